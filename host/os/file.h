@@ -1,0 +1,94 @@
+// File handles with the open rules of the Windows file API, over POSIX.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace host::file {
+
+// Access rights as the callers pass them. kWriteData on its own is what the
+// file object's error box tests for.
+enum : uint32_t {
+  kReadData = 0x0001,
+  kWriteData = 0x0002,
+  kAppendData = 0x0004,
+  kGenericWrite = 0x40000000u,
+  kGenericRead = 0x80000000u,
+};
+
+// Sharing is accepted and ignored: Linux has no mandatory locking.
+enum : uint32_t { kShareNone = 0, kShareRead = 1, kShareWrite = 2, kShareDelete = 4 };
+
+enum class Disposition : uint32_t {
+  CreateNew = 1,         // fails when the file exists
+  CreateAlways = 2,      // creates or empties
+  OpenExisting = 3,      // fails when the file is missing
+  OpenAlways = 4,        // opens or creates
+  TruncateExisting = 5,  // empties an existing file
+};
+
+enum class Origin : uint32_t { Begin = 0, Current = 1, End = 2 };
+
+// Error codes with the meanings the callers distinguish.
+enum : uint32_t {
+  kOk = 0,
+  kNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kExists = 80,
+  kOtherBase = 0x10000,  // kOtherBase + errno for everything else
+};
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens or creates a file; on failure the result is closed and *error (when given)
+  // holds the reason.
+  static File open(std::string_view cp932_path, uint32_t access, uint32_t share,
+                   Disposition disposition, uint32_t* error = nullptr);
+
+  bool is_open() const { return fd_ >= 0; }
+  // Bytes read (0 at the end), or -1.
+  int64_t read(void* buffer, size_t count);
+  // Bytes written, or -1.
+  int64_t write(const void* buffer, size_t count);
+  // The new position, or -1.
+  int64_t seek(int64_t distance, Origin origin);
+  // The file's size, or -1.
+  int64_t size() const;
+  bool sync();
+  void close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+enum class Attr { Missing, Directory, Device, File, Other };
+Attr attributes(std::string_view cp932_path);
+
+// Creates one folder level. False when it exists already or cannot be made.
+bool create_directory(std::string_view cp932_path, uint32_t* error = nullptr);
+bool remove_file(std::string_view cp932_path);
+
+// Replaces `path` by `bytes` so that a crash at any moment leaves either the old
+// or the new file: a temporary file in the same folder, fsync, rename, fsync of
+// the folder.
+bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count);
+
+// C stdio stream over the same path resolution (binary modes only).
+std::FILE* open_stdio(std::string_view cp932_path, const char* mode);
+
+// Appends text as a C run-time text-mode stream would: every '\n' becomes "\r\n".
+// False when the file cannot be opened.
+bool append_text_mode(std::string_view cp932_path, std::string_view text);
+
+}  // namespace host::file

@@ -1,0 +1,51 @@
+// Windows-style paths (CP932, '\' separators, any letter case) over the Linux file
+// system. Game and platform code keep their paths in the Windows form; only this
+// module turns them into native UTF-8 paths.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host::path {
+
+// CP932 Windows-style path -> native UTF-8 path. The text is converted first and
+// '\' replaced by '/' afterwards (a CP932 trail byte 0x5C is never a separator).
+// Each component that does not exist with its exact spelling is looked up
+// case-insensitively in its folder; components that match nothing are kept as
+// written (so a file can be created under its given name). Relative paths stay
+// relative to the process's current folder.
+std::string to_native(std::string_view cp932_path);
+
+// Native UTF-8 path -> CP932 (for paths that came from the system).
+std::string from_native(std::string_view native_path);
+
+// The running program's file and folder, CP932, '/' separated; no trailing separator
+// on the folder.
+std::string program_file();
+std::string program_folder();
+
+// The process's current folder (CP932) and a change of it. set_current_folder
+// returns false when the folder cannot be entered.
+std::string current_folder();
+bool set_current_folder(std::string_view cp932_path);
+
+// The user's documents folder (CP932): XDG_DOCUMENTS_DIR from user-dirs.dirs, else
+// $HOME/Documents when it exists, else $HOME; nothing when HOME is unset.
+std::optional<std::string> documents_folder();
+
+// True for '\' (outside a two-byte character) and '/'.
+bool is_separator_at(std::string_view s, size_t i);
+
+// PathAppendA: joins a and b with exactly one separator ('\' unless a already ends
+// with a separator or b starts with one). An empty a gives b; an empty b gives a.
+std::string append(std::string_view a, std::string_view b);
+
+// PathRemoveFileSpecA: removes the last component and its separator; a root
+// ("\", "/", "C:\") stays as it is. Returns the shortened path and whether
+// anything was removed.
+std::string remove_file_spec(std::string_view p, bool* removed = nullptr);
+
+// The last component: the text after the last separator, or the whole text.
+std::string_view file_name(std::string_view p);
+
+}  // namespace host::path

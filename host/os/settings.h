@@ -1,0 +1,24 @@
+// The stand-in for the registry: one read-only store of string values under keys.
+// TALVIN_INSTALL_DIR answers the install value directly; otherwise the values live
+// in $XDG_CONFIG_HOME/pellam/registry.ini (~/.config when unset), as
+//   [SOFTWARE\PELLAM_CORP\TalvinOpus]
+//   install=/opt/talvin/
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace host::settings {
+
+enum : uint32_t { kOk = 0, kKeyMissing = 2 };
+
+struct Value {
+  uint32_t key_result = kKeyMissing;  // kOk when the key exists
+  bool found = false;                 // the value exists under the key
+  std::string text;                   // CP932
+};
+
+// Looks up value `name` under `key` (the key path of the local-machine hive).
+Value read(std::string_view key, std::string_view name);
+
+}  // namespace host::settings

@@ -1,0 +1,1 @@
+// interim: filled in by the foundation work
