@@ -1,1 +1,232 @@
-// interim: filled in by the foundation work
+#include "host/os/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "host/os/text.h"
+
+namespace host::path {
+namespace {
+
+bool exists(const std::string& native) {
+  struct stat st;
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Letter case is folded for ASCII only; UTF-8 bytes of other characters compare as
+// they are (the game's own names are ASCII, or Japanese without case).
+bool equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case. With several (a
+// folder holding both "Data" and "DATA") the smallest name wins, so the choice does
+// not depend on the directory order.
+std::optional<std::string> find_folded(const std::string& folder, std::string_view name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(dir)) {
+    std::string_view entry = e->d_name;
+    if (equal_folded(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+// Positions of the characters of a CP932 string (every lead byte with its trail
+// counted once), so separator tests never look at a trail byte.
+template <typename F>
+void for_each_char(std::string_view s, F f) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    if (text::cp932_is_lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) {
+      uint8_t t = static_cast<uint8_t>(s[i + 1]);
+      if (t >= 0x40 && t <= 0xFC && t != 0x7F) n = 2;
+    }
+    f(i, n);
+    i += n;
+  }
+}
+
+size_t last_separator(std::string_view s) {
+  size_t found = std::string_view::npos;
+  for_each_char(s, [&](size_t i, size_t n) {
+    if (n == 1 && is_sep(s[i])) found = i;
+  });
+  return found;
+}
+
+bool ends_with_separator(std::string_view s) {
+  size_t last = last_separator(s);
+  return last != std::string_view::npos && last + 1 == s.size();
+}
+
+std::optional<std::string> user_dirs_documents(const std::string& home) {
+  std::string config;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+    config = x;
+  else
+    config = home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  std::optional<std::string> value;
+  const std::string_view key = "XDG_DOCUMENTS_DIR=";
+  while (std::getline(in, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    std::string v = line.substr(start + key.size());
+    while (!v.empty() && (v.back() == '\r' || v.back() == ' ' || v.back() == '\t')) v.pop_back();
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    // The file allows "$HOME/..." or an absolute path, nothing else.
+    if (v.rfind("$HOME", 0) == 0 && (v.size() == 5 || v[5] == '/'))
+      v = home + v.substr(5);
+    else if (v.empty() || v.front() != '/')
+      continue;
+    value = v;  // the last assignment counts, as when the file is sourced
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string to_native(std::string_view cp932_path) {
+  std::string utf8 = text::cp932_to_utf8(cp932_path);
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+
+  std::string out;
+  out.reserve(utf8.size());
+  bool resolving = true;  // false once a component matched nothing
+  size_t i = 0;
+  while (i <= utf8.size()) {
+    size_t end = utf8.find('/', i);
+    if (end == std::string::npos) end = utf8.size();
+    std::string_view comp(utf8.data() + i, end - i);
+    if (resolving && !comp.empty() && comp != "." && comp != ".." &&
+        !exists(out + std::string(comp))) {
+      if (auto found = find_folded(out, comp)) {
+        out += *found;
+      } else {
+        out += comp;
+        resolving = false;  // nothing below a missing folder can exist
+      }
+    } else {
+      out += comp;
+    }
+    if (end == utf8.size()) break;
+    out += '/';
+    i = end + 1;
+  }
+  return out;
+}
+
+std::string from_native(std::string_view native_path) { return text::utf8_to_cp932(native_path); }
+
+std::string program_file() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buf.size()) return from_native(std::string_view(buf.data(), n));
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string program_folder() {
+  std::string file = program_file();
+  size_t slash = file.rfind('/');  // CP932 trail bytes are never '/'
+  if (slash == std::string::npos) return std::string();
+  return file.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string current_folder() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size())) return from_native(buf.data());
+    if (errno != ERANGE) return std::string();
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool set_current_folder(std::string_view cp932_path) {
+  return ::chdir(to_native(cp932_path).c_str()) == 0;
+}
+
+std::optional<std::string> documents_folder() {
+  const char* home_env = std::getenv("HOME");
+  if (!home_env || !*home_env) return std::nullopt;
+  std::string home = home_env;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  // A folder that is named but does not exist is passed over, like a missing one.
+  if (auto docs = user_dirs_documents(home); docs && is_directory(*docs)) return from_native(*docs);
+  if (std::string docs = home + "/Documents"; is_directory(docs)) return from_native(docs);
+  return from_native(home);
+}
+
+bool is_separator_at(std::string_view s, size_t i) {
+  if (i >= s.size()) return false;
+  bool sep = false;
+  for_each_char(s, [&](size_t at, size_t n) {
+    if (at == i) sep = n == 1 && is_sep(s[at]);
+  });
+  return sep;
+}
+
+std::string append(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  if (b.empty()) return std::string(a);
+  std::string out(a);
+  size_t skip = 0;
+  while (skip < b.size() && is_sep(b[skip])) ++skip;  // a leading byte is never a trail
+  if (!ends_with_separator(a)) out += skip > 0 ? b[0] : '\\';
+  out.append(b.substr(skip));
+  return out;
+}
+
+std::string remove_file_spec(std::string_view p, bool* removed) {
+  // The cut point: the last separator, but never inside a root ("\", "\\", "C:",
+  // "C:\"): a root stays, and "C:\x" or "\x" keep it whole.
+  size_t spec = 0;
+  size_t skip = 0;  // characters before this belong to the root
+  if (skip < p.size() && is_sep(p[skip])) spec = ++skip;
+  if (skip < p.size() && is_sep(p[skip])) spec = ++skip;
+  for_each_char(p, [&](size_t at, size_t n) {
+    if (at < skip || n != 1) return;
+    if (is_sep(p[at])) {
+      spec = at;
+    } else if (p[at] == ':') {
+      spec = at + 1;
+      if (spec < p.size() && is_sep(p[spec])) ++spec;
+      skip = spec;
+    }
+  });
+  bool cut = spec < p.size();
+  if (removed) *removed = cut;
+  return std::string(p.substr(0, spec < p.size() ? spec : p.size()));
+}
+
+std::string_view file_name(std::string_view p) {
+  size_t last = last_separator(p);
+  return last == std::string_view::npos ? p : p.substr(last + 1);
+}
+
+}  // namespace host::path

@@ -1,0 +1,117 @@
+#include "host/os/path.h"
+
+#include <gtest/gtest.h>
+
+#include "host/os/text.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace host::path;
+using host::text::cp932_to_utf8;
+using host::text::utf8_to_cp932;
+
+TEST(HostPath, ResolvesEachComponentIgnoringCase) {
+  test::TempDir dir;
+  dir.write("DATA/x", "1");
+  dir.write("Savedata/タルヴィン　― Nocturne Folio ―/Slot.dat", "2");
+  const std::string root = utf8_to_cp932(dir.path());
+  test::ScopedCwd cwd(dir.path());
+
+  struct Case {
+    std::string in;        // CP932, Windows form
+    std::string expected;  // native UTF-8
+  } cases[] = {
+      {"data\\x", "DATA/x"},
+      {"DATA\\X", "DATA/x"},
+      {"data\\new.txt", "DATA/new.txt"},        // a missing file keeps its name
+      {"missing\\Data\\x", "missing/Data/x"},   // nothing below a missing folder
+      {"DATA\\", "DATA/"},
+      {utf8_to_cp932("SAVEDATA\\タルヴィン　― Nocturne Folio ―\\slot.DAT"),
+       "Savedata/タルヴィン　― Nocturne Folio ―/Slot.dat"},
+      {root + "\\data\\x", dir.path() + "/DATA/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cp932_to_utf8(c.in));
+    EXPECT_EQ(to_native(c.in), c.expected);
+  }
+}
+
+TEST(HostPath, AppendJoinsWithOneSeparator) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* expected;
+  } cases[] = {
+      {"a", "b", "a\\b"},      {"a\\", "b", "a\\b"},   {"a\\", "\\b", "a\\b"},
+      {"a", "\\b", "a\\b"},    {"", "b", "b"},         {"a", "", "a"},
+      {"/home/u", "x", "/home/u\\x"},
+      // "―" ends in 0x5C: it is no separator, so one is still added.
+      {"\x81\x5C", "b", "\x81\x5C\\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " + " + c.b);
+    EXPECT_EQ(append(c.a, c.b), c.expected);
+  }
+}
+
+TEST(HostPath, RemoveFileSpecStopsAtTheRealSeparator) {
+  struct Case {
+    std::string in;
+    std::string expected;
+    bool removed;
+  } cases[] = {
+      {utf8_to_cp932("a\\b\\タルヴィン　― Nocturne Folio ―"), "a\\b", true},
+      {utf8_to_cp932("Pellam\\ソ―"), "Pellam", true},
+      {"a\\b\\", "a\\b", true},
+      {"file", "", true},
+      {"C:\\dir", "C:\\", true},
+      {"C:\\", "C:\\", false},
+      {"\\x", "\\", true},
+      {"\\", "\\", false},
+      {"/home/u", "/home", true},
+      {"/", "/", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cp932_to_utf8(c.in));
+    bool removed = !c.removed;
+    EXPECT_EQ(remove_file_spec(c.in, &removed), c.expected);
+    EXPECT_EQ(removed, c.removed);
+  }
+  EXPECT_EQ(file_name(utf8_to_cp932("a\\タルヴィン　― Nocturne Folio ―")),
+            utf8_to_cp932("タルヴィン　― Nocturne Folio ―"));
+  EXPECT_TRUE(is_separator_at("a\\b", 1));
+  EXPECT_FALSE(is_separator_at("\x81\x5C", 1));
+}
+
+TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {
+  test::TempDir dir;
+  test::ScopedEnv home("HOME", dir.path().c_str());
+  test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir.path()));
+
+  dir.mkdirs("Documents");
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));
+
+  dir.write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/文書\"\n");
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));  // named but missing
+  dir.mkdirs("文書");
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "文書"));
+
+  test::ScopedEnv no_home("HOME", nullptr);
+  EXPECT_EQ(documents_folder(), std::nullopt);
+}
+
+TEST(HostPath, ProgramAndCurrentFolders) {
+  EXPECT_EQ(program_folder() + "/" + std::string(file_name(program_file())), program_file());
+  EXPECT_EQ(file_name(program_file()), "host_os_test");
+  test::TempDir dir;
+  dir.mkdirs("Sub");
+  test::ScopedCwd cwd(dir.path());
+  EXPECT_TRUE(set_current_folder("sub"));
+  EXPECT_EQ(current_folder(), utf8_to_cp932(dir / "Sub"));
+  EXPECT_FALSE(set_current_folder("nowhere"));
+}
+
+}  // namespace
