@@ -1,1 +1,89 @@
-// interim: filled in by the foundation work
+#include "tests/support/ArchiveWriter.h"
+
+#include <cstdio>
+
+#include "platform/LibFileSystem.h"
+#include "platform/ScriptKey.h"
+
+namespace test {
+namespace {
+
+void put32(Bytes& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::string pair_path(int archive, const char* separator, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "DATA%sdata%02d.%s", separator, archive, extension);
+  return name;
+}
+
+}  // namespace
+
+ArchiveBytes build_archive(const std::vector<Bytes>& entries) {
+  ArchiveBytes out;
+  std::vector<IndexRecord> records;
+  for (const Bytes& e : entries) {
+    records.push_back({static_cast<uint32_t>(out.data.size()), static_cast<uint32_t>(e.size())});
+    out.data.insert(out.data.end(), e.begin(), e.end());
+  }
+  out.index = raw_index(records, static_cast<uint32_t>(records.size()));
+  return out;
+}
+
+Bytes raw_index(const std::vector<IndexRecord>& records, uint32_t head) {
+  Bytes out;
+  put32(out, head);
+  for (const IndexRecord& r : records) {
+    put32(out, r.offset);
+    put32(out, r.size);
+  }
+  return out;
+}
+
+void write_archive(const TempDir& dir, int archive, const ArchiveBytes& bytes) {
+  dir.write(pair_path(archive, "/", "dll"), bytes.index);
+  dir.write(pair_path(archive, "/", "gd"), bytes.data);
+}
+
+std::string index_path(int archive) { return pair_path(archive, "\\", "dll"); }
+std::string data_path(int archive) { return pair_path(archive, "\\", "gd"); }
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes with_head4(const Bytes& body, uint32_t head) {
+  Bytes out;
+  put32(out, head);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+Bytes scrambled(Bytes script) {
+  LibFileSystem::Descramble(script.data(), script.size(), kScriptKey);
+  return script;
+}
+
+Bytes u32_table(const std::vector<uint32_t>& values) {
+  Bytes out;
+  for (uint32_t v : values) put32(out, v);
+  return out;
+}
+
+Bytes battle_message_table(const std::vector<std::array<std::string, 3>>& messages) {
+  Bytes records;
+  Bytes texts;
+  const size_t texts_at = 8 * messages.size();
+  for (const auto& m : messages) {
+    const size_t start = texts.size();
+    for (const std::string& t : m) {
+      texts.insert(texts.end(), t.begin(), t.end());
+      texts.push_back(0);
+    }
+    put32(records, static_cast<uint32_t>(texts_at + start));
+    put32(records, static_cast<uint32_t>(texts.size() - start));
+  }
+  records.insert(records.end(), texts.begin(), texts.end());
+  return records;
+}
+
+}  // namespace test

@@ -1,1 +1,352 @@
-int main() { return 0; }
+// talvin-arc: writes, lists and unpacks the game's archive pairs (dataNN.dll index,
+// dataNN.gd data). Reading goes through the game's own archive reader and the
+// script key is the game's, so what the tool accepts the game reads the same way.
+//
+//   talvin-arc pack [--scramble] [--head4] [--manifest M] DIR NN FILE...
+//   talvin-arc list DIR NN
+//   talvin-arc extract [--descramble] DIR NN INDEX OUT
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "host/os/dialog.h"
+#include "host/os/path.h"
+#include "platform/LibFileSystem.h"
+#include "platform/ScriptKey.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Far above the largest archive (pictures reach about 25,000 entries), low enough
+// that a mistyped manifest number cannot ask for a gigabyte index.
+constexpr uint32_t kMaxEntries = 1'000'000;
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char kUsageText[] =
+    "usage:\n"
+    "  talvin-arc pack [--scramble] [--head4] [--manifest M] DIR NN FILE...\n"
+    "      writes DIR/dataNN.dll and DIR/dataNN.gd with the files as entries 0, 1, ...;\n"
+    "      '-' is an empty entry. --manifest M takes lines 'INDEX PATH' instead (paths\n"
+    "      relative to M's folder, '#' starts a comment); unlisted entries are empty.\n"
+    "      --scramble scrambles each entry with the script key, --head4 puts a 4-byte\n"
+    "      head (the body's size) before each non-empty entry.\n"
+    "  talvin-arc list DIR NN\n"
+    "      prints 'index offset size' per entry.\n"
+    "  talvin-arc extract [--descramble] DIR NN INDEX OUT\n"
+    "      writes entry INDEX's bytes to OUT, unscrambled with --descramble.\n";
+
+int usage(const char* problem) {
+  std::fprintf(stderr, "talvin-arc: %s\n%s", problem, kUsageText);
+  return kUsage;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "talvin-arc: %s\n", message.c_str());
+  return kFailed;
+}
+
+template <typename T>
+std::optional<T> parse_number(std::string_view text) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+struct Pair {
+  std::string index;  // native paths
+  std::string data;
+};
+
+std::optional<Pair> pair_paths(const std::string& dir, std::string_view nn) {
+  const auto number = parse_number<int>(nn);
+  if (!number || *number < 0 || *number > 99) return std::nullopt;
+  char name[16];
+  std::snprintf(name, sizeof name, "data%02d", *number);
+  const std::string base = (fs::path(dir) / name).string();
+  return Pair{base + ".dll", base + ".gd"};
+}
+
+std::optional<Bytes> read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool write_whole(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+void put32(Bytes& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// ---- pack ------------------------------------------------------------------
+
+struct PackOptions {
+  bool scramble = false;
+  bool head4 = false;
+  std::optional<std::string> manifest;
+};
+
+// Entry number -> file path ("-" for an empty entry), in entry order.
+using EntryList = std::map<uint32_t, std::string>;
+
+std::optional<EntryList> read_manifest(const std::string& manifest, std::string* error) {
+  std::ifstream in(manifest);
+  if (!in) {
+    *error = "cannot open manifest " + manifest + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const fs::path base = fs::path(manifest).parent_path();
+  EntryList entries;
+  std::string line;
+  for (int line_no = 1; std::getline(in, line); ++line_no) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const size_t number_end = line.find_first_of(" \t", first);
+    const size_t path_start =
+        number_end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", number_end);
+    const std::string where = manifest + ":" + std::to_string(line_no) + ": ";
+    if (path_start == std::string::npos) {
+      *error = where + "expected 'INDEX PATH'";
+      return std::nullopt;
+    }
+    const auto index = parse_number<uint32_t>(std::string_view(line).substr(first, number_end - first));
+    if (!index || *index >= kMaxEntries) {
+      *error = where + "bad entry number (0 to " + std::to_string(kMaxEntries - 1) + ")";
+      return std::nullopt;
+    }
+    std::string path = line.substr(path_start);
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+    if (path != "-" && fs::path(path).is_relative()) path = (base / path).string();
+    if (!entries.emplace(*index, path).second) {
+      *error = where + "entry " + std::to_string(*index) + " listed twice";
+      return std::nullopt;
+    }
+  }
+  return entries;
+}
+
+int pack(const PackOptions& options, const std::vector<std::string>& args) {
+  if (args.size() < 2) return usage("pack needs DIR and NN");
+  const auto pair = pair_paths(args[0], args[1]);
+  if (!pair) return usage("NN must be an archive number from 00 to 99");
+
+  EntryList entries;
+  if (options.manifest) {
+    if (args.size() > 2) return usage("pack takes either --manifest or FILE arguments, not both");
+    std::string error;
+    auto listed = read_manifest(*options.manifest, &error);
+    if (!listed) return fail(error);
+    entries = std::move(*listed);
+  } else {
+    if (args.size() - 2 > kMaxEntries) return fail("too many entries");
+    for (size_t i = 2; i < args.size(); ++i) entries.emplace(static_cast<uint32_t>(i - 2), args[i]);
+  }
+  const uint32_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
+
+  Bytes index;
+  Bytes data;
+  put32(index, count);  // the head: the game never reads it
+  auto listed = entries.begin();
+  for (uint32_t n = 0; n < count; ++n) {
+    Bytes entry;
+    if (listed != entries.end() && listed->first == n) {
+      const std::string& path = (listed++)->second;
+      if (path != "-") {
+        auto bytes = read_whole(path);
+        if (!bytes) return fail("cannot read " + path + ": " + std::strerror(errno));
+        if (options.scramble) LibFileSystem::Descramble(bytes->data(), bytes->size(), kScriptKey);
+        if (options.head4 && !bytes->empty()) {
+          if (bytes->size() > UINT32_MAX - 4) return fail(path + " is too large for an archive entry");
+          put32(entry, static_cast<uint32_t>(bytes->size()));
+        }
+        entry.insert(entry.end(), bytes->begin(), bytes->end());
+      }
+    }
+    if (data.size() + entry.size() > UINT32_MAX)
+      return fail("the data file would pass 4 GiB, which 32-bit offsets cannot address");
+    put32(index, static_cast<uint32_t>(data.size()));
+    put32(index, static_cast<uint32_t>(entry.size()));
+    data.insert(data.end(), entry.begin(), entry.end());
+  }
+
+  std::error_code ec;
+  fs::create_directories(args[0], ec);
+  if (ec) return fail("cannot create " + args[0] + ": " + ec.message());
+  if (!write_whole(pair->data, data)) return fail("cannot write " + pair->data);
+  if (!write_whole(pair->index, index)) return fail("cannot write " + pair->index);
+  return 0;
+}
+
+// ---- list and extract --------------------------------------------------------
+
+// An archive pair checked as a whole, so a bad one is named before anything is
+// read through it.
+struct OpenedArchive {
+  Pair paths;
+  std::string index_cp932;  // the paths as the archive reader takes them
+  std::string data_cp932;
+  uint32_t count = 0;
+  uint64_t data_size = 0;
+};
+
+std::optional<OpenedArchive> open_archive(const std::string& dir, std::string_view nn,
+                                          std::string* error) {
+  const auto pair = pair_paths(dir, nn);
+  if (!pair) {
+    *error = "NN must be an archive number from 00 to 99";
+    return std::nullopt;
+  }
+  OpenedArchive archive;
+  archive.paths = *pair;
+  std::error_code ec;
+  const uintmax_t index_size = fs::file_size(pair->index, ec);
+  if (ec) {
+    *error = "cannot read index " + pair->index + ": " + ec.message();
+    return std::nullopt;
+  }
+  archive.data_size = fs::file_size(pair->data, ec);
+  if (ec) {
+    *error = "cannot read data file " + pair->data + ": " + ec.message();
+    return std::nullopt;
+  }
+  if (index_size < 4 || (index_size - 4) % 8 != 0) {
+    *error = "bad archive: index " + pair->index + " has " + std::to_string(index_size) +
+             " bytes, not a 4-byte head plus 8 bytes per entry";
+    return std::nullopt;
+  }
+  if ((index_size - 4) / 8 > UINT32_MAX) {
+    *error = "bad archive: index " + pair->index + " is too large";
+    return std::nullopt;
+  }
+  archive.count = static_cast<uint32_t>((index_size - 4) / 8);
+  archive.index_cp932 = host::path::from_native(pair->index);
+  archive.data_cp932 = host::path::from_native(pair->data);
+  return archive;
+}
+
+std::optional<LibFileSystem::ArchiveIndexEntry> entry_of(const OpenedArchive& archive, uint32_t n,
+                                                         std::string* error) {
+  LibFileSystem::ArchiveIndexEntry entry;
+  if (LibFileSystem::GetFileOffset(&entry, archive.index_cp932.c_str(), static_cast<int>(n)) != 0) {
+    *error = "cannot read entry " + std::to_string(n) + " of " + archive.paths.index;
+    return std::nullopt;
+  }
+  if (uint64_t(entry.offset) + entry.size > archive.data_size) {
+    *error = "bad archive: entry " + std::to_string(n) + " (offset " + std::to_string(entry.offset) +
+             ", size " + std::to_string(entry.size) + ") lies outside " + archive.paths.data + " (" +
+             std::to_string(archive.data_size) + " bytes)";
+    return std::nullopt;
+  }
+  return entry;
+}
+
+int list(const std::vector<std::string>& args) {
+  if (args.size() != 2) return usage("list needs DIR and NN");
+  std::string error;
+  const auto archive = open_archive(args[0], args[1], &error);
+  if (!archive) return fail(error);
+  int result = 0;
+  for (uint32_t n = 0; n < archive->count; ++n) {
+    const auto entry = entry_of(*archive, n, &error);
+    if (!entry) {
+      // Keep listing: the whole list helps to see what went wrong.
+      result = fail(error);
+      continue;
+    }
+    std::printf("%u %u %u\n", n, entry->offset, entry->size);
+  }
+  if (std::fflush(stdout) != 0) return fail("cannot write the list");
+  return result;
+}
+
+int extract(bool descramble, const std::vector<std::string>& args) {
+  if (args.size() != 4) return usage("extract needs DIR, NN, INDEX and OUT");
+  std::string error;
+  const auto archive = open_archive(args[0], args[1], &error);
+  if (!archive) return fail(error);
+  const auto n = parse_number<int64_t>(args[2]);
+  if (!n || *n < 0 || *n >= archive->count)
+    return fail("no entry " + args[2] + " in " + archive->paths.index + " (it has " +
+                std::to_string(archive->count) + " entries)");
+  const auto entry = entry_of(*archive, static_cast<uint32_t>(*n), &error);
+  if (!entry) return fail(error);
+
+  Bytes bytes;
+  // The game's reader treats an empty entry as a failed read; for the tool it is
+  // just an empty file.
+  if (entry->size > 0) {
+    LibFileSystem::Block block;
+    const uint32_t size = LibFileSystem::ReadEntry(archive->data_cp932.c_str(),
+                                                   archive->index_cp932.c_str(),
+                                                   static_cast<int>(*n), &block);
+    if (size != entry->size) return fail("cannot read entry " + args[2] + " of " + archive->paths.data);
+    bytes.assign(block.get(), block.get() + size);
+    if (descramble) LibFileSystem::Descramble(bytes.data(), bytes.size(), kScriptKey);
+  }
+  if (!write_whole(args[3], bytes)) return fail("cannot write " + args[3]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Failure boxes of the archive reader become lines on stderr; the tool never
+  // waits for a click.
+  static host::dialog::StderrBackend stderr_boxes;
+  host::dialog::set_backend(&stderr_boxes);
+
+  if (argc < 2) return usage("no command");
+  const std::string command = argv[1];
+  PackOptions pack_options;
+  bool descramble = false;
+  std::vector<std::string> args;
+  bool options_end = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (options_end || arg.compare(0, 2, "--") != 0) {
+      args.push_back(arg);
+    } else if (command == "pack" && arg == "--scramble") {
+      pack_options.scramble = true;
+    } else if (command == "pack" && arg == "--head4") {
+      pack_options.head4 = true;
+    } else if (command == "pack" && arg == "--manifest") {
+      if (++i >= argc) return usage("--manifest needs a file");
+      pack_options.manifest = argv[i];
+    } else if (command == "extract" && arg == "--descramble") {
+      descramble = true;
+    } else {
+      return usage(("unknown option " + arg + " for " + command).c_str());
+    }
+  }
+  if (command == "pack") return pack(pack_options, args);
+  if (command == "list") return list(args);
+  if (command == "extract") return extract(descramble, args);
+  return usage(("unknown command " + command).c_str());
+}
