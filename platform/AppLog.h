@@ -1,0 +1,69 @@
+// The program's log file and its assertion box.
+//
+// A log site builds a record {file, line, level} and calls Write:
+//     APP_LOG(0, "texture %d missing\n", n);
+// Only level-0 lines reach the file; level 1 traces start-up and loading steps and
+// is dropped. The file lives in the per-user folder and is emptied once per run by
+// CAppLog::ClearFile, so it holds the current run's lines only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The name of the source file of a log site. The written line keeps only the text
+// after the last backslash; a Linux build's paths use '/', so the bare file name
+// is handed in where the compiler offers it.
+#if defined(__FILE_NAME__)
+#define TALVIN_SOURCE_FILE __FILE_NAME__
+#else
+#define TALVIN_SOURCE_FILE __FILE__
+#endif
+
+class CAppLog {
+ public:
+  CAppLog(const char* file, int32_t line, uint8_t level)
+      : m_sFile(file), m_nLine(line), m_nLevel(level) {}
+  virtual ~CAppLog() = default;
+
+  // Sends the line to the debugger output, whatever the level.
+  virtual void OutputDebug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends "<file>(<line>): <level>: <message>" to the log file when the level is 0.
+  // The message is cut to 511 bytes; no line break is added.
+  virtual void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // "<file>(<line>):(time),<level>:\t<text>\n" into out (at most cap bytes with the
+  // terminating zero); returns out.
+  virtual char* FormatLine(char* out, size_t cap, const char* file, int32_t line, const char* text);
+
+  // Builds the log path from the per-user folder and empties the file. Returns 0.
+  static int ClearFile();
+  // Shows "ASSERT\r\n<file>:<line>\r\nexp=[<expression>]" with Abort/Retry/Ignore and
+  // returns the button chosen (host::dialog::kAbort, kRetry, kIgnore).
+  static int AssertBox(const char* file, int32_t line, const char* expression);
+  // What a failed check does: logs "ASSERT:<expression>" at level 0, shows the box,
+  // ends the program at once on Abort, breaks into an attached debugger on Retry
+  // and returns on Ignore (and on Retry without a debugger).
+  static void AssertFailed(const char* file, int32_t line, const char* expression);
+
+  // The log file's path (CP932) and whether lines go to it. A per-user path too long
+  // for the 260-byte path turns file logging off instead of naming another file.
+  static const char* LogPath();
+  static bool FileLoggingEnabled();
+
+  // Where debugger output goes: stderr in UTF-8 unless replaced (tests record it).
+  // Null restores stderr. The function gets one CP932 piece per call.
+  using DebugSink = void (*)(const char* cp932_text);
+  static void SetDebugSink(DebugSink sink);
+
+ private:
+  const char* m_sFile;
+  int32_t m_nLine;
+  uint8_t m_nLevel;
+};
+
+// A log line from the current source position.
+#define APP_LOG(level, ...) CAppLog(TALVIN_SOURCE_FILE, __LINE__, (level)).Write(__VA_ARGS__)
+
+// Checks a condition the code relies on; see CAppLog::AssertFailed for a failure.
+#define TALVIN_ASSERT(expr)                                             \
+  do {                                                                  \
+    if (!(expr)) CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, #expr); \
+  } while (0)

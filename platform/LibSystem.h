@@ -1,0 +1,29 @@
+// The platform object: small requests the game makes of the system.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class LibSystem {
+ public:
+  // Opens `file` (CP932) with the program the desktop associates with it, in
+  // `folder` (the current folder when null or empty). Returns 1 when it was started;
+  // otherwise shows "\"<file>\"\n<reason>\n\nコード: <code>" owned by `owner`, captioned
+  // with the game's title, and returns 0.
+  static int ShellOpen(const void* owner, int show, int restore, const char* file,
+                       const char* parameters, const char* folder);
+  // The explanation ShellOpen shows for a shell result code (CP932).
+  static const char* ShellErrorText(uint32_t code);
+
+  // Reads the install folder (value "install" under SOFTWARE\PELLAM_CORP\TalvinOpus).
+  // Returns 0 when the key exists, else 0x80070000 | the error's low 16 bits. When
+  // the value is missing or does not fit in `size` bytes with its terminating zero,
+  // *status becomes 1 and `folder` stays as it was; otherwise `folder` holds the text,
+  // terminated. *status is never cleared.
+  static uint32_t ReadInstallPath(int* status, char* folder, size_t size);
+
+  // printf into buffer (size bytes with the terminating zero), at most max_count
+  // characters. Returns the number of characters written; -1 when the text was cut
+  // (the buffer holds the cut text) or on an error (the buffer is empty when it has room).
+  static int FormatString(char* buffer, size_t size, size_t max_count, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
+};

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/os/path.h"
+#include "host/os/shell.h"
+#include "host/os/text.h"
+#include "platform/LibSystem.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string Utf8(const char* cp932) { return host::text::cp932_to_utf8(cp932); }
+
+TEST(ShellErrorText, FirstMatchingRowWinsAndUnknownCodesGetTheFallback) {
+  struct Case {
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {0, "メモリまたはリソースが不足しています。 "},
+      {2, "指定されたファイルが見つかりませんでした。"},
+      {3, "指定されたパスが見つかりませんでした。"},  // not the second row's "パスが、"
+      {5, "オペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。"},
+      {8, "操作を完了するのに十分なメモリがありません。"},
+      {11, ".EXE ファイルが無効です。Win32 の .EXE ではないか、.EXE イメージ内にエラーがあります。"},
+      {26, "共有違反が発生しました。"},
+      {27, "ファイル名の関連付けが不完全または無効です。"},
+      {28, "要求がタイムアウトしたので、DDE トランザクションを完了できませんでした。"},
+      {29, "DDE トランザクションが失敗しました。"},
+      {30, "ほかの DDE トランザクションが現在処理中なので、DDE トランザクションを完了できませんでした。"},
+      {31, "指定されたファイル拡張子に関連付けられたアプリケーションがありません。印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。"},
+      {32, "指定されたダイナミックリンクライブラリ（DLL）が見つかりませんでした。"},
+      {4, "エラーを特定できません。"},
+      {33, "エラーを特定できません。"},
+      {0xFFFFFFFFu, "エラーを特定できません。"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8(LibSystem::ShellErrorText(c.code)), c.text) << c.code;
+}
+
+class ShellOpenTest : public ::testing::Test {
+ protected:
+  ShellOpenTest() {
+    host::shell::set_launcher([this](const std::vector<std::string>& argv) {
+      launched_.push_back(argv);
+      return launch_ok_;
+    });
+  }
+  ~ShellOpenTest() override { host::shell::set_launcher({}); }
+
+  test::TempDir dir_;
+  test::ScopedBoxes boxes_;
+  std::vector<std::vector<std::string>> launched_;
+  bool launch_ok_ = true;
+  int owner_ = 0;  // stands for the game window
+};
+
+TEST_F(ShellOpenTest, MissingFileShowsCodeTwoOwnedByTheWindow) {
+  std::string folder = host::path::from_native(dir_.path());
+  EXPECT_EQ(LibSystem::ShellOpen(&owner_, 1, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
+  EXPECT_TRUE(launched_.empty());
+  ASSERT_EQ(boxes_->count(), 1u);
+  EXPECT_EQ(boxes_->text_utf8(0),
+            "\"manual\\index.html\"\n指定されたファイルが見つかりませんでした。\n\nコード: 2");
+  EXPECT_EQ(boxes_->caption_utf8(0), "タルヴィン　― Nocturne Folio ―");
+  host::dialog::Box box = boxes_->boxes()[0];
+  EXPECT_EQ(box.owner, &owner_);
+  EXPECT_EQ(box.icon, host::dialog::Icon::Warning);
+  EXPECT_EQ(box.buttons, host::dialog::Buttons::Ok);
+}
+
+TEST_F(ShellOpenTest, ExistingFileIsHandedOverAsOneArgument) {
+  // A name that a shell or the opener could take for a command or an option.
+  test::InstallTree tree;
+  tree.files["manual/-x; rm -rf ~ $(id).html"] = {'<', '>'};
+  std::string root = test::make_install_tree(dir_, tree);
+  std::string folder = host::path::from_native(root + "/manual");
+  EXPECT_EQ(LibSystem::ShellOpen(&owner_, 1, 1, "-x; rm -rf ~ $(id).html", "", folder.c_str()), 1);
+  EXPECT_EQ(boxes_->count(), 0u);
+  ASSERT_EQ(launched_.size(), 1u);
+  const std::vector<std::string>& argv = launched_[0];
+  ASSERT_GE(argv.size(), 2u);
+  size_t hits = 0;
+  for (const std::string& a : argv)
+    if (a.find("rm -rf") != std::string::npos) {
+      ++hits;
+      EXPECT_EQ(std::filesystem::path(a).filename(), "-x; rm -rf ~ $(id).html") << a;
+      EXPECT_NE(a[0], '-');
+    }
+  EXPECT_EQ(hits, 1u);
+}
+
+TEST_F(ShellOpenTest, NoFolderMeansTheCurrentFolder) {
+  std::string root = test::make_install_tree(dir_, {});
+  test::ScopedCwd cwd(root);
+  EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "manual\\index.html", nullptr, nullptr), 1);
+  EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "manual\\index.html", nullptr, ""), 1);
+  EXPECT_EQ(launched_.size(), 2u);
+  EXPECT_EQ(boxes_->count(), 0u);
+}
+
+TEST_F(ShellOpenTest, FoldersAreNotOpened) {
+  std::string root = test::make_install_tree(dir_, {});
+  std::string folder = host::path::from_native(root);
+  EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "DATA", nullptr, folder.c_str()), 0);
+  EXPECT_TRUE(launched_.empty());
+  ASSERT_EQ(boxes_->count(), 1u);
+  EXPECT_EQ(boxes_->text_utf8(0).rfind("\"DATA\"\n", 0), 0u);
+}
+
+TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
+  launch_ok_ = false;
+  std::string root = test::make_install_tree(dir_, {});
+  std::string folder = host::path::from_native(root);
+  EXPECT_EQ(LibSystem::ShellOpen(nullptr, 0, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
+  ASSERT_EQ(boxes_->count(), 1u);
+  std::string text = boxes_->text_utf8(0);
+  EXPECT_EQ(text.rfind("\"manual\\index.html\"\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("\n\nコード: 2"), std::string::npos) << text;
+}
+
+class InstallPathTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+  test::ScopedEnv no_override_{"TALVIN_INSTALL_DIR", nullptr};
+};
+
+TEST_F(InstallPathTest, KeyAndValueCases) {
+  struct Case {
+    const char* what;
+    bool registry;
+    bool with_key;
+    std::map<std::string, std::string> values;
+    size_t size;
+    uint32_t result;
+    int status;
+    std::string folder;  // what the buffer holds afterwards
+  } cases[] = {
+      {"no registry at all", false, false, {}, 64, 0x80070002u, 0, "untouched"},
+      {"key missing", true, false, {}, 64, 0x80070002u, 0, "untouched"},
+      {"value missing", true, true, {{"other", "x"}}, 64, 0, 1, "untouched"},
+      {"value fits", true, true, {{"install", "/opt/talvin/"}}, 64, 0, 0, "/opt/talvin/"},
+      {"value fills the buffer exactly", true, true, {{"install", "/opt/talvin/"}}, 13, 0, 0,
+       "/opt/talvin/"},
+      {"value one byte too long", true, true, {{"install", "/opt/talvin/"}}, 12, 0, 1, "untouched"},
+      {"no buffer size", true, true, {{"install", "/opt/talvin/"}}, 0, 0, 0, "untouched"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir home;
+    std::string config = home / "empty-config";
+    if (c.registry) config = test::write_registry(home, c.values, c.with_key);
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+    char buffer[64];
+    std::memset(buffer, 0, sizeof buffer);
+    std::strcpy(buffer, "untouched");
+    std::memset(buffer + 10, 'Z', sizeof buffer - 10);  // no zero after the text's end
+    int status = 0;
+    EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, c.size), c.result) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(std::string(buffer), c.folder) << c.what;
+  }
+}
+
+TEST_F(InstallPathTest, StatusIsNeverCleared) {
+  std::string config = test::write_registry(dir_, {{"install", "/opt/t/"}});
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  char buffer[32] = {};
+  int status = 1;
+  EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(status, 1);
+  EXPECT_STREQ(buffer, "/opt/t/");
+}
+
+TEST_F(InstallPathTest, EnvironmentOverrideAnswersFirst) {
+  test::ScopedEnv over("TALVIN_INSTALL_DIR", "/srv/talvin/");
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir_ / "nothing").c_str());
+  char buffer[32] = {};
+  int status = 0;
+  EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(status, 0);
+  EXPECT_STREQ(buffer, "/srv/talvin/");
+}
+
+TEST(FormatString, CountsCutsAndErrors) {
+  struct Case {
+    size_t size;
+    size_t max_count;
+    int result;
+    const char* text;
+  } cases[] = {
+      {32, 31, 11, "manual\\1234"},
+      {32, static_cast<size_t>(-1), 11, "manual\\1234"},
+      {12, 11, 11, "manual\\1234"},
+      {11, 20, -1, "manual\\123"},  // cut by the buffer
+      {32, 6, -1, "manual"},        // cut by the count
+      {32, 0, -1, ""},
+      {1, 5, -1, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[32];
+    std::memset(buffer, 'Z', sizeof buffer);
+    EXPECT_EQ(LibSystem::FormatString(buffer, c.size, c.max_count, "%s\\%d", "manual", 1234), c.result)
+        << c.size << "/" << c.max_count;
+    EXPECT_STREQ(buffer, c.text) << c.size << "/" << c.max_count;
+  }
+  EXPECT_EQ(LibSystem::FormatString(nullptr, 10, 9, "x"), -1);
+  char one = 'Z';
+  EXPECT_EQ(LibSystem::FormatString(&one, 0, 9, "x"), -1);
+  EXPECT_EQ(one, 'Z');
+}
+
+}  // namespace
