@@ -1,1 +1,265 @@
-// interim: filled in by the foundation work
+#include "host/os/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "host/os/path.h"
+
+namespace host::file {
+namespace {
+
+std::string parent_of(const std::string& native) {
+  size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+bool is_directory(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+uint32_t error_from_errno(int e, const std::string& native) {
+  switch (e) {
+    case ENOENT:
+      // Windows tells a missing file from a missing folder on the way.
+      return is_directory(parent_of(native)) ? kNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return kAccessDenied;
+    case EEXIST:
+      return kExists;
+    default:
+      return kOtherBase + static_cast<uint32_t>(e);
+  }
+}
+
+void set_error(uint32_t* error, uint32_t value) {
+  if (error) *error = value;
+}
+
+// Writes all bytes, resuming after interruptions and partial writes.
+bool write_all(int fd, const void* bytes, size_t count) {
+  const char* p = static_cast<const char*>(bytes);
+  while (count > 0) {
+    ssize_t n = ::write(fd, p, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The process's file-creation mask, read without changing it (umask() would, for a
+// moment, for every thread).
+mode_t current_umask() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/,
+                Disposition disposition, uint32_t* error) {
+  const std::string native = path::to_native(cp932_path);
+  const bool reading = access & (kReadData | kGenericRead);
+  const bool writing = access & (kWriteData | kAppendData | kGenericWrite);
+  int flags = O_CLOEXEC;
+  flags |= reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
+  // Append-only access: every write goes to the end.
+  if ((access & kAppendData) && !(access & (kWriteData | kGenericWrite))) flags |= O_APPEND;
+  switch (disposition) {
+    case Disposition::CreateNew:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case Disposition::CreateAlways:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    case Disposition::OpenExisting:
+      break;
+    case Disposition::OpenAlways:
+      flags |= O_CREAT;
+      break;
+    case Disposition::TruncateExisting:
+      // Emptying needs the right to write, as on Windows.
+      if (!writing) {
+        set_error(error, kAccessDenied);
+        return File();
+      }
+      flags |= O_TRUNC;
+      break;
+    default:
+      set_error(error, kOtherBase + EINVAL);
+      return File();
+  }
+  int fd;
+  do {
+    fd = ::open(native.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    set_error(error, error_from_errno(errno, native));
+    return File();
+  }
+  // A folder is no file to read or write (Windows refuses it too).
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    set_error(error, kAccessDenied);
+    return File();
+  }
+  set_error(error, kOk);
+  return File(fd);
+}
+
+int64_t File::read(void* buffer, size_t count) {
+  if (fd_ < 0) return -1;
+  char* p = static_cast<char*>(buffer);
+  size_t done = 0;
+  // Reads until the count or the end of the file, as the Windows read does.
+  while (done < count) {
+    ssize_t n = ::read(fd_, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? static_cast<int64_t>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t File::write(const void* buffer, size_t count) {
+  if (fd_ < 0) return -1;
+  return write_all(fd_, buffer, count) ? static_cast<int64_t>(count) : -1;
+}
+
+int64_t File::seek(int64_t distance, Origin origin) {
+  if (fd_ < 0) return -1;
+  if (origin != Origin::Begin && origin != Origin::Current && origin != Origin::End) return -1;
+  int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(fd_, static_cast<off_t>(distance), whence);
+  return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+int64_t File::size() const {
+  if (fd_ < 0) return -1;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool File::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Attr attributes(std::string_view cp932_path) {
+  struct stat st;
+  if (::stat(path::to_native(cp932_path).c_str(), &st) != 0) return Attr::Missing;
+  if (S_ISDIR(st.st_mode)) return Attr::Directory;
+  if (S_ISREG(st.st_mode)) return Attr::File;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Attr::Device;
+  return Attr::Other;
+}
+
+bool create_directory(std::string_view cp932_path, uint32_t* error) {
+  const std::string native = path::to_native(cp932_path);
+  if (::mkdir(native.c_str(), 0777) == 0) {
+    set_error(error, kOk);
+    return true;
+  }
+  int e = errno;
+  // Creating a level below a missing one is a missing path, not a missing file.
+  set_error(error, e == ENOENT ? kPathNotFound : error_from_errno(e, native));
+  return false;
+}
+
+bool remove_file(std::string_view cp932_path) {
+  return ::unlink(path::to_native(cp932_path).c_str()) == 0;
+}
+
+bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count) {
+  const std::string native = path::to_native(cp932_path);
+  const std::string folder = parent_of(native);
+  size_t slash = native.rfind('/');
+  std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.empty()) return false;
+
+  std::string temp = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "." +
+                     name + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // The new file gets the old one's permissions, or the usual ones for a new file
+  // (mkostemp makes it private).
+  struct stat st;
+  mode_t mode = ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes, count) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), native.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself is made durable by syncing the folder that holds the entry.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+std::FILE* open_stdio(std::string_view cp932_path, const char* mode) {
+  std::string m = mode ? mode : "rb";
+  m += 'e';  // close-on-exec, so spawned openers do not inherit game files
+  return std::fopen(path::to_native(cp932_path).c_str(), m.c_str());
+}
+
+bool append_text_mode(std::string_view cp932_path, std::string_view text) {
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 16 + 2);
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  int fd = ::open(path::to_native(cp932_path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // One write for the whole text, so appends from several callers never mix inside it.
+  bool ok = write_all(fd, converted.data(), converted.size());
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+}  // namespace host::file

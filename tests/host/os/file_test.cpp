@@ -1,0 +1,166 @@
+#include "host/os/file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "host/os/text.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace host::file;
+using host::text::utf8_to_cp932;
+
+std::string as_text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+TEST(HostFile, DispositionsFollowTheWindowsRules) {
+  struct Case {
+    Disposition disposition;
+    bool exists;
+    bool opens;
+    uint32_t error;
+    const char* content_after;  // the file after opening (nullptr: absent)
+  } cases[] = {
+      {Disposition::CreateNew, false, true, kOk, ""},
+      {Disposition::CreateNew, true, false, kExists, "old"},
+      {Disposition::CreateAlways, false, true, kOk, ""},
+      {Disposition::CreateAlways, true, true, kOk, ""},
+      {Disposition::OpenExisting, false, false, kNotFound, nullptr},
+      {Disposition::OpenExisting, true, true, kOk, "old"},
+      {Disposition::OpenAlways, false, true, kOk, ""},
+      {Disposition::OpenAlways, true, true, kOk, "old"},
+      {Disposition::TruncateExisting, false, false, kNotFound, nullptr},
+      {Disposition::TruncateExisting, true, true, kOk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "disposition " << static_cast<int>(c.disposition) << " exists "
+                                    << c.exists);
+    test::TempDir dir;
+    if (c.exists) dir.write("F.BIN", "old");
+    uint32_t error = 12345;
+    File f = File::open(utf8_to_cp932(dir / "f.bin"), kGenericRead | kGenericWrite, kShareRead,
+                        c.disposition, &error);
+    EXPECT_EQ(f.is_open(), c.opens);
+    EXPECT_EQ(error, c.error);
+    f.close();
+    std::string name = c.exists ? "F.BIN" : "f.bin";
+    EXPECT_EQ(test::file_exists(dir / name), c.content_after != nullptr);
+    if (c.content_after) {
+      EXPECT_EQ(as_text(test::read_file(dir / name)), c.content_after);
+    }
+  }
+}
+
+TEST(HostFile, OpenErrorsTellWhatIsMissing) {
+  test::TempDir dir;
+  dir.mkdirs("sub");
+  uint32_t error = 0;
+  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "nodir/x"), kGenericRead, kShareRead,
+                          Disposition::OpenExisting, &error).is_open());
+  EXPECT_EQ(error, kPathNotFound);
+  // A folder is not a file.
+  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "sub"), kGenericRead, kShareRead,
+                          Disposition::OpenExisting, &error).is_open());
+  EXPECT_EQ(error, kAccessDenied);
+  // Emptying without the right to write.
+  dir.write("keep", "abc");
+  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "keep"), kGenericRead, kShareRead,
+                          Disposition::TruncateExisting, &error).is_open());
+  EXPECT_EQ(as_text(test::read_file(dir / "keep")), "abc");
+}
+
+TEST(HostFile, ReadWriteSeekAndSize) {
+  test::TempDir dir;
+  const std::string p = utf8_to_cp932(dir / "データ.bin");
+  File w = File::open(p, kWriteData, kShareNone, Disposition::CreateAlways);
+  ASSERT_TRUE(w.is_open());
+  EXPECT_EQ(w.write("0123456789", 10), 10);
+  EXPECT_TRUE(w.sync());
+  EXPECT_EQ(w.read(nullptr, 0), 0);  // nothing to read from a write-only handle
+  w.close();
+
+  File r = File::open(p, kGenericRead, kShareRead, Disposition::OpenExisting);
+  ASSERT_TRUE(r.is_open());
+  EXPECT_EQ(r.size(), 10);
+  EXPECT_EQ(r.seek(-4, Origin::End), 6);
+  char buf[16] = {};
+  EXPECT_EQ(r.read(buf, sizeof buf), 4);  // a short read gives what remains
+  EXPECT_STREQ(buf, "6789");
+  EXPECT_EQ(r.read(buf, sizeof buf), 0);
+  EXPECT_EQ(r.seek(100, Origin::Begin), 100);  // past the end is allowed
+  EXPECT_EQ(r.read(buf, 1), 0);
+  EXPECT_EQ(r.seek(-200, Origin::Current), -1);
+  EXPECT_EQ(r.seek(2, Origin::Begin), 2);
+  EXPECT_EQ(r.seek(1, Origin::Current), 3);
+
+  File moved = std::move(r);
+  EXPECT_FALSE(r.is_open());
+  EXPECT_EQ(moved.read(buf, 1), 1);
+  EXPECT_EQ(buf[0], '3');
+  moved.close();
+  EXPECT_EQ(moved.read(buf, 1), -1);
+  EXPECT_EQ(moved.seek(0, Origin::Begin), -1);
+  EXPECT_EQ(moved.size(), -1);
+}
+
+TEST(HostFile, AttributesFoldersAndRemoval) {
+  test::TempDir dir;
+  dir.write("File.txt", "x");
+  EXPECT_EQ(attributes(utf8_to_cp932(dir.path())), Attr::Directory);
+  EXPECT_EQ(attributes(utf8_to_cp932(dir / "file.TXT")), Attr::File);
+  EXPECT_EQ(attributes("/dev/null"), Attr::Device);
+  EXPECT_EQ(attributes(utf8_to_cp932(dir / "none")), Attr::Missing);
+
+  uint32_t error = 0;
+  const std::string sub = utf8_to_cp932(dir / "Pellam");
+  EXPECT_TRUE(create_directory(sub, &error));
+  EXPECT_FALSE(create_directory(utf8_to_cp932(dir / "PELLAM"), &error));  // same folder
+  EXPECT_EQ(error, kExists);
+  EXPECT_FALSE(create_directory(utf8_to_cp932(dir / "a/b"), &error));  // one level only
+  EXPECT_EQ(error, kPathNotFound);
+
+  EXPECT_TRUE(remove_file(utf8_to_cp932(dir / "FILE.txt")));
+  EXPECT_FALSE(remove_file(utf8_to_cp932(dir / "File.txt")));
+  EXPECT_FALSE(remove_file(sub));  // folders are not files
+}
+
+TEST(HostFile, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
+  test::TempDir dir;
+  const std::string p = dir.write("save.dat", "old contents");
+  ::chmod(p.c_str(), 0640);
+  ASSERT_TRUE(write_file_atomic(utf8_to_cp932(dir / "SAVE.DAT"), "new", 3));
+  EXPECT_EQ(as_text(test::read_file(p)), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_TRUE(write_file_atomic(utf8_to_cp932(dir / "fresh.dat"), "", 0));
+  EXPECT_TRUE(test::file_exists(dir / "fresh.dat"));
+  EXPECT_FALSE(write_file_atomic(utf8_to_cp932(dir / "missing/x.dat"), "x", 1));
+  // Only the two files are left: no temporary stays behind.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh.dat", "save.dat"}));
+  std::FILE* f = open_stdio(utf8_to_cp932(dir / "Save.dat"), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[4] = {};
+  EXPECT_EQ(std::fread(buf, 1, 3, f), 3u);
+  EXPECT_STREQ(buf, "new");
+  std::fclose(f);
+}
+
+TEST(HostFile, AppendTextModeWritesCrLf) {
+  test::TempDir dir;
+  const std::string p = utf8_to_cp932(dir / "TalvinOpus.log");
+  EXPECT_TRUE(append_text_mode(p, "a\nb"));
+  EXPECT_TRUE(append_text_mode(p, "\r\n"));  // text mode turns every LF, even after CR
+  EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\r\n");
+  EXPECT_FALSE(append_text_mode(utf8_to_cp932(dir / "missing/x.log"), "x\n"));
+}
+
+}  // namespace
