@@ -16,6 +16,12 @@ namespace {
 
 std::string g_folder;  // CP932 save folder
 std::string g_file;    // native path of the configuration file
+std::string g_dir;     // native path of the folder, removed at exit
+
+void RemoveFolder() {
+  unlink(g_file.c_str());
+  rmdir(g_dir.c_str());
+}
 
 bool SaveFolder(char* out, size_t cap) {
   if (g_folder.size() >= cap) return false;
@@ -27,7 +33,9 @@ host::dialog::RecordBackend* Setup() {
   char tmpl[] = "/tmp/fuzz-config-XXXXXX";
   if (!mkdtemp(tmpl)) std::abort();
   g_folder = host::path::from_native(tmpl);
-  g_file = std::string(tmpl) + "/talvin_kv_cfg.dat";
+  g_dir = tmpl;
+  g_file = g_dir + "/talvin_kv_cfg.dat";
+  std::atexit(RemoveFolder);
   Platform_Hooks().get_save_folder = SaveFolder;
   static host::dialog::RecordBackend boxes;
   host::dialog::set_backend(&boxes);

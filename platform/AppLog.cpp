@@ -40,17 +40,23 @@ std::string_view FileName(const char* file) {
   return at == std::string_view::npos ? s : s.substr(at + 1);
 }
 
-// The caller's message as the 512-byte buffer holds it.
-void FormatMessage(char (&out)[kMessageCap], const char* format, va_list args) {
-  out[0] = '\0';
-  if (!format) return;
-  if (std::vsnprintf(out, sizeof out, format, args) < 0) out[0] = '\0';
-}
+// The three pieces of a line: source name, "(line): level: " and the message as the
+// 512-byte buffer holds it.
+struct LinePieces {
+  std::string name;
+  std::string head;
+  char message[kMessageCap];
+};
 
-std::string Head(int32_t line, uint8_t level) {
+void BuildPieces(LinePieces& out, const char* file, int32_t line, uint8_t level,
+                 const char* format, va_list args) {
+  out.name = FileName(file);
   char head[40];
   std::snprintf(head, sizeof head, "(%d): %d: ", static_cast<int>(line), static_cast<int>(level));
-  return head;
+  out.head = head;
+  out.message[0] = '\0';
+  if (format && std::vsnprintf(out.message, sizeof out.message, format, args) < 0)
+    out.message[0] = '\0';
 }
 
 bool TracerAttached() {
@@ -91,15 +97,12 @@ int CAppLog::ClearFile() {
 void CAppLog::Write(const char* format, ...) {
   if (static_cast<int>(m_nLevel) > kThreshold) return;
 
-  char message[kMessageCap];
+  LinePieces pieces;
   va_list args;
   va_start(args, format);
-  FormatMessage(message, format, args);
+  BuildPieces(pieces, m_sFile, m_nLine, m_nLevel, format, args);
   va_end(args);
-
-  std::string line(FileName(m_sFile));
-  line += Head(m_nLine, m_nLevel);
-  line += message;
+  std::string line = pieces.name + pieces.head + pieces.message;
 
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_file_logging)
@@ -109,18 +112,16 @@ void CAppLog::Write(const char* format, ...) {
 }
 
 void CAppLog::OutputDebug(const char* format, ...) {
-  char message[kMessageCap];
+  LinePieces pieces;
   va_list args;
   va_start(args, format);
-  FormatMessage(message, format, args);
+  BuildPieces(pieces, m_sFile, m_nLine, m_nLevel, format, args);
   va_end(args);
 
-  std::string name(FileName(m_sFile));
-  std::string head = Head(m_nLine, m_nLevel);
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_debug_sink(name.c_str());
-  g_debug_sink(head.c_str());
-  g_debug_sink(message);
+  g_debug_sink(pieces.name.c_str());
+  g_debug_sink(pieces.head.c_str());
+  g_debug_sink(pieces.message);
 }
 
 char* CAppLog::FormatLine(char* out, size_t cap, const char* file, int32_t line, const char* text) {

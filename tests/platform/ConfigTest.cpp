@@ -23,25 +23,19 @@ class ConfigTest : public ::testing::Test {
   test::ScopedBoxes boxes_;
 };
 
-void ExpectDefaults(const ConfigRecord& r) {
-  EXPECT_EQ(r.window_mode, 1);
-  EXPECT_EQ(r.texture_depth, 32);
-  EXPECT_EQ(r.colour_depth, 32);
-  EXPECT_EQ(r.marker, 1);
-  EXPECT_EQ(r.skip_unread, 0);
-  EXPECT_EQ(r.joystick, 1);
-  EXPECT_EQ(r.wheel, 1);
-  EXPECT_EQ(r.caps_lock_skip, 0);
+std::vector<uint8_t> Bytes(const ConfigRecord& r) {
+  std::array<uint8_t, kConfigFileSize> b = EncodeConfig(r);
+  return std::vector<uint8_t>(b.begin(), b.end());
 }
+
+void ExpectDefaults(const ConfigRecord& r) { EXPECT_EQ(Bytes(r), test::config_bytes({})); }
 
 TEST(ConfigRecordTest, BytesAreLittleEndianFieldsInFileOrder) {
   test::ConfigFile f{0x0102, 0x0304, 0x0506, 0x0001, 0xA1, 0xB2, 0xC3, 0xD4};
   std::vector<uint8_t> expected = test::config_bytes(f);
   ConfigRecord r{0x0102, 0x0304, 0x0506, 0x0001, 0xA1, 0xB2, 0xC3, 0xD4};
-  std::array<uint8_t, kConfigFileSize> bytes = EncodeConfig(r);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
-  ConfigRecord back = DecodeConfig(bytes);
-  EXPECT_EQ(EncodeConfig(back), bytes);
+  EXPECT_EQ(Bytes(r), expected);
+  EXPECT_EQ(Bytes(DecodeConfig(EncodeConfig(r))), expected);
 }
 
 TEST_F(ConfigTest, NoFileGivesDefaultsSilentlyAndExitWritesAValidFile) {
@@ -81,13 +75,8 @@ TEST_F(ConfigTest, ValidFileSetsEveryField) {
   test::ConfigFile f{0, 16, 16, 1, 1, 0, 0, 1};
   test::write_config(dir_, f);
   EXPECT_EQ(LibFileSystem::LoadConfig(kName), 0);
-  EXPECT_EQ(g_Config.window_mode, 0);
-  EXPECT_EQ(g_Config.texture_depth, 16);
-  EXPECT_EQ(g_Config.colour_depth, 16);
-  EXPECT_EQ(g_Config.skip_unread, 1);
-  EXPECT_EQ(g_Config.joystick, 0);
+  EXPECT_EQ(Bytes(g_Config), test::config_bytes(f));
   EXPECT_EQ(g_Config.wheel, 0);
-  EXPECT_EQ(g_Config.caps_lock_skip, 1);
   EXPECT_EQ(boxes_->count(), 0u);
   // The game writes back what it read (the switches are never changed by it).
   EXPECT_EQ(LibFileSystem::SaveConfig(1), 0);
@@ -115,8 +104,7 @@ TEST_F(ConfigTest, ShortOrLongFileOverlaysOnlyTheBytesItHas) {
     if (c.result == 0) {
       std::vector<uint8_t> expected(full.begin(), full.begin() + std::min<size_t>(c.size, 12));
       expected.resize(12, 0);
-      std::array<uint8_t, kConfigFileSize> got = EncodeConfig(g_Config);
-      EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), expected) << c.size;
+      EXPECT_EQ(Bytes(g_Config), expected) << c.size;
     }
   }
 }
