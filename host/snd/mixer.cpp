@@ -1,0 +1,60 @@
+#include "host/snd/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host::snd {
+
+void Mixer::add(Voice* voice) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) voices_.push_back(voice);
+}
+
+void Mixer::remove(Voice* voice) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
+}
+
+void Mixer::set_master_gain(int32_t left, int32_t right) {
+  master_left_.store(std::max(0, left));
+  master_right_.store(std::max(0, right));
+}
+
+static int16_t saturate(int64_t v) {
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+void Mixer::mix(int16_t* out, size_t frames) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const int64_t left = master_left_.load();
+  const int64_t right = master_right_.load();
+  while (frames > 0) {
+    const size_t n = std::min(frames, kChunk);
+    std::memset(acc_, 0, sizeof(acc_[0]) * n * kMixChannels);
+    for (Voice* voice : voices_) voice->mix_into(acc_, n);
+    for (size_t i = 0; i < n; ++i) {
+      // Voices add at kUnitGain scale; one shift brings the master-scaled sum back.
+      out[2 * i] = saturate((acc_[2 * i] * left) >> 32);
+      out[2 * i + 1] = saturate((acc_[2 * i + 1] * right) >> 32);
+    }
+    out += n * kMixChannels;
+    frames -= n;
+    frames_mixed_.fetch_add(n);
+  }
+}
+
+Mixer& mixer() {
+  static Mixer instance;
+  return instance;
+}
+
+int32_t attenuation_to_gain(int32_t hundredths_db) {
+  if (hundredths_db <= -10000) return 0;
+  if (hundredths_db >= 0) return kUnitGain;
+  return static_cast<int32_t>(std::lround(std::pow(10.0, hundredths_db / 2000.0) * kUnitGain));
+}
+
+}  // namespace host::snd
