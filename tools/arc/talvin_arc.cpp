@@ -51,6 +51,8 @@ const char kUsageText[] =
     "  talvin-arc extract [--descramble] DIR NN INDEX OUT\n"
     "      writes entry INDEX's bytes to OUT, unscrambled with --descramble.\n";
 
+const char kBadNumber[] = "NN must be an archive number from 00 to 99";
+
 int usage(const char* problem) {
   std::fprintf(stderr, "talvin-arc: %s\n%s", problem, kUsageText);
   return kUsage;
@@ -153,7 +155,7 @@ std::optional<EntryList> read_manifest(const std::string& manifest, std::string*
 int pack(const PackOptions& options, const std::vector<std::string>& args) {
   if (args.size() < 2) return usage("pack needs DIR and NN");
   const auto pair = pair_paths(args[0], args[1]);
-  if (!pair) return usage("NN must be an archive number from 00 to 99");
+  if (!pair) return usage(kBadNumber);
 
   EntryList entries;
   if (options.manifest) {
@@ -214,38 +216,32 @@ struct OpenedArchive {
   uint64_t data_size = 0;
 };
 
-std::optional<OpenedArchive> open_archive(const std::string& dir, std::string_view nn,
-                                          std::string* error) {
-  const auto pair = pair_paths(dir, nn);
-  if (!pair) {
-    *error = "NN must be an archive number from 00 to 99";
-    return std::nullopt;
-  }
+std::optional<OpenedArchive> open_archive(const Pair& pair, std::string* error) {
   OpenedArchive archive;
-  archive.paths = *pair;
+  archive.paths = pair;
   std::error_code ec;
-  const uintmax_t index_size = fs::file_size(pair->index, ec);
+  const uintmax_t index_size = fs::file_size(pair.index, ec);
   if (ec) {
-    *error = "cannot read index " + pair->index + ": " + ec.message();
+    *error = "cannot read index " + pair.index + ": " + ec.message();
     return std::nullopt;
   }
-  archive.data_size = fs::file_size(pair->data, ec);
+  archive.data_size = fs::file_size(pair.data, ec);
   if (ec) {
-    *error = "cannot read data file " + pair->data + ": " + ec.message();
+    *error = "cannot read data file " + pair.data + ": " + ec.message();
     return std::nullopt;
   }
   if (index_size < 4 || (index_size - 4) % 8 != 0) {
-    *error = "bad archive: index " + pair->index + " has " + std::to_string(index_size) +
+    *error = "bad archive: index " + pair.index + " has " + std::to_string(index_size) +
              " bytes, not a 4-byte head plus 8 bytes per entry";
     return std::nullopt;
   }
   if ((index_size - 4) / 8 > UINT32_MAX) {
-    *error = "bad archive: index " + pair->index + " is too large";
+    *error = "bad archive: index " + pair.index + " is too large";
     return std::nullopt;
   }
   archive.count = static_cast<uint32_t>((index_size - 4) / 8);
-  archive.index_cp932 = host::path::from_native(pair->index);
-  archive.data_cp932 = host::path::from_native(pair->data);
+  archive.index_cp932 = host::path::from_native(pair.index);
+  archive.data_cp932 = host::path::from_native(pair.data);
   return archive;
 }
 
@@ -267,8 +263,10 @@ std::optional<LibFileSystem::ArchiveIndexEntry> entry_of(const OpenedArchive& ar
 
 int list(const std::vector<std::string>& args) {
   if (args.size() != 2) return usage("list needs DIR and NN");
+  const auto pair = pair_paths(args[0], args[1]);
+  if (!pair) return usage(kBadNumber);
   std::string error;
-  const auto archive = open_archive(args[0], args[1], &error);
+  const auto archive = open_archive(*pair, &error);
   if (!archive) return fail(error);
   int result = 0;
   for (uint32_t n = 0; n < archive->count; ++n) {
@@ -286,8 +284,10 @@ int list(const std::vector<std::string>& args) {
 
 int extract(bool descramble, const std::vector<std::string>& args) {
   if (args.size() != 4) return usage("extract needs DIR, NN, INDEX and OUT");
+  const auto pair = pair_paths(args[0], args[1]);
+  if (!pair) return usage(kBadNumber);
   std::string error;
-  const auto archive = open_archive(args[0], args[1], &error);
+  const auto archive = open_archive(*pair, &error);
   if (!archive) return fail(error);
   const auto n = parse_number<int64_t>(args[2]);
   if (!n || *n < 0 || *n >= archive->count)
