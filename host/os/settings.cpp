@@ -1,1 +1,82 @@
-// interim: filled in by the foundation work
+#include "host/os/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "host/os/text.h"
+
+namespace host::settings {
+namespace {
+
+constexpr std::string_view kInstallKey = "SOFTWARE\\PELLAM_CORP\\TalvinOpus";
+constexpr std::string_view kInstallValue = "install";
+
+// Registry names ignore letter case.
+bool equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::string registry_file() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+    return std::string(x) + "/pellam/registry.ini";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.config/pellam/registry.ini";
+  return std::string();
+}
+
+}  // namespace
+
+Value read(std::string_view key, std::string_view name) {
+  Value v;
+  if (equal_folded(key, kInstallKey) && equal_folded(name, kInstallValue)) {
+    if (const char* dir = std::getenv("TALVIN_INSTALL_DIR"); dir && *dir) {
+      v.key_result = kOk;
+      v.found = true;
+      v.text = text::utf8_to_cp932(dir);
+      return v;
+    }
+  }
+
+  const std::string file = registry_file();
+  if (file.empty()) return v;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return v;
+
+  // The file is UTF-8; the names asked for are CP932.
+  const std::string key_utf8 = text::cp932_to_utf8(key);
+  const std::string name_utf8 = text::cp932_to_utf8(name);
+  bool in_key = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view l = trim(line);
+    if (l.empty() || l[0] == ';' || l[0] == '#') continue;
+    if (l.front() == '[') {
+      in_key = l.back() == ']' && equal_folded(trim(l.substr(1, l.size() - 2)), key_utf8);
+      if (in_key) v.key_result = kOk;
+      continue;
+    }
+    if (!in_key) continue;
+    size_t eq = l.find('=');
+    if (eq == std::string_view::npos || !equal_folded(trim(l.substr(0, eq)), name_utf8)) continue;
+    v.found = true;
+    v.text = text::utf8_to_cp932(trim(l.substr(eq + 1)));
+    return v;  // the first value of that name counts
+  }
+  return v;
+}
+
+}  // namespace host::settings

@@ -1,1 +1,80 @@
-// interim: filled in by the foundation work
+#include "host/os/shell.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "host/os/file.h"
+#include "host/os/path.h"
+
+extern char** environ;
+
+namespace host::shell {
+namespace {
+
+// Starts the desktop's opener. The child is reaped by a detached thread, so no
+// zombie stays behind whatever the opener does or how long it runs.
+bool spawn_opener(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  std::thread([pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+std::mutex g_mutex;
+Launcher g_launcher;
+
+bool is_absolute(std::string_view p) {
+  return (!p.empty() && (p[0] == '\\' || p[0] == '/')) || (p.size() >= 2 && p[1] == ':');
+}
+
+}  // namespace
+
+void set_launcher(Launcher launcher) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_launcher = std::move(launcher);
+}
+
+int open(std::string_view file, std::string_view /*params*/, std::string_view folder, bool /*show*/) {
+  if (!folder.empty() && file::attributes(folder) != file::Attr::Directory) return kPathNotFound;
+  const std::string base = folder.empty() ? path::current_folder() : std::string(folder);
+  const std::string full = is_absolute(file) ? std::string(file) : path::append(base, file);
+
+  std::string native = path::to_native(full);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) {
+    size_t slash = native.rfind('/');
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    struct stat pst;
+    bool parent_ok = ::stat(parent.c_str(), &pst) == 0 && S_ISDIR(pst.st_mode);
+    return parent_ok ? kFileNotFound : kPathNotFound;
+  }
+  // Only a document: no folder, device or program path reaches the opener.
+  if (!S_ISREG(st.st_mode) || ::access(native.c_str(), R_OK) != 0) return kAccessDenied;
+  // An absolute path can never be taken for an option of the opener.
+  if (native.front() != '/') native = path::to_native(path::current_folder()) + "/" + native;
+
+  Launcher launcher;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    launcher = g_launcher;
+  }
+  const std::vector<std::string> argv{"xdg-open", native};
+  bool started = launcher ? launcher(argv) : spawn_opener(argv);
+  return started ? kStarted : kNoAssociation;
+}
+
+}  // namespace host::shell

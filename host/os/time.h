@@ -42,7 +42,8 @@ inline void begin_period(uint32_t) {}
 inline void end_period(uint32_t) {}
 
 // The C run-time generator the game was tuned against: RAND_MAX 32767,
-// state = state * 214013 + 2531011, result = (state >> 16) & 0x7FFF.
+// state = state * 214013 + 2531011, result = (state >> 16) & 0x7FFF. Each thread
+// has its own state, starting as if seeded with 1, as in the multithreaded run-time.
 constexpr int kRandMax = 32767;
 void srand(uint32_t seed);
 int rand();

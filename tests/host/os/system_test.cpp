@@ -1,0 +1,131 @@
+// The registry stand-in, the instance lock and the shell opener.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/os/instance.h"
+#include "host/os/settings.h"
+#include "host/os/shell.h"
+#include "host/os/text.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using host::text::utf8_to_cp932;
+
+constexpr const char* kKey = "SOFTWARE\\PELLAM_CORP\\TalvinOpus";
+
+TEST(HostSettings, KeyMissingValueMissingAndFound) {
+  test::TempDir dir;
+  test::ScopedEnv install("TALVIN_INSTALL_DIR", nullptr);
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+  const std::string ini = "pellam/registry.ini";
+
+  struct Case {
+    const char* file;  // nullptr: no file
+    const char* name;
+    uint32_t key_result;
+    bool found;
+    const char* text;
+  } cases[] = {
+      {nullptr, "install", host::settings::kKeyMissing, false, ""},
+      {"[OTHER]\ninstall=/x\n", "install", host::settings::kKeyMissing, false, ""},
+      {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\nother=1\n", "install", host::settings::kOk, false, ""},
+      {"; comment\r\n[software\\pellam_corp\\talvinopus]\r\n  INSTALL = /opt/タルヴィン/ \r\n",
+       "install", host::settings::kOk, true, "/opt/タルヴィン/"},
+      {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\n[Next]\ninstall=/wrong\n", "install",
+       host::settings::kOk, false, ""},
+      {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=\n", "install", host::settings::kOk, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "(no file)");
+    if (c.file) dir.write(ini, c.file);
+    host::settings::Value v = host::settings::read(kKey, c.name);
+    EXPECT_EQ(v.key_result, c.key_result);
+    EXPECT_EQ(v.found, c.found);
+    EXPECT_EQ(v.text, utf8_to_cp932(c.text));
+  }
+
+  // The environment answers the install value before any file, under $HOME/.config too.
+  test::ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
+  test::ScopedEnv home("HOME", dir.path().c_str());
+  dir.write(".config/" + ini, "[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=/from/home\n");
+  EXPECT_EQ(host::settings::read(kKey, "install").text, "/from/home");
+  test::ScopedEnv env("TALVIN_INSTALL_DIR", "/from/env/");
+  host::settings::Value v = host::settings::read(kKey, "install");
+  EXPECT_EQ(v.key_result, host::settings::kOk);
+  EXPECT_TRUE(v.found);
+  EXPECT_EQ(v.text, "/from/env/");
+}
+
+TEST(HostInstance, SecondLockFailsUntilTheFirstIsGone) {
+  test::TempDir dir;
+  test::ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+  auto first = host::instance::Lock::acquire("MutexGameLibrary");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(test::file_exists(dir / "MutexGameLibrary.lock"));
+  EXPECT_EQ(host::instance::Lock::acquire("MutexGameLibrary"), nullptr);
+  EXPECT_NE(host::instance::Lock::acquire("Other"), nullptr);
+  first.reset();
+  EXPECT_NE(host::instance::Lock::acquire("MutexGameLibrary"), nullptr);
+  // A name never leads out of the folder.
+  auto odd = host::instance::Lock::acquire("../x");
+  EXPECT_TRUE(test::file_exists(dir / ".._x.lock"));
+}
+
+class HostShell : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::shell::set_launcher([this](const std::vector<std::string>& argv) {
+      calls.push_back(argv);
+      return launch_ok;
+    });
+  }
+  void TearDown() override { host::shell::set_launcher({}); }
+
+  std::vector<std::vector<std::string>> calls;
+  bool launch_ok = true;
+  test::TempDir dir;
+};
+
+TEST_F(HostShell, OpensOnlyAnExistingRegularFileAsOneArgument) {
+  const std::string doc = dir.write("Manual/index; rm -rf ~ $(x).html", "<html>");
+  dir.mkdirs("Manual/sub");
+  const std::string folder = utf8_to_cp932(dir / "manual");
+  struct Case {
+    std::string file;
+    std::string folder;
+    int result;
+  } cases[] = {
+      {"INDEX; rm -rf ~ $(x).html", folder, host::shell::kStarted},
+      {utf8_to_cp932(dir / "Manual/index; rm -rf ~ $(x).html"), "", host::shell::kStarted},
+      {"missing.html", folder, host::shell::kFileNotFound},
+      {"nodir\\missing.html", folder, host::shell::kPathNotFound},
+      {"index.html", utf8_to_cp932(dir / "nowhere"), host::shell::kPathNotFound},
+      {"sub", folder, host::shell::kAccessDenied},  // a folder is no document
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    calls.clear();
+    EXPECT_EQ(host::shell::open(c.file, "--param", c.folder, true), c.result);
+    if (c.result == host::shell::kStarted) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", doc}));
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
+  }
+}
+
+TEST_F(HostShell, RelativeToTheCurrentFolderAndLauncherFailure) {
+  const std::string doc = dir.write("readme.txt", "x");
+  test::ScopedCwd cwd(dir.path());
+  EXPECT_EQ(host::shell::open("README.TXT", "", "", false), host::shell::kStarted);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][1], doc);  // absolute: it can never read as an option
+  launch_ok = false;
+  EXPECT_EQ(host::shell::open("readme.txt", "", "", false), host::shell::kNoAssociation);
+}
+
+}  // namespace
