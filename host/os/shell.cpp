@@ -55,13 +55,9 @@ int open(std::string_view file, std::string_view /*params*/, std::string_view fo
 
   std::string native = path::to_native(full);
   struct stat st;
-  if (::stat(native.c_str(), &st) != 0) {
-    size_t slash = native.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
-    struct stat pst;
-    bool parent_ok = ::stat(parent.c_str(), &pst) == 0 && S_ISDIR(pst.st_mode);
-    return parent_ok ? kFileNotFound : kPathNotFound;
-  }
+  // A missing document is a missing file wherever on its way it is missing; only a
+  // folder argument that names no folder is a missing path.
+  if (::stat(native.c_str(), &st) != 0) return kFileNotFound;
   // Only a document: no folder, device or program path reaches the opener.
   if (!S_ISREG(st.st_mode) || ::access(native.c_str(), R_OK) != 0) return kAccessDenied;
   // An absolute path can never be taken for an option of the opener.

@@ -101,7 +101,7 @@ TEST_F(HostShell, OpensOnlyAnExistingRegularFileAsOneArgument) {
       {"INDEX; rm -rf ~ $(x).html", folder, host::shell::kStarted},
       {utf8_to_cp932(dir / "Manual/index; rm -rf ~ $(x).html"), "", host::shell::kStarted},
       {"missing.html", folder, host::shell::kFileNotFound},
-      {"nodir\\missing.html", folder, host::shell::kPathNotFound},
+      {"nodir\\missing.html", folder, host::shell::kFileNotFound},
       {"index.html", utf8_to_cp932(dir / "nowhere"), host::shell::kPathNotFound},
       {"sub", folder, host::shell::kAccessDenied},  // a folder is no document
   };
