@@ -1,0 +1,762 @@
+#include "host/gfx/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host::gfx::raster {
+
+namespace {
+
+// Device state values (see device.h; repeated as plain numbers to keep this file free of
+// the device's types).
+constexpr uint32_t kOpDisable = 1, kOpSelect1 = 2, kOpSelect2 = 3, kOpModulate = 4, kOpAdd = 7,
+                   kOpSubtract = 10;
+constexpr uint32_t kArgTexture = 2;
+constexpr uint32_t kFilterLinear = 2;
+constexpr uint32_t kAddressClamp = 3;
+constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
+                   kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7,
+                   kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10;
+constexpr uint32_t kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4,
+                   kCmpGreater = 5, kCmpNotEqual = 6, kCmpGreaterEqual = 7;
+
+// Screen coordinates beyond this many pixels are refused, so edge arithmetic in 1/256
+// pixel units stays inside 64 bits.
+constexpr double kMaxCoord = 2097152.0;  // 2^21
+// Guard band for clip-space triangles, in multiples of the viewport half size.
+constexpr float kGuard = 64.0f;
+
+inline uint32_t ch(uint32_t c, int shift) { return (c >> shift) & 255; }
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// ---------------------------------------------------------------- sampling
+
+inline int64_t wrap_coord(int64_t i, uint32_t size, uint32_t mode) {
+  if (mode == kAddressClamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+  int64_t m = i % static_cast<int64_t>(size);
+  return m < 0 ? m + size : m;
+}
+
+struct Sampler {
+  const uint32_t* texels;
+  uint32_t w, h, alpha_or, addr_u, addr_v;
+  bool linear;
+};
+
+// s, t: texel coordinates in 16.16 fixed point.
+inline uint32_t sample_point(const Sampler& sp, int64_t s, int64_t t) {
+  int64_t x = wrap_coord(s >> 16, sp.w, sp.addr_u);
+  int64_t y = wrap_coord(t >> 16, sp.h, sp.addr_v);
+  return sp.texels[y * sp.w + x] | sp.alpha_or;
+}
+
+// Bilinear over the 2 x 2 texels around the sample, weights quantised to 8 bits, so a
+// sample at a texel centre is that texel exactly.
+inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
+                       uint32_t fy) {
+  uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
+           w11 = fx * fy;
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    uint32_t v = ch(c00, sh) * w00 + ch(c10, sh) * w10 + ch(c01, sh) * w01 + ch(c11, sh) * w11;
+    out |= ((v + 32768) >> 16) << sh;
+  }
+  return out;
+}
+
+inline uint32_t sample_linear(const Sampler& sp, int64_t s, int64_t t) {
+  s -= 32768;
+  t -= 32768;
+  uint32_t fx = static_cast<uint32_t>((s >> 8) & 255), fy = static_cast<uint32_t>((t >> 8) & 255);
+  int64_t x0 = wrap_coord(s >> 16, sp.w, sp.addr_u), x1 = wrap_coord((s >> 16) + 1, sp.w, sp.addr_u);
+  int64_t y0 = wrap_coord(t >> 16, sp.h, sp.addr_v), y1 = wrap_coord((t >> 16) + 1, sp.h, sp.addr_v);
+  const uint32_t* r0 = sp.texels + y0 * sp.w;
+  const uint32_t* r1 = sp.texels + y1 * sp.w;
+  return bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy) | sp.alpha_or;
+}
+
+inline uint32_t sample(const Sampler& sp, int64_t s, int64_t t) {
+  if (!sp.texels) return 0xFFFFFFFFu;
+  return sp.linear ? sample_linear(sp, s, t) : sample_point(sp, s, t);
+}
+
+// ---------------------------------------------------------------- combining
+
+inline uint32_t op_channel(uint32_t op, uint32_t a1, uint32_t a2) {
+  switch (op) {
+    case kOpSelect2: return a2;
+    case kOpModulate: return mul255(a1, a2);
+    case kOpAdd: return std::min<uint32_t>(255, a1 + a2);
+    case kOpSubtract: return a1 > a2 ? a1 - a2 : 0;
+    default: return a1;  // SELECTARG1 and operations we do not model
+  }
+}
+
+struct Combiner {
+  uint32_t cop, carg1, carg2, aop, aarg1, aarg2;
+};
+
+inline uint32_t combine(const Combiner& c, uint32_t tex, uint32_t dif) {
+  uint32_t c1 = c.carg1 == kArgTexture ? tex : dif, c2 = c.carg2 == kArgTexture ? tex : dif;
+  uint32_t a1 = c.aarg1 == kArgTexture ? tex : dif, a2 = c.aarg2 == kArgTexture ? tex : dif;
+  uint32_t cop = c.cop == kOpDisable ? kOpSelect2 : c.cop;
+  uint32_t aop = c.aop == kOpDisable ? kOpSelect2 : c.aop;
+  if (c.cop == kOpDisable) c2 = dif;
+  if (c.aop == kOpDisable) a2 = dif;
+  return pack(op_channel(aop, ch(a1, 24), ch(a2, 24)), op_channel(cop, ch(c1, 16), ch(c2, 16)),
+              op_channel(cop, ch(c1, 8), ch(c2, 8)), op_channel(cop, ch(c1, 0), ch(c2, 0)));
+}
+
+inline bool alpha_pass(uint32_t func, uint32_t a, uint32_t ref) {
+  switch (func) {
+    case kCmpNever: return false;
+    case kCmpLess: return a < ref;
+    case kCmpEqual: return a == ref;
+    case kCmpLessEqual: return a <= ref;
+    case kCmpGreater: return a > ref;
+    case kCmpNotEqual: return a != ref;
+    case kCmpGreaterEqual: return a >= ref;
+    default: return true;
+  }
+}
+
+inline uint32_t factor(uint32_t f, uint32_t src, uint32_t dst, int sh) {
+  uint32_t sa = src >> 24;
+  switch (f) {
+    case kBlendZero: return 0;
+    case kBlendSrcColor: return ch(src, sh);
+    case kBlendInvSrcColor: return 255 - ch(src, sh);
+    case kBlendSrcAlpha: return sa;
+    case kBlendInvSrcAlpha: return 255 - sa;
+    case kBlendDestAlpha: return 255;  // the targets carry no alpha
+    case kBlendInvDestAlpha: return 0;
+    case kBlendDestColor: return ch(dst, sh);
+    case kBlendInvDestColor: return 255 - ch(dst, sh);
+    default: return 255;  // ONE
+  }
+}
+
+// min(255, (s*fs + d*fd + 127) / 255) per colour channel; alpha of the result is 255.
+inline uint32_t blend_general(uint32_t sf, uint32_t df, uint32_t src, uint32_t dst) {
+  uint32_t out = 0xFF000000u;
+  for (int sh = 0; sh < 24; sh += 8) {
+    uint32_t v = ch(src, sh) * factor(sf, src, dst, sh) + ch(dst, sh) * factor(df, src, dst, sh);
+    out |= std::min<uint32_t>(255, (v + 127) / 255) << sh;
+  }
+  return out;
+}
+
+// Packed forms of the three pairs the renderer uses; equal to blend_general for them.
+inline uint32_t blend_alpha(uint32_t s, uint32_t d) {
+  uint32_t a = s >> 24, na = 255 - a;
+  uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * na + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t g = ((s >> 8) & 255) * a + ((d >> 8) & 255) * na + 128;
+  g = ((g + (g >> 8)) >> 8) & 255;
+  return 0xFF000000u | rb | (g << 8);
+}
+inline uint32_t blend_add(uint32_t s, uint32_t d) {
+  uint32_t a = s >> 24;
+  uint32_t rb = (s & 0xFF00FFu) * a + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t g = ((s >> 8) & 255) * a + 128;
+  g = ((g + (g >> 8)) >> 8) & 255;
+  rb += d & 0xFF00FFu;
+  g += (d >> 8) & 255;
+  rb |= ((rb >> 8) & 0x10001u) * 255;
+  g |= (g >> 8) * 255;
+  return 0xFF000000u | (rb & 0xFF00FFu) | ((g & 255) << 8);
+}
+
+enum BlendKind { kOpaque, kAlpha, kAdditive, kGeneral };
+
+BlendKind blend_kind(const State& st) {
+  if (!st.blend) return kOpaque;
+  if (st.src_blend == kBlendOne && st.dest_blend == kBlendZero) return kOpaque;
+  if (st.src_blend == kBlendSrcAlpha && st.dest_blend == kBlendInvSrcAlpha) return kAlpha;
+  if (st.src_blend == kBlendSrcAlpha && st.dest_blend == kBlendOne) return kAdditive;
+  return kGeneral;
+}
+
+inline uint32_t blend(BlendKind k, const State& st, uint32_t s, uint32_t d) {
+  switch (k) {
+    case kOpaque: return s | 0xFF000000u;
+    case kAlpha: return blend_alpha(s, d);
+    case kAdditive: return blend_add(s, d);
+    default: return blend_general(st.src_blend, st.dest_blend, s, d);
+  }
+}
+
+// ---------------------------------------------------------------- target access
+
+inline uint32_t read_dst(const Target& t, const uint8_t* p) {
+  if (t.format == Format::R5G6B5) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return expand_pixel(t.format, v);
+  }
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void write_dst(const Target& t, uint8_t* p, uint32_t c) {
+  if (t.format == Format::R5G6B5) {
+    auto v = static_cast<uint16_t>(reduce_pixel(t.format, c));
+    std::memcpy(p, &v, 2);
+    return;
+  }
+  std::memcpy(p, &c, 4);
+}
+
+// ---------------------------------------------------------------- triangles
+
+struct SVert {  // screen vertex with float attributes
+  double x, y, q;  // q = rhw
+  float a, r, g, b, u, v;
+};
+
+struct AttrPlane {
+  double a = 0, b = 0, c = 0;  // value(x, y) = c + a * (x - x0) + b * (y - y0)
+  double at(double x, double y, double x0, double y0) const { return c + a * (x - x0) + b * (y - y0); }
+};
+
+// Per-triangle context shared by both paths.
+struct Setup {
+  double x0, y0;
+  bool affine;
+  // Affine planes in texel units (s, t) and 0..255 (colour); perspective planes hold the
+  // values times q, and pq holds q.
+  AttrPlane ps, pt, pc[4], pq;
+};
+
+struct Draw {
+  const Target* tgt;
+  const State* st;
+  Sampler sp;
+  Combiner cb;
+  BlendKind bk;
+  bool uses_tex;
+  bool tex_only_color;  // fast path classification, see span_fast
+};
+
+inline int64_t fix16(double v) { return static_cast<int64_t>(std::floor(v * 65536.0 + 0.5)); }
+inline uint32_t color8(int64_t c16) {
+  int64_t v = (c16 + 32768) >> 16;
+  return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// The general path: any state, perspective or affine, per-pixel interpolation.
+void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t xr,
+                  bool linear) {
+  const Target& t = *d.tgt;
+  const State& st = *d.st;
+  Sampler sp = d.sp;
+  sp.linear = linear;
+  size_t bpp = t.format == Format::R5G6B5 ? 2 : 4;
+  uint8_t* p = t.bits + static_cast<size_t>(j) * t.pitch + static_cast<size_t>(xl) * bpp;
+  if (su.affine) {
+    int64_t s = fix16(su.ps.at(xl, j, su.x0, su.y0)), sx = fix16(su.ps.a);
+    int64_t tt = fix16(su.pt.at(xl, j, su.x0, su.y0)), tx = fix16(su.pt.a);
+    int64_t c[4], cx[4];
+    for (int k = 0; k < 4; ++k) {
+      c[k] = fix16(su.pc[k].at(xl, j, su.x0, su.y0));
+      cx[k] = fix16(su.pc[k].a);
+    }
+    for (int32_t i = xl; i < xr; ++i, p += bpp) {
+      uint32_t dif = pack(color8(c[0]), color8(c[1]), color8(c[2]), color8(c[3]));
+      uint32_t tex = d.uses_tex ? sample(sp, s, tt) : 0xFFFFFFFFu;
+      uint32_t out = combine(d.cb, tex, dif);
+      if (!st.alpha_test || alpha_pass(st.alpha_func, out >> 24, st.alpha_ref))
+        write_dst(t, p, d.bk == kOpaque ? out | 0xFF000000u : blend(d.bk, st, out, read_dst(t, p)));
+      s += sx;
+      tt += tx;
+      for (int k = 0; k < 4; ++k) c[k] += cx[k];
+    }
+    return;
+  }
+  for (int32_t i = xl; i < xr; ++i, p += bpp) {
+    double q = su.pq.at(i, j, su.x0, su.y0);
+    if (!(q > 0)) continue;
+    double inv = 1.0 / q;
+    uint32_t cc[4];
+    for (int k = 0; k < 4; ++k) {
+      double v = su.pc[k].at(i, j, su.x0, su.y0) * inv;
+      cc[k] = color8(fix16(v));
+    }
+    uint32_t dif = pack(cc[0], cc[1], cc[2], cc[3]);
+    uint32_t tex = d.uses_tex ? sample(sp, fix16(su.ps.at(i, j, su.x0, su.y0) * inv),
+                                       fix16(su.pt.at(i, j, su.x0, su.y0) * inv))
+                              : 0xFFFFFFFFu;
+    uint32_t out = combine(d.cb, tex, dif);
+    if (!st.alpha_test || alpha_pass(st.alpha_func, out >> 24, st.alpha_ref))
+      write_dst(t, p, d.bk == kOpaque ? out | 0xFF000000u : blend(d.bk, st, out, read_dst(t, p)));
+  }
+}
+
+// ---------------------------------------------------------------- fast spans
+// Affine triangles whose colour and texel row do not change along a row (screen-aligned,
+// unrotated quads): the texel row and the diffuse colour are hoisted out of the loop and
+// the combine and blend are specialised. Every helper is the general path's own, so both
+// paths give the same pixels.
+
+enum ColorKind { kCT, kCD, kCTD };  // texture, diffuse, texture x diffuse
+
+template <ColorKind CK, ColorKind AK>
+inline uint32_t combine_fast(uint32_t tex, uint32_t dif) {
+  uint32_t rgb, a;
+  if constexpr (CK == kCT) rgb = tex & 0xFFFFFFu;
+  else if constexpr (CK == kCD) rgb = dif & 0xFFFFFFu;
+  else rgb = pack(0, mul255(ch(tex, 16), ch(dif, 16)), mul255(ch(tex, 8), ch(dif, 8)),
+                  mul255(ch(tex, 0), ch(dif, 0)));
+  if constexpr (AK == kCT) a = tex >> 24;
+  else if constexpr (AK == kCD) a = dif >> 24;
+  else a = mul255(tex >> 24, dif >> 24);
+  return (a << 24) | rgb;
+}
+
+struct FastRow {
+  uint32_t* dst;
+  int32_t n;
+  int64_t s, sx;
+  uint32_t dif;
+  const uint32_t* row0;  // texel rows (linear: row1 below, fy its weight)
+  const uint32_t* row1;
+  uint32_t fy;
+  bool test;
+  uint32_t ref;
+  uint32_t func;
+};
+
+template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
+void span_fast(const Sampler& sp, const FastRow& r) {
+  uint32_t* dst = r.dst;
+  int64_t s = r.s;
+  const uint32_t w = sp.w;
+  const uint32_t aor = sp.alpha_or;
+  // Inside one period the texel index needs no wrapping.
+  int64_t lo = (Filter == 1 ? s - 32768 : s) >> 16;
+  int64_t hi = ((Filter == 1 ? s - 32768 : s) + r.sx * (r.n - 1)) >> 16;
+  bool inside = std::min(lo, hi) >= 0 && std::max(lo, hi) + (Filter == 1 ? 1 : 0) < w;
+  for (int32_t i = 0; i < r.n; ++i, s += r.sx) {
+    uint32_t tex = 0xFFFFFFFFu;
+    if constexpr (CK == kCT || CK == kCTD || AK == kCT || AK == kCTD) {
+      if (!r.row0) {
+        tex = 0xFFFFFFFFu;
+      } else if constexpr (Filter == 0) {
+        int64_t x = inside ? (s >> 16) : wrap_coord(s >> 16, w, sp.addr_u);
+        tex = r.row0[x] | aor;
+      } else {
+        int64_t sl = s - 32768;
+        uint32_t fx = static_cast<uint32_t>((sl >> 8) & 255);
+        int64_t x0, x1;
+        if (inside) {
+          x0 = sl >> 16;
+          x1 = x0 + 1;
+        } else {
+          x0 = wrap_coord(sl >> 16, w, sp.addr_u);
+          x1 = wrap_coord((sl >> 16) + 1, w, sp.addr_u);
+        }
+        if (fx == 0 && r.fy == 0) tex = r.row0[x0] | aor;
+        else tex = bilerp(r.row0[x0], r.row0[x1], r.row1[x0], r.row1[x1], fx, r.fy) | aor;
+      }
+    }
+    uint32_t out = combine_fast<CK, AK>(tex, r.dif);
+    if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
+    if constexpr (BK == kOpaque) dst[i] = out | 0xFF000000u;
+    else if constexpr (BK == kAlpha) dst[i] = blend_alpha(out, dst[i]);
+    else dst[i] = blend_add(out, dst[i]);
+  }
+}
+
+using FastFn = void (*)(const Sampler&, const FastRow&);
+
+template <ColorKind CK, ColorKind AK, BlendKind BK>
+FastFn pick_filter(bool linear) {
+  return linear ? &span_fast<CK, AK, BK, 1> : &span_fast<CK, AK, BK, 0>;
+}
+template <ColorKind CK, ColorKind AK>
+FastFn pick_blend(BlendKind bk, bool linear) {
+  switch (bk) {
+    case kOpaque: return pick_filter<CK, AK, kOpaque>(linear);
+    case kAlpha: return pick_filter<CK, AK, kAlpha>(linear);
+    case kAdditive: return pick_filter<CK, AK, kAdditive>(linear);
+    default: return nullptr;
+  }
+}
+template <ColorKind CK>
+FastFn pick_alpha(ColorKind ak, BlendKind bk, bool linear) {
+  switch (ak) {
+    case kCT: return pick_blend<CK, kCT>(bk, linear);
+    case kCD: return pick_blend<CK, kCD>(bk, linear);
+    default: return pick_blend<CK, kCTD>(bk, linear);
+  }
+}
+FastFn pick_fast(ColorKind ck, ColorKind ak, BlendKind bk, bool linear) {
+  switch (ck) {
+    case kCT: return pick_alpha<kCT>(ak, bk, linear);
+    case kCD: return pick_alpha<kCD>(ak, bk, linear);
+    default: return pick_alpha<kCTD>(ak, bk, linear);
+  }
+}
+
+// Maps an operation with its two arguments to T, D or T x D; false when it is another.
+bool classify(uint32_t op, uint32_t arg1, uint32_t arg2, ColorKind* out) {
+  auto kind = [](uint32_t arg) { return arg == kArgTexture ? kCT : kCD; };
+  switch (op) {
+    case kOpSelect1: *out = kind(arg1); return true;
+    case kOpSelect2: *out = kind(arg2); return true;
+    case kOpDisable: *out = kCD; return true;
+    case kOpModulate: {
+      ColorKind a = kind(arg1), b = kind(arg2);
+      *out = a == b ? a : kCTD;
+      return a != b;  // T x T and D x D are left to the general path
+    }
+    default: return false;
+  }
+}
+
+// Span extent of one row from the three edges. Returns false when empty.
+struct Edge {
+  int64_t dx, dy, xa, ya;
+  int64_t bias;  // 0 for top-left edges, -1 otherwise (E >= 0 versus E > 0)
+};
+
+inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+bool row_span(const Edge* e, int64_t j, int64_t* xl, int64_t* xr) {
+  int64_t lo = *xl, hi = *xr;  // [lo, hi)
+  for (int k = 0; k < 3; ++k) {
+    // E(i) = -dy*256*i + dx*(256 j - ya) + dy*xa + bias >= 0
+    int64_t a = -e[k].dy * 256;
+    int64_t kk = e[k].dx * (256 * j - e[k].ya) + e[k].dy * e[k].xa + e[k].bias;
+    if (a > 0) {
+      lo = std::max(lo, -floor_div(kk, a));  // i >= ceil(-kk / a)
+    } else if (a < 0) {
+      hi = std::min(hi, floor_div(kk, -a) + 1);  // i <= floor(kk / -a)
+    } else if (kk < 0) {
+      return false;
+    }
+  }
+  *xl = lo;
+  *xr = hi;
+  return lo < hi;
+}
+
+AttrPlane make_plane(const SVert* v, double f0, double f1, double f2, double det) {
+  double ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y, ex2 = v[2].x - v[0].x,
+         ey2 = v[2].y - v[0].y;
+  AttrPlane p;
+  p.a = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
+  p.b = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+  p.c = f0;
+  return p;
+}
+
+bool raster_triangle(const Draw& d, SVert v[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (!(std::fabs(v[k].x) < kMaxCoord && std::fabs(v[k].y) < kMaxCoord) || !std::isfinite(v[k].q))
+      return false;
+  int64_t X[3], Y[3];
+  for (int k = 0; k < 3; ++k) {
+    X[k] = static_cast<int64_t>(std::llround(v[k].x * 256.0));
+    Y[k] = static_cast<int64_t>(std::llround(v[k].y * 256.0));
+  }
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return true;
+  if (area < 0) {  // no culling: both windings are drawn
+    std::swap(v[1], v[2]);
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+  }
+  for (int k = 0; k < 3; ++k) {  // attributes use the snapped positions
+    v[k].x = X[k] / 256.0;
+    v[k].y = Y[k] / 256.0;
+  }
+  Edge e[3];
+  for (int k = 0; k < 3; ++k) {
+    int a = k, b = (k + 1) % 3;
+    e[k].dx = X[b] - X[a];
+    e[k].dy = Y[b] - Y[a];
+    e[k].xa = X[a];
+    e[k].ya = Y[a];
+    bool top_left = e[k].dy < 0 || (e[k].dy == 0 && e[k].dx > 0);
+    e[k].bias = top_left ? 0 : -1;
+  }
+  const State& st = *d.st;
+  int64_t minx = std::min({X[0], X[1], X[2]}), maxx = std::max({X[0], X[1], X[2]});
+  int64_t miny = std::min({Y[0], Y[1], Y[2]}), maxy = std::max({Y[0], Y[1], Y[2]});
+  int64_t bx0 = std::max<int64_t>(-floor_div(-minx, 256), st.clip_x0);
+  int64_t bx1 = std::min<int64_t>(floor_div(maxx, 256) + 1, st.clip_x1);
+  int64_t by0 = std::max<int64_t>(-floor_div(-miny, 256), st.clip_y0);
+  int64_t by1 = std::min<int64_t>(floor_div(maxy, 256) + 1, st.clip_y1);
+  if (bx0 >= bx1 || by0 >= by1) return true;
+
+  Setup su;
+  su.x0 = v[0].x;
+  su.y0 = v[0].y;
+  double det = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+  su.affine = v[0].q == v[1].q && v[1].q == v[2].q;
+  double W = d.sp.w, H = d.sp.h;
+  auto attr = [&](int k, int which) -> double {
+    const SVert& s = v[k];
+    double val = which == 0 ? s.u * W : which == 1 ? s.v * H
+               : which == 2 ? s.a : which == 3 ? s.r : which == 4 ? s.g : s.b;
+    return su.affine ? val : val * s.q;
+  };
+  auto plane = [&](int which) { return make_plane(v, attr(0, which), attr(1, which), attr(2, which), det); };
+  su.ps = plane(0);
+  su.pt = plane(1);
+  for (int k = 0; k < 4; ++k) su.pc[k] = plane(2 + k);
+  if (!su.affine) su.pq = make_plane(v, v[0].q, v[1].q, v[2].q, det);
+
+  // Magnification or minification from the texel footprint of one pixel.
+  bool linear = st.mag_filter == kFilterLinear;
+  if (st.mag_filter != st.min_filter && d.uses_tex) {
+    double ja = su.ps.a, jb = su.ps.b, jc = su.pt.a, jd = su.pt.b;
+    if (!su.affine) {
+      double cx = (v[0].x + v[1].x + v[2].x) / 3, cy = (v[0].y + v[1].y + v[2].y) / 3;
+      double q = su.pq.at(cx, cy, su.x0, su.y0);
+      double s = su.ps.at(cx, cy, su.x0, su.y0), t = su.pt.at(cx, cy, su.x0, su.y0);
+      if (q > 0) {
+        ja = (su.ps.a - s / q * su.pq.a) / q;
+        jb = (su.ps.b - s / q * su.pq.b) / q;
+        jc = (su.pt.a - t / q * su.pq.a) / q;
+        jd = (su.pt.b - t / q * su.pq.b) / q;
+      }
+    }
+    bool minify = std::fabs(ja * jd - jb * jc) > 1.0;
+    linear = (minify ? st.min_filter : st.mag_filter) == kFilterLinear;
+  }
+
+  // Fast path eligibility for this triangle.
+  FastFn fast = nullptr;
+  bool fast_tex_ok = false;
+  if (st.fast_paths && su.affine && d.bk != kGeneral && d.tgt->format != Format::R5G6B5 &&
+      su.pt.a == 0 && su.pc[0].a == 0 && su.pc[1].a == 0 && su.pc[2].a == 0 && su.pc[3].a == 0) {
+    ColorKind ck, ak;
+    if (classify(st.color_op, st.color_arg1, st.color_arg2, &ck) &&
+        classify(st.alpha_op, st.alpha_arg1, st.alpha_arg2, &ak)) {
+      fast = pick_fast(ck, ak, d.bk, linear);
+      fast_tex_ok = true;
+    }
+  }
+  (void)fast_tex_ok;
+
+  const Target& t = *d.tgt;
+  for (int64_t j = by0; j < by1; ++j) {
+    int64_t xl = bx0, xr = bx1;
+    if (!row_span(e, j, &xl, &xr)) continue;
+    if (!fast) {
+      span_general(d, su, static_cast<int32_t>(j), static_cast<int32_t>(xl),
+                   static_cast<int32_t>(xr), linear);
+      continue;
+    }
+    FastRow r;
+    r.dst = reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch) + xl;
+    r.n = static_cast<int32_t>(xr - xl);
+    r.s = fix16(su.ps.at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
+    r.sx = fix16(su.ps.a);
+    int64_t c[4];
+    for (int k = 0; k < 4; ++k)
+      c[k] = fix16(su.pc[k].at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
+    r.dif = pack(color8(c[0]), color8(c[1]), color8(c[2]), color8(c[3]));
+    int64_t tt = fix16(su.pt.at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
+    r.row0 = r.row1 = nullptr;
+    r.fy = 0;
+    if (d.sp.texels) {
+      if (linear) {
+        int64_t tl = tt - 32768;
+        r.fy = static_cast<uint32_t>((tl >> 8) & 255);
+        r.row0 = d.sp.texels + wrap_coord(tl >> 16, d.sp.h, d.sp.addr_v) * d.sp.w;
+        r.row1 = d.sp.texels + wrap_coord((tl >> 16) + 1, d.sp.h, d.sp.addr_v) * d.sp.w;
+      } else {
+        r.row0 = d.sp.texels + wrap_coord(tt >> 16, d.sp.h, d.sp.addr_v) * d.sp.w;
+      }
+    }
+    r.test = st.alpha_test;
+    r.ref = st.alpha_ref;
+    r.func = st.alpha_func;
+    fast(d.sp, r);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- clipping
+
+struct CVert {
+  float x, y, z, w;
+  float a, r, g, b, u, v;
+};
+
+CVert lerp(const CVert& p, const CVert& q, float t) {
+  CVert o;
+  o.x = p.x + (q.x - p.x) * t;
+  o.y = p.y + (q.y - p.y) * t;
+  o.z = p.z + (q.z - p.z) * t;
+  o.w = p.w + (q.w - p.w) * t;
+  o.a = p.a + (q.a - p.a) * t;
+  o.r = p.r + (q.r - p.r) * t;
+  o.g = p.g + (q.g - p.g) * t;
+  o.b = p.b + (q.b - p.b) * t;
+  o.u = p.u + (q.u - p.u) * t;
+  o.v = p.v + (q.v - p.v) * t;
+  return o;
+}
+
+// Distance of a vertex to clip plane k (inside when >= 0).
+float plane_dist(const CVert& c, int k) {
+  switch (k) {
+    case 0: return c.z;               // near
+    case 1: return c.w - c.z;         // far
+    case 2: return c.x + kGuard * c.w;
+    case 3: return kGuard * c.w - c.x;
+    case 4: return c.y + kGuard * c.w;
+    default: return kGuard * c.w - c.y;
+  }
+}
+
+int clip_polygon(CVert* in, int n, CVert* out) {
+  CVert buf[2][16];
+  CVert* src = in;
+  for (int k = 0; k < 6 && n > 0; ++k) {
+    CVert* dst = buf[k & 1];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const CVert& p = src[i];
+      const CVert& q = src[(i + 1) % n];
+      float dp = plane_dist(p, k), dq = plane_dist(q, k);
+      if (dp >= 0) dst[m++] = p;
+      if ((dp >= 0) != (dq >= 0)) dst[m++] = lerp(p, q, dp / (dp - dq));
+    }
+    n = m;
+    src = dst;
+  }
+  for (int i = 0; i < n; ++i) out[i] = src[i];
+  return n;
+}
+
+SVert to_screen(const State& st, float x, float y, float q, uint32_t c, float u, float v) {
+  SVert s;
+  s.x = x;
+  s.y = y;
+  s.q = q;
+  s.a = static_cast<float>(c >> 24);
+  s.r = static_cast<float>(ch(c, 16));
+  s.g = static_cast<float>(ch(c, 8));
+  s.b = static_cast<float>(ch(c, 0));
+  s.u = u;
+  s.v = v;
+  (void)st;
+  return s;
+}
+
+}  // namespace
+
+uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex,
+                        const Vertex* v, size_t vertex_count, const uint32_t* tri,
+                        size_t tri_count, bool clip_space) {
+  Draw d;
+  d.tgt = &target;
+  d.st = &state;
+  d.sp = {tex.texels, tex.width, tex.height, tex.alpha_or, state.address_u, state.address_v,
+          false};
+  if (tex.width == 0 || tex.height == 0) d.sp.texels = nullptr;
+  if (!d.sp.texels) d.sp.w = d.sp.h = 1;
+  d.cb = {state.color_op, state.color_arg1, state.color_arg2,
+          state.alpha_op, state.alpha_arg1, state.alpha_arg2};
+  d.bk = blend_kind(state);
+  d.uses_tex = d.sp.texels &&
+               (state.color_arg1 == kArgTexture || state.color_arg2 == kArgTexture ||
+                state.alpha_arg1 == kArgTexture || state.alpha_arg2 == kArgTexture);
+  d.tex_only_color = false;
+  if (!d.uses_tex) d.sp.texels = nullptr;
+
+  uint32_t skipped = 0;
+  State clipped = state;
+  clipped.clip_x0 = std::max(0, state.clip_x0);
+  clipped.clip_y0 = std::max(0, state.clip_y0);
+  clipped.clip_x1 = std::min<int32_t>(static_cast<int32_t>(target.width), state.clip_x1);
+  clipped.clip_y1 = std::min<int32_t>(static_cast<int32_t>(target.height), state.clip_y1);
+  d.st = &clipped;
+  if (clipped.clip_x0 >= clipped.clip_x1 || clipped.clip_y0 >= clipped.clip_y1) return 0;
+
+  for (size_t n = 0; n < tri_count; ++n) {
+    const uint32_t* ix = tri + 3 * n;
+    if (ix[0] >= vertex_count || ix[1] >= vertex_count || ix[2] >= vertex_count) {
+      ++skipped;
+      continue;
+    }
+    if (!clip_space) {
+      SVert s[3];
+      for (int k = 0; k < 3; ++k) {
+        const Vertex& p = v[ix[k]];
+        s[k] = to_screen(state, p.x, p.y, p.w, p.color, p.u, p.v);
+      }
+      if (!raster_triangle(d, s)) ++skipped;
+      continue;
+    }
+    CVert poly[3], out[16];
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& p = v[ix[k]];
+      poly[k] = {p.x, p.y, p.z, p.w, static_cast<float>(p.color >> 24),
+                 static_cast<float>(ch(p.color, 16)), static_cast<float>(ch(p.color, 8)),
+                 static_cast<float>(ch(p.color, 0)), p.u, p.v};
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(p.w))
+        poly[0].w = NAN;
+    }
+    if (!std::isfinite(poly[0].w)) {
+      ++skipped;
+      continue;
+    }
+    int m = clip_polygon(poly, 3, out);
+    if (m < 3) continue;
+    SVert s[16];
+    bool bad = false;
+    for (int k = 0; k < m; ++k) {
+      const CVert& c = out[k];
+      if (!(c.w > 0)) { bad = true; break; }
+      float q = 1.0f / c.w;
+      float sx = state.vp_x + (1.0f + c.x * q) * state.vp_w * 0.5f;
+      float sy = state.vp_y + (1.0f - c.y * q) * state.vp_h * 0.5f;
+      s[k].x = sx;
+      s[k].y = sy;
+      s[k].q = q;
+      s[k].a = c.a;
+      s[k].r = c.r;
+      s[k].g = c.g;
+      s[k].b = c.b;
+      s[k].u = c.u;
+      s[k].v = c.v;
+    }
+    if (bad) continue;
+    for (int k = 1; k + 1 < m; ++k) {
+      SVert t3[3] = {s[0], s[k], s[k + 1]};
+      if (!raster_triangle(d, t3)) ++skipped;
+    }
+  }
+  return skipped;
+}
+
+void fill_rect(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
+  if (t.format == Format::R5G6B5) {
+    auto v = static_cast<uint16_t>(reduce_pixel(t.format, argb));
+    for (int32_t j = y0; j < y1; ++j) {
+      auto* p = reinterpret_cast<uint16_t*>(t.bits + static_cast<size_t>(j) * t.pitch);
+      std::fill(p + x0, p + x1, v);
+    }
+    return;
+  }
+  uint32_t v = t.format == Format::X8R8G8B8 ? argb | 0xFF000000u : argb;
+  for (int32_t j = y0; j < y1; ++j) {
+    auto* p = reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch);
+    std::fill(p + x0, p + x1, v);
+  }
+}
+
+}  // namespace host::gfx::raster
