@@ -1,6 +1,6 @@
 // Feeds arbitrary archive pairs to the archive readers: the input is split into an
-// index file and a data file, written as the battle-message and value-table pairs
-// of a private folder, and every reader is asked for an entry the input chooses.
+// index file and a data file, written as the battle-message pair (the value-table
+// pair links to it) of a private folder, and every reader is asked for an entry the input chooses.
 //
 // Input: u16 index length, i16 entry number, i16 message/value number, then the
 // index bytes and the data bytes.
@@ -47,6 +47,10 @@ host::dialog::RecordBackend* Setup() {
   if (!mkdtemp(tmpl)) std::abort();
   g_dir = tmpl;
   if (mkdir((g_dir + "/DATA").c_str(), 0700) != 0) std::abort();
+  // The value-table pair is the same input: links save two writes per input.
+  if (symlink("data08.dll", (g_dir + "/DATA/data12.dll").c_str()) != 0 ||
+      symlink("data08.gd", (g_dir + "/DATA/data12.gd").c_str()) != 0)
+    std::abort();
   g_user_folder = host::path::from_native(g_dir);
   g_start_dir = open(".", O_RDONLY | O_DIRECTORY);
   if (g_start_dir < 0) std::abort();
@@ -80,8 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t body_size = size - 6 - index_size;
   WriteFile(kFiles[0], index, index_size);
   WriteFile(kFiles[1], body, body_size);
-  WriteFile(kFiles[2], index, index_size);
-  WriteFile(kFiles[3], body, body_size);
 
   if (chdir(g_dir.c_str()) != 0) std::abort();
   CAppLog::ClearFile();  // one input's lines at the most
