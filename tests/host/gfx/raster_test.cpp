@@ -1,0 +1,509 @@
+// Conformance of the rasterizer: coverage, sampling, combining, blending, scissor and
+// clipping, each against pixels computed by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/gfx/device.h"
+#include "host/gfx/raster.h"
+
+namespace host::gfx {
+namespace {
+
+struct V2 {  // FVF 0x144
+  float x, y, z, rhw;
+  uint32_t color;
+  float u, v;
+};
+struct V3 {  // FVF 0x142
+  float x, y, z;
+  uint32_t color;
+  float u, v;
+};
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+struct Raster : testing::Test {
+  void SetUp() override {
+    *gfx.out() = Gfx::create();
+    PresentParams p;
+    p.back_buffer_width = 640;
+    p.back_buffer_height = 480;
+    ASSERT_EQ(gfx->create_device(p, nullptr, dev.out()), Result::Ok);
+    dev->set_render_state(RenderState::Lighting, 0);
+    dev->set_render_state(RenderState::CullMode, kCullNone);
+    dev->set_render_state(RenderState::AlphaBlendEnable, 1);
+    dev->set_render_state(RenderState::AlphaTestEnable, 1);
+    dev->set_render_state(RenderState::AlphaRef, 0);
+    dev->set_render_state(RenderState::AlphaFunc, kCmpGreater);
+    dev->set_texture_stage_state(0, StageState::AlphaArg1, kArgTexture);
+    dev->set_texture_stage_state(0, StageState::AlphaArg2, kArgDiffuse);
+    combine(1);
+    blend(1);
+    clear(kBlack);
+  }
+
+  // The renderer's combine modes and blend modes; other values leave the operations.
+  void combine(int mode) {
+    bool swap = mode == 7;
+    dev->set_texture_stage_state(0, StageState::ColorArg1, swap ? kArgDiffuse : kArgTexture);
+    dev->set_texture_stage_state(0, StageState::ColorArg2, swap ? kArgTexture : kArgDiffuse);
+    uint32_t c, a;
+    switch (mode) {
+      case 1: c = kOpSelectArg1; a = kOpSelectArg1; break;
+      case 2: c = kOpSelectArg2; a = kOpSelectArg2; break;
+      case 3: case 5: c = kOpModulate; a = kOpModulate; break;
+      case 4: c = kOpSelectArg2; a = kOpModulate; break;
+      case 6: c = kOpModulate; a = kOpSelectArg1; break;
+      case 7: case 9: c = kOpSubtract; a = kOpModulate; break;
+      case 8: c = kOpAdd; a = kOpModulate; break;
+      default: return;
+    }
+    dev->set_texture_stage_state(0, StageState::ColorOp, c);
+    dev->set_texture_stage_state(0, StageState::AlphaOp, a);
+  }
+  void blend(int mode) {
+    uint32_t s = kBlendSrcAlpha, d;
+    switch (mode) {
+      case 1: s = kBlendOne; d = kBlendZero; break;
+      case 2: d = kBlendInvSrcAlpha; break;
+      case 3: d = kBlendOne; break;
+      default: return;
+    }
+    dev->set_render_state(RenderState::SrcBlend, s);
+    dev->set_render_state(RenderState::DestBlend, d);
+  }
+  void filter(uint32_t f) {
+    dev->set_texture_stage_state(0, StageState::MagFilter, f);
+    dev->set_texture_stage_state(0, StageState::MinFilter, f);
+  }
+  void clear(uint32_t c) { dev->clear(kClearTarget, c, 1.0f, 0); }
+
+  // A texture made the way the game makes them: filled in system memory, copied.
+  Ref<Texture> texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb,
+                       Format f = Format::A8R8G8B8) {
+    Ref<Texture> sys, vid;
+    EXPECT_EQ(dev->create_texture(w, h, 1, 0, f, Pool::SystemMem, sys.out()), Result::Ok);
+    LockedRect lr;
+    EXPECT_EQ(sys->lock(0, &lr), Result::Ok);
+    for (uint32_t y = 0; y < h; ++y)
+      from_argb8(f, argb.data() + y * w, static_cast<uint8_t*>(lr.bits) + y * lr.pitch, w);
+    sys->unlock(0);
+    EXPECT_EQ(dev->create_texture(w, h, 1, 0, f, Pool::Default, vid.out()), Result::Ok);
+    EXPECT_EQ(dev->copy_rects(sys->level(0), nullptr, 0, vid->level(0), nullptr), Result::Ok);
+    return vid;
+  }
+
+  // One indexed draw of the given vertices and triangles.
+  template <class V>
+  void draw(const std::vector<V>& v, const std::vector<uint16_t>& idx, uint32_t fvf) {
+    Ref<VertexBuffer> vb;
+    Ref<IndexBuffer> ib;
+    ASSERT_EQ(dev->create_vertex_buffer(static_cast<uint32_t>(v.size() * sizeof(V)),
+                                        kUsageWriteOnly, fvf, Pool::SystemMem, vb.out()),
+              Result::Ok);
+    ASSERT_EQ(dev->create_index_buffer(static_cast<uint32_t>(idx.size() * 2), kUsageWriteOnly,
+                                       Format::Index16, Pool::SystemMem, ib.out()),
+              Result::Ok);
+    void* p;
+    vb->lock(0, 0, &p);
+    std::memcpy(p, v.data(), v.size() * sizeof(V));
+    vb->unlock();
+    ib->lock(0, 0, &p);
+    std::memcpy(p, idx.data(), idx.size() * 2);
+    ib->unlock();
+    dev->set_fvf(fvf);
+    dev->set_stream_source(0, vb.get(), sizeof(V));
+    dev->set_indices(ib.get(), 0);
+    ASSERT_EQ(dev->draw_indexed_primitive(Primitive::TriangleList, 0,
+                                          static_cast<uint32_t>(v.size()), 0,
+                                          static_cast<uint32_t>(idx.size() / 3)),
+              Result::Ok);
+  }
+  // A quad with corners (x0, y0) - (x1, y1), split along its LT-RB diagonal.
+  void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0,
+            float u1 = 1, float v1 = 1) {
+    quad4(x0, y0, x1, y1, {color, color, color, color}, u0, v0, u1, v1);
+  }
+  void quad4(float x0, float y0, float x1, float y1, std::array<uint32_t, 4> c, float u0 = 0,
+             float v0 = 0, float u1 = 1, float v1 = 1) {
+    std::vector<V2> v = {{x0, y0, 0, 1, c[0], u0, v0}, {x1, y0, 0, 1, c[1], u1, v0},
+                         {x0, y1, 0, 1, c[2], u0, v1}, {x1, y1, 0, 1, c[3], u1, v1}};
+    draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
+  }
+
+  uint32_t px(int x, int y) {
+    Ref<Surface> rt;
+    dev->get_render_target(rt.out());
+    uint32_t v;
+    std::memcpy(&v, rt->bits() + y * rt->pitch() + x * 4, 4);
+    return v;
+  }
+  std::vector<uint32_t> frame() {
+    Ref<Surface> rt;
+    dev->get_render_target(rt.out());
+    std::vector<uint32_t> out(640 * 480);
+    for (int y = 0; y < 480; ++y) std::memcpy(&out[y * 640], rt->bits() + y * rt->pitch(), 2560);
+    return out;
+  }
+  // Bounding box and count of pixels that are not `bg`.
+  struct Cover { int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; };
+  Cover cover(uint32_t bg = kBlack) {
+    Cover c;
+    auto f = frame();
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (f[y * 640 + x] != bg) {
+          ++c.count;
+          c.x0 = std::min(c.x0, x);
+          c.y0 = std::min(c.y0, y);
+          c.x1 = std::max(c.x1, x);
+          c.y1 = std::max(c.y1, y);
+        }
+    return c;
+  }
+
+  Ref<Gfx> gfx;
+  Ref<Device> dev;
+};
+
+TEST(RasterArithmetic, RoundedProductsMatchTheirDefinition) {
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t b = 0; b < 256; ++b) ASSERT_EQ(raster::mul255(a, b), (a * b + 127) / 255);
+}
+
+TEST_F(Raster, MinusHalfQuadCoversExactlyItsPixels) {
+  combine(2);  // vertex colour only, no texture
+  quad(-0.5f, -0.5f, 99.5f, 49.5f, 0xFFFFFFFFu);
+  Cover c = cover();
+  EXPECT_EQ(c.count, 100 * 50);
+  EXPECT_EQ(c.x0, 0);
+  EXPECT_EQ(c.y0, 0);
+  EXPECT_EQ(c.x1, 99);
+  EXPECT_EQ(c.y1, 49);
+
+  // Shifted by half a pixel the edges run through pixel centres: the top-left rule keeps
+  // the left and top ones, so the quad still covers 100 x 50.
+  clear(kBlack);
+  quad(10.0f, 20.0f, 110.0f, 70.0f, 0xFFFFFFFFu);
+  c = cover();
+  EXPECT_EQ(c.count, 100 * 50);
+  EXPECT_EQ(c.x0, 10);
+  EXPECT_EQ(c.x1, 109);
+  EXPECT_EQ(c.y0, 20);
+  EXPECT_EQ(c.y1, 69);
+}
+
+TEST_F(Raster, NoSeamOnTheSharedDiagonal) {
+  combine(2);
+  blend(2);
+  // A glyph cell (diagonal through pixel centres) and a square with fractional corners.
+  quad(99.5f, 99.5f, 119.5f, 119.5f, 0x80FFFFFFu);
+  quad(200.25f, 50.75f, 260.25f, 110.75f, 0x80FFFFFFu);
+  auto f = frame();
+  int seen = 0;
+  for (uint32_t v : f) {
+    if (v == kBlack) continue;
+    ++seen;
+    ASSERT_EQ(v, 0xFF808080u);  // blended once, never twice
+  }
+  EXPECT_EQ(seen, 400 + 60 * 60);
+}
+
+TEST_F(Raster, RotatedSquareMatchesAnalyticCount) {
+  combine(2);
+  const double cx = 300.25, cy = 200.375, r = 40.1;  // no pixel centre on an edge
+  std::vector<V2> v = {{float(cx), float(cy - r), 0, 1, 0xFFFFFFFFu, 0, 0},
+                       {float(cx + r), float(cy), 0, 1, 0xFFFFFFFFu, 0, 0},
+                       {float(cx), float(cy + r), 0, 1, 0xFFFFFFFFu, 0, 0},
+                       {float(cx - r), float(cy), 0, 1, 0xFFFFFFFFu, 0, 0}};
+  draw(v, {0, 1, 2, 0, 2, 3}, kFvfScreenColorTex);
+  auto f = frame();
+  int expected = 0, mismatches = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool in = std::fabs(x - cx) + std::fabs(y - cy) < r;
+      expected += in;
+      mismatches += in != (f[y * 640 + x] != kBlack);
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(cover().count, expected);
+}
+
+TEST_F(Raster, PointSamplingIsTexelExact) {
+  std::vector<uint32_t> checker(16);
+  for (int i = 0; i < 16; ++i) checker[i] = ((i % 4 + i / 4) & 1) ? 0xFF102030u : 0xFFE0D0C0u;
+  checker[5] = 0xFF00FF00u;
+  auto tex = texture(4, 4, checker);
+  dev->set_texture(0, tex.get());
+  filter(kFilterPoint);
+  quad(-0.5f, -0.5f, 31.5f, 31.5f, 0xFFFFFFFFu);  // each texel 8 x 8 pixels
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(px(x, y), checker[(y / 8) * 4 + x / 8]) << x << "," << y;
+}
+
+TEST_F(Raster, LinearEqualsPointAtCentresAndAveragesAtHalfTexels) {
+  // Rows are equal, so only the horizontal weight matters; neighbours sum to even values.
+  std::vector<uint32_t> tex4(16);
+  const uint32_t row[4] = {0xFF000000u, 0xFF204060u, 0xFF80A0C0u, 0xFFFEFEFEu};
+  for (int i = 0; i < 16; ++i) tex4[i] = row[i % 4];
+  auto tex = texture(4, 4, tex4);
+  dev->set_texture(0, tex.get());
+  filter(kFilterLinear);
+  quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu);  // sample points at texel centres
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 1), row[x]);
+  // Shifted by half a pixel every sample falls between two texels; the first one wraps
+  // round to the last texel.
+  quad(99.0f, 9.5f, 103.0f, 13.5f, 0xFFFFFFFFu);
+  const uint32_t avg[4] = {0xFF7F7F7Fu, 0xFF102030u, 0xFF507090u, 0xFFBFCFDFu};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(px(99 + x, 11), avg[x]) << x;
+}
+
+TEST_F(Raster, WrapRepeatsAndClampHoldsTheEdge) {
+  std::vector<uint32_t> t = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+  auto tex = texture(4, 1, t);
+  dev->set_texture(0, tex.get());
+  quad(-0.5f, -0.5f, 7.5f, 0.5f, 0xFFFFFFFFu, 0, 0, 2, 1);  // u from 0 to 2 over 8 pixels
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(px(x, 0), t[x % 4]) << x;
+  dev->set_texture_stage_state(0, StageState::AddressU, kAddressClamp);
+  quad(-0.5f, 1.5f, 7.5f, 2.5f, 0xFFFFFFFFu, 0, 0, 2, 1);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(px(x, 2), t[std::min(x, 3)]) << x;
+}
+
+TEST_F(Raster, SixteenBitTexturesExpandByReplication) {
+  auto tex = texture(2, 1, {0xFFFFFFFFu, 0x00000000u}, Format::A4R4G4B4);
+  dev->set_texture(0, tex.get());
+  quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFFu);
+  EXPECT_EQ(px(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(px(1, 0), kBlack);  // alpha 0 is not written
+}
+
+// Texel 0xC0804020, diffuse 0x80FF6010, destination 0xFF4080C0; mode 2 binds no texture.
+TEST_F(Raster, EveryCombineModeUnderEveryBlendPair) {
+  struct Case { int mode; uint32_t expect[3]; };
+  const Case cases[] = {
+      {1, {0xFF804020u, 0xFF705048u, 0xFFA0B0D8u}},
+      {2, {0xFFFF6010u, 0xFFA07068u, 0xFFC0B0C8u}},
+      {3, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}},
+      {4, {0xFFFF6010u, 0xFF88747Eu, 0xFFA0A4C6u}},
+      {5, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}},
+      {6, {0xFF801802u, 0xFF703231u, 0xFFA092C2u}},
+      {7, {0xFF7F2000u, 0xFF585C78u, 0xFF708CC0u}},
+      {8, {0xFFFFA030u, 0xFF888C8Au, 0xFFA0BCD2u}},
+      {9, {0xFF000010u, 0xFF28507Eu, 0xFF4080C6u}},
+  };
+  auto tex = texture(1, 1, {0xC0804020u});
+  for (const Case& c : cases) {
+    for (int b = 1; b <= 3; ++b) {
+      SCOPED_TRACE(testing::Message() << "combine " << c.mode << " blend " << b);
+      clear(0xFF4080C0u);
+      combine(c.mode);
+      blend(b);
+      dev->set_texture(0, c.mode == 2 ? nullptr : tex.get());
+      quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF6010u);
+      EXPECT_EQ(px(1, 1), c.expect[b - 1]);
+    }
+  }
+}
+
+TEST_F(Raster, UnknownCombineModeKeepsThePreviousOperations) {
+  auto tex = texture(1, 1, {0xC0804020u});
+  dev->set_texture(0, tex.get());
+  combine(6);
+  combine(12);  // not a mode: only the colour arguments are (re)set
+  quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF6010u);
+  EXPECT_EQ(px(1, 1), 0xFF801802u);  // still mode 6
+  combine(7);
+  combine(0);  // arguments back to texture/diffuse: the subtraction becomes T - D (mode 9)
+  quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF6010u);
+  EXPECT_EQ(px(1, 1), 0xFF000010u);
+}
+
+TEST_F(Raster, UnboundTextureReadsOpaqueWhite) {
+  dev->set_texture(0, nullptr);
+  combine(3);
+  quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFF336699u);
+  EXPECT_EQ(px(0, 0), 0xFF336699u);
+}
+
+TEST_F(Raster, AlphaZeroIsNeverWrittenEvenOpaque) {
+  clear(0xFF112233u);
+  auto tex = texture(2, 1, {0x00FFFFFFu, 0x01FFFFFFu});
+  dev->set_texture(0, tex.get());
+  blend(1);
+  quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFFu);
+  EXPECT_EQ(px(0, 0), 0xFF112233u);
+  EXPECT_EQ(px(1, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(Raster, BattleBandViewportCutsTwoDimensionalQuads) {
+  combine(2);
+  Viewport band{0, 88, 640, 304, 0.0f, 1.0f};
+  ASSERT_EQ(dev->set_viewport(band), Result::Ok);
+  quad(-0.5f, -0.5f, 639.5f, 479.5f, 0xFFFFFFFFu);
+  Viewport full{0, 0, 640, 480, 0.0f, 1.0f};
+  dev->set_viewport(full);
+  Cover c = cover();
+  EXPECT_EQ(c.y0, 88);
+  EXPECT_EQ(c.y1, 391);
+  EXPECT_EQ(c.count, 640 * 304);
+}
+
+// The default camera: eye (0.5, -0.5, -600) looking along +z, and the scene projection.
+struct Camera {
+  Mat4 view, proj;
+  double m11, m22;
+  Camera() {
+    const double pi = 3.14159265358979323846;
+    double v = 43.531 * pi / 180, h = 1.291 * 43.531 * pi / 180;
+    m11 = 1 / std::tan(h / 2);
+    m22 = 1 / std::tan(v / 2);
+    view = MatrixIdentity();
+    view.m[3][0] = -0.5f;
+    view.m[3][1] = 0.5f;
+    view.m[3][2] = 600.0f;
+    const float n = 200, f = 1800;
+    proj.m[0][0] = float(m11);
+    proj.m[1][1] = float(m22);
+    proj.m[2][2] = f / (f - n);
+    proj.m[2][3] = 1;
+    proj.m[3][2] = -n * f / (f - n);
+  }
+};
+
+TEST_F(Raster, ThreeDimensionalQuadThroughTheDefaultCamera) {
+  Camera cam;
+  dev->set_transform(TransformType::View, cam.view);
+  dev->set_transform(TransformType::Projection, cam.proj);
+  combine(2);
+  const float hw = 32.5f;  // a 64 x 64 texture: 64 / 2 + 0.5
+  std::vector<V3> v = {{-hw, hw, 0, 0xFFFFFFFFu, 0, 0}, {-hw, -hw, 0, 0xFFFFFFFFu, 0, 1},
+                       {hw, hw, 0, 0xFFFFFFFFu, 1, 0}, {hw, -hw, 0, 0xFFFFFFFFu, 1, 1}};
+  draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
+  Cover c = cover();
+  EXPECT_EQ(c.x0, 288);
+  EXPECT_EQ(c.x1, 351);
+  // Rows from the same projection: y maps to 240 - (y + 0.5) * m22 * 240 / 600.
+  int top = int(std::ceil(240 - (hw + 0.5) * cam.m22 * 0.4));
+  int bottom = int(std::floor(240 - (-hw + 0.5) * cam.m22 * 0.4));
+  EXPECT_EQ(c.y0, top);
+  EXPECT_EQ(c.y1, bottom);
+  EXPECT_EQ(c.count, 64 * (bottom - top + 1));
+}
+
+TEST_F(Raster, NearAndFarPlanesCutGeometry) {
+  // Camera at the origin, 90-degree fields of view: a floor at y = -101 from z = 0 to
+  // 3000 shows only between the far plane (row 254) and the near plane (row 361).
+  Mat4 proj;
+  const float n = 200, f = 1800;
+  proj.m[0][0] = 1;
+  proj.m[1][1] = 1;
+  proj.m[2][2] = f / (f - n);
+  proj.m[2][3] = 1;
+  proj.m[3][2] = -n * f / (f - n);
+  dev->set_transform(TransformType::Projection, proj);
+  combine(2);
+  std::vector<V3> v = {{-50, -101, 0, 0xFFFFFFFFu, 0, 0}, {50, -101, 0, 0xFFFFFFFFu, 0, 0},
+                       {-50, -101, 3000, 0xFFFFFFFFu, 0, 0}, {50, -101, 3000, 0xFFFFFFFFu, 0, 0}};
+  draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
+  Cover c = cover();
+  EXPECT_EQ(c.y0, 254);  // 240 + 101 * 240 / 1800 = 253.47
+  EXPECT_EQ(c.y1, 361);  // 240 + 101 * 240 / 200 = 361.2
+  // Wholly beyond the far plane: nothing.
+  clear(kBlack);
+  for (auto& p : v) p.z += 5000;
+  draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
+  EXPECT_EQ(cover().count, 0);
+}
+
+TEST_F(Raster, IndicesOutsideTheVertexRangeSkipTheDraw) {
+  combine(2);
+  std::vector<V2> v = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0}, {50, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                       {0, 50, 0, 1, 0xFFFFFFFFu, 0, 0}};
+  Ref<VertexBuffer> vb;
+  Ref<IndexBuffer> ib;
+  dev->create_vertex_buffer(sizeof(V2) * 3, 0, kFvfScreenColorTex, Pool::SystemMem, vb.out());
+  dev->create_index_buffer(6, 0, Format::Index16, Pool::SystemMem, ib.out());
+  void* p;
+  vb->lock(0, 0, &p);
+  std::memcpy(p, v.data(), sizeof(V2) * 3);
+  vb->unlock();
+  const uint16_t idx[3] = {0, 1, 3};
+  ib->lock(0, 0, &p);
+  std::memcpy(p, idx, 6);
+  ib->unlock();
+  dev->set_fvf(kFvfScreenColorTex);
+  dev->set_stream_source(0, vb.get(), sizeof(V2));
+  dev->set_indices(ib.get(), 0);
+  EXPECT_EQ(dev->draw_indexed_primitive(Primitive::TriangleList, 0, 3, 0, 1), Result::InvalidCall);
+  EXPECT_EQ(dev->draw_indexed_primitive(Primitive::TriangleList, 0, 3, 0, 2), Result::InvalidCall);
+  EXPECT_EQ(cover().count, 0);
+  dev->set_fvf(kFvfWorldNormalTex);  // accepted, never drawn
+  EXPECT_EQ(dev->draw_primitive(Primitive::TriangleList, 0, 1), Result::InvalidCall);
+}
+
+TEST_F(Raster, PresentQuadFromUserMemoryStrip) {
+  // The render-target texture (format 22, so opaque) drawn as a 4-vertex strip.
+  Ref<Texture> rtt;
+  ASSERT_EQ(dev->create_texture(8, 8, 1, kUsageRenderTarget, Format::X8R8G8B8, Pool::Default,
+                                rtt.out()),
+            Result::Ok);
+  Ref<Surface> back, level;
+  dev->get_render_target(back.out());
+  rtt->surface_level(0, level.out());
+  ASSERT_EQ(dev->set_render_target(level.get(), nullptr), Result::Ok);
+  dev->clear(kClearTarget, 0x00336699u, 1.0f, 0);  // alpha bits are not kept
+  dev->set_render_target(back.get(), nullptr);
+  struct VT { float x, y, z, rhw, u, v; };
+  const VT strip[4] = {{-0.5f, 15.5f, 0, 1, 0, 1}, {-0.5f, -0.5f, 0, 1, 0, 0},
+                       {15.5f, 15.5f, 0, 1, 1, 1}, {15.5f, -0.5f, 0, 1, 1, 0}};
+  dev->set_fvf(kFvfScreenTex);
+  dev->set_texture(0, rtt.get());
+  filter(kFilterLinear);
+  ASSERT_EQ(dev->draw_primitive_up(Primitive::TriangleStrip, 2, strip, sizeof(VT)), Result::Ok);
+  dev->set_texture(0, nullptr);
+  Cover c = cover();
+  EXPECT_EQ(c.count, 256);
+  EXPECT_EQ(px(7, 7), 0xFF336699u);
+}
+
+// The span fast paths must give the general path's pixels, state by state.
+TEST_F(Raster, FastPathsMatchTheGeneralPath) {
+  std::vector<uint32_t> pic(64 * 48);
+  for (int i = 0; i < 64 * 48; ++i) pic[i] = (uint32_t(i * 2654435761u) & 0x7FFFFFFFu) | ((i & 3) << 30);
+  auto tex = texture(64, 48, pic);
+  auto draw_scene = [&] {
+    clear(0xFF203040u);
+    dev->set_texture(0, tex.get());
+    int k = 0;
+    for (int mode : {1, 3, 4, 6}) {
+      for (int b : {1, 2, 3}) {
+        for (uint32_t flt : {kFilterPoint, kFilterLinear}) {
+          combine(mode);
+          blend(b);
+          filter(flt);
+          float x = 10.0f + (k % 6) * 100.3f, y = 7.0f + (k / 6) * 60.7f;
+          // Unaligned, magnified, minified and wrapped texture mappings.
+          quad(x - 0.37f, y + 0.21f, x + 90.1f, y + 50.6f, 0xA0FFE0C0u, -0.3f, 0.1f, 1.7f, 0.9f);
+          quad4(x + 5, y + 5, x + 40, y + 30, {0xFF808080u, 0xFF808080u, 0x40FFFFFFu, 0x40FFFFFFu},
+                0.2f, 0.3f, 0.4f, 0.35f);
+          ++k;
+        }
+      }
+    }
+  };
+  dev->set_fast_paths(true);
+  draw_scene();
+  auto fast = frame();
+  dev->set_fast_paths(false);
+  draw_scene();
+  auto general = frame();
+  int diff = 0;
+  for (size_t i = 0; i < fast.size(); ++i) diff += fast[i] != general[i];
+  EXPECT_EQ(diff, 0);
+}
+
+}  // namespace
+}  // namespace host::gfx
