@@ -94,13 +94,16 @@ std::unique_ptr<GlyphFont> GlyphFont::create(const FontSpec& spec) {
     desc = os2->usWinDescent;
   }
   if (asc + desc <= 0) return nullptr;
+  // The em in 1/64 pixel: a cell height scales the Windows ascent + descent to it (so the
+  // em is usually fractional), a character height is the em itself. Metrics use the same
+  // scale, so ascent + descent equals a positive height up to rounding.
   const long upem = face->units_per_EM;
-  const long ppem = spec.height > 0 ? round_div(long{spec.height} * upem, asc + desc) : -long{spec.height};
-  if (ppem <= 0 || ppem > kMaxGlyphSide) return nullptr;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem))) return nullptr;
-  impl->tm.ppem = static_cast<int>(ppem);
-  impl->tm.ascent = static_cast<int>(round_div(asc * ppem, upem));
-  impl->tm.descent = static_cast<int>(round_div(desc * ppem, upem));
+  const long em64 = spec.height > 0 ? round_div(long{spec.height} * upem * 64, asc + desc) : -long{spec.height} * 64;
+  if (em64 <= 0 || em64 > kMaxGlyphSide * 64) return nullptr;
+  if (FT_Set_Char_Size(face, 0, em64, 72, 72)) return nullptr;
+  impl->tm.ppem = static_cast<int>(round_div(em64, 64));
+  impl->tm.ascent = static_cast<int>(round_div(asc * em64, upem * 64));
+  impl->tm.descent = static_cast<int>(round_div(desc * em64, upem * 64));
   impl->tm.height = impl->tm.ascent + impl->tm.descent;
   return std::unique_ptr<GlyphFont>(new GlyphFont(std::move(impl)));
 }
