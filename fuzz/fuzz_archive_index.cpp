@@ -1,6 +1,7 @@
 // Feeds arbitrary archive pairs to the archive readers: the input is split into an
-// index file and a data file, written as the battle-message pair (the value-table
-// pair links to it) of a private folder, and every reader is asked for an entry the input chooses.
+// index file and a data file, written as the battle-message pair of a private
+// folder (the value-table pair links to it), and every reader is asked for an
+// entry the input chooses.
 //
 // Input: u16 index length, i16 entry number, i16 message/value number, then the
 // index bytes and the data bytes.

@@ -105,14 +105,14 @@ std::string archive_path(int archive, const char* extension) {
   return path;
 }
 
-enum class Part { Whole, Body };
+enum class EntrySpan { Whole, Body };
 
 // One reader by kind: the archive's entry, whole or without its head, and the
 // reader's own box (caption "読み込みエラー") when nothing came back.
-uint32_t read_kind(int archive, int n, Part part, const char* failure_text, Block* out) {
+uint32_t read_kind(int archive, int n, EntrySpan span, const char* failure_text, Block* out) {
   const std::string data = archive_path(archive, "gd");
   const std::string index = archive_path(archive, "dll");
-  const uint32_t size = part == Part::Whole ? ReadEntry(data.c_str(), index.c_str(), n, out)
+  const uint32_t size = span == EntrySpan::Whole ? ReadEntry(data.c_str(), index.c_str(), n, out)
                                             : ReadEntryBody(data.c_str(), index.c_str(), n, out);
   if (size == 0) error_box(failure_text, SJ("読み込みエラー"));
   return size;
@@ -120,7 +120,7 @@ uint32_t read_kind(int archive, int n, Part part, const char* failure_text, Bloc
 
 uint32_t read_script(int archive, int n, const char* failure_text, Block* out) {
   Block block;
-  const uint32_t size = read_kind(archive, n, Part::Whole, failure_text, &block);
+  const uint32_t size = read_kind(archive, n, EntrySpan::Whole, failure_text, &block);
   if (size == 0) return 0;
   Descramble(block.get(), size, kScriptKey);
   *out = std::move(block);
@@ -185,15 +185,15 @@ uint32_t ReadSimScript(int script_no, Block* out) {
 uint32_t ReadBattleScript(int script_no, Block* out) {
   char text[kBoxText];
   std::snprintf(text, sizeof text, SJ("戦闘スクリプトの取得失敗 ファイル番号 %d"), script_no);
-  return read_kind(6, script_no, Part::Whole, text, out);
+  return read_kind(6, script_no, EntrySpan::Whole, text, out);
 }
 
 uint32_t ReadMapEvents(int list_no, Block* out) {
-  return read_kind(9, list_no, Part::Body, SJ("マップイベントデータの取得失敗"), out);
+  return read_kind(9, list_no, EntrySpan::Body, SJ("マップイベントデータの取得失敗"), out);
 }
 
 uint32_t ReadGrowthTable(int table_no, Block* out) {
-  return read_kind(11, table_no, Part::Body, SJ("成長テーブルの取得失敗"), out);
+  return read_kind(11, table_no, EntrySpan::Body, SJ("成長テーブルの取得失敗"), out);
 }
 
 int ReadBattleMessage(int16_t table, int16_t message, BattleMessage& out) {
