@@ -1,0 +1,93 @@
+#include "tests/SYSTEM/core_fixture.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/Config.h"
+#include "platform/LibWindow.h"
+
+void FakeKey::ClearEdges() {
+  for (State& s : keys) s.repeat = s.released = s.pressed = false;
+  for (State& s : mouse) s.repeat = s.released = s.pressed = false;
+}
+
+int FakeKey::TakeWheelUp() {
+  if (m_nWheel <= 0) return 0;
+  m_nWheel = 0;
+  return 1;
+}
+
+int FakeKey::TakeWheelDown() {
+  if (m_nWheel >= 0) return 0;
+  m_nWheel = 0;
+  return 1;
+}
+
+int FakeKey::QueryKey(int32_t k, int32_t type) {
+  switch (type) {
+    case KEY_QUERY_REPEAT: return IsKeyRepeat(k);
+    case KEY_QUERY_RELEASED: return IsKeyReleased(k);
+    case KEY_QUERY_PRESSED: return IsKeyPressed(k);
+    default: return IsKeyHeld(k);
+  }
+}
+
+int FakeKey::QueryMouse(int32_t b, int32_t type) {
+  switch (type) {
+    case KEY_QUERY_REPEAT: return IsMouseRepeat(b);
+    case KEY_QUERY_RELEASED: return IsMouseReleased(b);
+    case KEY_QUERY_PRESSED: return IsMousePressed(b);
+    default: return IsMouseHeld(b);
+  }
+}
+
+int16_t FakeKey::TakeWheel() {
+  const int16_t w = static_cast<int16_t>(-m_nWheel);
+  m_nWheel = 0;
+  return w;
+}
+
+void CoreTest::SetUp() {
+  // Every read moves the fake clock on by 1 ms, so the frame step's wait on the
+  // clock ends as it does on a real one.
+  clock_.set_auto_step(1);
+  host::time::set_clock(&clock_);
+  host::dialog::set_backend(&boxes_);
+  g_System.~GameSystem();
+  new (&g_System) GameSystem();
+  cursor_shown = 1;
+  Task_DestroyAll();
+  Task_Reset();
+  Task_Init();
+  Interim_ResetState();
+  g_Config = ConfigRecord{};
+  g_Config.wheel = 1;
+  g_LibWindow = LibWindow{};
+  g_TouchPointer = TouchPointerRecord{};
+  lpWinApiKey = &key_;
+}
+
+void CoreTest::TearDown() {
+  Task_DestroyAll();
+  Task_Reset();
+  lpWinApiKey = nullptr;
+  host::dialog::set_backend(nullptr);
+  host::time::set_clock(nullptr);
+}
+
+void CoreTest::PassAt(uint32_t ms) {
+  clock_.set(ms);
+  PassNow();
+}
+
+void CoreTest::PassNow() {
+  g_System.loop(&g_System);
+  key_.ClearEdges();
+}
+
+void CoreTest::PacedPass() { PassAt(g_System.last_frame + 17); }
+
+int CoreTest::Count(const std::string& call) const {
+  const auto& t = Interim_Trace();
+  return static_cast<int>(std::count(t.begin(), t.end(), call));
+}

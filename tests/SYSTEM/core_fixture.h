@@ -1,0 +1,66 @@
+// A fresh core for each test: the system object rebuilt, the task tree emptied, the
+// interim services reset, a fake clock, a scripted input object and recorded boxes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SYSTEM/interim_services.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/task_manager.h"
+#include "host/os/dialog.h"
+#include "host/os/time.h"
+#include "platform/KeyControl.h"
+
+// Keys and buttons as the test sets them for the next pass; Update only counts.
+class FakeKey : public CKeyTriger {
+ public:
+  struct State {
+    bool repeat = false, released = false, pressed = false, held = false;
+  };
+  State keys[256];
+  State mouse[3];
+  int updates = 0;
+  int clears = 0;
+
+  void ClearEdges();
+  int Init() override { return 0; }
+  int Release() override { return 0; }
+  int Update() override { return ++updates, 1; }
+  int IsKeyPressed(int32_t k) override { return keys[k & 255].pressed ? 0x80 : 0; }
+  int IsKeyReleased(int32_t k) override { return keys[k & 255].released ? 0x80 : 0; }
+  int IsKeyHeld(int32_t k) override { return keys[k & 255].held ? 0x80 : 0; }
+  int IsKeyRepeat(int32_t k) override { return keys[k & 255].repeat ? 0x80 : 0; }
+  int IsMouseRepeat(int32_t b) override { return mouse[b % 3].repeat ? 0x80 : 0; }
+  int IsMouseReleased(int32_t b) override { return mouse[b % 3].released ? 0x80 : 0; }
+  int IsMousePressed(int32_t b) override { return mouse[b % 3].pressed ? 0x80 : 0; }
+  int IsMouseHeld(int32_t b) override { return mouse[b % 3].held ? 0x80 : 0; }
+  int Clear() override { return ++clears, 0; }
+  int OnMouseWheel(uintptr_t, intptr_t) override { return 0; }
+  int TakeWheelUp() override;
+  int TakeWheelDown() override;
+  int QueryKey(int32_t k, int32_t type) override;
+  int QueryMouse(int32_t b, int32_t type) override;
+  int16_t TakeWheel() override;
+  int HasWheel() override { return m_nWheel != 0; }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One pass of the frame step with the clock at ms.
+  void PassAt(uint32_t ms);
+  // One pass without touching the clock.
+  void PassNow();
+  // A pass 17 ms after the last frame, so the pacing never holds it back.
+  void PacedPass();
+  int Count(const std::string& call) const;
+  int Renders() const { return Interim_RenderCount(); }
+
+  host::time::FakeClock clock_{100000};
+  FakeKey key_;
+  host::dialog::RecordBackend boxes_;
+};
