@@ -24,17 +24,6 @@ bool is_directory(const std::string& native) {
   return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Letter case is folded for ASCII only; UTF-8 bytes of other characters compare as
-// they are (the game's own names are ASCII, or Japanese without case).
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
 // The entry of `folder` whose name equals `name` ignoring case. With several (a
 // folder holding both "Data" and "DATA") the smallest name wins, so the choice does
 // not depend on the directory order.
@@ -44,7 +33,9 @@ std::optional<std::string> find_folded(const std::string& folder, std::string_vi
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(dir)) {
     std::string_view entry = e->d_name;
-    if (equal_folded(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    // Case is folded for ASCII only; other UTF-8 characters compare as they are
+    // (the game's own names are ASCII, or Japanese without case).
+    if (text::ascii_iequal(entry, name) && (!best || entry < *best)) best = std::string(entry);
   }
   ::closedir(dir);
   return best;
@@ -57,11 +48,7 @@ bool is_sep(char c) { return c == '\\' || c == '/'; }
 template <typename F>
 void for_each_char(std::string_view s, F f) {
   for (size_t i = 0; i < s.size();) {
-    size_t n = 1;
-    if (text::cp932_is_lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) {
-      uint8_t t = static_cast<uint8_t>(s[i + 1]);
-      if (t >= 0x40 && t <= 0xFC && t != 0x7F) n = 2;
-    }
+    size_t n = text::cp932_char_length(s, i);
     f(i, n);
     i += n;
   }

@@ -12,16 +12,7 @@ constexpr std::string_view kInstallKey = "SOFTWARE\\PELLAM_CORP\\TalvinOpus";
 constexpr std::string_view kInstallValue = "install";
 
 // Registry names ignore letter case.
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using text::ascii_iequal;
 
 std::string_view trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -42,7 +33,7 @@ std::string registry_file() {
 
 Value read(std::string_view key, std::string_view name) {
   Value v;
-  if (equal_folded(key, kInstallKey) && equal_folded(name, kInstallValue)) {
+  if (ascii_iequal(key, kInstallKey) && ascii_iequal(name, kInstallValue)) {
     if (const char* dir = std::getenv("TALVIN_INSTALL_DIR"); dir && *dir) {
       v.key_result = kOk;
       v.found = true;
@@ -65,13 +56,13 @@ Value read(std::string_view key, std::string_view name) {
     std::string_view l = trim(line);
     if (l.empty() || l[0] == ';' || l[0] == '#') continue;
     if (l.front() == '[') {
-      in_key = l.back() == ']' && equal_folded(trim(l.substr(1, l.size() - 2)), key_utf8);
+      in_key = l.back() == ']' && ascii_iequal(trim(l.substr(1, l.size() - 2)), key_utf8);
       if (in_key) v.key_result = kOk;
       continue;
     }
     if (!in_key) continue;
     size_t eq = l.find('=');
-    if (eq == std::string_view::npos || !equal_folded(trim(l.substr(0, eq)), name_utf8)) continue;
+    if (eq == std::string_view::npos || !ascii_iequal(trim(l.substr(0, eq)), name_utf8)) continue;
     v.found = true;
     v.text = text::utf8_to_cp932(trim(l.substr(eq + 1)));
     return v;  // the first value of that name counts

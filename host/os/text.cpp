@@ -59,16 +59,6 @@ Converter& from_utf8() {
 
 constexpr bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Length of the CP932 character starting at s[i]: 2 for a lead byte followed by a
-// byte that can be a trail, else 1. Shared by the conversion and the searches so
-// both agree on where characters begin.
-size_t char_length(std::string_view s, size_t i) {
-  if (cp932_is_lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() &&
-      is_trail(static_cast<uint8_t>(s[i + 1])))
-    return 2;
-  return 1;
-}
-
 // Bytes of the UTF-8 sequence led by b (1 for a stray continuation or invalid byte).
 size_t utf8_length(uint8_t b) {
   if (b >= 0xF0 && b <= 0xF4) return 4;
@@ -78,6 +68,25 @@ size_t utf8_length(uint8_t b) {
 }
 
 }  // namespace
+
+// The conversion and the searches share it, so both agree on where characters begin.
+size_t cp932_char_length(std::string_view s, size_t i) {
+  if (cp932_is_lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() &&
+      is_trail(static_cast<uint8_t>(s[i + 1])))
+    return 2;
+  return 1;
+}
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 std::string cp932_to_utf8(std::string_view cp932) {
   std::string out;
@@ -99,7 +108,7 @@ std::string cp932_to_utf8(std::string_view cp932) {
       break;  // a lead byte cut off by a bounded format: dropped
     }
     out += kReplacementUtf8;
-    size_t n = char_length(cp932, at);
+    size_t n = cp932_char_length(cp932, at);
     in += n;
     left -= n;
   }
@@ -168,13 +177,13 @@ char32_t cp932_code_to_unicode(uint32_t code) {
 
 size_t cp932_find_last(std::string_view s, char c) {
   size_t found = std::string_view::npos;
-  for (size_t i = 0; i < s.size(); i += char_length(s, i))
+  for (size_t i = 0; i < s.size(); i += cp932_char_length(s, i))
     if (s[i] == c) found = i;
   return found;
 }
 
 size_t cp932_find_first(std::string_view s, char c) {
-  for (size_t i = 0; i < s.size(); i += char_length(s, i))
+  for (size_t i = 0; i < s.size(); i += cp932_char_length(s, i))
     if (s[i] == c) return i;
   return std::string_view::npos;
 }

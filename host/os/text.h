@@ -24,6 +24,13 @@ constexpr bool cp932_is_lead(uint8_t b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Bytes of the character starting at s[i]: 2 for a lead byte followed by a byte that
+// can be a trail byte, else 1. Every walk over CP932 text steps with it.
+size_t cp932_char_length(std::string_view s, size_t i);
+
+// Equality ignoring the case of ASCII letters (file and registry names).
+bool ascii_iequal(std::string_view a, std::string_view b);
+
 // Position of the last byte equal to c that is not the trail byte of a two-byte
 // character, or std::string_view::npos. Use it for every backslash search.
 size_t cp932_find_last(std::string_view s, char c);
