@@ -109,7 +109,8 @@ TEST_F(ShellOpenTest, FoldersAreNotOpened) {
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "DATA", nullptr, folder.c_str()), 0);
   EXPECT_TRUE(launched_.empty());
   ASSERT_EQ(boxes_->count(), 1u);
-  EXPECT_EQ(boxes_->text_utf8(0).rfind("\"DATA\"\n", 0), 0u);
+  EXPECT_EQ(boxes_->text_utf8(0),
+            "\"DATA\"\nオペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。\n\nコード: 5");
 }
 
 TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
@@ -118,9 +119,10 @@ TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
   std::string folder = host::path::from_native(root);
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 0, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
   ASSERT_EQ(boxes_->count(), 1u);
-  std::string text = boxes_->text_utf8(0);
-  EXPECT_EQ(text.rfind("\"manual\\index.html\"\n", 0), 0u) << text;
-  EXPECT_EQ(text.find("\n\nコード: 2"), std::string::npos) << text;
+  EXPECT_EQ(boxes_->text_utf8(0),
+            "\"manual\\index.html\"\n"
+            "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
+            "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
 }
 
 class InstallPathTest : public ::testing::Test {
