@@ -1,0 +1,192 @@
+// The system object: the whole game state and the per-frame driver (pacing, input,
+// cursor, quit confirmation, skip mode, scene changes, task pass, fades, drawing).
+#pragma once
+#include <cstdint>
+
+#include "SYSTEM/save_records.h"
+#include "platform/FileControl.h"
+
+struct GameSystem;
+using SystemLoopFunction = int (*)(GameSystem*);
+
+constexpr int SYSTEM_TABLE_FILES = 10;
+constexpr int SYSTEM_PATH_MAX = 260;
+
+// Option bits computed at construction from the marker files.
+constexpr int32_t OPTION_NO_BATTLE_VOICE = 1;
+constexpr int32_t OPTION_NO_BATTLE_APPEAR = 2;
+
+struct GameSystem {
+  GameSystem();  // System_Construct
+
+  // 1. Table-file handles.
+  CFileControl data_files[SYSTEM_TABLE_FILES];
+
+  // 2. Character queue, 3. slot image: added with the game-state and save-file work.
+
+  // 4. Scene-independent words.
+  int32_t se_release_request;
+  int32_t movie_playing;
+  int32_t movie_status;  // 0 frame shown, negative ended or failed, -1 after a stop
+  int16_t drawn;         // set after every draw; the next pass waits for activation
+  int32_t forced_redraw;
+  int16_t first_frame;   // set by a scene switch: the next pass draws nothing
+  int16_t return_scene;
+  int32_t warp_x;
+  int32_t warp_y;
+  int16_t warp_request;
+
+  // 5. Backlog, 6. pending ADV script, 7. stashed scenario state: added later.
+
+  // 8. The saved game state.
+  SavedGameState saved;
+  // 9. Kept across games.
+  SystemSave sys;
+  // 10. Checkpoint copy: added with the world checkpoint.
+
+  // 11. Scene and frame state.
+  int16_t scene;
+  int16_t change_pending;
+  int16_t countdown;
+  int16_t fade_in_after;
+  int16_t next_scene;
+  int16_t skip_mode;
+  int16_t prev_scene;
+  uint32_t pass_start;
+  uint32_t last_frame;  // 0 = none since start-up or the last scene switch
+  int32_t mouse[2];     // game coordinates, (-1, -1) outside the picture or while quitting
+  int32_t texture_format;
+  int16_t color16;
+  // Quit confirmation and fade.
+  int16_t selection;     // 0 Yes, 1 No
+  int16_t exit_counter;
+  int16_t fade_state;    // 0 none, 1 fading in, 2 fading out
+  int16_t fade_frame;
+  int16_t fade_frames;
+  int16_t fade_step;
+  int16_t dialog_shown;  // 2 while the panel is up
+  int16_t exit_state;    // 0 closed, 1 open, 2 quitting, 3 farewell voice, 4 cancelled, 5 done
+  int16_t cancel_flag;
+  // ADV words read by the frame step and the scene switch.
+  int16_t adv_skip;
+  void* scenario_state;  // the registered ScenarioState, null when none
+  char voice_paths[3][SYSTEM_PATH_MAX];
+  int32_t option_bits;
+  SystemLoopFunction loop;
+  uint32_t skip_draw_counter;
+  uint32_t gamen_kirikae_wait;
+};
+
+// The single system object.
+extern GameSystem g_System;
+
+// The cursor sprite switch: on from the start; the strategy map turns it off and on.
+extern int32_t cursor_shown;
+
+// Frame step and its words.
+int System_FrameStep(GameSystem* system);
+int16_t System_IsSkipMode();
+void System_SetSkipMode(int16_t on);
+void System_ForceRedraw();
+void System_StartMovie();
+void System_UpdateMovie();
+void System_StopMovie();
+int32_t System_IsMoviePlaying();
+int32_t System_GetMovieStatus();
+void Object_Show(int16_t object_no);
+void Object_Hide(int16_t object_no);
+void* System_GetMainWindowHandle();
+
+// Scenes.
+constexpr int SCENE_MAX = 21;
+constexpr int16_t SCENE_CHANGE_FRAMES = 16;
+enum SceneNo : int16_t {
+  SCENE_BATTLE = 0,
+  SCENE_STATUS = 1,
+  SCENE_SKILL = 2,
+  SCENE_ADV = 3,
+  SCENE_SQUAD_EDIT = 4,
+  SCENE_MAP = 5,
+  SCENE_TITLE = 6,
+  SCENE_BATTLE_HUD = 7,
+  SCENE_MUSIC_ROOM = 8,
+  SCENE_CG_GALLERY = 9,
+  SCENE_POPUP_QUEUE = 10,
+  SCENE_SAVE_LOAD = 11,
+  SCENE_LOGO = 12,
+  SCENE_ENDING = 13,
+  SCENE_GALLERY = 14,
+  SCENE_OPENING = 15,
+  SCENE_CONFIG = 16,
+  SCENE_TITLE_LOAD = 17,
+  SCENE_NEW_GAME = 18,
+  SCENE_NONE = 19,
+  SCENE_INTRO = 20,
+};
+using SceneEntry = void (*)();
+extern SceneEntry const SCENE_TABLE[SCENE_MAX];
+
+int16_t System_RequestScene(int16_t scene, int16_t start);
+void System_SwitchScene(int16_t scene);
+void System_ResetScene();
+int16_t System_GetScene();
+int16_t System_GetPrevScene();
+void System_SetReturnScene(int16_t scene);
+int16_t System_GetReturnScene();
+
+// Quit confirmation and fades.
+void System_OpenExitDialog();
+void System_UpdateExitDialog();
+void System_RequestExit();
+int16_t System_GetExitState();
+int System_ExitFrame(GameSystem* system);
+void System_FadeIn(uint8_t r, uint8_t g, uint8_t b, int16_t frames);
+void System_FadeOut(uint8_t r, uint8_t g, uint8_t b, int16_t frames);
+void System_StepFade();
+
+// Start-up and shutdown.
+void System_Init();
+void System_Shutdown();
+const char* System_GetVoicePath(int16_t index);
+int16_t System_IsColor16();
+int32_t System_GetTextureFormat();
+
+// Game flags and the progress bit arrays.
+extern const int16_t ROUTE_CLEAR_MARKS[7];
+int System_TestFlag(int32_t flag);
+void System_SetFlag(int32_t flag);
+void System_ClearFlag(int32_t flag);
+int System_IsScriptRead(int16_t script);
+void System_MarkScriptRead(int16_t script);
+int System_IsCgSeen(int16_t cg);
+void System_MarkCgSeen(int16_t cg);
+int System_IsSimScriptSeen(int16_t script);
+void System_SetSimScriptSeen(int16_t script, int32_t on);
+int16_t System_GetRoute();
+int System_RecordGameClear();
+int System_CheckAllRoutesCleared();
+int System_AreRoutes11And13Cleared();
+int16_t System_GetClearCount();
+int16_t System_GetDifficultyUnlock();
+
+// Input wrappers.
+int Key_CheckRepeat(int32_t scan_code);
+int Key_CheckRelease(int32_t scan_code);
+int Key_CheckPress(int32_t scan_code);
+int Key_CheckHold(int32_t scan_code);
+int Key_CheckMouseRepeat(int32_t button);
+int Key_CheckMousePress(int32_t button);
+int Key_CheckMouseHold(int32_t button);
+int Key_CheckClick(uint8_t button);
+int32_t* Key_GetMousePos();
+int16_t Key_TakeWheel();
+int16_t Key_TakeWheelStep();
+int Key_CheckWheelUp();
+int Key_CheckWheelDown();
+void Key_WarpCursor(int16_t x, int16_t y);
+void Key_MoveCursor(int16_t dx, int16_t dy);
+
+// Services of the neighbouring subsystems that live in the core.
+void System_SetCommandLine(int argc, const char* const* argv);
+int Battle_GetTestSwitch();
+void Sim_EmptyOp(int32_t arg);

@@ -1,0 +1,98 @@
+#include "SYSTEM/interim_services.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/task_manager.h"
+#include "host/os/time.h"
+#include "platform/LibWindow.h"
+
+namespace {
+
+// Scene 19: nothing is created; only the system objects remain on screen.
+void Scene_None() {}
+
+}  // namespace
+
+SceneEntry const SCENE_TABLE[SCENE_MAX] = {
+    Battle_SceneEntry,     // 0
+    Status_SceneEntry,     // 1
+    Skill_SceneEntry,      // 2
+    Adv_SceneEntry,        // 3
+    SquadEdit_SceneEntry,  // 4
+    Map_SceneEntry,        // 5
+    Title_SceneEntry,      // 6
+    BattleHud_SceneEntry,  // 7
+    MusicRoom_SceneEntry,  // 8
+    CgGallery_SceneEntry,  // 9
+    PopupQueue_SceneEntry, // 10
+    SaveLoad_SceneEntry,   // 11
+    Logo_SceneEntry,       // 12
+    Ending_SceneEntry,     // 13
+    Gallery_SceneEntry,    // 14
+    Opening_SceneEntry,    // 15
+    Config_SceneEntry,     // 16
+    TitleLoad_SceneEntry,  // 17
+    NewGame_SceneEntry,    // 18
+    Scene_None,            // 19
+    Intro_SceneEntry,      // 20
+};
+
+int16_t System_RequestScene(int16_t scene, int16_t start) {
+  GameSystem& s = g_System;
+  if (start != -1) {
+    System_FadeOut(0, 0, 0, SCENE_CHANGE_FRAMES);
+    s.fade_in_after = 1;
+  } else {
+    s.fade_in_after = 0;
+  }
+  s.countdown = start;
+  s.change_pending = 1;
+  s.next_scene = scene;
+  return scene;
+}
+
+void System_SwitchScene(int16_t scene) {
+  GameSystem& s = g_System;
+  s.prev_scene = s.scene;
+  s.scene = scene;
+  Anime_StopAll();
+  Texture_FreeAll();
+  Polygon_FreeAll();
+  IndexBuf_FreeAll();
+  Object_FreeAll();
+  Task_DestroyAll();
+  host::time::end_period(1);
+  if (s.se_release_request) {
+    Sound_ReleaseAllSe();
+    s.se_release_request = 0;
+  }
+  System_ResetScene();
+  s.skip_mode = 0;
+  s.first_frame = 1;
+  // Callers pass 0..20; anything else would call through a wild pointer, so it
+  // enters no scene (the screen stays empty as with scene 19).
+  if (scene >= 0 && scene < SCENE_MAX) SCENE_TABLE[scene]();
+}
+
+void System_ResetScene() {
+  GameSystem& s = g_System;
+  host::time::begin_period(1);
+  Task_Reset();
+  Object_InitScene();
+  IndexBuf_InitScene();
+  Polygon_InitScene();
+  Texture_InitScene();
+  Camera_Reset();
+  Window_InitAll();
+  Dialog_Reset();
+  MsgWin_Detach();
+  s.change_pending = 0;
+  s.scenario_state = nullptr;
+  s.pass_start = 0;
+  s.last_frame = 0;
+  Sim_EmptyOp(0);
+  LibSystem_SetCursorFlags(8);
+}
+
+int16_t System_GetScene() { return g_System.scene; }
+int16_t System_GetPrevScene() { return g_System.prev_scene; }
+void System_SetReturnScene(int16_t scene) { g_System.return_scene = scene; }
+int16_t System_GetReturnScene() { return g_System.return_scene; }

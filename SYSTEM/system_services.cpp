@@ -1,0 +1,26 @@
+// Services the neighbouring subsystems own but the core needs before they exist:
+// the battle's command-line test switch and the simulation's empty handler.
+#include <cstring>
+#include <string>
+
+#include "SYSTEM/system.h"
+
+namespace {
+std::string g_first_argument;
+bool g_has_first_argument = false;
+}  // namespace
+
+void System_SetCommandLine(int argc, const char* const* argv) {
+  g_has_first_argument = argc > 1 && argv && argv[1];
+  g_first_argument = g_has_first_argument ? argv[1] : "";
+}
+
+int Battle_GetTestSwitch() {
+  if (!g_has_first_argument) return 0;
+  if (g_first_argument == "ENEMY_HALF") return 1;
+  if (g_first_argument == "MANA_ALL") return 2;
+  if (g_first_argument == "VICTORY") return 3;
+  return 0;
+}
+
+void Sim_EmptyOp(int32_t) {}

@@ -1,0 +1,226 @@
+#include <string>
+#include <vector>
+
+#include "SYSTEM/system_log.h"
+#include "platform/Config.h"
+#include "platform/LibWindow.h"
+#include "tests/SYSTEM/core_fixture.h"
+
+namespace {
+
+uint32_t g_draw_ms = 0;
+host::time::FakeClock* g_clock = nullptr;
+std::vector<std::string> g_level1;
+int g_task_runs = 0;
+
+void TimedDraw() { g_clock->advance(g_draw_ms); }
+void CountingTask() { ++g_task_runs; }
+void RecordLog(int level, const char* text) {
+  if (level == 1) g_level1.emplace_back(text);
+}
+
+class FrameTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    g_clock = &clock_;
+    g_draw_ms = 0;
+    g_task_runs = 0;
+    g_level1.clear();
+    Interim_SetRenderHook(TimedDraw);
+    System_SetLogSink(RecordLog);
+    Task_Create(CountingTask, 0);
+  }
+  void TearDown() override {
+    System_SetLogSink(nullptr);
+    CoreTest::TearDown();
+  }
+};
+
+TEST_F(FrameTest, SecondPassTenMsLaterDoesNothing) {
+  PassAt(200000);
+  ASSERT_EQ(key_.updates, 1);
+  ASSERT_EQ(g_task_runs, 1);
+  PassAt(200010);
+  EXPECT_EQ(key_.updates, 1);
+  EXPECT_EQ(g_task_runs, 1);
+  EXPECT_EQ(Renders(), 1);
+  PassAt(200016);
+  EXPECT_EQ(g_task_runs, 2);
+}
+
+TEST_F(FrameTest, SlowDrawRunsTheNextPassesWithoutDrawing) {
+  g_draw_ms = 40;
+  PassAt(200000);
+  EXPECT_EQ(Renders(), 1);
+  EXPECT_EQ(g_System.gamen_kirikae_wait, 3u);
+  g_draw_ms = 0;
+
+  // Two passes at once, each running the game but drawing nothing.
+  PassNow();
+  PassNow();
+  EXPECT_EQ(g_task_runs, 3);
+  EXPECT_EQ(Renders(), 1);
+  // The third waits for its 16 ms again, then draws.
+  PassNow();
+  EXPECT_EQ(g_task_runs, 3);
+  PacedPass();
+  EXPECT_EQ(g_task_runs, 4);
+  EXPECT_EQ(Renders(), 2);
+}
+
+TEST_F(FrameTest, VerySlowDrawIsLoggedAndSkipsNothing) {
+  g_draw_ms = 3000;
+  PassAt(200000);
+  EXPECT_EQ(g_level1, (std::vector<std::string>{"gamen_kirikae_wait = 188\n"}));
+  EXPECT_EQ(g_System.gamen_kirikae_wait, 0u);
+  g_draw_ms = 0;
+  PassNow();  // the draw took long enough for the next pass, and it draws
+  EXPECT_EQ(g_task_runs, 2);
+  EXPECT_EQ(Renders(), 2);
+}
+
+TEST_F(FrameTest, DrawEveryFrameSettingNeverCatchesUp) {
+  g_System.sys.render_skip_off = 1;
+  g_draw_ms = 40;
+  PassAt(200000);
+  EXPECT_EQ(g_System.gamen_kirikae_wait, 0u);
+  g_draw_ms = 0;
+  PassNow();  // without the setting this pass would run undrawn
+  EXPECT_EQ(g_task_runs, 2);
+  EXPECT_EQ(Renders(), 2);
+  PassNow();  // and this one is paced again
+  EXPECT_EQ(g_task_runs, 2);
+}
+
+TEST_F(FrameTest, CtrlDrawsOnePassInTwentyOneAndStopsTheVoiceOnce) {
+  key_.keys[29].held = true;
+  std::vector<int> drawn_at;
+  for (int pass = 1; pass <= 42; ++pass) {
+    const int before = Renders();
+    PassNow();  // skip mode is not paced
+    key_.keys[29].held = true;
+    if (Renders() != before) drawn_at.push_back(pass);
+  }
+  EXPECT_EQ(g_task_runs, 42);
+  EXPECT_EQ(drawn_at, (std::vector<int>{21, 42}));
+  EXPECT_EQ(Count("Sound_StopVoice"), 1);
+  EXPECT_EQ(System_IsSkipMode(), 1);
+
+  key_.keys[29].held = false;
+  PacedPass();
+  EXPECT_EQ(System_IsSkipMode(), 0);
+}
+
+TEST_F(FrameTest, CapsLockSkipsOnlyWhenTheConfigurationAllowsIt) {
+  struct Case {
+    int caps;
+    uint8_t byte11;
+    int16_t skip;
+  };
+  for (const Case& c : {Case{1, 0, 0}, Case{1, 1, 1}, Case{0, 1, 0}}) {
+    g_LibWindow.m_bCapsLock = c.caps;
+    g_Config.caps_lock_skip = c.byte11;
+    PacedPass();
+    EXPECT_EQ(System_IsSkipMode(), c.skip) << "caps " << c.caps << " byte11 " << int(c.byte11);
+  }
+}
+
+TEST_F(FrameTest, ForcedRedrawInSkipModeDrawsAndRestartsTheCount) {
+  key_.keys[29].held = true;
+  for (int i = 0; i < 5; ++i) {
+    PassNow();
+    key_.keys[29].held = true;
+  }
+  ASSERT_EQ(Renders(), 0);
+  System_ForceRedraw();
+  PassNow();
+  EXPECT_EQ(Renders(), 1);
+  EXPECT_EQ(g_System.forced_redraw, 0);
+  for (int i = 0; i < 20; ++i) {
+    key_.keys[29].held = true;
+    PassNow();
+  }
+  EXPECT_EQ(Renders(), 1);
+  key_.keys[29].held = true;
+  PassNow();
+  EXPECT_EQ(Renders(), 2);
+}
+
+TEST_F(FrameTest, PointerOutsideThePictureIsMinusOne) {
+  struct Case {
+    int32_t x, y;
+    int32_t game_x, game_y;
+    int32_t system_cursor;
+  };
+  for (const Case& c : {Case{640, 100, -1, -1, 1}, Case{-1, 5, -1, -1, 1}, Case{639, 479, 639, 479, 0},
+                        Case{0, 0, 0, 0, 0}}) {
+    g_LibWindow.m_ptCursor[0] = c.x;
+    g_LibWindow.m_ptCursor[1] = c.y;
+    PacedPass();
+    EXPECT_EQ(Key_GetMousePos()[0], c.game_x) << c.x << "," << c.y;
+    EXPECT_EQ(Key_GetMousePos()[1], c.game_y) << c.x << "," << c.y;
+    EXPECT_EQ(g_LibWindow.m_bShowCursor, c.system_cursor) << c.x << "," << c.y;
+    EXPECT_EQ(Object_GetPointer(OBJECT_CURSOR)->pos_x, static_cast<float>(c.x));
+  }
+}
+
+TEST_F(FrameTest, TouchContactKeepsTheLastPointerAndTheCursorSwitchHidesTheSprite) {
+  g_LibWindow.m_ptCursor[0] = 100;
+  g_LibWindow.m_ptCursor[1] = 50;
+  PacedPass();
+  g_TouchPointer.active = 1;
+  g_LibWindow.m_ptCursor[0] = 300;
+  cursor_shown = 0;
+  PacedPass();
+  EXPECT_EQ(Key_GetMousePos()[0], 100);
+  EXPECT_EQ(Object_GetPointer(OBJECT_CURSOR)->visible, 0);
+}
+
+TEST_F(FrameTest, CursorWarpIsCarriedOutOrDroppedWhenTheWindowIsInactive) {
+  Key_WarpCursor(200, 150);
+  PacedPass();
+  EXPECT_EQ(Key_GetMousePos()[0], 200);
+  EXPECT_EQ(Key_GetMousePos()[1], 150);
+
+  g_LibWindow.m_bForeground = 0;
+  Key_WarpCursor(10, 10);
+  PacedPass();
+  EXPECT_EQ(key_.clears, 1);
+  EXPECT_EQ(g_System.warp_request, 0);
+  EXPECT_EQ(Key_GetMousePos()[0], 200);
+}
+
+TEST_F(FrameTest, PassRunsWithoutAnInputObject) {
+  lpWinApiKey = nullptr;
+  PassAt(200000);
+  PacedPass();
+  EXPECT_EQ(g_task_runs, 2);
+  EXPECT_EQ(Key_CheckClick(0), 0);
+}
+
+TEST_F(FrameTest, PlayTimeCountsFromTheSecondPassAndRollsIntoMinutes) {
+  g_System.saved.play_time_ms = 59990;
+  PassAt(200000);  // the first pass since start-up adds nothing
+  EXPECT_EQ(g_System.saved.play_time_ms, 59990u);
+  PassAt(200020);
+  EXPECT_EQ(g_System.saved.play_time_min, 1u);
+  EXPECT_EQ(g_System.saved.play_time_ms, 10u);
+}
+
+TEST_F(FrameTest, FlickIsClearedAtTheEndOfThePass) {
+  key_.m_nFlick = 2;
+  key_.m_nFlickLength = 80;
+  PacedPass();
+  EXPECT_EQ(key_.m_nFlick, 0);
+  EXPECT_EQ(key_.m_nFlickLength, 0);
+}
+
+TEST_F(FrameTest, AdvSkipDrawsNothing) {
+  g_System.adv_skip = 1;
+  for (int i = 0; i < 30; ++i) PassNow();
+  EXPECT_EQ(Renders(), 0);
+  EXPECT_EQ(g_task_runs, 30);
+}
+
+}  // namespace
