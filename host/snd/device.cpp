@@ -334,6 +334,7 @@ Result Device::create_buffer(const BufferDesc& desc, std::unique_ptr<Buffer>* ou
   } catch (const std::bad_alloc&) {
     return kErrOutOfMemory;
   }
+  if (device_failures().new_buffers_lost) (*out)->simulate_lost();
   mixer_.add(out->get());
   return kOk;
 }

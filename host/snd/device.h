@@ -198,6 +198,7 @@ struct DeviceFailures {
   bool primary_buffer = false;
   bool primary_format = false;
   bool secondary_buffer = false;
+  bool new_buffers_lost = false;  // secondary buffers start lost
 };
 DeviceFailures& device_failures();
 
