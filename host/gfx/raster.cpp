@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/gfx/raster_span.h"
+
 namespace host::gfx::raster {
 
 namespace {
@@ -242,7 +244,11 @@ struct Draw {
   bool tex_only_color;  // fast path classification, see span_fast
 };
 
-inline int64_t fix16(double v) { return static_cast<int64_t>(std::floor(v * 65536.0 + 0.5)); }
+inline int64_t fix16(double v) {  // floor(v * 65536 + 0.5)
+  double x = v * 65536.0 + 0.5;
+  auto i = static_cast<int64_t>(x);
+  return i - (x < static_cast<double>(i));
+}
 inline uint32_t color8(int64_t c16) {
   int64_t v = (c16 + 32768) >> 16;
   return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -302,7 +308,9 @@ void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t
 // the combine and blend are specialised. Every helper is the general path's own, so both
 // paths give the same pixels.
 
-enum ColorKind { kCT, kCD, kCTD };  // texture, diffuse, texture x diffuse
+enum ColorKind { kCT, kCD, kCTD };
+
+int32_t span_none(const simd::SpanArgs&) { return 0; }  // texture, diffuse, texture x diffuse
 
 template <ColorKind CK, ColorKind AK>
 inline uint32_t combine_fast(uint32_t tex, uint32_t dif) {
@@ -330,6 +338,18 @@ struct FastRow {
   uint32_t func;
 };
 
+
+
+// The widest kernels the processor runs, chosen once.
+simd::SpanFn span_kernel(BlendKind bk) {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && simd::span_avx2(simd::kOpaque);
+  static const simd::SpanFn fns[2][3] = {
+      {simd::span_sse2(simd::kOpaque), simd::span_sse2(simd::kAlpha), simd::span_sse2(simd::kAdditive)},
+      {simd::span_avx2(simd::kOpaque), simd::span_avx2(simd::kAlpha), simd::span_avx2(simd::kAdditive)}};
+  simd::SpanFn f = fns[avx2 ? 1 : 0][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
+  return f ? f : &span_none;
+}
+
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
 void span_fast(const Sampler& sp, const FastRow& r) {
   uint32_t* dst = r.dst;
@@ -340,7 +360,20 @@ void span_fast(const Sampler& sp, const FastRow& r) {
   int64_t lo = (Filter == 1 ? s - 32768 : s) >> 16;
   int64_t hi = ((Filter == 1 ? s - 32768 : s) + r.sx * (r.n - 1)) >> 16;
   bool inside = std::min(lo, hi) >= 0 && std::max(lo, hi) + (Filter == 1 ? 1 : 0) < w;
-  for (int32_t i = 0; i < r.n; ++i, s += r.sx) {
+  int32_t i = 0;
+  // One texel per pixel with zero filter weights: texels are read in a row (linear
+  // filtering then gives the texel itself), four or eight pixels at a time.
+  if constexpr (CK != kCD && AK != kCD) {
+    bool weights_zero = Filter == 0 || (r.fy == 0 && (((s - 32768) >> 8) & 255) == 0);
+    bool in_row = std::min(lo, hi) >= 0 && std::max(lo, hi) < w;
+    if (r.row0 && r.sx == 65536 && in_row && weights_zero && (!r.test || r.func == kCmpGreater)) {
+      simd::SpanArgs a{r.row0 + ((Filter == 1 ? s - 32768 : s) >> 16), dst, r.n, aor, r.dif,
+                       CK == kCTD, AK == kCTD, r.test, r.ref};
+      i = span_kernel(BK)(a);
+      s += r.sx * i;
+    }
+  }
+  for (; i < r.n; ++i, s += r.sx) {
     uint32_t tex = 0xFFFFFFFFu;
     if constexpr (CK == kCT || CK == kCTD || AK == kCT || AK == kCTD) {
       if (!r.row0) {
@@ -422,6 +455,9 @@ bool classify(uint32_t op, uint32_t arg1, uint32_t arg2, ColorKind* out) {
 struct Edge {
   int64_t dx, dy, xa, ya;
   int64_t bias;  // 0 for top-left edges, -1 otherwise (E >= 0 versus E > 0)
+  // A vertical edge bounds every row alike: its bound is computed once.
+  bool vertical;
+  int64_t lo, hi;
 };
 
 inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
@@ -432,6 +468,11 @@ inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
 bool row_span(const Edge* e, int64_t j, int64_t* xl, int64_t* xr) {
   int64_t lo = *xl, hi = *xr;  // [lo, hi)
   for (int k = 0; k < 3; ++k) {
+    if (e[k].vertical) {
+      lo = std::max(lo, e[k].lo);
+      hi = std::min(hi, e[k].hi);
+      continue;
+    }
     // E(i) = -dy*256*i + dx*(256 j - ya) + dy*xa + bias >= 0
     int64_t a = -e[k].dy * 256;
     int64_t kk = e[k].dx * (256 * j - e[k].ya) + e[k].dy * e[k].xa + e[k].bias;
@@ -457,6 +498,9 @@ AttrPlane make_plane(const SVert* v, double f0, double f1, double f2, double det
   p.c = f0;
   return p;
 }
+
+void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0,
+                int64_t by1, const Edge* e);
 
 bool raster_triangle(const Draw& d, SVert v[3]) {
   for (int k = 0; k < 3; ++k)
@@ -487,6 +531,14 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
     e[k].ya = Y[a];
     bool top_left = e[k].dy < 0 || (e[k].dy == 0 && e[k].dx > 0);
     e[k].bias = top_left ? 0 : -1;
+    e[k].vertical = e[k].dx == 0 && e[k].dy != 0;
+    e[k].lo = INT64_MIN / 2;
+    e[k].hi = INT64_MAX / 2;
+    if (e[k].vertical) {
+      int64_t a = -e[k].dy * 256, kk = e[k].dy * e[k].xa + e[k].bias;
+      if (a > 0) e[k].lo = -floor_div(kk, a);
+      else e[k].hi = floor_div(kk, -a) + 1;
+    }
   }
   const State& st = *d.st;
   int64_t minx = std::min({X[0], X[1], X[2]}), maxx = std::max({X[0], X[1], X[2]});
@@ -496,7 +548,15 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
   int64_t by0 = std::max<int64_t>(-floor_div(-miny, 256), st.clip_y0);
   int64_t by1 = std::min<int64_t>(floor_div(maxy, 256) + 1, st.clip_y1);
   if (bx0 >= bx1 || by0 >= by1) return true;
+  shade_rows(d, v, bx0, bx1, by0, by1, e);
+  return true;
+}
 
+// Sets up the attribute planes from v (snapped positions) and shades rows by0..by1-1,
+// each within [bx0, bx1) and, for triangles, within the edges e (null for rectangles).
+void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0,
+                int64_t by1, const Edge* e) {
+  const State& st = *d.st;
   Setup su;
   su.x0 = v[0].x;
   su.y0 = v[0].y;
@@ -551,7 +611,7 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
   const Target& t = *d.tgt;
   for (int64_t j = by0; j < by1; ++j) {
     int64_t xl = bx0, xr = bx1;
-    if (!row_span(e, j, &xl, &xr)) continue;
+    if (e && !row_span(e, j, &xl, &xr)) continue;
     if (!fast) {
       span_general(d, su, static_cast<int32_t>(j), static_cast<int32_t>(xl),
                    static_cast<int32_t>(xr), linear);
@@ -583,6 +643,48 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
     r.ref = st.alpha_ref;
     r.func = st.alpha_func;
     fast(d.sp, r);
+  }
+}
+
+// Two triangles that make a screen-aligned, unrotated rectangle (u following x, v
+// following y, colour constant along rows, one rhw) are shaded as one rectangle: the
+// top-left rule gives the union of the two triangles, and each row is one span.
+bool raster_rect(const Draw& d, SVert q[4]) {
+  int64_t X[4], Y[4];
+  for (int k = 0; k < 4; ++k) {
+    if (!(std::fabs(q[k].x) < kMaxCoord && std::fabs(q[k].y) < kMaxCoord) || !std::isfinite(q[k].q))
+      return false;
+    X[k] = static_cast<int64_t>(std::llround(q[k].x * 256.0));
+    Y[k] = static_cast<int64_t>(std::llround(q[k].y * 256.0));
+  }
+  // Corners: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+  int64_t xl = std::min({X[0], X[1], X[2], X[3]}), xr = std::max({X[0], X[1], X[2], X[3]});
+  int64_t yt = std::min({Y[0], Y[1], Y[2], Y[3]}), yb = std::max({Y[0], Y[1], Y[2], Y[3]});
+  int at[4] = {-1, -1, -1, -1};
+  for (int k = 0; k < 4; ++k) {
+    bool left = X[k] == xl, right = X[k] == xr, top = Y[k] == yt, bottom = Y[k] == yb;
+    if (!(left || right) || !(top || bottom) || xl == xr || yt == yb) return false;
+    int slot = (bottom ? 2 : 0) + (right ? 1 : 0);
+    if (at[slot] >= 0) return false;
+    at[slot] = k;
+  }
+  const SVert &lt = q[at[0]], &rt = q[at[1]], &lb = q[at[2]], &rb = q[at[3]];
+  if (lt.u != lb.u || rt.u != rb.u || lt.v != rt.v || lb.v != rb.v) return false;
+  if (lt.a != rt.a || lt.r != rt.r || lt.g != rt.g || lt.b != rt.b) return false;
+  if (lb.a != rb.a || lb.r != rb.r || lb.g != rb.g || lb.b != rb.b) return false;
+  if (lt.q != rt.q || lt.q != lb.q || lt.q != rb.q) return false;
+  const State& st = *d.st;
+  int64_t bx0 = std::max<int64_t>(-floor_div(-xl, 256), st.clip_x0);
+  int64_t bx1 = std::min<int64_t>(-floor_div(-xr, 256), st.clip_x1);
+  int64_t by0 = std::max<int64_t>(-floor_div(-yt, 256), st.clip_y0);
+  int64_t by1 = std::min<int64_t>(-floor_div(-yb, 256), st.clip_y1);
+  if (bx0 < bx1 && by0 < by1) {
+    SVert v[3] = {lt, rt, lb};
+    v[0].x = v[2].x = xl / 256.0;
+    v[1].x = xr / 256.0;
+    v[0].y = v[1].y = yt / 256.0;
+    v[2].y = yb / 256.0;
+    shade_rows(d, v, bx0, bx1, by0, by1, nullptr);
   }
   return true;
 }
@@ -656,6 +758,35 @@ SVert to_screen(const State& st, float x, float y, float q, uint32_t c, float u,
   return s;
 }
 
+// Triangles ix[0..2] and ix[3..5] sharing a diagonal of a screen rectangle: drawn as one.
+bool try_rect(const Draw& d, const Vertex* v, size_t count, const uint32_t* ix) {
+  for (int k = 0; k < 6; ++k)
+    if (ix[k] >= count) return false;
+  // The second triangle holds exactly one vertex the first has not.
+  int extra = -1, shared = 0;
+  for (int k = 3; k < 6; ++k) {
+    bool in_first = ix[k] == ix[0] || ix[k] == ix[1] || ix[k] == ix[2];
+    if (in_first) ++shared;
+    else extra = k;
+  }
+  if (shared != 2 || extra < 0) return false;
+  // The first triangle's vertex that is not shared must face the extra one diagonally.
+  int lone = -1;
+  for (int k = 0; k < 3; ++k)
+    if (ix[k] != ix[3] && ix[k] != ix[4] && ix[k] != ix[5]) lone = k;
+  if (lone < 0) return false;
+  const Vertex &a = v[ix[lone]], &b = v[ix[extra]];
+  if (a.x == b.x || a.y == b.y) return false;
+  SVert q[4];
+  int m = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Vertex& p = v[ix[k]];
+    q[m++] = to_screen(*d.st, p.x, p.y, p.w, p.color, p.u, p.v);
+  }
+  q[m++] = to_screen(*d.st, b.x, b.y, b.w, b.color, b.u, b.v);
+  return raster_rect(d, q);
+}
+
 }  // namespace
 
 uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex,
@@ -693,6 +824,10 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
       continue;
     }
     if (!clip_space) {
+      if (n + 1 < tri_count && try_rect(d, v, vertex_count, ix)) {
+        ++n;
+        continue;
+      }
       SVert s[3];
       for (int k = 0; k < 3; ++k) {
         const Vertex& p = v[ix[k]];

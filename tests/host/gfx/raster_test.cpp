@@ -202,6 +202,14 @@ TEST_F(Raster, NoSeamOnTheSharedDiagonal) {
   // A glyph cell (diagonal through pixel centres) and a square with fractional corners.
   quad(99.5f, 99.5f, 119.5f, 119.5f, 0x80FFFFFFu);
   quad(200.25f, 50.75f, 260.25f, 110.75f, 0x80FFFFFFu);
+  // The same cell as two separate triangles, so each is rasterized on its own.
+  const uint32_t c = 0x80FFFFFFu;
+  draw(std::vector<V2>{{299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 99.5f, 0, 1, c, 1, 0},
+                       {319.5f, 119.5f, 0, 1, c, 1, 1}},
+       {0, 1, 2}, kFvfScreenColorTex);
+  draw(std::vector<V2>{{299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 119.5f, 0, 1, c, 1, 1},
+                       {299.5f, 119.5f, 0, 1, c, 0, 1}},
+       {0, 1, 2}, kFvfScreenColorTex);
   auto f = frame();
   int seen = 0;
   for (uint32_t v : f) {
@@ -209,7 +217,7 @@ TEST_F(Raster, NoSeamOnTheSharedDiagonal) {
     ++seen;
     ASSERT_EQ(v, 0xFF808080u);  // blended once, never twice
   }
-  EXPECT_EQ(seen, 400 + 60 * 60);
+  EXPECT_EQ(seen, 400 + 60 * 60 + 400);
 }
 
 TEST_F(Raster, RotatedSquareMatchesAnalyticCount) {
@@ -489,6 +497,18 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
           quad(x - 0.37f, y + 0.21f, x + 90.1f, y + 50.6f, 0xA0FFE0C0u, -0.3f, 0.1f, 1.7f, 0.9f);
           quad4(x + 5, y + 5, x + 40, y + 30, {0xFF808080u, 0xFF808080u, 0x40FFFFFFu, 0x40FFFFFFu},
                 0.2f, 0.3f, 0.4f, 0.35f);
+          // Texel-aligned (the vector kernels), a lone triangle and a rotated quad.
+          quad(std::floor(x) + 40.5f, std::floor(y) + 0.5f, std::floor(x) + 104.5f,
+               std::floor(y) + 48.5f, 0xC0FFFFFFu);
+          draw(std::vector<V2>{{x, y + 40, 0, 1, 0xFFFFFFFFu, 0, 0.5f},
+                               {x + 30, y + 40, 0, 1, 0xFFFFFFFFu, 0.5f, 0.5f},
+                               {x, y + 55, 0, 1, 0x80FFFFFFu, 0, 0.9f}},
+               {0, 1, 2}, kFvfScreenColorTex);
+          draw(std::vector<V2>{{x + 60, y + 30, 0, 1, 0xFFFFFFFFu, 0, 0},
+                               {x + 80, y + 40, 0, 1, 0xFFFFFFFFu, 1, 0},
+                               {x + 50, y + 50, 0, 1, 0xFFFFFFFFu, 0, 1},
+                               {x + 70, y + 60, 0, 1, 0xFFFFFFFFu, 1, 1}},
+               {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
           ++k;
         }
       }

@@ -1,0 +1,114 @@
+// Vector span kernels of the rasterizer's fast path, written once over a vector type and
+// compiled for SSE2 and for AVX2 (chosen at run time). Internal to the rasterizer.
+#pragma once
+#include <cstdint>
+
+namespace host::gfx::raster::simd {
+
+enum Blend { kOpaque = 0, kAlpha = 1, kAdditive = 2 };
+
+// Contiguous texels, one per pixel. Colour is the texel or texel x diffuse, alpha the
+// texel's or texel x diffuse; then an optional GREATER alpha test and the blend.
+struct SpanArgs {
+  const uint32_t* src;
+  uint32_t* dst;
+  int32_t n;
+  uint32_t alpha_or;
+  uint32_t dif;
+  bool mod_color, mod_alpha, test;
+  uint32_t ref;
+};
+// Returns how many pixels were done (all of them).
+using SpanFn = int32_t (*)(const SpanArgs&);
+
+SpanFn span_sse2(Blend b);
+SpanFn span_avx2(Blend b);  // null when not built for this machine
+
+#ifdef TALVIN_RASTER_SPAN_BODY
+// Every intermediate fits 16 unsigned bits: x*y <= 65025, +128, and (t*257) >> 16 equals
+// (t + (t >> 8)) >> 8 for t < 65536, so the results are the scalar ones exactly.
+template <class V, Blend BK>
+int32_t span_kernel(const SpanArgs& a) {
+  using T = typename V::T;
+  const T zero = V::zero();
+  const T k128 = V::set16(128), k255 = V::set16(255), k257 = V::set16(257);
+  const T alpha_or = V::set32(static_cast<int>(a.alpha_or));
+  const T opaque = V::set32(static_cast<int>(0xFF000000u));
+  const T ones = V::set32(-1), low24 = V::set32(0x00FFFFFF);
+  const T refv = V::set32(static_cast<int>(a.ref));
+  auto c = [&](int sh) { return static_cast<short>((a.dif >> sh) & 255); };
+  bool mod_color = a.mod_color && (a.dif & 0xFFFFFFu) != 0xFFFFFFu;
+  bool mod_alpha = a.mod_alpha && (a.dif >> 24) != 255;
+  // Alpha 0 blends to the destination exactly, so GREATER 0 is implied by blending.
+  bool test = a.test && !(BK != kOpaque && a.ref == 0);
+  const T fac = V::set4x16(mod_color ? c(0) : 255, mod_color ? c(8) : 255,
+                           mod_color ? c(16) : 255, mod_alpha ? c(24) : 255);
+  const bool modulate = mod_color || mod_alpha;
+  auto mul = [&](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
+  // One block of kWidth pixels; returns without writing where nothing changes.
+  auto block = [&](const uint32_t* src, uint32_t* dst) {
+    T t = V::or_(V::load(src), alpha_or);
+    T slo = V::unpacklo8(t, zero), shi = V::unpackhi8(t, zero);
+    if (modulate) {
+      slo = mul(slo, fac);
+      shi = mul(shi, fac);
+    }
+    T s32 = modulate ? V::packus16(slo, shi) : t;
+    if constexpr (BK != kOpaque) {
+      // Blocks of transparent or opaque texels (margins and bodies of sprites).
+      if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
+      if (BK == kAlpha && (!test || a.ref < 255) && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
+        V::store(dst, s32);
+        return;
+      }
+    }
+    T d32 = V::load(dst);
+    T out;
+    if constexpr (BK == kOpaque) {
+      out = V::or_(s32, opaque);
+    } else {
+      T alo = V::alpha16(slo), ahi = V::alpha16(shi);
+      T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
+      if constexpr (BK == kAlpha) {
+        auto mix = [&](T sv, T dv, T al) {
+          T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
+          return V::mulhi16(v, k257);
+        };
+        out = V::or_(V::packus16(mix(slo, dlo, alo), mix(shi, dhi, ahi)), opaque);
+      } else {
+        out = V::or_(V::addsu8(V::packus16(mul(slo, alo), mul(shi, ahi)), d32), opaque);
+      }
+    }
+    if (test) {
+      T pass = V::cmpgt32(V::srl24(s32), refv);
+      out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
+    }
+    V::store(dst, out);
+  };
+  int32_t i = 0;
+  for (; i + V::kWidth <= a.n; i += V::kWidth) block(a.src + i, a.dst + i);
+  // The tail goes through the same block on copies, so every pixel gets the same values.
+  if (int32_t rest = a.n - i; rest > 0) {
+    uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {};
+    for (int32_t k = 0; k < rest; ++k) {
+      sbuf[k] = a.src[i + k];
+      dbuf[k] = a.dst[i + k];
+    }
+    block(sbuf, dbuf);
+    for (int32_t k = 0; k < rest; ++k) a.dst[i + k] = dbuf[k];
+    i = a.n;
+  }
+  return i;
+}
+
+template <class V>
+SpanFn pick_kernel(Blend b) {
+  switch (b) {
+    case kOpaque: return &span_kernel<V, kOpaque>;
+    case kAlpha: return &span_kernel<V, kAlpha>;
+    default: return &span_kernel<V, kAdditive>;
+  }
+}
+#endif
+
+}  // namespace host::gfx::raster::simd
