@@ -50,29 +50,20 @@ Mat4 MatrixScaling(float x, float y, float z) {
   return r;
 }
 
-Mat4 MatrixRotationX(float angle) {
+namespace {
+// A turn in the plane of axes i and j that takes axis i towards axis j.
+Mat4 rotation(int i, int j, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   Mat4 r = MatrixIdentity();
-  r.m[1][1] = c, r.m[1][2] = s;
-  r.m[2][1] = -s, r.m[2][2] = c;
+  r.m[i][i] = c, r.m[i][j] = s;
+  r.m[j][i] = -s, r.m[j][j] = c;
   return r;
 }
+}  // namespace
 
-Mat4 MatrixRotationY(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  Mat4 r = MatrixIdentity();
-  r.m[0][0] = c, r.m[0][2] = -s;
-  r.m[2][0] = s, r.m[2][2] = c;
-  return r;
-}
-
-Mat4 MatrixRotationZ(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  Mat4 r = MatrixIdentity();
-  r.m[0][0] = c, r.m[0][1] = s;
-  r.m[1][0] = -s, r.m[1][1] = c;
-  return r;
-}
+Mat4 MatrixRotationX(float angle) { return rotation(1, 2, angle); }
+Mat4 MatrixRotationY(float angle) { return rotation(2, 0, angle); }
+Mat4 MatrixRotationZ(float angle) { return rotation(0, 1, angle); }
 
 Mat4 MatrixLookAtLH(Vec3 eye, Vec3 at, Vec3 up) {
   const Vec3 z = Vec3Normalize(at - eye);

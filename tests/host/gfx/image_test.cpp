@@ -39,6 +39,15 @@ Picture decode(const Bytes& b) {
   return p;
 }
 
+// Decodes a written picture and compares it whole (pixels top row first).
+void expect_picture(const Bytes& file, uint32_t w, uint32_t h, uint32_t format, const std::vector<uint32_t>& argb) {
+  const Picture p = decode(file);
+  EXPECT_EQ(p.width, w);
+  EXPECT_EQ(p.height, h);
+  EXPECT_EQ(p.source_format, format);
+  EXPECT_EQ(p.argb, argb);
+}
+
 void expect_fails(const Bytes& b) {
   Picture p;
   p.width = 7;
@@ -150,11 +159,7 @@ std::vector<PngCase> png_cases() {
 TEST(DecodePng, ColourTypesDepthsAndTransparency) {
   for (const PngCase& c : png_cases()) {
     SCOPED_TRACE(c.name);
-    const Picture p = decode(write_png(c.spec));
-    EXPECT_EQ(p.width, c.spec.w);
-    EXPECT_EQ(p.height, c.spec.h);
-    EXPECT_EQ(p.source_format, c.format);
-    EXPECT_EQ(p.argb, c.argb);
+    expect_picture(write_png(c.spec), c.spec.w, c.spec.h, c.format, c.argb);
   }
 }
 
@@ -348,11 +353,7 @@ std::vector<BmpCase> bmp_cases() {
 TEST(DecodeBmp, DepthsCompressionsAndOrientation) {
   for (const BmpCase& c : bmp_cases()) {
     SCOPED_TRACE(c.name);
-    const Picture p = decode(write_bmp(c.bmp));
-    EXPECT_EQ(p.width, c.w);
-    EXPECT_EQ(p.height, c.h);
-    EXPECT_EQ(p.source_format, c.format);
-    EXPECT_EQ(p.argb, c.argb);
+    expect_picture(write_bmp(c.bmp), c.w, c.h, c.format, c.argb);
   }
 }
 
@@ -449,11 +450,7 @@ std::vector<TgaCase> tga_cases() {
 TEST(DecodeTga, TypesDepthsRleAndOrigin) {
   for (const TgaCase& c : tga_cases()) {
     SCOPED_TRACE(c.name);
-    const Picture p = decode(write_tga(c.tga));
-    EXPECT_EQ(p.width, c.tga.w);
-    EXPECT_EQ(p.height, c.tga.h);
-    EXPECT_EQ(p.source_format, c.format);
-    EXPECT_EQ(p.argb, c.argb);
+    expect_picture(write_tga(c.tga), c.tga.w, c.tga.h, c.format, c.argb);
   }
 }
 
