@@ -376,16 +376,16 @@ int CWaveStream::GetVolume() const {
   return m_nVolume;
 }
 
-void CWaveStream::PlayThreadEntry(CWaveStream* stream) { (stream->*(stream->m_pfnPlay))(); }
+void CWaveStream::PlayThreadEntry(CWaveStream* stream) { stream->m_pfnPlay(stream); }
 
-void CWaveStream::FadeThreadEntry(CWaveStream* stream) { (stream->*(stream->m_pfnFade))(); }
+void CWaveStream::FadeThreadEntry(CWaveStream* stream) { stream->m_pfnFade(stream); }
 
 void CWaveStream::EndPlayback() {
   if (m_nState == kPlaying) StartFade();
   WaitThread(host::sync::kInfinite);
 }
 
-void CWaveStream::StartPlayThread(int loop, void (CWaveStream::*routine)()) {
+void CWaveStream::StartPlayThread(int loop, Routine routine) {
   m_bLoop = loop >= 0 ? 1 : 0;
   m_nState = kPlaying;
   ++m_nGeneration;
@@ -401,9 +401,9 @@ int CWaveStream::PlayFile(const char* path, int loop) {
   return 0;
 }
 
-void CWaveStream::PlayFileRoutine() {
-  if (Prepare(m_sPath.c_str()) != 0) return;
-  PlayThread();
+void CWaveStream::PlayFileRoutine(CWaveStream* stream) {
+  if (stream->Prepare(stream->m_sPath.c_str()) != 0) return;
+  stream->PlayThread();
 }
 
 int CWaveStream::StartFade() {

@@ -62,7 +62,8 @@ class CWaveStream : public CWave {
   void EndPlayback();
   // Starts a new playback on the play thread: loop flag (loop >= 0 loops),
   // state 1, the play routine on a new thread. Call after EndPlayback.
-  void StartPlayThread(int loop, void (CWaveStream::*routine)());
+  using Routine = void (*)(CWaveStream*);
+  void StartPlayThread(int loop, Routine routine);
   // Plays a WAVE file through the stream (prepared on the play thread); 0.
   int PlayFile(const char* path, int loop);
   // The fade-out request: with a buffer and state 1 a fade thread starts (one per
@@ -105,8 +106,9 @@ class CWaveStream : public CWave {
   std::vector<uint8_t> m_pPcm;
   uint32_t m_nDrainCounter = 0;
   std::vector<std::unique_ptr<host::sync::Event>> m_pEvents;
-  void (CWaveStream::*m_pfnPlay)() = &CWaveStream::PlayThread;
-  void (CWaveStream::*m_pfnFade)() = &CWaveStream::FadeOut;
+  // The routines the thread entries run (the stream's virtual bodies by default).
+  Routine m_pfnPlay = [](CWaveStream* s) { s->PlayThread(); };
+  Routine m_pfnFade = [](CWaveStream* s) { s->FadeOut(); };
   mutable host::sync::RecursiveLock m_lock;
 
   // Each playback has its own number; a fade thread works only on the playback it
@@ -117,5 +119,5 @@ class CWaveStream : public CWave {
   std::string m_sPath;  // the WAVE file PlayFile plays
 
  private:
-  void PlayFileRoutine();
+  static void PlayFileRoutine(CWaveStream* stream);
 };
