@@ -215,29 +215,22 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_Raster(benchmark::State& state) {
+// Times every frame itself, so the medians of both runs can be compared at the end.
+template <class Ctx, void (*Frame)(Ctx&)>
+void run_frames(benchmark::State& state, std::vector<double>* times) {
   static Scene scene;
-  Ours o(scene);
+  Ctx ctx(scene);
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    draw_story_frame(o);
+    Frame(ctx);
     auto t1 = std::chrono::steady_clock::now();
-    g_ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+    times->push_back(std::chrono::duration<double>(t1 - t0).count());
     benchmark::ClobberMemory();
   }
 }
 
-void BM_Pixman(benchmark::State& state) {
-  static Scene scene;
-  Pix p(scene);
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    draw_pixman_frame(p);
-    auto t1 = std::chrono::steady_clock::now();
-    g_pixman.push_back(std::chrono::duration<double>(t1 - t0).count());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_Raster(benchmark::State& state) { run_frames<Ours, draw_story_frame>(state, &g_ours); }
+void BM_Pixman(benchmark::State& state) { run_frames<Pix, draw_pixman_frame>(state, &g_pixman); }
 
 BENCHMARK(BM_Raster)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Pixman)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -260,6 +253,24 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The ratio comes from frames of both drawn in turns, so a change of machine load
+  // during the run weighs on both alike.
+  g_ours.clear();
+  g_pixman.clear();
+  {
+    Scene scene;
+    Ours o(scene);
+    Pix p(scene);
+    for (int i = 0; i < 600; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      draw_story_frame(o);
+      auto t1 = std::chrono::steady_clock::now();
+      draw_pixman_frame(p);
+      auto t2 = std::chrono::steady_clock::now();
+      g_ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+      g_pixman.push_back(std::chrono::duration<double>(t2 - t1).count());
+    }
+  }
   std::fflush(stdout);
   std::printf("raster/pixman ratio: %.3f\n", median(g_ours) / median(g_pixman));
   return 0;

@@ -1,6 +1,7 @@
 #include "host/gfx/raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -340,13 +341,17 @@ struct FastRow {
 
 
 
-// The widest kernels the processor runs, chosen once.
+std::atomic<int> g_vector_limit{2};
+
+// The widest kernels the processor runs (detected once), within the test limit.
 simd::SpanFn span_kernel(BlendKind bk) {
   static const bool avx2 = __builtin_cpu_supports("avx2") && simd::span_avx2(simd::kOpaque);
-  static const simd::SpanFn fns[2][3] = {
+  static const simd::SpanFn fns[3][3] = {
+      {&span_none, &span_none, &span_none},
       {simd::span_sse2(simd::kOpaque), simd::span_sse2(simd::kAlpha), simd::span_sse2(simd::kAdditive)},
       {simd::span_avx2(simd::kOpaque), simd::span_avx2(simd::kAlpha), simd::span_avx2(simd::kAdditive)}};
-  simd::SpanFn f = fns[avx2 ? 1 : 0][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
+  int level = std::min(g_vector_limit.load(std::memory_order_relaxed), avx2 ? 2 : 1);
+  simd::SpanFn f = fns[level][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
   return f ? f : &span_none;
 }
 
@@ -877,6 +882,8 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
   }
   return skipped;
 }
+
+void set_vector_limit(int level) { g_vector_limit = std::clamp(level, 0, 2); }
 
 void fill_rect(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
   if (t.format == Format::R5G6B5) {

@@ -56,6 +56,9 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
 void fill_rect(const Target& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                uint32_t argb);
 
+// Test switch: the widest vector kernels used (0 none, 1 SSE2, 2 AVX2 where present).
+void set_vector_limit(int level);
+
 // Exposed for tests: the shared 8-bit arithmetic.
 inline uint32_t mul255(uint32_t a, uint32_t b) {  // (a*b + 127) / 255
   uint32_t t = a * b + 128;

@@ -44,23 +44,29 @@ int32_t span_kernel(const SpanArgs& a) {
   const T fac = V::set4x16(mod_color ? c(0) : 255, mod_color ? c(8) : 255,
                            mod_color ? c(16) : 255, mod_alpha ? c(24) : 255);
   const bool modulate = mod_color || mod_alpha;
+  // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
+  const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);
   auto mul = [&](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
   // One block of kWidth pixels; returns without writing where nothing changes.
   auto block = [&](const uint32_t* src, uint32_t* dst) {
-    T t = V::or_(V::load(src), alpha_or);
-    T slo = V::unpacklo8(t, zero), shi = V::unpackhi8(t, zero);
+    T s32 = V::or_(V::load(src), alpha_or);
+    T slo, shi;
     if (modulate) {
-      slo = mul(slo, fac);
-      shi = mul(shi, fac);
+      slo = mul(V::unpacklo8(s32, zero), fac);
+      shi = mul(V::unpackhi8(s32, zero), fac);
+      s32 = V::packus16(slo, shi);
     }
-    T s32 = modulate ? V::packus16(slo, shi) : t;
     if constexpr (BK != kOpaque) {
       // Blocks of transparent or opaque texels (margins and bodies of sprites).
       if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
-      if (BK == kAlpha && (!test || a.ref < 255) && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
+      if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
         V::store(dst, s32);
         return;
       }
+    }
+    if (!modulate) {
+      slo = V::unpacklo8(s32, zero);
+      shi = V::unpackhi8(s32, zero);
     }
     T d32 = V::load(dst);
     T out;

@@ -514,15 +514,19 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
       }
     }
   };
-  dev->set_fast_paths(true);
-  draw_scene();
-  auto fast = frame();
   dev->set_fast_paths(false);
   draw_scene();
   auto general = frame();
-  int diff = 0;
-  for (size_t i = 0; i < fast.size(); ++i) diff += fast[i] != general[i];
-  EXPECT_EQ(diff, 0);
+  dev->set_fast_paths(true);
+  for (int level : {0, 1, 2}) {  // scalar spans, SSE2 and AVX2 kernels
+    raster::set_vector_limit(level);
+    draw_scene();
+    auto fast = frame();
+    int diff = 0;
+    for (size_t i = 0; i < fast.size(); ++i) diff += fast[i] != general[i];
+    EXPECT_EQ(diff, 0) << "vector level " << level;
+  }
+  raster::set_vector_limit(2);
 }
 
 }  // namespace
