@@ -54,11 +54,12 @@ Surface::Surface(std::shared_ptr<DeviceCore> core, Texture* container, const Sur
     : core_(std::move(core)), container_(container), desc_(d),
       pitch_(row_pitch(d.format, d.width)),
       data_(static_cast<size_t>(pitch_) * d.height, 0) {
-  if (!container_ && desc_.pool == Pool::Default) ++core_->live_default;
+  counted_ = !container_ && desc_.pool == Pool::Default;
+  if (counted_) ++core_->live_default;
 }
 
 Surface::~Surface() {
-  if (!container_ && desc_.pool == Pool::Default) --core_->live_default;
+  if (counted_) --core_->live_default;
 }
 
 // A texture's level shares its texture's count.

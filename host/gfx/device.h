@@ -180,6 +180,7 @@ class Surface final : public RefCounted {
   uint32_t pitch_;
   std::vector<uint8_t> data_;
   bool locked_ = false;
+  bool counted_ = false;  // among the device's live DEFAULT resources
   uint64_t version_ = 1, argb_version_ = 0;
   std::vector<uint32_t> argb_;
 };

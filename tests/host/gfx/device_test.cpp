@@ -194,6 +194,7 @@ TEST_F(DeviceFixture, ResetIsRefusedWhileDefaultResourcesLive) {
   uint32_t v = 0;
   dev->get_render_state(RenderState::Lighting, &v);
   EXPECT_EQ(v, 1u);  // states are back at their defaults
+  EXPECT_EQ(dev->reset(p), Result::Ok);  // and the device can be reset again
   Viewport vp;
   dev->get_viewport(&vp);
   EXPECT_EQ(vp.width, 32u);

@@ -531,3 +531,38 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
 
 }  // namespace
 }  // namespace host::gfx
+
+namespace host::gfx {
+namespace {
+
+TEST(RasterSixteenBitTarget, BlendsThroughExpansionAndTruncation) {
+  Ref<Gfx> gfx(Gfx::create());
+  PresentParams p;
+  p.back_buffer_width = 8;
+  p.back_buffer_height = 8;
+  p.back_buffer_format = Format::R5G6B5;
+  Ref<Device> dev;
+  ASSERT_EQ(gfx->create_device(p, nullptr, dev.out()), Result::Ok);
+  dev->clear(kClearTarget, 0xFFFFFFFFu, 1.0f, 0);
+  dev->set_render_state(RenderState::AlphaBlendEnable, 1);
+  dev->set_render_state(RenderState::SrcBlend, kBlendSrcAlpha);
+  dev->set_render_state(RenderState::DestBlend, kBlendInvSrcAlpha);
+  dev->set_texture_stage_state(0, StageState::ColorOp, kOpSelectArg2);
+  dev->set_texture_stage_state(0, StageState::ColorArg2, kArgDiffuse);
+  dev->set_texture_stage_state(0, StageState::AlphaOp, kOpSelectArg2);
+  dev->set_texture_stage_state(0, StageState::AlphaArg2, kArgDiffuse);
+  struct V { float x, y, z, rhw; uint32_t c; float u, v; };
+  const V strip[4] = {{-0.5f, 7.5f, 0, 1, 0x80000000u, 0, 1}, {-0.5f, -0.5f, 0, 1, 0x80000000u, 0, 0},
+                      {7.5f, 7.5f, 0, 1, 0x80000000u, 1, 1}, {7.5f, -0.5f, 0, 1, 0x80000000u, 1, 0}};
+  dev->set_fvf(kFvfScreenColorTex);
+  ASSERT_EQ(dev->draw_primitive_up(Primitive::TriangleStrip, 2, strip, sizeof(V)), Result::Ok);
+  Ref<Surface> rt;
+  dev->get_render_target(rt.out());
+  uint16_t px;
+  std::memcpy(&px, rt->bits() + 3 * rt->pitch() + 3 * 2, 2);
+  // White (255) under half-transparent black: (255 * 127 + 127) / 255 = 127, truncated.
+  EXPECT_EQ(px, reduce_pixel(Format::R5G6B5, 0xFF7F7F7Fu));
+}
+
+}  // namespace
+}  // namespace host::gfx
