@@ -39,9 +39,9 @@ struct GameSystem {
   // 5. Backlog, 6. pending ADV script, 7. stashed scenario state: added later.
 
   // 8. The saved game state.
-  SavedGameState saved;
+  alignas(8) SavedGameState saved;  // aligned so that its words lie on their natural boundaries
   // 9. Kept across games.
-  SystemSave sys;
+  alignas(8) SystemSave sys;
   // 10. Checkpoint copy: added with the world checkpoint.
 
   // 11. Scene and frame state.
@@ -129,6 +129,8 @@ extern SceneEntry const SCENE_TABLE[SCENE_MAX];
 int16_t System_RequestScene(int16_t scene, int16_t start);
 void System_SwitchScene(int16_t scene);
 void System_ResetScene();
+// What every scene switch and the shutdown free first, in this order.
+void System_TearDownScene();
 int16_t System_GetScene();
 int16_t System_GetPrevScene();
 void System_SetReturnScene(int16_t scene);

@@ -125,29 +125,24 @@ int16_t ValidFrames(int16_t frames) { return frames < 1 ? int16_t{1} : frames; }
 
 }  // namespace
 
-void System_FadeIn(uint8_t r, uint8_t g, uint8_t b, int16_t frames) {
+namespace {
+
+void StartFade(uint8_t r, uint8_t g, uint8_t b, int16_t frames, uint8_t alpha, int16_t state) {
   GameSystem& s = g_System;
   frames = ValidFrames(frames);
   Object_SetColor(OBJECT_FADE, r, g, b);
-  Object_SetAlpha(OBJECT_FADE, 255);
+  Object_SetAlpha(OBJECT_FADE, alpha);
   Object_Show(OBJECT_FADE);
-  s.fade_step = static_cast<int16_t>(-256 / frames);
+  s.fade_step = static_cast<int16_t>((state == 1 ? -256 : 256) / frames);
   s.fade_frames = frames;
-  s.fade_state = 1;
+  s.fade_state = state;
   s.fade_frame = 0;
 }
 
-void System_FadeOut(uint8_t r, uint8_t g, uint8_t b, int16_t frames) {
-  GameSystem& s = g_System;
-  frames = ValidFrames(frames);
-  Object_SetColor(OBJECT_FADE, r, g, b);
-  Object_SetAlpha(OBJECT_FADE, 0);
-  Object_Show(OBJECT_FADE);
-  s.fade_step = static_cast<int16_t>(256 / frames);
-  s.fade_frames = frames;
-  s.fade_state = 2;
-  s.fade_frame = 0;
-}
+}  // namespace
+
+void System_FadeIn(uint8_t r, uint8_t g, uint8_t b, int16_t frames) { StartFade(r, g, b, frames, 255, 1); }
+void System_FadeOut(uint8_t r, uint8_t g, uint8_t b, int16_t frames) { StartFade(r, g, b, frames, 0, 2); }
 
 void System_StepFade() {
   GameSystem& s = g_System;

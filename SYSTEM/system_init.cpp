@@ -100,13 +100,7 @@ void System_Init() {
 }
 
 void System_Shutdown() {
-  Anime_StopAll();
-  Texture_FreeAll();
-  Polygon_FreeAll();
-  IndexBuf_FreeAll();
-  Object_FreeAll();
-  Task_DestroyAll();
-  host::time::end_period(1);
+  System_TearDownScene();
   Texture_ReleaseSystem();
   Polygon_ReleaseFixed();
   IndexBuf_ReleaseFixed();

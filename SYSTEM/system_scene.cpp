@@ -53,13 +53,7 @@ void System_SwitchScene(int16_t scene) {
   GameSystem& s = g_System;
   s.prev_scene = s.scene;
   s.scene = scene;
-  Anime_StopAll();
-  Texture_FreeAll();
-  Polygon_FreeAll();
-  IndexBuf_FreeAll();
-  Object_FreeAll();
-  Task_DestroyAll();
-  host::time::end_period(1);
+  System_TearDownScene();
   if (s.se_release_request) {
     Sound_ReleaseAllSe();
     s.se_release_request = 0;
@@ -70,6 +64,16 @@ void System_SwitchScene(int16_t scene) {
   // Callers pass 0..20; anything else would call through a wild pointer, so it
   // enters no scene (the screen stays empty as with scene 19).
   if (scene >= 0 && scene < SCENE_MAX) SCENE_TABLE[scene]();
+}
+
+void System_TearDownScene() {
+  Anime_StopAll();
+  Texture_FreeAll();
+  Polygon_FreeAll();
+  IndexBuf_FreeAll();
+  Object_FreeAll();
+  Task_DestroyAll();
+  host::time::end_period(1);
 }
 
 void System_ResetScene() {
