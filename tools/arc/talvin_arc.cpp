@@ -24,6 +24,7 @@
 #include "host/os/path.h"
 #include "platform/LibFileSystem.h"
 #include "platform/ScriptKey.h"
+#include "tools/common/archive_pair.h"
 
 namespace fs = std::filesystem;
 
@@ -71,37 +72,10 @@ std::optional<T> parse_number(std::string_view text) {
   return value;
 }
 
-struct Pair {
-  std::string index;  // native paths
-  std::string data;
-};
+using archive_pair::Paths;
 
-std::optional<Pair> pair_paths(const std::string& dir, std::string_view nn) {
-  const auto number = parse_number<int>(nn);
-  if (!number || *number < 0 || *number > 99) return std::nullopt;
-  char name[16];
-  std::snprintf(name, sizeof name, "data%02d", *number);
-  const std::string base = (fs::path(dir) / name).string();
-  return Pair{base + ".dll", base + ".gd"};
-}
-
-std::optional<Bytes> read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-bool write_whole(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
-void put32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+std::optional<Paths> pair_paths(const std::string& dir, std::string_view nn) {
+  return archive_pair::paths_for(dir, nn);
 }
 
 // ---- pack ------------------------------------------------------------------
@@ -170,95 +144,32 @@ int pack(const PackOptions& options, const std::vector<std::string>& args) {
   }
   const uint32_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
 
-  Bytes index;
-  Bytes data;
-  put32(index, count);  // the head: the game never reads it
-  auto listed = entries.begin();
-  for (uint32_t n = 0; n < count; ++n) {
-    Bytes entry;
-    if (listed != entries.end() && listed->first == n) {
-      const std::string& path = (listed++)->second;
-      if (path != "-") {
-        auto bytes = read_whole(path);
-        if (!bytes) return fail("cannot read " + path + ": " + std::strerror(errno));
-        if (options.scramble) LibFileSystem::Descramble(bytes->data(), bytes->size(), kScriptKey);
-        if (options.head4 && !bytes->empty()) {
-          if (bytes->size() > UINT32_MAX - 4) return fail(path + " is too large for an archive entry");
-          put32(entry, static_cast<uint32_t>(bytes->size()));
-        }
-        entry.insert(entry.end(), bytes->begin(), bytes->end());
-      }
+  std::vector<Bytes> contents(count);
+  for (const auto& [n, path] : entries) {
+    if (path == "-") continue;
+    Bytes bytes;
+    if (!archive_pair::read_whole(path, &bytes)) return fail("cannot read " + path + ": " + std::strerror(errno));
+    if (options.scramble) LibFileSystem::Descramble(bytes.data(), bytes.size(), kScriptKey);
+    Bytes& entry = contents[n];
+    if (options.head4 && !bytes.empty()) {
+      if (bytes.size() > UINT32_MAX - 4) return fail(path + " is too large for an archive entry");
+      for (int i = 0; i < 4; ++i) entry.push_back(static_cast<uint8_t>(bytes.size() >> (8 * i)));
     }
-    if (data.size() + entry.size() > UINT32_MAX)
-      return fail("the data file would pass 4 GiB, which 32-bit offsets cannot address");
-    put32(index, static_cast<uint32_t>(data.size()));
-    put32(index, static_cast<uint32_t>(entry.size()));
-    data.insert(data.end(), entry.begin(), entry.end());
+    entry.insert(entry.end(), bytes.begin(), bytes.end());
   }
 
-  std::error_code ec;
-  fs::create_directories(args[0], ec);
-  if (ec) return fail("cannot create " + args[0] + ": " + ec.message());
-  if (!write_whole(pair->data, data)) return fail("cannot write " + pair->data);
-  if (!write_whole(pair->index, index)) return fail("cannot write " + pair->index);
+  std::string error;
+  if (!archive_pair::write(args[0], *pair, contents, &error)) return fail(error);
   return 0;
 }
 
 // ---- list and extract --------------------------------------------------------
 
-// An archive pair checked as a whole, so a bad one is named before anything is
-// read through it.
-struct OpenedArchive {
-  Pair paths;
-  std::string index_cp932;  // the paths as the archive reader takes them
-  std::string data_cp932;
-  uint32_t count = 0;
-  uint64_t data_size = 0;
-};
+using OpenedArchive = archive_pair::Opened;
+using archive_pair::entry_of;
 
-std::optional<OpenedArchive> open_archive(const Pair& pair, std::string* error) {
-  OpenedArchive archive;
-  archive.paths = pair;
-  std::error_code ec;
-  const uintmax_t index_size = fs::file_size(pair.index, ec);
-  if (ec) {
-    *error = "cannot read index " + pair.index + ": " + ec.message();
-    return std::nullopt;
-  }
-  archive.data_size = fs::file_size(pair.data, ec);
-  if (ec) {
-    *error = "cannot read data file " + pair.data + ": " + ec.message();
-    return std::nullopt;
-  }
-  if (index_size < 4 || (index_size - 4) % 8 != 0) {
-    *error = "bad archive: index " + pair.index + " has " + std::to_string(index_size) +
-             " bytes, not a 4-byte head plus 8 bytes per entry";
-    return std::nullopt;
-  }
-  if ((index_size - 4) / 8 > UINT32_MAX) {
-    *error = "bad archive: index " + pair.index + " is too large";
-    return std::nullopt;
-  }
-  archive.count = static_cast<uint32_t>((index_size - 4) / 8);
-  archive.index_cp932 = host::path::from_native(pair.index);
-  archive.data_cp932 = host::path::from_native(pair.data);
-  return archive;
-}
-
-std::optional<LibFileSystem::ArchiveIndexEntry> entry_of(const OpenedArchive& archive, uint32_t n,
-                                                         std::string* error) {
-  LibFileSystem::ArchiveIndexEntry entry;
-  if (LibFileSystem::GetFileOffset(&entry, archive.index_cp932.c_str(), static_cast<int>(n)) != 0) {
-    *error = "cannot read entry " + std::to_string(n) + " of " + archive.paths.index;
-    return std::nullopt;
-  }
-  if (uint64_t(entry.offset) + entry.size > archive.data_size) {
-    *error = "bad archive: entry " + std::to_string(n) + " (offset " + std::to_string(entry.offset) +
-             ", size " + std::to_string(entry.size) + ") lies outside " + archive.paths.data + " (" +
-             std::to_string(archive.data_size) + " bytes)";
-    return std::nullopt;
-  }
-  return entry;
+std::optional<OpenedArchive> open_archive(const Paths& pair, std::string* error) {
+  return archive_pair::open(pair, error);
 }
 
 int list(const std::vector<std::string>& args) {
@@ -293,22 +204,10 @@ int extract(bool descramble, const std::vector<std::string>& args) {
   if (!n || *n < 0 || *n >= archive->count)
     return fail("no entry " + args[2] + " in " + archive->paths.index + " (it has " +
                 std::to_string(archive->count) + " entries)");
-  const auto entry = entry_of(*archive, static_cast<uint32_t>(*n), &error);
-  if (!entry) return fail(error);
-
-  Bytes bytes;
-  // The game's reader treats an empty entry as a failed read; for the tool it is
-  // just an empty file.
-  if (entry->size > 0) {
-    LibFileSystem::Block block;
-    const uint32_t size = LibFileSystem::ReadEntry(archive->data_cp932.c_str(),
-                                                   archive->index_cp932.c_str(),
-                                                   static_cast<int>(*n), &block);
-    if (size != entry->size) return fail("cannot read entry " + args[2] + " of " + archive->paths.data);
-    bytes.assign(block.get(), block.get() + size);
-    if (descramble) LibFileSystem::Descramble(bytes.data(), bytes.size(), kScriptKey);
-  }
-  if (!write_whole(args[3], bytes)) return fail("cannot write " + args[3]);
+  auto bytes = archive_pair::read_entry(*archive, static_cast<uint32_t>(*n), &error);
+  if (!bytes) return fail(error);
+  if (descramble) LibFileSystem::Descramble(bytes->data(), bytes->size(), kScriptKey);
+  if (!archive_pair::write_whole(args[3], *bytes)) return fail("cannot write " + args[3]);
   return 0;
 }
 

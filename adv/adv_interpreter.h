@@ -1,0 +1,101 @@
+// The story (ADV) script interpreter: one script at a time, stepped once a frame by
+// the scene. It runs commands until one of them leaves the run state, then waits
+// for the message window, a click, effects, a choice or the save window, loads the
+// script a jump chose, or ends the script.
+//
+// Malformed script data never reads or writes outside the script buffer: the script
+// is stopped (state 999, then 0) with a level-0 log line, without a read mark, and
+// the scene goes on to its next scene.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "adv/script_format.h"
+
+enum AdvState : int16_t {
+  ADV_STATE_ENDED = 0,
+  ADV_STATE_RUN = 2,
+  ADV_STATE_MESSAGE = 3,
+  ADV_STATE_CLICK = 4,
+  ADV_STATE_WAIT = 5,
+  ADV_STATE_CHOICE = 6,
+  ADV_STATE_WAIT_ALL = 7,
+  ADV_STATE_LOAD = 8,
+  ADV_STATE_CHOICE_APPEAR = 9,
+  ADV_STATE_WINDOW_APPEAR = 10,
+  ADV_STATE_SAVE_OFFER = 11,
+  ADV_STATE_SAVE_WINDOW = 12,
+  ADV_STATE_END = 999,
+};
+
+constexpr int16_t ADV_SE_CHOICE_APPEAR = 236;
+constexpr int16_t ADV_DIALOG_SAVE_OFFER = 7;
+constexpr int16_t ADV_CHOICE_APPEAR_FRAMES = 60;
+
+struct AdvInterpreter {
+  uint8_t script[SCRIPT_BUFFER_SIZE];
+  uint32_t size;
+  int16_t state;
+  int16_t click_wait;           // 1 while the cursor waits for a click after a message
+  int16_t choice_frame_window;  // window drawn around the choices
+  int16_t wait_flag;            // 1 while a command waits for an effect or the wait task
+  uint32_t offset;              // the read position, as an offset into script
+  int16_t effect_count;         // effects started and not yet ended
+  int16_t current_script;       // -1 when no valid script was asked for
+  int16_t message_count;        // messages, choices and save offers passed
+  int16_t next_script;
+  int16_t wait_mode;            // wait for each effect; 1 after the record is reset
+  int32_t read_before;          // the current script was marked read when it was loaded
+  int16_t pending_voice;        // voice of the next message, -1 none
+  int16_t choice_result;        // chosen row + 1
+  int16_t choice_counter;       // frames of the choice list's slide-in
+  int16_t resume;               // 1 after a resume until the first message
+  // Words of the scene that the message and choice commands use.
+  int16_t skip;                 // the scene's skip runs
+  int16_t drop_next_message;    // the next message is read but not shown
+  int16_t window_must_appear;
+  int16_t window_shown;
+  int16_t no_log;               // the next message goes to no backlog
+  int16_t auto_mode;
+  int16_t auto_counter;
+  int16_t interface_busy;       // the scene's interface is sliding
+  void* scenario_state;         // the live scenario state, registered for a save
+};
+
+using AdvHandler = ScriptHandler<AdvInterpreter>;
+extern const std::array<AdvHandler, SCRIPT_OPCODE_COUNT> ADV_HANDLER_TABLE;
+
+// The scene's single interpreter record.
+extern AdvInterpreter g_AdvInterpreter;
+
+// Zeroes the record: state 0, no script, wait-for-effects mode 1, no voice.
+void Adv_ResetRecord(AdvInterpreter* record);
+
+void Adv_StepInterpreter(AdvInterpreter* record);
+void Adv_RunCommands(AdvInterpreter* record);
+void Adv_LoadScript(int16_t script_no);
+void Adv_ResetInterpreter();
+int Adv_IsScriptEnded();
+void Adv_JumpScript(int16_t script_no);
+void Adv_JumpByChoice(const uint8_t* operands);
+void Adv_SeekResumePoint(int16_t count);
+void Adv_ClickAdvance();
+void Adv_StartSkip();
+void Adv_EndSkip();
+void Adv_CountMessage();
+
+// The wait-and-count protocol of the effects.
+int16_t Adv_GetWaitMode();
+void Adv_SetWaitMode(int16_t mode);
+void Adv_EffectStarted();
+void Adv_EffectDone();
+void Adv_ReleaseWait();
+int16_t Adv_GetEffectCount();
+
+// The wait task of the wait command: waits the frames or until a click. 1 when it
+// was created (wait flag 1, state 5); 0 when the task tree is full (no wait).
+int Adv_StartWait(uint16_t frames);
+
+// Stops a malformed script: a level-0 log line with the script and offset, the
+// skip ended, state 999. No read mark.
+void Adv_StopMalformed(AdvInterpreter* record, const char* what);
