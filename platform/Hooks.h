@@ -15,8 +15,19 @@ struct PlatformHooks {
   // The voice archive's index and data paths (CP932), or null.
   const char* (*voice_index_path)() = nullptr;
   const char* (*voice_data_path)() = nullptr;
-  // Recreates the textures that lived in video memory after a device reset.
-  void (*restore_textures)() = nullptr;
+  // Around a device reset: releases the textures that live in video memory before it,
+  // and creates and refills them from their system-memory copies after it; each
+  // returns 0 or a negative device result.
+  int (*release_textures)() = nullptr;
+  int (*restore_textures)() = nullptr;
+  // The close box (or Alt+F4, or the window manager's close): opens the game's exit
+  // confirmation instead of quitting.
+  void (*open_exit_dialog)() = nullptr;
+  // The window was destroyed: releases the whole platform before the quit message.
+  void (*release_platform)() = nullptr;
+  // Non-zero while the main loop runs the normal frame step (the four-flick switch
+  // only acts then).
+  int (*is_normal_frame_step)() = nullptr;
 };
 
 PlatformHooks& Platform_Hooks();
