@@ -1,0 +1,95 @@
+#include "tests/adv/adv_fakes.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "adv/adv_interpreter.h"
+#include "adv/adv_services.h"
+#include "host/os/text.h"
+
+namespace {
+AdvFake g_fake;
+void Call(const char* name) { g_fake.calls.emplace_back(name); }
+std::string Utf8(const char* text, int16_t characters) {
+  return host::text::cp932_to_utf8(std::string_view(text, characters > 0 ? 2u * characters : 0u));
+}
+}  // namespace
+
+AdvFake& Fake() { return g_fake; }
+void Fake_Reset() { g_fake = AdvFake{}; }
+int AdvFake::Count(const std::string& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+int MsgWin_IsIdle() { return g_fake.idle; }
+int MsgWin_IsPaused() { return g_fake.paused; }
+void MsgWin_Resume() { Call("MsgWin_Resume"); }
+void MsgWin_ShowCursor() { Call("MsgWin_ShowCursor"); }
+void MsgWin_HideCursor() { Call("MsgWin_HideCursor"); }
+void MsgWin_ClearLines() { Call("MsgWin_ClearLines"); }
+void MsgWin_AddLine(const char* text, int16_t pause, int16_t characters) {
+  Call("MsgWin_AddLine");
+  g_fake.lines.push_back({Utf8(text, characters), pause, characters});
+}
+void MsgWin_SetVoice(int16_t voice) {
+  Call("MsgWin_SetVoice");
+  g_fake.voice = voice;
+}
+void MsgWin_ShowMessage() { Call("MsgWin_ShowMessage"); }
+void MsgWin_ShowMessageNoLog() { Call("MsgWin_ShowMessageNoLog"); }
+void MsgWin_SkipLine() { Call("MsgWin_SkipLine"); }
+void MsgWin_FinishLines() { Call("MsgWin_FinishLines"); }
+void MsgWin_ClearText() { Call("MsgWin_ClearText"); }
+void MsgWin_Redraw() { Call("MsgWin_Redraw"); }
+int MsgWin_IsBacklogOpen() { return g_fake.backlog_open; }
+void MsgWin_AddChoice(const char* text, int16_t characters) {
+  Call("MsgWin_AddChoice");
+  g_fake.choices.push_back(Utf8(text, characters));
+}
+void MsgWin_ShowChoices() { Call("MsgWin_ShowChoices"); }
+int16_t MsgWin_GetChoiceResult() { return g_fake.choice_result; }
+float* MsgWin_GetChoicePosition(float out[2]) {
+  out[0] = g_fake.choice_x;
+  out[1] = g_fake.choice_y;
+  return out;
+}
+void MsgWin_SetChoicePosition(float x, float y) {
+  g_fake.choice_x = x;
+  g_fake.choice_y = y;
+}
+void MsgWin_MoveChoices(float dx, float dy) {
+  g_fake.choice_x += dx;
+  g_fake.choice_y += dy;
+}
+void MsgWin_SetChoiceAlpha(uint8_t alpha) { g_fake.choice_alpha = alpha; }
+int16_t MsgWin_BeginChoiceInput() {
+  Call("MsgWin_BeginChoiceInput");
+  return static_cast<int16_t>(g_fake.choices.size());
+}
+
+void Window_SetPosition(int16_t, float x, float y) {
+  g_fake.frame_x = x;
+  g_fake.frame_y = y;
+}
+void Window_Move(int16_t, float dx, float dy) {
+  g_fake.frame_x += dx;
+  g_fake.frame_y += dy;
+}
+void Window_Show(int16_t, int16_t visible) { g_fake.frame_shown = visible; }
+void Window_SetInnerSize(int16_t, float width, float height) {
+  g_fake.frame_width = width;
+  g_fake.frame_height = height;
+}
+
+void Dialog_Open(int16_t type, int16_t single_button) {
+  g_fake.calls.push_back("Dialog_Open(" + std::to_string(type) + "," + std::to_string(single_button) + ")");
+}
+int16_t Dialog_GetResult() { return g_fake.dialog_result; }
+void SaveLoad_OpenSave() { Call("SaveLoad_OpenSave"); }
+int16_t SaveLoad_GetWindowState() { return g_fake.save_window_state; }
+
+void Adv_ShowWindow() {
+  Call("Adv_ShowWindow");
+  g_AdvInterpreter.window_shown = 1;
+}
+void Adv_ReloadAfterSkip() { Call("Adv_ReloadAfterSkip"); }
