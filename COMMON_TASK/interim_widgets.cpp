@@ -1,0 +1,1 @@
+// interim: replaced by the widget sources
