@@ -8,9 +8,6 @@ namespace {
 
 std::vector<std::string> g_trace;
 int g_voice_playing = 0;
-void (*g_render_hook)() = nullptr;
-int g_render_count = 0;
-ObjectRecord g_system_objects[5];
 
 void Trace(const char* name) { g_trace.emplace_back(name); }
 
@@ -20,23 +17,6 @@ void TraceArg(const char* name, int arg) {
   g_trace.emplace_back(text);
 }
 
-// The system objects as a scene start sets them up: the cursor shown, the fade
-// overlay white at alpha 128 and hidden, the bar, panel and highlight hidden.
-void InitSystemObjects() {
-  for (int i = 0; i < 5; ++i) {
-    ObjectRecord& o = g_system_objects[i];
-    o = ObjectRecord{};
-    o.object_no = static_cast<int16_t>(OBJECT_CURSOR - i);
-    o.polygon_no = o.object_no;
-    o.alpha = 255;
-    o.red = o.green = o.blue = 255;
-  }
-  g_system_objects[0].visible = 1;
-  g_system_objects[1].alpha = 128;
-}
-
-const bool g_objects_ready = (InitSystemObjects(), true);
-
 }  // namespace
 
 std::vector<std::string>& Interim_Trace() { return g_trace; }
@@ -44,9 +24,6 @@ std::vector<std::string>& Interim_Trace() { return g_trace; }
 void Interim_ResetState() {
   g_trace.clear();
   g_voice_playing = 0;
-  g_render_hook = nullptr;
-  g_render_count = 0;
-  InitSystemObjects();
 }
 
 // ---- Platform layer ----
@@ -89,62 +66,9 @@ void System_ResetGameState() { Trace("System_ResetGameState"); }
 int System_InitInstallPaths() { return 1; }
 
 // ---- Subsystem 3 ----
-ObjectRecord* Object_GetPointer(int16_t object_no) {
-  if (object_no > OBJECT_CURSOR || object_no < OBJECT_SYS_PANEL_CURSOR) return nullptr;
-  return &g_system_objects[OBJECT_CURSOR - object_no];
-}
-void Object_SetPosition(int16_t n, float x, float y, float z) {
-  if (ObjectRecord* o = Object_GetPointer(n)) {
-    o->pos_x = x;
-    o->pos_y = y;
-    o->pos_z = z;
-  }
-}
-void Object_SetAlpha(int16_t n, uint8_t a) {
-  if (ObjectRecord* o = Object_GetPointer(n)) o->alpha = a;
-}
-void Object_AddAlpha(int16_t n, int16_t d) {
-  if (ObjectRecord* o = Object_GetPointer(n)) o->alpha = static_cast<uint8_t>(std::clamp(o->alpha + d, 0, 255));
-}
-void Object_SetColor(int16_t n, uint8_t r, uint8_t g, uint8_t b) {
-  if (ObjectRecord* o = Object_GetPointer(n)) {
-    o->red = r;
-    o->green = g;
-    o->blue = b;
-  }
-}
-void Object_SetPolygon(int16_t n, int16_t polygon_no) {
-  if (ObjectRecord* o = Object_GetPointer(n)) o->polygon_no = polygon_no;
-}
-void Object_Init() { Trace("Object_Init"); }
-void Object_InitScene() {
-  Trace("Object_InitScene");
-  InitSystemObjects();
-}
-void Object_FreeAll() { Trace("Object_FreeAll"); }
-void Texture_FreeAll() { Trace("Texture_FreeAll"); }
-void Texture_InitScene() { Trace("Texture_InitScene"); }
-void Texture_ClearSystem() { Trace("Texture_ClearSystem"); }
-void Texture_ReleaseSystem() { Trace("Texture_ReleaseSystem"); }
-void Polygon_FreeAll() { Trace("Polygon_FreeAll"); }
-void Polygon_InitScene() { Trace("Polygon_InitScene"); }
-void Polygon_ClearFixed() { Trace("Polygon_ClearFixed"); }
-void Polygon_ReleaseFixed() { Trace("Polygon_ReleaseFixed"); }
-void IndexBuf_FreeAll() { Trace("IndexBuf_FreeAll"); }
-void IndexBuf_InitScene() { Trace("IndexBuf_InitScene"); }
-void IndexBuf_ClearFixed() { Trace("IndexBuf_ClearFixed"); }
-void IndexBuf_ReleaseFixed() { Trace("IndexBuf_ReleaseFixed"); }
-void Camera_Reset() { Trace("Camera_Reset"); }
-void Camera_Update() {}
 void Window_InitAll() { Trace("Window_InitAll"); }
 void Dialog_Reset() { Trace("Dialog_Reset"); }
 void MsgWin_Detach() { Trace("MsgWin_Detach"); }
-void Object_RenderFrame() {
-  ++g_render_count;
-  if (g_render_hook) g_render_hook();
-}
-void Interim_SetRenderHook(void (*hook)()) { g_render_hook = hook; }
-int Interim_RenderCount() { return g_render_count; }
 
 // ---- Subsystems 4 to 7 ----
 void Battle_SceneEntry() { Trace("Battle_SceneEntry"); }

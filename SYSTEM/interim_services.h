@@ -46,53 +46,10 @@ void System_ResetGameState();
 // interim: install folder and voice paths (program entry completion).
 int System_InitInstallPaths();
 
-// ---- Subsystem 3: object, texture, quad, index-buffer, camera managers, renderer,
-// windows, yes/no dialog, message window (graphics toolkit issues) --------------
-constexpr int16_t OBJECT_CURSOR = -10;
-constexpr int16_t OBJECT_FADE = -11;
-constexpr int16_t OBJECT_SYS_BAR = -12;
-constexpr int16_t OBJECT_SYS_PANEL = -13;
-constexpr int16_t OBJECT_SYS_PANEL_CURSOR = -14;
-
-// interim: the fields of the object record that the core loop touches, kept for
-// the five system objects only (other numbers give null).
-struct ObjectRecord {
-  int16_t visible;
-  uint8_t alpha, red, green, blue;
-  int16_t object_no;
-  float pos_x, pos_y, pos_z;
-  int16_t polygon_no;
-};
-ObjectRecord* Object_GetPointer(int16_t object_no);
-void Object_SetPosition(int16_t object_no, float x, float y, float z);
-void Object_SetAlpha(int16_t object_no, uint8_t a);
-void Object_AddAlpha(int16_t object_no, int16_t d);
-void Object_SetColor(int16_t object_no, uint8_t r, uint8_t g, uint8_t b);
-void Object_SetPolygon(int16_t object_no, int16_t polygon_no);
-void Object_Init();
-void Object_InitScene();
-void Object_FreeAll();
-void Texture_FreeAll();
-void Texture_InitScene();
-void Texture_ClearSystem();
-void Texture_ReleaseSystem();
-void Polygon_FreeAll();
-void Polygon_InitScene();
-void Polygon_ClearFixed();
-void Polygon_ReleaseFixed();
-void IndexBuf_FreeAll();
-void IndexBuf_InitScene();
-void IndexBuf_ClearFixed();
-void IndexBuf_ReleaseFixed();
-void Camera_Reset();
-void Camera_Update();
+// ---- Subsystem 3: windows, yes/no dialog, message window (graphics toolkit issues)
 void Window_InitAll();
 void Dialog_Reset();
 void MsgWin_Detach();
-// interim: the renderer draws nothing; a test can give the draw a duration.
-void Object_RenderFrame();
-void Interim_SetRenderHook(void (*hook)());
-int Interim_RenderCount();
 
 // ---- Subsystems 4 to 7: scene entries and the battle animations ---------------
 // interim: each entry records its call and creates nothing.

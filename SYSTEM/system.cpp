@@ -1,3 +1,5 @@
+#include "OBJECT/camera.h"
+#include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+#include "OBJECT/object.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "platform/LibWindow.h"

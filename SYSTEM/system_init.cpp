@@ -2,6 +2,10 @@
 // yet call their interim stand-ins (interim_services.h) or are marked "later:".
 #include <cstring>
 
+#include "OBJECT/indexbuf.h"
+#include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"

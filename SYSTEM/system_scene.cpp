@@ -1,3 +1,8 @@
+#include "OBJECT/camera.h"
+#include "OBJECT/indexbuf.h"
+#include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"

@@ -60,6 +60,7 @@ void CoreTest::SetUp() {
   Task_Reset();
   Task_Init();
   Interim_ResetState();
+  gfx_ = std::make_unique<test::GfxRig>();
   g_Config = ConfigRecord{};
   g_Config.wheel = 1;
   g_LibWindow = LibWindow{};
@@ -68,6 +69,7 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
+  gfx_.reset();
   Task_DestroyAll();
   Task_Reset();
   lpWinApiKey = nullptr;

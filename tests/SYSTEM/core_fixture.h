@@ -3,15 +3,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "OBJECT/object.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
 #include "host/os/time.h"
 #include "platform/KeyControl.h"
+#include "tests/OBJECT/gfx_fixture.h"
 
 // Keys and buttons as the test sets them for the next pass; Update only counts.
 class FakeKey : public CKeyTriger {
@@ -58,9 +61,12 @@ class CoreTest : public ::testing::Test {
   // A pass 17 ms after the last frame, so the pacing never holds it back.
   void PacedPass();
   int Count(const std::string& call) const;
-  int Renders() const { return Interim_RenderCount(); }
+  // Frames the renderer really drew (on the rig's device).
+  int Renders() const { return gfx_->draws(); }
 
   host::time::FakeClock clock_{100000};
   FakeKey key_;
   host::dialog::RecordBackend boxes_;
+  // The game's device and graphics managers, and archive 01 with the system pictures.
+  std::unique_ptr<test::GfxRig> gfx_;
 };

@@ -27,7 +27,7 @@ class FrameTest : public CoreTest {
     g_draw_ms = 0;
     g_task_runs = 0;
     g_level1.clear();
-    Interim_SetRenderHook(TimedDraw);
+    gfx_->on_draw_end(TimedDraw);
     System_SetLogSink(RecordLog);
     Task_Create(CountingTask, 0);
   }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "OBJECT/camera.h"
 #include "platform/LibWindow.h"
 #include "tests/SYSTEM/core_fixture.h"
 
@@ -77,16 +78,23 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   System_RequestScene(SCENE_NONE, -1);
   for (int i = 0; i < 17; ++i) PacedPass();
   const int old_runs = g_old_scene_task_runs;
+  const int16_t old_object = Object_Alloc2D();
+  ASSERT_GE(old_object, 0);
+  Camera_SetEye(1, 2, 3);
   Interim_Trace().clear();
   const int renders = Renders();
 
   PacedPass();  // the switch pass
   EXPECT_EQ(System_GetScene(), SCENE_NONE);
   EXPECT_EQ(Interim_Trace(),
-            (Calls{"Anime_StopAll", "Texture_FreeAll", "Polygon_FreeAll", "IndexBuf_FreeAll",
-                   "Object_FreeAll", "Sound_ReleaseAllSe", "Object_InitScene", "IndexBuf_InitScene",
-                   "Polygon_InitScene", "Texture_InitScene", "Camera_Reset", "Window_InitAll",
-                   "Dialog_Reset", "MsgWin_Detach"}));
+            (Calls{"Anime_StopAll", "Sound_ReleaseAllSe", "Window_InitAll", "Dialog_Reset",
+                   "MsgWin_Detach"}));
+  // The graphics managers were emptied and set up again: objects free and numbered
+  // from 0, the 2D root without children, the camera at its default.
+  EXPECT_EQ(Object_GetPointer(old_object)->in_use, 0);
+  EXPECT_EQ(g_ObjectManager.next_no, 0);
+  EXPECT_EQ(g_ObjectManager.root_2d.first_child, nullptr);
+  EXPECT_FLOAT_EQ(g_Camera.src_eye.z, -600.0f);
   EXPECT_EQ(g_System.se_release_request, 0);
   EXPECT_EQ(g_TaskManager.root.first_child, nullptr);
   EXPECT_EQ(g_System.last_frame, 0u);

@@ -4,6 +4,7 @@
 
 #include "platform/LibFileSystem.h"
 #include "platform/ScriptKey.h"
+#include "tools/common/archive_pair.h"
 
 namespace test {
 namespace {
@@ -21,13 +22,10 @@ std::string pair_path(int archive, const char* separator, const char* extension)
 }  // namespace
 
 ArchiveBytes build_archive(const std::vector<Bytes>& entries) {
+  // Laid out exactly as the tools lay out a real pair.
   ArchiveBytes out;
-  std::vector<IndexRecord> records;
-  for (const Bytes& e : entries) {
-    records.push_back({static_cast<uint32_t>(out.data.size()), static_cast<uint32_t>(e.size())});
-    out.data.insert(out.data.end(), e.begin(), e.end());
-  }
-  out.index = raw_index(records, static_cast<uint32_t>(records.size()));
+  std::string error;
+  archive_pair::build(entries, &out.index, &out.data, &error);
   return out;
 }
 

@@ -1,0 +1,135 @@
+#include "tests/OBJECT/gfx_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "OBJECT/camera.h"
+#include "OBJECT/indexbuf.h"
+#include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
+#include "OBJECT/render.h"
+#include "OBJECT/texture.h"
+#include "SYSTEM/system.h"
+#include "platform/CVFS.h"
+#include "platform/LibD3D.h"
+
+namespace test {
+
+namespace {
+
+int g_draws = 0;
+void (*g_draw_end)() = nullptr;
+
+void Observe(int is_end) {
+  if (!is_end)
+    ++g_draws;
+  else if (g_draw_end)
+    g_draw_end();
+}
+
+void ReleaseGraphics() {
+  Texture_FreeAll();
+  Polygon_FreeAll();
+  IndexBuf_FreeAll();
+  Object_FreeAll();
+  Texture_ReleaseSystem();
+  Polygon_ReleaseFixed();
+  IndexBuf_ReleaseFixed();
+}
+
+}  // namespace
+
+Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
+  Bytes b(18, 0);
+  b[2] = 2;  // true colour
+  b[12] = static_cast<uint8_t>(w);
+  b[13] = static_cast<uint8_t>(w >> 8);
+  b[14] = static_cast<uint8_t>(h);
+  b[15] = static_cast<uint8_t>(h >> 8);
+  b[16] = 32;
+  b[17] = 0x28;  // top-left origin, 8 alpha bits
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t c = pixel(x, y);
+      b.push_back(static_cast<uint8_t>(c));
+      b.push_back(static_cast<uint8_t>(c >> 8));
+      b.push_back(static_cast<uint8_t>(c >> 16));
+      b.push_back(static_cast<uint8_t>(c >> 24));
+    }
+  }
+  return b;
+}
+
+uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y) {
+  switch (file_no) {
+    case 6188:  // an arrow-like wedge, transparent elsewhere
+      return x <= y && y < 24 ? 0xFFFFFFFFu : (x <= y + 2 && y < 26 ? 0xFF000000u : 0);
+    case 24599: return 0xFF204080u | ((x * 4) << 8 & 0xFF00u);
+    default: return 0xFF000000u | (x << 16) | (y << 8) | 0x40u;
+  }
+}
+
+GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps) {
+  std::map<int, Bytes> all = pictures;
+  for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}})
+    all.emplace(no, tga(size, size, [no = no](uint32_t x, uint32_t y) {
+                  return system_picture_pixel(no, x, y);
+                }));
+  std::vector<Bytes> entries(static_cast<size_t>(all.rbegin()->first) + 1);
+  for (const auto& [no, bytes] : all) entries[static_cast<size_t>(no)] = bytes;
+  write_archive(dir_, 1, build_archive(entries));
+  cwd_ = std::make_unique<ScopedCwd>(dir_.path());
+
+  gfx_ = host::gfx::Gfx::create(caps);
+  host::gfx::PresentParams pp;
+  pp.back_buffer_width = 640;
+  pp.back_buffer_height = 480;
+  EXPECT_EQ(gfx_->create_device(pp, &presenter_, &device_), host::gfx::Result::Ok);
+  g_lpD3DDevice = device_;
+  CVFS::Create(device_, 640, 480);
+  g_System.texture_format = 21;
+  g_System.color16 = 0;
+  g_draws = 0;
+  g_draw_end = nullptr;
+  Object_SetDrawMarkObserver(Observe);
+  RestartGraphics();
+}
+
+GfxRig::~GfxRig() {
+  Object_SetDrawMarkObserver(nullptr);
+  g_draw_end = nullptr;
+  ReleaseGraphics();
+  CVFS::Release();
+  g_lpD3DDevice = nullptr;
+  if (device_) device_->release();
+  if (gfx_) gfx_->release();
+}
+
+std::vector<uint32_t> GfxRig::frame() const {
+  host::gfx::Surface* s = CVFS::GetSurface();
+  host::gfx::Ref<host::gfx::Surface> back;
+  if (!s) {
+    device_->get_back_buffer(back.out());
+    s = back.get();
+  }
+  const uint32_t* p = s->argb();
+  return std::vector<uint32_t>(p, p + 640 * 480);
+}
+
+int GfxRig::draws() const { return g_draws; }
+void GfxRig::on_draw_end(void (*hook)()) { g_draw_end = hook; }
+
+void RestartGraphics() {
+  ReleaseGraphics();
+  Object_Init();
+  IndexBuf_ClearFixed();
+  Polygon_ClearFixed();
+  Texture_ClearSystem();
+  Object_InitScene();
+  IndexBuf_InitScene();
+  Polygon_InitScene();
+  Texture_InitScene();
+  Camera_Reset();
+  Camera_Update();
+}
+
+}  // namespace test

@@ -1,0 +1,54 @@
+// A graphics rig for tests: a device with a memory presenter as the game's device,
+// the render target, a picture archive 01 (with the three system pictures) as the
+// current folder's DATA, and every graphics manager started as the program does.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/gfx/device.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace test {
+
+// An uncompressed 32-bit TGA of w x h pixels, pixel(x, y) giving 0xAARRGGBB.
+Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel);
+
+// The system pictures (cursor 6188, bar 24599, panel 184) as the rig writes them.
+uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y);
+
+class GfxRig {
+ public:
+  // pictures: extra entries of archive 01 by picture number.
+  explicit GfxRig(const std::map<int, Bytes>& pictures = {}, const host::gfx::Caps& caps = {});
+  ~GfxRig();
+  GfxRig(const GfxRig&) = delete;
+  GfxRig& operator=(const GfxRig&) = delete;
+
+  host::gfx::Device* device() const { return device_; }
+  // The 640 x 480 frame the renderer drew last (render target, 0xAARRGGBB rows).
+  std::vector<uint32_t> frame() const;
+  // Frames that reached the presenter.
+  uint32_t presented() const { return presenter_.frames(); }
+  // Draw marks seen since the rig was made (frames really drawn).
+  int draws() const;
+  // Called at the end mark of every drawn frame (null: nothing).
+  void on_draw_end(void (*hook)());
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScopedCwd> cwd_;
+  host::gfx::MemoryPresenter presenter_;
+  host::gfx::Gfx* gfx_ = nullptr;
+  host::gfx::Device* device_ = nullptr;
+};
+
+// Releases everything the graphics managers hold and starts them again as start-up
+// and the first scene set-up do (the system objects, quads, lists and textures).
+void RestartGraphics();
+
+}  // namespace test
