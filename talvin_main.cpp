@@ -4,6 +4,7 @@
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_log.h"
+#include "SYSTEM/system_savedata.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv) {
   System_SetCommandLine(argc, argv);
+  // The log and the configuration file live in our folders.
+  SaveData_InstallPlatformHooks();
 
   CAppLog::ClearFile();
   LibSystem_LoadGestureApi();

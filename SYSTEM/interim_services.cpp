@@ -1,6 +1,8 @@
 // interim: see interim_services.h. Every function here is replaced by a later piece.
 #include "SYSTEM/interim_services.h"
 
+#include "SYSTEM/save_records.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -58,10 +60,35 @@ void Sound_ReleaseAllSe() { Trace("Sound_ReleaseAllSe"); }
 void Sound_SetSeVolume(int16_t volume) { TraceArg("Sound_SetSeVolume", volume); }
 void Interim_SetVoicePlaying(int playing) { g_voice_playing = playing; }
 
-int SaveData_InitFolder() { return 1; }
-void SaveData_ReadSystemSave() { Trace("SaveData_ReadSystemSave"); }
-void SaveData_WriteSystemSave() { Trace("SaveData_WriteSystemSave"); }
-int SaveData_CheckMarkerFile(const char*) { return -1; }
+namespace {
+CharaRecord g_chara_table[CHARA_TABLE_SIZE];
+}
+CharaRecord* Chara_GetRecord(int16_t chara) {
+  return chara >= 0 && chara < CHARA_TABLE_SIZE ? &g_chara_table[chara] : nullptr;
+}
+void Chara_SetClass(int16_t chara, int16_t chara_class) {
+  TraceArg("Chara_SetClass", chara);
+  if (CharaRecord* r = Chara_GetRecord(chara)) r->chara_class = chara_class;
+}
+void Chara_SetLevel(int16_t chara, int16_t level, int16_t) {
+  TraceArg("Chara_SetLevel", chara);
+  if (CharaRecord* r = Chara_GetRecord(chara)) r->level = level;
+}
+void Chara_SetTendency(int16_t chara, int16_t tendency) {
+  TraceArg("Chara_SetTendency", chara);
+  if (CharaRecord* r = Chara_GetRecord(chara)) r->tendency = static_cast<int16_t>(std::clamp<int>(tendency, 0, 100));
+}
+int16_t Chara_GetSlotSkill(int16_t chara, int16_t tier, int16_t slot) {
+  const CharaRecord* r = Chara_GetRecord(chara);
+  if (!r || tier < 0 || tier > 2 || slot < 0 || slot > 2 || r->skill[tier][slot] < 0) return -1;
+  return static_cast<int16_t>(r->skill[tier][slot] + 30 * tier);
+}
+int16_t Chara_GetSkillBaseValue(int16_t skill) { return skill >= 0 ? 5 : 0; }
+void Interim_ClearCharaTable() {
+  for (CharaRecord& r : g_chara_table) r = CharaRecord{};
+}
+void World_LoadPointRecords(int16_t variant) { TraceArg("World_LoadPointRecords", variant); }
+void System_ClearBacklog() { Trace("System_ClearBacklog"); }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
 int System_InitInstallPaths() { return 1; }
 

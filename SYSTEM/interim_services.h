@@ -36,11 +36,22 @@ int Sound_IsVoicePlaying();
 void Sound_ReleaseAllSe();
 void Sound_SetSeVolume(int16_t volume);
 void Interim_SetVoicePlaying(int playing);
-// interim: save file (save file issue).
-int SaveData_InitFolder();
-void SaveData_ReadSystemSave();
-void SaveData_WriteSystemSave();
-int SaveData_CheckMarkerFile(const char* name);
+// interim: the character table and the character setters the save file calls
+// (tables and characters issue). The table holds 4,096 records; Chara_GetRecord
+// gives null outside it. The setters store the value; GetSlotSkill gives the list
+// entry (position + 30 tier, -1 empty) and GetSkillBaseValue 5 for any skill >= 0.
+struct CharaRecord;
+CharaRecord* Chara_GetRecord(int16_t chara);
+void Chara_SetClass(int16_t chara, int16_t chara_class);
+void Chara_SetLevel(int16_t chara, int16_t level, int16_t from_training);
+void Chara_SetTendency(int16_t chara, int16_t tendency);
+int16_t Chara_GetSlotSkill(int16_t chara, int16_t tier, int16_t slot);
+int16_t Chara_GetSkillBaseValue(int16_t skill);
+void Interim_ClearCharaTable();
+// interim: World_LoadPointRecords (tables issue).
+void World_LoadPointRecords(int16_t variant);
+// interim: System_ClearBacklog (message backlog issue).
+void System_ClearBacklog();
 // interim: System_ResetGameState (game state words and new-game reset).
 void System_ResetGameState();
 // interim: install folder and voice paths (program entry completion).

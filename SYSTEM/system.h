@@ -2,8 +2,10 @@
 // cursor, quit confirmation, skip mode, scene changes, task pass, fades, drawing).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "SYSTEM/save_records.h"
+#include "host/os/file.h"
 #include "platform/FileControl.h"
 
 struct GameSystem;
@@ -22,7 +24,9 @@ struct GameSystem {
   // 1. Table-file handles.
   CFileControl data_files[SYSTEM_TABLE_FILES];
 
-  // 2. Character queue, 3. slot image: added with the game-state and save-file work.
+  // 2. Character queue: added with the game-state words.
+  // 3. The slot image being loaded.
+  alignas(8) SaveSlot slot_image{};
 
   // 4. Scene-independent words.
   int32_t se_release_request;
@@ -35,14 +39,26 @@ struct GameSystem {
   int32_t warp_x;
   int32_t warp_y;
   int16_t warp_request;
+  // Save file.
+  int32_t slot_image_pending = 0;
+  int16_t adv_restore_pending = 0;
+  int16_t save_scene = 0;     // 1 a scenario saves, 0 the map
+  host::file::File save_file;  // the kept read handle, closed when none
 
-  // 5. Backlog, 6. pending ADV script, 7. stashed scenario state: added later.
+  // 5. Backlog: added with the message backlog.
+  // 6. The ADV script the scenario scene starts with and its resume count.
+  int16_t adv_script = 0;
+  int16_t adv_resume_line = 0;
+  // 7. The scenario state kept while the scenario is away, and its flag.
+  alignas(8) ScenarioState stash{};
+  int16_t stash_flag = 0;
 
   // 8. The saved game state.
   alignas(8) SavedGameState saved;  // aligned so that its words lie on their natural boundaries
   // 9. Kept across games.
   alignas(8) SystemSave sys;
-  // 10. Checkpoint copy: added with the world checkpoint.
+  // 10. The checkpoint copy.
+  alignas(8) CheckpointCopy checkpoint{};
 
   // 11. Scene and frame state.
   int16_t scene;
@@ -72,6 +88,8 @@ struct GameSystem {
   void* scenario_state;  // the registered ScenarioState, null when none
   char voice_paths[3][SYSTEM_PATH_MAX];
   int32_t option_bits;
+  std::string save_folder;  // CP932, empty until the folder is set up
+  uint8_t save_ok = 0;       // the last slot read or system-block write moved its full size
   SystemLoopFunction loop;
   uint32_t skip_draw_counter;
   uint32_t gamen_kirikae_wait;

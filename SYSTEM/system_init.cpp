@@ -8,6 +8,7 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
@@ -43,6 +44,7 @@ void System_Init() {
   // 4.
   s.se_release_request = 0;
   s.drawn = 1;
+  s.slot_image_pending = 0;
   s.saved.difficulty = 0;
   std::memset(s.sys.route_clear, 0, sizeof s.sys.route_clear);
   // 5.
@@ -53,7 +55,9 @@ void System_Init() {
   std::memset(s.sys.cg_seen, 0, sizeof s.sys.cg_seen);
   std::memset(s.sys.script_read, 0, sizeof s.sys.script_read);
   s.forced_redraw = 0;
+  s.adv_restore_pending = 0;
   s.sys.render_skip_off = 0;
+  SaveData_CloseFile();
   s.warp_x = 0;
   s.warp_y = 0;
   s.warp_request = 0;
@@ -109,8 +113,8 @@ void System_Shutdown() {
   Polygon_ReleaseFixed();
   IndexBuf_ReleaseFixed();
   Sound_ReleaseAllSe();
-  // later: close the kept save-file handle (save file), close the table files and
-  // free the growth tables (table files).
+  SaveData_CloseFile();
+  // later: close the table files and free the growth tables (table files).
 }
 
 const char* System_GetVoicePath(int16_t index) {

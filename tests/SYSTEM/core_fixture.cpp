@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "SYSTEM/system_savedata.h"
+#include "host/os/path.h"
 #include "platform/Config.h"
 #include "platform/LibWindow.h"
 
@@ -55,6 +57,7 @@ void CoreTest::SetUp() {
   host::dialog::set_backend(&boxes_);
   g_System.~GameSystem();
   new (&g_System) GameSystem();
+  g_System.save_folder = host::path::from_native(core_save_dir_.path());
   cursor_shown = 1;
   Task_DestroyAll();
   Task_Reset();
@@ -69,6 +72,9 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
+  SaveData_CloseFile();
+  SaveData_SetCommitForTest(nullptr);
+  SaveData_SetLocalTimeForTest(nullptr);
   gfx_.reset();
   Task_DestroyAll();
   Task_Reset();

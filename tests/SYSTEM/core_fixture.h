@@ -1,5 +1,6 @@
 // A fresh core for each test: the system object rebuilt, the task tree emptied, the
-// interim services reset, a fake clock, a scripted input object and recorded boxes.
+// interim services reset, a fake clock, a scripted input object, recorded boxes and
+// a save folder of its own.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "host/os/dialog.h"
 #include "host/os/time.h"
 #include "platform/KeyControl.h"
+#include "tests/support/TempDir.h"
 #include "tests/OBJECT/gfx_fixture.h"
 
 // Keys and buttons as the test sets them for the next pass; Update only counts.
@@ -67,6 +69,8 @@ class CoreTest : public ::testing::Test {
   host::time::FakeClock clock_{100000};
   FakeKey key_;
   host::dialog::RecordBackend boxes_;
+  // The save file of a test lives here unless the test sets up its own folders.
+  test::TempDir core_save_dir_;
   // The game's device and graphics managers, and archive 01 with the system pictures.
   std::unique_ptr<test::GfxRig> gfx_;
 };

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "OBJECT/camera.h"
+#include "SYSTEM/system_savedata.h"
 #include "platform/LibWindow.h"
 #include "tests/SYSTEM/core_fixture.h"
 
@@ -163,7 +164,8 @@ TEST_F(ExitTest, YesByClickQuitsThroughFadeVoiceAndWindowDestroy) {
   EXPECT_EQ(g_System.exit_state, 3);
   EXPECT_EQ(Count("Sound_StopBgm"), 1);
   EXPECT_EQ(Count("Sound_PlaySystemVoice(2)"), 1);
-  EXPECT_EQ(Count("SaveData_WriteSystemSave"), 1);
+  EXPECT_EQ(SaveData_IsTransferComplete(), 1);  // the system save was written
+  EXPECT_NE(System_GetSaveFileHandle(), nullptr);
   PacedPass();
   EXPECT_EQ(g_System.exit_state, 3);  // the voice still plays
 

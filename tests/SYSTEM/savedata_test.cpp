@@ -1,0 +1,507 @@
+// The save file against real files in a per-test home folder: first start, damaged
+// and short files, slot offsets, the save/load round trip, an interrupted replace,
+// refused slots, failed reads, marker files, folders and the two story tables.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "SYSTEM/system_log.h"
+#include "SYSTEM/system_savedata.h"
+#include "host/os/path.h"
+#include "host/os/text.h"
+#include "platform/Hooks.h"
+#include "tests/SYSTEM/core_fixture.h"
+#include "tests/support/SaveFileWriter.h"
+
+namespace {
+
+std::vector<std::string> g_level0_lines;
+void RecordLevel0(int level, const char* text) {
+  if (level == 0) g_level0_lines.emplace_back(text);
+}
+
+// A replace that dies after the temporary file was written, before the rename.
+bool CrashBeforeRename(std::string_view cp932_path, const void* bytes, size_t count) {
+  std::ofstream temp(host::path::to_native(cp932_path) + ".tmp-crashed", std::ios::binary);
+  temp.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count / 2));
+  errno = EIO;
+  return false;
+}
+
+bool FixedTime(SaveDataLocalTime* out) {
+  *out = {2024, 5, 6, 7, 8};
+  return true;
+}
+
+class SaveTest : public CoreTest {
+ protected:
+  SaveTest()
+      : home_env_("HOME", home_.path().c_str()),
+        config_env_("XDG_CONFIG_HOME", (home_.path() + "/no-config").c_str()) {}
+
+  void SetUp() override {
+    CoreTest::SetUp();
+    Interim_ClearCharaTable();
+    ASSERT_EQ(SaveData_InitFolder(), 1);
+    folder_ = host::path::to_native(SaveData_GetFolder());
+    file_ = folder_ + "/savedata_kv.dat";
+    SaveData_SetLocalTimeForTest(FixedTime);
+    g_level0_lines.clear();
+    System_SetLogSink(RecordLevel0);
+  }
+  void TearDown() override {
+    System_SetLogSink(nullptr);
+    CoreTest::TearDown();
+  }
+
+  std::vector<uint8_t> FileBytes() const { return test::read_file(file_); }
+  std::string BoxText(size_t i = 0) const { return boxes_.text_utf8(i); }
+  // The file as a program start finds it: nothing held open.
+  void WriteFile(const test::SaveFileImage& image) {
+    SaveData_CloseFile();
+    image.write(folder_);
+  }
+  // A slot that loads: a small game on difficulty 1, map variant 1.
+  static std::unique_ptr<SaveSlot> ValidSlot() {
+    auto slot = std::make_unique<SaveSlot>();
+    slot->story_code = 3;
+    slot->state.difficulty = 1;
+    slot->state.map_variant = 1;
+    slot->state.squads[0].member[0] = 3;
+    slot->state.squads[8].member[2] = 300;
+    slot->state.mana = 1200;
+    for (CharaRecord& r : slot->party) r.squad = r.slot = r.training_slot = -1;
+    return slot;
+  }
+
+  test::TempDir home_;
+  test::ScopedEnv home_env_;
+  test::ScopedEnv config_env_;
+  std::string folder_;
+  std::string file_;
+};
+
+TEST_F(SaveTest, FirstStartCreatesTheWholeFileWithTheDefaults) {
+  System_Init();
+  EXPECT_EQ(System_GetExitState(), 0);
+  EXPECT_EQ(boxes_.count(), 0u);
+  const std::vector<uint8_t> bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), SAVE_FILE_SIZE);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 970, bytes.begin() + 974), (std::vector<uint8_t>{0xB3, 0xE7, 0x01, 0x00}));
+  SystemSave sys;
+  std::memcpy(&sys, bytes.data(), sizeof sys);
+  EXPECT_EQ(sys.text_speed, 4);
+  EXPECT_EQ(sys.se_volume, 191);
+  EXPECT_EQ(sys.voice_volume, 255);
+  EXPECT_EQ(sys.bgm_volume, 191);
+  EXPECT_EQ(sys.font_smoothing, 1);
+  EXPECT_EQ(sys.text_shadow, 1);
+  EXPECT_TRUE(std::all_of(bytes.begin() + sizeof(SystemSave), bytes.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(SaveData_IsTransferComplete(), 1);
+  // Only the file itself is left in the folder: the temporary file was renamed.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SaveTest, StartUpReadsTheSystemSaveAndRefusesADamagedOne) {
+  struct Case {
+    const char* name;
+    uint16_t magic, version;
+    size_t cut;  // file size, SAVE_FILE_SIZE for a whole file
+    int16_t exit_state;
+  };
+  const Case cases[] = {
+      {"whole", SYSTEM_SAVE_MAGIC, 1, SAVE_FILE_SIZE, 0},
+      {"other magic", 0xE7B4, 1, SAVE_FILE_SIZE, 2},
+      {"other version", SYSTEM_SAVE_MAGIC, 2, SAVE_FILE_SIZE, 2},
+      {"cut before the magic", SYSTEM_SAVE_MAGIC, 1, 969, 2},
+      {"cut inside the magic", SYSTEM_SAVE_MAGIC, 1, 971, 2},
+      {"cut after the magic", SYSTEM_SAVE_MAGIC, 1, 1000, 0},
+      {"cut in slot 3", SYSTEM_SAVE_MAGIC, 1, SaveSlotOffset(3) + 777, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    SystemSave sys = test::default_system_save();
+    sys.magic = c.magic;
+    sys.version = c.version;
+    sys.text_speed = 2;
+    sys.clear_count = 5;
+    test::SaveFileImage image;
+    image.system(sys).truncate(c.cut);
+    WriteFile(image);
+    const std::vector<uint8_t> kept = image.bytes();
+
+    System_Init();
+    EXPECT_EQ(System_GetExitState(), c.exit_state);
+    if (c.exit_state == 2) {
+      ASSERT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(BoxText(), "セーブデータが壊れています");
+      EXPECT_EQ(boxes_.caption_utf8(0), "ゲームの終了確認");
+    } else {
+      EXPECT_EQ(boxes_.count(), 0u);
+      EXPECT_EQ(g_System.sys.text_speed, 2);
+      EXPECT_EQ(g_System.sys.clear_count, 5);
+    }
+    // A short file keeps every byte it had and is padded with zeros.
+    const std::vector<uint8_t> now = FileBytes();
+    ASSERT_EQ(now.size(), SAVE_FILE_SIZE);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), now.begin()));
+    EXPECT_TRUE(std::all_of(now.begin() + static_cast<std::ptrdiff_t>(kept.size()), now.end(),
+                            [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(g_level0_lines.empty(), c.cut == SAVE_FILE_SIZE);
+    g_level0_lines.clear();
+  }
+}
+
+TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
+  test::TempDir home;
+  test::SaveFileImage image;
+  SystemSave sys = test::default_system_save();
+  sys.magic = 0;
+  image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
+  const std::string out = home.path() + "/out.txt";
+  const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
+                              "/no-config' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM "' >'" + out +
+                              "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::vector<uint8_t> text = test::read_file(out);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("セーブデータが壊れています"), std::string::npos);
+}
+
+TEST_F(SaveTest, SavingSlot49WritesOnlyItsSlotItsHeaderAndTheSystemBlock) {
+  System_Init();
+  const std::vector<uint8_t> before = FileBytes();
+  g_System.saved.story_syou = 3;
+  System_SetFlag(1);
+  g_System.saved.difficulty = 2;
+  g_System.saved.mana = 4321;
+  g_System.sys.text_speed = 3;
+  g_System.save_scene = 0;  // from the map: no scenario state registered
+
+  SaveSlotHeader header{};
+  EXPECT_EQ(SaveData_SaveSlot(&header, 49), &header);
+  EXPECT_EQ(SaveData_IsTransferComplete(), 1);
+  EXPECT_EQ(boxes_.count(), 0u);
+  const std::vector<uint8_t> after = FileBytes();
+  ASSERT_EQ(after.size(), SAVE_FILE_SIZE);
+  for (size_t i = 0; i < after.size(); ++i) {
+    const bool allowed = i < 1828 || (i >= 2416 && i < 2428) || i >= 4979260;
+    if (!allowed && before[i] != after[i]) FAIL() << "byte " << i << " changed";
+  }
+  SaveSlotHeader on_disk;
+  std::memcpy(&on_disk, after.data() + 2416, sizeof on_disk);
+  EXPECT_EQ(std::memcmp(&on_disk, &header, sizeof header), 0);
+  EXPECT_EQ(on_disk.story_code, 14);
+  EXPECT_EQ(on_disk.year, 2024);
+  EXPECT_EQ(on_disk.month, 5);
+  EXPECT_EQ(on_disk.day, 6);
+  EXPECT_EQ(on_disk.hour, 7);
+  EXPECT_EQ(on_disk.minute, 8);
+  EXPECT_EQ(on_disk.save_scene, 0);
+  EXPECT_EQ(on_disk.difficulty, 2);
+  auto slot = std::make_unique<SaveSlot>();
+  test::read_slot(after, 49, slot.get());
+  EXPECT_EQ(slot->story_code, 14);
+  const auto* scenario = reinterpret_cast<const uint8_t*>(&slot->scenario);
+  EXPECT_TRUE(std::all_of(scenario, scenario + sizeof(ScenarioState), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(std::memcmp(&slot->state, &g_System.saved, sizeof(SavedGameState)), 0);
+  EXPECT_EQ(after[790], 3);  // the system block went with the slot
+}
+
+TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
+  System_Init();
+  GameSystem& s = g_System;
+  s.saved.story_syou = 2;
+  System_SetFlag(100);
+  System_SetFlag(65535);
+  s.saved.map_variant = 1;
+  s.saved.difficulty = 1;
+  s.saved.squads[0].member[0] = 3;
+  s.saved.squads[0].member[1] = 5;
+  s.saved.squads[7].member[0] = 30;
+  s.saved.squads[7].member[2] = 31;
+  s.saved.roster[3] = 3;
+  s.saved.bases[14].owner = 1;
+  s.saved.bases[14].base_mana = 1234;
+  s.saved.bases[14].slot[0] = {1, 3, 0};
+  s.saved.bases[14].build_slot = -1;
+  s.saved.mana = 5000;
+  s.saved.mana_stock = 28000;
+  s.saved.play_time_min = 90;
+  Chara_GetRecord(3)->level = 12;
+  Chara_GetRecord(3)->hp = 345;
+  Chara_GetRecord(3)->skill[1][2] = 7;
+  Chara_GetRecord(30)->level = 40;
+  Chara_GetRecord(31)->level = 41;
+  s.checkpoint.state.mana = 777;
+  s.checkpoint.party[5].level = 9;
+  ScenarioState live{};
+  live.script = 120;
+  live.message_count = 7;
+  live.slot[2].chara_no = 11;
+  s.scenario_state = &live;
+  s.save_scene = 1;
+
+  const auto expected = std::make_unique<SavedGameState>(s.saved);
+  const CharaRecord r3 = *Chara_GetRecord(3), r30 = *Chara_GetRecord(30), r31 = *Chara_GetRecord(31);
+  const auto checkpoint = std::make_unique<CheckpointCopy>(s.checkpoint);
+  SaveSlotHeader header{};
+  SaveData_SaveSlot(&header, 3);
+  ASSERT_EQ(SaveData_IsTransferComplete(), 1);
+  EXPECT_EQ(header.save_scene, 1);
+
+  // Another game in memory, and a restart in between.
+  s.saved = SavedGameState{};
+  s.checkpoint = CheckpointCopy{};
+  Interim_ClearCharaTable();
+  live = ScenarioState{};
+  s.save_scene = 0;
+  SaveData_CloseFile();
+  Interim_Trace().clear();
+
+  SaveData_LoadSlot(3);
+  EXPECT_EQ(SaveData_IsTransferComplete(), 1);
+  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState", "System_ClearBacklog"}));
+  EXPECT_EQ(s.slot_image_pending, 1);
+  EXPECT_EQ(s.adv_restore_pending, 1);
+  EXPECT_EQ(s.adv_script, 120);
+  EXPECT_EQ(s.adv_resume_line, 7);
+  EXPECT_EQ(s.saved.story_syou, 2);  // story code 3 is chapter 2
+  EXPECT_EQ(System_GetSaveScene(), 1);
+
+  Interim_Trace().clear();
+  SaveData_ApplyLoadedSlot();
+  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState", "World_LoadPointRecords(1)"}));
+  EXPECT_EQ(std::memcmp(&s.saved, expected.get(), sizeof(SavedGameState)), 0);
+  EXPECT_EQ(System_TestFlag(100), 1);
+  EXPECT_EQ(System_TestFlag(65535), 1);
+  EXPECT_EQ(std::memcmp(Chara_GetRecord(3), &r3, sizeof r3), 0);
+  EXPECT_EQ(std::memcmp(Chara_GetRecord(30), &r30, sizeof r30), 0);
+  EXPECT_EQ(std::memcmp(Chara_GetRecord(31), &r31, sizeof r31), 0);
+  EXPECT_EQ(std::memcmp(&s.checkpoint, checkpoint.get(), sizeof(CheckpointCopy)), 0);
+  EXPECT_EQ(live.script, 120);
+  EXPECT_EQ(live.slot[2].chara_no, 11);
+  EXPECT_EQ(s.slot_image_pending, 0);
+  EXPECT_EQ(s.adv_restore_pending, 0);
+  EXPECT_EQ(boxes_.count(), 0u);
+
+  SaveSlotHeader again{};
+  SaveData_ReadSlotHeader(&again, 3);
+  EXPECT_EQ(std::memcmp(&again, &header, sizeof header), 0);
+  SaveData_ReadSlotHeader(&again, 4);
+  EXPECT_EQ(again.story_code, 0);  // an empty slot
+}
+
+TEST_F(SaveTest, AnInterruptedReplaceLeavesTheOldFileIntactAndLoadable) {
+  System_Init();
+  g_System.saved.mana = 4242;
+  SaveSlotHeader old_header{};
+  SaveData_SaveSlot(&old_header, 0);
+  const std::vector<uint8_t> old = FileBytes();
+
+  SaveData_SetCommitForTest(CrashBeforeRename);
+  g_System.saved.mana = 1;
+  g_System.saved.story_syou = 4;
+  SaveSlotHeader header{};
+  SaveData_SaveSlot(&header, 0);
+  EXPECT_EQ(SaveData_IsTransferComplete(), 0);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(BoxText(), "セーブに失敗しました mode = 0");
+  EXPECT_EQ(boxes_.caption_utf8(0), "エラー");
+  EXPECT_EQ(Count("LibD3D_ResetDevice(1)"), 1);
+  EXPECT_EQ(std::memcmp(&header, &old_header, sizeof header), 0);  // what the slot still holds
+  EXPECT_EQ(SaveData_WriteSystemSave(), 0);
+  EXPECT_EQ(FileBytes(), old);
+
+  SaveData_SetCommitForTest(nullptr);
+  SaveData_CloseFile();
+  SaveData_LoadSlot(0);
+  SaveData_ApplyLoadedSlot();
+  EXPECT_EQ(g_System.saved.mana, 4242);
+}
+
+TEST_F(SaveTest, ASlotWithAnImpossibleValueIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*spoil)(SaveSlot&);
+  };
+  const Case cases[] = {
+      {"nothing", [](SaveSlot&) {}},
+      {"member beyond the table", [](SaveSlot& s) { s.state.squads[7].member[1] = 5000; }},
+      {"negative member", [](SaveSlot& s) { s.state.squads[2].member[0] = -3; }},
+      {"difficulty", [](SaveSlot& s) { s.state.difficulty = 3; }},
+      {"map variant", [](SaveSlot& s) { s.state.map_variant = -1; }},
+      {"story chapter", [](SaveSlot& s) { s.state.story_syou = 8; }},
+      {"character class", [](SaveSlot& s) { s.party[4].chara_class = 11; }},
+      {"enemy record squad", [](SaveSlot& s) { s.enemy_members[0].squad = 60; }},
+      {"skill position", [](SaveSlot& s) { s.party[3].skill[0][1] = 30; }},
+      {"event queue count", [](SaveSlot& s) { s.state.event_queue_count = 257; }},
+      {"battle sequence step", [](SaveSlot& s) { s.state.battle_sequence.step = 5; }},
+      {"base construction slot", [](SaveSlot& s) { s.state.bases[3].build_slot = 36; }},
+      {"checkpoint member", [](SaveSlot& s) { s.checkpoint.state.squads[10].member[0] = 4092; }},
+      {"save scene", [](SaveSlot& s) { s.save_scene = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool valid = &c == &cases[0];
+    auto slot = ValidSlot();
+    c.spoil(*slot);
+    test::SaveFileImage image;
+    WriteFile(image.slot(2, *slot));
+    for (const bool carry_over : {false, true}) {
+      g_System.saved.mana = 31337;
+      g_System.slot_image_pending = 0;
+      g_System.adv_restore_pending = 0;
+      boxes_.clear();
+      Interim_Trace().clear();
+      if (carry_over)
+        SaveData_LoadSlotForCarryOver(2);
+      else
+        SaveData_LoadSlot(2);
+      EXPECT_EQ(SaveData_IsTransferComplete(), valid ? 1 : 0);
+      EXPECT_EQ(g_System.slot_image_pending, valid ? 1 : 0);
+      EXPECT_EQ(Count("System_ResetGameState"), valid ? 1 : 0);
+      if (valid) continue;
+      EXPECT_EQ(g_System.adv_restore_pending, 0);
+      EXPECT_EQ(g_System.saved.mana, 31337);
+      ASSERT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(BoxText(), carry_over ? "ロードに失敗しました mode = 1" : "ロードに失敗しました mode = 0");
+    }
+  }
+}
+
+TEST_F(SaveTest, AFileThatCannotBeReadShowsTheBoxesAndIsNeverReplaced) {
+  std::filesystem::create_directories(file_);  // a folder where the file should be
+  g_System.saved.mana = 31337;
+  SaveData_LoadSlot(1);
+  SaveData_LoadSlotForCarryOver(1);
+  SaveSlotHeader header{};
+  header.year = 99;
+  SaveData_ReadSlotHeader(&header, 1);
+  EXPECT_EQ(header.year, 0);
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < boxes_.count(); ++i) texts.push_back(BoxText(i));
+  for (const char* want : {"ロードに失敗しました mode = 0", "ロードに失敗しました mode = 1", "ロードに失敗しました mode = 2"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+  EXPECT_EQ(g_System.saved.mana, 31337);
+  EXPECT_EQ(g_System.slot_image_pending, 0);
+  EXPECT_EQ(Count("System_ResetGameState"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+  EXPECT_EQ(SaveData_WriteSystemSave(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+}
+
+TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
+  auto slot = ValidSlot();
+  slot->state.play_time_min = 123;
+  slot->state.play_time_ms = 456;
+  slot->state.roster[2] = 2;  // character 1's second form was in use
+  slot->party[2].level = 30;
+  slot->party[2].tendency = 70;
+  slot->party[2].skill[0][0] = 4;
+  slot->party[2].skill[0][1] = -1;
+  slot->state.roster[25] = 25;
+  slot->party[25].level = 20;
+  slot->party[5].chara_class = 3;
+  slot->party[5].level = 15;
+  slot->party[23].level = 99;
+  test::SaveFileImage image;
+  WriteFile(image.slot(4, *slot));
+
+  SaveData_ApplyCarryOver();  // nothing read yet: nothing happens
+  EXPECT_EQ(Chara_GetRecord(1)->level, 0);
+
+  SaveData_LoadSlotForCarryOver(4);
+  EXPECT_EQ(Count("System_ClearBacklog"), 0);
+  SaveData_ApplyCarryOver();
+  EXPECT_EQ(g_System.saved.play_time_min, 123u);
+  EXPECT_EQ(g_System.saved.play_time_ms, 456u);
+  const CharaRecord* one = Chara_GetRecord(1);
+  EXPECT_EQ(one->level, 30);
+  EXPECT_EQ(one->tendency, 70);
+  EXPECT_EQ(one->skill[0][0], 4);
+  EXPECT_EQ(one->uses[0][0], 5);  // the skill's maximum uses
+  EXPECT_EQ(one->uses[0][1], 0);
+  EXPECT_EQ(Chara_GetRecord(2)->level, 0);
+  EXPECT_EQ(Chara_GetRecord(11)->level, 20);
+  EXPECT_EQ(Chara_GetRecord(5)->chara_class, 3);
+  EXPECT_EQ(Chara_GetRecord(5)->level, 15);
+  EXPECT_EQ(Chara_GetRecord(23)->level, 0);
+  EXPECT_EQ(Count("Chara_SetClass(5)"), 1);
+  // A character carried into another form keeps that form's class.
+  EXPECT_EQ(Count("Chara_SetClass(2)") + Count("Chara_SetClass(25)"), 0);
+  EXPECT_EQ(g_System.slot_image_pending, 0);
+  EXPECT_EQ(g_System.adv_restore_pending, 0);
+}
+
+TEST_F(SaveTest, MarkerFilesCountOnlyAsPlainFiles) {
+  const std::string base = host::path::to_native(SaveData_GetBaseFolder());
+  std::ofstream(base + "/no-battleVoice") << "x";
+  std::filesystem::create_directories(base + "/no-battleAppear");
+  EXPECT_EQ(SaveData_CheckMarkerFile("no-battleVoice"), 1);
+  EXPECT_EQ(SaveData_CheckMarkerFile("no-battleAppear"), 0);
+  EXPECT_EQ(SaveData_CheckMarkerFile("no-such-marker"), -1);
+  g_System.~GameSystem();
+  new (&g_System) GameSystem();
+  EXPECT_EQ(g_System.option_bits, OPTION_NO_BATTLE_VOICE);
+}
+
+TEST_F(SaveTest, FoldersAreCreatedLevelByLevelAndAMissingTopFails) {
+  EXPECT_EQ(host::text::cp932_to_utf8(SaveData_GetBaseFolder()),
+            host::text::cp932_to_utf8(host::path::from_native(home_.path())) + "\\Pellam\\タルヴィン　― Nocturne Folio ―");
+  const std::string deep = home_.path() + "/a/b/c";
+  EXPECT_TRUE(SaveData_CreateDirectoryChain(host::path::from_native(deep)));
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  std::ofstream(home_.path() + "/plain") << "x";
+  EXPECT_FALSE(SaveData_CreateDirectoryChain(host::path::from_native(home_.path() + "/plain/x")));
+  test::ScopedCwd cwd(home_.path());
+  EXPECT_FALSE(SaveData_CreateDirectoryChain("no-such-level\\x"));  // no level of it exists
+  EXPECT_FALSE(SaveData_CreateDirectoryChain(""));
+  EXPECT_FALSE(std::filesystem::exists(home_.path() + "/no-such-level"));
+}
+
+TEST_F(SaveTest, ThePlatformHooksGiveOurFolders) {
+  SaveData_InstallPlatformHooks();
+  PlatformHooks& hooks = Platform_Hooks();
+  char out[600];
+  ASSERT_TRUE(hooks.get_save_folder(out, sizeof out));
+  EXPECT_STREQ(out, SaveData_GetFolder());
+  ASSERT_TRUE(hooks.get_user_folder(out, sizeof out));
+  EXPECT_EQ(std::string(out), SaveData_GetBaseFolder());
+  EXPECT_FALSE(hooks.get_save_folder(out, 8));  // never cut to fit
+  EXPECT_FALSE(hooks.get_user_folder(out, 8));
+  hooks.get_save_folder = nullptr;
+  hooks.get_user_folder = nullptr;
+}
+
+TEST_F(SaveTest, StoryCodesAndChapters) {
+  struct Code {
+    int16_t chapter;
+    std::vector<int32_t> flags;
+    int16_t code;
+  };
+  const Code codes[] = {{0, {}, 1},       {1, {1}, 2},       {2, {}, 3},         {2, {1}, 13},
+                        {3, {1}, 14},     {4, {}, 7},        {5, {4, 34}, 9},    {5, {34}, 4},
+                        {5, {35, 7}, 16}, {5, {}, 12},       {6, {}, 18},        {7, {}, 17}};
+  for (const Code& c : codes) {
+    std::memset(g_System.saved.flags, 0, sizeof g_System.saved.flags);
+    for (int32_t f : c.flags) System_SetFlag(f);
+    g_System.saved.story_syou = c.chapter;
+    EXPECT_EQ(SaveData_GetStoryCode(), c.code) << "chapter " << c.chapter;
+  }
+  const std::pair<int16_t, int16_t> chapters[] = {{0, 0}, {1, 0}, {8, 0}, {2, 1}, {13, 2}, {5, 3}, {15, 4},
+                                                  {16, 5}, {6, 5}, {18, 6}, {17, 7}, {19, 0}};
+  for (const auto& [code, chapter] : chapters) EXPECT_EQ(SaveData_StoryCodeToChapter(code), chapter) << code;
+}
+
+}  // namespace
