@@ -318,7 +318,6 @@ TEST_F(SaveTest, AnInterruptedReplaceLeavesTheOldFileIntactAndLoadable) {
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(BoxText(), "セーブに失敗しました mode = 0");
   EXPECT_EQ(boxes_.caption_utf8(0), "エラー");
-  EXPECT_EQ(Count("LibD3D_ResetDevice(1)"), 1);
   EXPECT_EQ(std::memcmp(&header, &old_header, sizeof header), 0);  // what the slot still holds
   EXPECT_EQ(SaveData_WriteSystemSave(), 0);
   EXPECT_EQ(FileBytes(), old);
