@@ -121,6 +121,9 @@ int Texture_SetRestore(int16_t vram_no, int16_t src_no) {
 
 void Texture_ReleaseVram() {
   TextureManager& m = g_TextureManager;
+  // The device holds the texture drawn last; without unbinding it that VRAM texture
+  // would outlive its release and the reset would be refused.
+  if (host::gfx::Device* dev = Gfx_Device()) dev->set_texture(0, nullptr);
   for (int16_t no : {int16_t{-10}, int16_t{-12}, int16_t{-14}}) {
     TextureRecord& r = m.system[TEXTURE_SYSTEM_FIRST - no];
     if (r.texture) r.texture->release();

@@ -1,0 +1,358 @@
+// The renderer and the texture manager on the real device: golden frames of composed
+// scenes, the renderer's edge cases, reference counts and the picture cache, and a
+// device loss that must bring every VRAM texture back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "OBJECT/camera.h"
+#include "OBJECT/indexbuf.h"
+#include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
+#include "OBJECT/texture.h"
+#include "SYSTEM/system.h"
+#include "host/os/dialog.h"
+#include "platform/CVFS.h"
+#include "platform/LibD3D.h"
+#include "tests/OBJECT/gfx_fixture.h"
+#include "tests/OBJECT/golden.h"
+
+namespace {
+
+constexpr int kQuads = 500, kGradient = 501, kRamp = 502, kSmall = 503;
+
+uint32_t QuadsPixel(uint32_t x, uint32_t y) {
+  if (x < 4 || y < 4 || x >= 60 || y >= 60) return 0xFFFFFFFFu;
+  static const uint32_t c[4] = {0xFFE03020u, 0xFF20C040u, 0xFF2040E0u, 0xFFE0D020u};
+  return c[(y >= 32) * 2 + (x >= 32)];
+}
+
+std::map<int, test::Bytes> Pictures() {
+  return {{kQuads, test::tga(64, 64, QuadsPixel)},
+          {kGradient, test::tga(256, 256, [](uint32_t x, uint32_t y) { return 0xFF000080u | x << 16 | y << 8; })},
+          {kRamp, test::tga(64, 64, [](uint32_t x, uint32_t y) { return (x * 4) << 24 | 0xC02080u | (y * 2) << 8; })},
+          {kSmall, test::tga(32, 32, [](uint32_t, uint32_t) { return 0xFF808080u; })}};
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::dialog::set_backend(&boxes_);
+    rig_ = std::make_unique<test::GfxRig>(Pictures());
+    g_System.scene = 3;
+  }
+  void TearDown() override {
+    rig_.reset();
+    host::dialog::set_backend(nullptr);
+  }
+  std::vector<uint32_t> Draw() {
+    Camera_Update();
+    Object_RenderFrame();
+    return rig_->frame();
+  }
+  static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[y * 640 + x] & 0xFFFFFF; }
+  // A 3D quad of a texture's size under parent (the 3D root by default).
+  static int16_t Quad3D(int16_t texture, int16_t parent = OBJECT_ROOT_3D) {
+    const int16_t n = Object_Create3D(INDEXBUF_QUAD, Polygon_Create3DTextureQuad(texture), texture);
+    Object_AddChild(parent, n);
+    return n;
+  }
+  // The device layer's order around a reset, with a loss first.
+  void LoseAndRestore() {
+    Device()->simulate_loss();
+    Texture_ReleaseVram();
+    CVFS::Release();
+    host::gfx::PresentParams pp;
+    pp.back_buffer_width = 640;
+    pp.back_buffer_height = 480;
+    ASSERT_EQ(Device()->reset(pp), host::gfx::Result::Ok);
+    CVFS::Create(Device(), 640, 480);
+    Texture_RestoreVram();
+  }
+  host::gfx::Device* Device() const { return rig_->device(); }
+
+  host::dialog::RecordBackend boxes_;
+  std::unique_ptr<test::GfxRig> rig_;
+};
+
+// ---- golden frames
+
+TEST_F(RenderTest, GoldenPassOrder) {
+  // A back-layer picture is behind the 3D objects although it hangs under the 2D root
+  // first; 2D opaque, then 2D translucent, then the fade overlay and the cursor on top.
+  const int16_t back = Object_CreateFromFile(kGradient);
+  Object_SetBackLayer(back, 1);
+  Object_SetPosition(back, 40, 40, 0);
+  Object_SetScale(back, 2.0f, 1.5f, 1);
+  const int16_t tex = Texture_LoadFileVram(kQuads, -1);
+  const int16_t opaque3d = Quad3D(tex);
+  Object_SetPosition(opaque3d, -60, 20, 0);
+  const int16_t glass3d = Quad3D(Texture_LoadFileVram(kRamp, -1));
+  Object_SetBlendMode(glass3d, 2);
+  Object_SetPosition(glass3d, -20, 0, 0);
+  const int16_t front = Object_CreateFromFile(kQuads);
+  Object_SetPosition(front, 400, 300, 0);
+  const int16_t glass = Object_CreateFromFile(kRamp);
+  Object_SetBlendMode(glass, 2);
+  Object_SetPosition(glass, 430, 320, 0);
+  Object_Show(OBJECT_FADE);
+  Object_SetColor(OBJECT_FADE, 0, 0, 64);
+  Object_SetAlpha(OBJECT_FADE, 48);
+  Object_SetPosition(OBJECT_CURSOR, 440, 330, 0);
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(test::compare_golden("pass_order", f), "");
+}
+
+TEST_F(RenderTest, GoldenSpriteTransforms) {
+  const int16_t rotated = Object_CreateFromFile(kQuads);
+  Object_SetPivot(rotated, 32, 32);
+  Object_SetPosition(rotated, 120, 120, 0);
+  Object_SetRotation(rotated, 0, 0, 30);
+  const int16_t scaled = Object_CreateFromFile(kQuads);
+  Object_SetPivot(scaled, 32, 32);
+  Object_SetPosition(scaled, 300, 120, 0);
+  Object_SetScale(scaled, 1.5f, 0.75f, 1);
+  const int16_t both = Object_CreateFromFile(kQuads);
+  Object_SetPivot(both, 0, 0);
+  Object_SetPosition(both, 460, 80, 0);
+  Object_SetRotation(both, 0, 0, -45);
+  Object_SetScale(both, 1.25f, 1.25f, 1);
+  const int16_t tex = Texture_LoadFileVram(kQuads, -1);
+  const int16_t mirrored = Object_CreateFromTextureRect({0, 0}, {64, 64}, {100, 280}, {64, 64}, tex);
+  Polygon_SetSprite(Object_GetPointer(mirrored)->polygon_no, {0, 0}, {64, 64}, {64, 64}, 3);
+  Object_Show(mirrored);
+  const int16_t turned = Object_CreateFromTextureRect({0, 0}, {64, 32}, {260, 280}, {64, 64}, tex);
+  Object_RotateTexture90(turned);
+  Object_Show(turned);
+  const int16_t linear = Object_CreateFromFile(kQuads);
+  Object_SetFilter(linear, 2);
+  Object_SetPivot(linear, 32, 32);
+  Object_SetPosition(linear, 480, 330, 0);
+  Object_SetScale(linear, 2.3f, 2.3f, 1);
+  EXPECT_EQ(test::compare_golden("sprite_transforms", Draw()), "");
+}
+
+TEST_F(RenderTest, GoldenBlendAndCombineSheet) {
+  const int16_t back = Object_CreateFromFile(kGradient);
+  Object_SetScale(back, 2.5f, 1.875f, 1);
+  const int16_t tex = Texture_LoadFileVram(kRamp, -1);
+  for (int16_t blend = 1; blend <= 3; ++blend) {
+    for (int16_t combine = 1; combine <= 9; ++combine) {
+      const int16_t n = Object_CreateFromTexture(tex);
+      Object_SetPosition(n, 8.0f + 70 * (combine - 1), 40.0f + 140 * (blend - 1), 0);
+      Object_SetBlendMode(n, blend);
+      Object_SetCombineMode(n, combine);
+      Object_SetColor(n, 96, 160, 255);
+      Object_SetAlpha(n, 192);
+    }
+  }
+  EXPECT_EQ(test::compare_golden("blend_combine", Draw()), "");
+}
+
+TEST_F(RenderTest, GoldenBattleBand) {
+  g_System.scene = 0;
+  const int16_t back = Object_CreateFromFile(kGradient);
+  Object_SetBackLayer(back, 1);
+  Object_SetScale(back, 2.5f, 1.875f, 1);
+  const int16_t q = Quad3D(Texture_LoadFileVram(kQuads, -1));
+  Object_SetScale(q, 3, 3, 1);
+  Object_SetPosition(q, 0, -40, 0);
+  const int16_t hud = Object_CreateFromFile(kQuads);
+  Object_SetPosition(hud, 20, 400, 0);  // passes 3 and 4 use the whole screen
+  EXPECT_EQ(test::compare_golden("battle_band", Draw()), "");
+}
+
+TEST_F(RenderTest, GoldenSmall3DSceneWithBillboard) {
+  Camera_SetEye(0, 250, -550);
+  Camera_SetTarget(0, 0, 0);
+  const int16_t tex = Texture_LoadFileVram(kQuads, -1);
+  const int16_t plane = Quad3D(tex);
+  Object_SetRotation(plane, 40, 0, 0);
+  Object_SetScale(plane, 1.25f, 1.25f, 1.25f);
+  Object_SetPosition(plane, -120, 0, 0);
+  const int16_t board = Quad3D(Texture_LoadFileVram(kRamp, -1));
+  Object_SetBillboard(board, 1);
+  Object_SetBlendMode(board, 2);
+  Object_SetPosition(board, 120, 40, 0);
+  // Nested planes drawn with their parent's transform (matrix mode 2).
+  const int16_t holder = Object_Create3D(-1, -1, -1);
+  Object_AddChild(OBJECT_ROOT_3D, holder);
+  Object_SetPosition(holder, 0, -120, 100);
+  for (int i = 0; i < 2; ++i) {
+    const int16_t p = Quad3D(tex, holder);
+    Object_SetMatrixMode(p, 2);
+  }
+  EXPECT_EQ(test::compare_golden("scene3d_billboard", Draw()), "");
+}
+
+// ---- edge cases of the renderer
+
+TEST_F(RenderTest, AlphaZeroDrawsNothingEvenOpaque) {
+  const int16_t n = Object_CreateFromFile(kQuads);
+  Object_SetPosition(n, 100, 100, 0);
+  Object_SetCombineMode(n, 3);
+  Object_SetAlpha(n, 0);
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 110, 110), 0u);
+  EXPECT_EQ(Object_GetPointer(n)->alpha_dirty, 0);
+}
+
+TEST_F(RenderTest, BackLayerIsDrawnOnceBehindTheScene) {
+  const int16_t back = Object_CreateFromFile(kQuads);
+  Object_SetBackLayer(back, 1);
+  Object_SetPosition(back, 288, 208, 0);
+  const int16_t q = Quad3D(Texture_LoadFileVram(kSmall, -1));
+  (void)q;
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 320, 240), 0x808080u);  // the 3D quad covers the centre
+  EXPECT_EQ(At(f, 290, 210), 0xFFFFFFu);  // the back layer's border around it
+}
+
+TEST_F(RenderTest, CombineTwoUnbindsAndTheNextTexturedObjectBindsAgain) {
+  const int16_t tex = Texture_LoadFileVram(kSmall, -1);
+  const int16_t a = Object_CreateFromTexture(tex);
+  const int16_t plain = Object_CreateFromTexture(tex);
+  Object_SetCombineMode(plain, 2);
+  Object_SetColor(plain, 255, 0, 0);
+  const int16_t b = Object_CreateFromTexture(tex);
+  Object_SetPosition(a, 10, 10, 0);
+  Object_SetPosition(plain, 60, 10, 0);
+  Object_SetPosition(b, 110, 10, 0);
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 38, 20), 0x808080u);  // right of the cursor's wedge
+  EXPECT_EQ(At(f, 70, 20), 0xFF0000u);
+  EXPECT_EQ(At(f, 120, 20), 0x808080u);
+}
+
+TEST_F(RenderTest, HiddenParentKeepsChildrenAndMovingItRecomposesThem) {
+  const int16_t tex = Texture_LoadFileVram(kSmall, -1);
+  const int16_t parent = Quad3D(tex);
+  Object_GetPointer(parent)->visible = 0;
+  const int16_t child = Quad3D(tex, parent);
+  Object_SetPosition(child, -100, 0, 0);
+  std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 320, 240), 0u);        // the hidden parent
+  EXPECT_EQ(At(f, 220, 240), 0x808080u);  // its child
+  Object_SetPosition(parent, 200, 0, 0);
+  f = Draw();
+  EXPECT_EQ(At(f, 220, 240), 0u);
+  EXPECT_EQ(At(f, 420, 240), 0x808080u);
+  EXPECT_EQ(Object_GetWorldMatrix(child)->m[3][0], 100.0f);
+}
+
+TEST_F(RenderTest, SecondModeTwoObjectKeepsTheFirstParentsTransform) {
+  const int16_t tex = Texture_LoadFileVram(kSmall, -1);
+  const int16_t p1 = Object_Create3D(-1, -1, -1), p2 = Object_Create3D(-1, -1, -1);
+  Object_AddChild(OBJECT_ROOT_3D, p1);
+  Object_AddChild(OBJECT_ROOT_3D, p2);
+  Object_SetPosition(p1, -150, 0, 0);
+  Object_SetPosition(p2, 150, 0, 0);
+  Object_SetMatrixMode(Quad3D(tex, p1), 2);
+  Object_SetMatrixMode(Quad3D(tex, p2), 2);
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 320 - 150, 240), 0x808080u);
+  EXPECT_EQ(At(f, 320 + 150, 240), 0u);  // drawn over the first one instead
+}
+
+TEST_F(RenderTest, BattleBandLimitsBackLayerAnd3D) {
+  g_System.scene = 0;
+  const int16_t back = Object_CreateFromFile(kGradient);
+  Object_SetBackLayer(back, 1);
+  Object_SetScale(back, 3, 3, 1);
+  const std::vector<uint32_t> f = Draw();
+  EXPECT_EQ(At(f, 10, 87), 0u);
+  EXPECT_NE(At(f, 10, 88), 0u);
+  EXPECT_NE(At(f, 10, 391), 0u);
+  EXPECT_EQ(At(f, 10, 392), 0u);
+}
+
+// ---- textures
+
+TEST_F(RenderTest, PictureCacheCountsReferencesPerScene) {
+  const int16_t a = Texture_LoadFile(kQuads, -1);
+  EXPECT_EQ(Texture_LoadFile(kQuads, -1), a);
+  EXPECT_EQ(GetTexturePointer(a)->ref_count, 2);
+  Texture_Release(a);
+  EXPECT_EQ(GetTexturePointer(a)->in_use, 1);
+  Texture_Release(a);
+  EXPECT_EQ(GetTexturePointer(a)->in_use, 0);
+
+  const int16_t v1 = Texture_LoadFileVram(kRamp, -1), v2 = Texture_LoadFileVram(kRamp, -1);
+  EXPECT_NE(v1, v2);
+  EXPECT_EQ(GetTexturePointer(v1)->restore_source, GetTexturePointer(v2)->restore_source);
+  // A system-memory copy loses its picture identity.
+  const int16_t file = Texture_LoadFile(kSmall, -1);
+  const int16_t blank = Texture_CreateBlank(32, 32, -1);
+  ZizarezTexture_Copy(blank, file);
+  EXPECT_EQ(GetTexturePointer(blank)->file_no, -1);
+  Texture_Release(blank);
+  EXPECT_EQ(GetTexturePointer(blank)->in_use, 0);
+
+  Texture_FreeAll();
+  Texture_InitScene();
+  EXPECT_EQ(Texture_LoadFile(kRamp, -1), 0);
+  EXPECT_EQ(Texture_LoadFile(-1, -1), -1);
+  Texture_Release(-10);
+  EXPECT_EQ(GetTexturePointer(-10)->in_use, 1);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(RenderTest, InvalidNumbersAndRefusedCopiesAreReported) {
+  boxes_.push_answer(host::dialog::kIgnore);
+  EXPECT_EQ(GetTexturePointer(2048), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_NE(boxes_.text_utf8(0).find("texture_no < TEXTURE_KANRI_MAX"), std::string::npos);
+  boxes_.push_answer(host::dialog::kIgnore);
+  EXPECT_EQ(GetTexturePointer(-1), nullptr);
+  EXPECT_NE(boxes_.text_utf8(1).find("exp=[false]"), std::string::npos);
+
+  const int16_t big = Texture_LoadFile(kQuads, -1), small = Texture_LoadFile(kSmall, -1);
+  boxes_.push_answer(host::dialog::kIgnore);
+  ZizarezTexture_Copy(small, big);  // size error: assertion, nothing copied
+  EXPECT_EQ(boxes_.count(), 3u);
+  EXPECT_EQ(GetTexturePointer(small)->file_no, kSmall);
+  ZizarezTexture_Copy(small, small);
+  EXPECT_EQ(boxes_.count(), 3u);
+
+  const int16_t vram = Texture_Create(64, 64, TEXTURE_POOL_DEFAULT);
+  const int16_t vram2 = Texture_Create(64, 64, TEXTURE_POOL_DEFAULT);
+  EXPECT_EQ(Texture_SetRestore(vram, vram2), -1);
+  EXPECT_EQ(boxes_.text_utf8(3), "システムテクスチャにレスト設定は不可！");
+  // A rectangle outside the source is refused by the device: the kind-4 box.
+  Texture_CopyRect(vram, {0, 0}, big, {0, 0, 65, 65});
+  EXPECT_EQ(boxes_.text_utf8(4), "CopyRect失敗！type = 4");
+}
+
+TEST_F(RenderTest, DeviceLossRestoresEveryVramTexture) {
+  const int16_t sprite = Object_CreateFromFile(kQuads);
+  Object_SetPosition(sprite, 10, 10, 0);
+  // A texture whose stored size was overridden comes back at its real size.
+  const int16_t wide = Object_CreateFromFile(kRamp);
+  Object_SetPosition(wide, 100, 10, 0);
+  Texture_SetWidth(Object_GetPointer(wide)->texture_no, 32);
+  // Filled only by a rectangle copy: no restore source, so it comes back empty.
+  const int16_t only_rect = Texture_Create(64, 64, TEXTURE_POOL_DEFAULT);
+  Texture_CopyRect(only_rect, {0, 0}, Texture_LoadFile(kQuads, -1), {0, 0, 64, 64});
+  const int16_t rect_sprite = Object_CreateFromTexture(only_rect);
+  Object_SetPosition(rect_sprite, 200, 10, 0);
+  const std::vector<uint32_t> before = Draw();
+  ASSERT_EQ(At(before, 220, 20), 0xE03020u);
+
+  LoseAndRestore();
+  for (int16_t n : {-10, -12, -14}) EXPECT_NE(GetTexturePointer(n)->texture, nullptr) << n;
+  const std::vector<uint32_t> after = Draw();
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 180; ++x) ASSERT_EQ(At(after, x, y), At(before, x, y)) << x << "," << y;
+  EXPECT_EQ(At(after, 220, 20), 0u);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(RenderTest, LostDeviceDrawsNothingAndNotResetResets) {
+  const uint32_t presented = rig_->presented();
+  Device()->simulate_loss();
+  Object_RenderFrame();
+  EXPECT_EQ(rig_->presented(), presented);
+  EXPECT_EQ(rig_->draws(), 0);
+}
+
+}  // namespace
