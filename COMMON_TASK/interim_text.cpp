@@ -1,1 +1,0 @@
-// interim: replaced by the text sources
