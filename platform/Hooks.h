@@ -3,6 +3,7 @@
 // platform then takes the documented fallback.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 struct PlatformHooks {
   // The per-user folder (CP932, no trailing separator) written into out, at most
@@ -28,6 +29,8 @@ struct PlatformHooks {
   // Non-zero while the main loop runs the normal frame step (the four-flick switch
   // only acts then).
   int (*is_normal_frame_step)() = nullptr;
+  // The game pointer position {x, y} (-1 outside the picture) the frame step keeps.
+  const int32_t* (*game_pointer)() = nullptr;
 };
 
 PlatformHooks& Platform_Hooks();

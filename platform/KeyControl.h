@@ -3,9 +3,9 @@
 // recogniser only set flags in it between frames. Game code reaches it through the
 // Key_ functions of the core.
 //
-// interim: only the interface the game core calls stands here; the input-object
-// work (window and input issue) adds CWinApiKey's state block and its bodies in
-// KeyControl.cpp and has the platform start-up store the object in lpWinApiKey.
+// Game code names keys by their DirectInput scan codes (0 to 255); a fixed table maps
+// each to a virtual key, and the states are kept per virtual key, so the three mouse
+// buttons share the arrays with the keys.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +51,57 @@ class CKeyTriger {
   int32_t m_nFlick = 0;        // 0 none, 1 downward, 2 upward; cleared by the frame step
   int32_t m_nFlickLength = 0;  // pixels; cleared with m_nFlick
   int16_t m_nWheel = 0;        // notches of the last wheel message
+};
+
+// The input object over the window's keyboard snapshot and the millisecond clock.
+class CWinApiKey : public CKeyTriger {
+ public:
+  struct StateBlock {
+    uint32_t press_time[256];  // ms, per virtual key
+    uint8_t released[256];     // bit 7: went up in the last update
+    uint8_t held[256];         // the states of the last update (bit 7 down)
+    uint8_t pressed[256];      // bit 7: went down in the last update
+    uint8_t repeat[256];       // bit 7: went down or auto-repeated in the last update
+  };
+
+  CWinApiKey();
+  int Init() override;
+  int Release() override;
+  int Update() override;
+  int IsKeyPressed(int32_t scan_code) override;
+  int IsKeyReleased(int32_t scan_code) override;
+  int IsKeyHeld(int32_t scan_code) override;
+  int IsKeyRepeat(int32_t scan_code) override;
+  int IsMouseRepeat(int32_t button) override;
+  int IsMouseReleased(int32_t button) override;
+  int IsMousePressed(int32_t button) override;
+  int IsMouseHeld(int32_t button) override;
+  int Clear() override;
+  int OnMouseWheel(uintptr_t wparam, intptr_t lparam) override;
+  int TakeWheelUp() override;
+  int TakeWheelDown() override;
+  int QueryKey(int32_t scan_code, int32_t type) override;
+  int QueryMouse(int32_t button, int32_t type) override;
+  int16_t TakeWheel() override;
+  int HasWheel() override;
+
+  // The virtual key of a scan code (0 for codes outside 0-255 or without a key).
+  static uint8_t VirtualKeyOf(int32_t scan_code);
+
+  // A held key first repeats after this long, then every kRepeatInterval.
+  static constexpr uint32_t kRepeatDelay = 1000;
+  static constexpr uint32_t kRepeatInterval = 33;
+
+ private:
+  int Query(const uint8_t* array, int32_t vk) const;
+  int MouseVk(int32_t button) const;
+
+  StateBlock* m_pState = nullptr;
+  StateBlock m_State;
+  // The joystick is never created; the pointers stay null.
+  void* m_pDirectInput = nullptr;
+  void* m_pJoystick = nullptr;
+  uint8_t m_JoyState[80];
 };
 
 // The input object of the run (a CWinApiKey), null while none exists.

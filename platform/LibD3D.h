@@ -86,3 +86,10 @@ LibD3DMovieHooks& LibD3D_MovieHooks();
 // ProbeTextureDepth on g_lpLibD3D (0 without one; the probe answers 0 then).
 int LibD3D_ResetDevice(int enable);
 int LibD3D_ProbeTextureDepth(int bits);
+// Test observer: sees the argument of every LibD3D_ResetDevice call (null: none).
+void LibD3D_SetResetObserver(void (*observer)(int enable));
+// Called by the message pump: when the desktop changed its size the back buffer must
+// follow, so the device becomes lost (the renderer then resets it).
+void LibD3D_CheckDesktop();
+// The device result as the game's callers see it: 0, or negative.
+int LibD3D_ResultCode(host::gfx::Result r);

@@ -24,6 +24,16 @@ class LibSystem {
   // printf into buffer (size bytes with the terminating zero), at most max_count
   // characters. Returns the number of characters written; -1 when the text was cut
   // (the buffer holds the cut text) or on an error (the buffer is empty when it has room).
+  // Looks up the pointer functions touch input needs: 0 when all were found (touch
+  // available), 0x8007007F when one is missing, 0x8007007E without the library.
+  static uint32_t LoadGestureApi();
+  // The two handlers of the four-flick counter (four upward flicks within 4000 ms in
+  // full screen switch to a window); 0.
+  static int FlickCountStart();
+  static int FlickCount();
+  // Bit value 4 shows the system arrow over the window, 8 hides it; returns flags.
+  static int SetCursorFlags(int flags);
+
   static int FormatString(char* buffer, size_t size, size_t max_count, const char* format, ...)
       __attribute__((format(printf, 4, 5)));
 };

@@ -1,0 +1,17 @@
+// Message boxes through SDL, parented to the game window when the box has an owner.
+// Without a display (SDL video cannot start, or the box cannot be shown) the box goes
+// to stderr and gets its default answer.
+#pragma once
+#include "host/os/dialog.h"
+
+namespace host::dialog {
+
+class SdlBackend : public Backend {
+ public:
+  int show(const Box& box) override;
+};
+
+// Installs the SDL boxes unless TALVIN_HEADLESS=1 (then stderr); true for SDL.
+bool install_default_backend();
+
+}  // namespace host::dialog

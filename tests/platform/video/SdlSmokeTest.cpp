@@ -1,0 +1,50 @@
+// The SDL window under SDL's dummy video driver: no display, but the real calls.
+#include <cstdlib>
+
+#include "host/os/dialog_sdl.h"
+#include "host/os/text.h"
+#include "tests/platform/video/VideoFixture.h"
+
+namespace w = host::window;
+
+TEST(SdlDummy, CreatesTheWindowSwitchesStylesAndPumps) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  w::Backend* sdl = w::make_sdl_backend();
+  ASSERT_NE(sdl, nullptr) << "SDL video with the dummy driver did not start";
+  w::set_backend(sdl);
+  host::dialog::RecordBackend boxes;
+  host::dialog::set_backend(&boxes);
+  g_nWindowMode = 1;
+  ASSERT_NE(g_LibWindow.Create(nullptr), nullptr);
+  EXPECT_NE(sdl->native(), nullptr);
+  EXPECT_EQ(sdl->desktop_bits_per_pixel() % 8, 0);
+  w::post(w::kMsgDisplaySwitch);
+  EXPECT_EQ(g_LibWindow.PumpMessages(), 1);
+  EXPECT_EQ(g_nWindowMode, 0);
+  w::post(w::kMsgDisplaySwitch);
+  EXPECT_EQ(g_LibWindow.PumpMessages(), 1);
+  EXPECT_EQ(g_nWindowMode, 1);
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.text_utf8(0) : "");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(g_LibWindow.PumpMessages(), 1);
+  uint8_t keys[256];
+  sdl->read_keys(keys);
+  int32_t x = 0, y = 0;
+  EXPECT_EQ(g_LibWindow.GetCursorGamePos(&x, &y), 0);
+
+  // A box without a display to show it on goes to stderr with its default answer.
+  host::dialog::SdlBackend sdl_boxes;
+  host::dialog::set_backend(&sdl_boxes);
+  testing::internal::CaptureStderr();
+  const int answer = host::dialog::show(g_LibWindow.m_hWnd, SJ("テスト"), SJ("エラー"),
+                                        host::dialog::Buttons::YesNo, host::dialog::Icon::Question);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, host::dialog::kYes);
+  EXPECT_NE(err.find("MessageBox: エラー | テスト"), std::string::npos) << err;
+
+  g_LibWindow.Destroy();
+  g_LibWindow.PumpMessages();
+  EXPECT_EQ(g_LibWindow.PumpMessages(), 0);
+  EXPECT_FALSE(sdl->exists());
+  host::dialog::set_backend(nullptr);
+  w::set_backend(nullptr);
+}
