@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "COMMON_TASK/message_record.h"
 #include "SYSTEM/save_records.h"
 #include "host/os/file.h"
 #include "platform/FileControl.h"
@@ -45,7 +46,8 @@ struct GameSystem {
   int16_t save_scene = 0;     // 1 a scenario saves, 0 the map
   host::file::File save_file;  // the kept read handle, closed when none
 
-  // 5. Backlog: added with the message backlog.
+  // 5. The message backlog ring (the story since the last map scene).
+  alignas(8) MessageBacklog backlog{};
   // 6. The ADV script the scenario scene starts with and its resume count.
   int16_t adv_script = 0;
   int16_t adv_resume_line = 0;
