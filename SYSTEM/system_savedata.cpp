@@ -155,6 +155,19 @@ bool Fail(const char** why, const char* what) {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// True when a slot image is pending and every index in it is in range; a bad image
+// (stored by a caller without the load's checks) is dropped.
+bool TakePendingImage() {
+  GameSystem& s = g_System;
+  if (!s.slot_image_pending) return false;
+  const char* why = nullptr;
+  if (SaveData_ValidateSlotImage(s.slot_image, &why)) return true;
+  SYSTEM_LOG(0, "pending slot image refused: %s out of range.\n", why);
+  s.slot_image_pending = 0;
+  s.adv_restore_pending = 0;
+  return false;
+}
+
 void LoadSlotInto(int16_t slot, bool carry_over) {
   GameSystem& s = g_System;
   const char* box = carry_over ? SJ("ロードに失敗しました mode = 1") : SJ("ロードに失敗しました mode = 0");
@@ -391,15 +404,8 @@ int SaveData_StoreSlotImage(const SaveSlot* image) {
 
 void SaveData_ApplyLoadedSlot() {
   GameSystem& s = g_System;
-  if (!s.slot_image_pending) return;
+  if (!TakePendingImage()) return;
   const SaveSlot& image = s.slot_image;
-  const char* why = nullptr;
-  if (!SaveData_ValidateSlotImage(image, &why)) {
-    SYSTEM_LOG(0, "pending slot image refused: %s out of range.\n", why);
-    s.slot_image_pending = 0;
-    s.adv_restore_pending = 0;
-    return;
-  }
   if (s.scenario_state) std::memcpy(s.scenario_state, &image.scenario, sizeof(ScenarioState));
   s.saved.difficulty = image.state.difficulty;  // the reset loads this difficulty's tables
   System_ResetGameState();
@@ -421,15 +427,8 @@ void SaveData_ApplyCarryOver() {
   GameSystem& s = g_System;
   // Without a freshly read image there is nothing to carry over (a failed read
   // leaves nothing pending).
-  if (!s.slot_image_pending) return;
+  if (!TakePendingImage()) return;
   const SaveSlot& image = s.slot_image;
-  const char* why = nullptr;
-  if (!SaveData_ValidateSlotImage(image, &why)) {
-    SYSTEM_LOG(0, "pending slot image refused: %s out of range.\n", why);
-    s.slot_image_pending = 0;
-    s.adv_restore_pending = 0;
-    return;
-  }
   s.saved.play_time_ms = image.state.play_time_ms;
   s.saved.play_time_min = image.state.play_time_min;
   for (int16_t i = 1; i < PARTY_CHARA_MAX; ++i) {
