@@ -8,6 +8,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_sound.h"
 
 namespace {
 

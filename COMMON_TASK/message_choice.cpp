@@ -7,6 +7,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_sound.h"
 
 namespace {
 
@@ -44,9 +45,11 @@ void ShowRow(MessageWindowTask* w, int r, bool on) {
   for (uint16_t o : w->choice_objects[r]) on ? Object_Show(static_cast<int16_t>(o)) : Object_Hide(static_cast<int16_t>(o));
 }
 int16_t MakeBarSprite(int16_t texture, const BarPiece& p, int16_t blend) {
-  const int16_t poly = Polygon_CreateSprite({p.sx, p.sy}, {p.sw, p.sh},
-                                            {static_cast<float>(Texture_GetWidth(texture)),
-                                             static_cast<float>(Texture_GetHeight(texture))}, 0, -1);
+  // The picture is 64 x 48; a picture that failed to load keeps that size.
+  const FloatPair size = texture >= 0 ? FloatPair{static_cast<float>(Texture_GetWidth(texture)),
+                                                  static_cast<float>(Texture_GetHeight(texture))}
+                                      : FloatPair{64.0f, 48.0f};
+  const int16_t poly = Polygon_CreateSprite({p.sx, p.sy}, {p.sw, p.sh}, size, 0, -1);
   const int16_t obj = Object_Create2D(INDEXBUF_QUAD, poly, texture);
   Object_SetGeometryMode(obj, 1);
   Object_SetSize(obj, p.w, p.h);

@@ -185,7 +185,5 @@ int32_t System_GetTextShadow();
 int32_t System_GetInstantText();
 int16_t System_GetTextSpeed();
 
-// interim: services of pieces not built yet (interim_text_services.cpp).
-void Sound_PlaySe(int16_t se);
-void Sound_PlayVoice(int16_t voice, int16_t source);
+// interim: the ADV overlay word of the system object (interim_text_services.cpp).
 int16_t System_IsAdvMenuOpen();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,7 +131,9 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::dialog::set_backend(&boxes_);
-    rig_ = std::make_unique<test::GfxRig>();
+    const auto solid = [](uint32_t, uint32_t) { return 0xFFFFFFFFu; };
+    rig_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{
+        {PICTURE_CHOICE_BAR, test::tga(64, 48, solid)}, {PICTURE_WAIT_CURSOR, test::tga(32, 32, solid)}});
     Task_DestroyAll();
     Task_Reset();
     Task_Init();
