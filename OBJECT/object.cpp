@@ -106,6 +106,16 @@ int16_t FinishWholeSprite(int16_t n, int16_t texture_no) {
   return n;
 }
 
+// The three resource numbers of a fresh object (n may be the -1 of a failed creation).
+int16_t WithNumbers(int16_t n, int16_t index_buffer_no, int16_t polygon_no, int16_t texture_no) {
+  if (n < 0) return n;
+  ObjectRecord* r = &g_ObjectManager.objects[n];
+  r->index_buffer_no = index_buffer_no;
+  r->polygon_no = polygon_no;
+  r->texture_no = texture_no;
+  return n;
+}
+
 }  // namespace
 
 // ---- lookup
@@ -186,23 +196,11 @@ int16_t Object_Alloc2D() {
 }
 
 int16_t Object_Create2D(int16_t index_buffer_no, int16_t polygon_no, int16_t texture_no) {
-  const int16_t n = Object_Alloc2D();
-  if (n < 0) return n;
-  ObjectRecord* r = &M().objects[n];
-  r->index_buffer_no = index_buffer_no;
-  r->polygon_no = polygon_no;
-  r->texture_no = texture_no;
-  return n;
+  return WithNumbers(Object_Alloc2D(), index_buffer_no, polygon_no, texture_no);
 }
 
 int16_t Object_Create3D(int16_t index_buffer_no, int16_t polygon_no, int16_t texture_no) {
-  const int16_t n = Object_Alloc();
-  if (n < 0) return n;
-  ObjectRecord* r = &M().objects[n];
-  r->index_buffer_no = index_buffer_no;
-  r->polygon_no = polygon_no;
-  r->texture_no = texture_no;
-  return n;
+  return WithNumbers(Object_Alloc(), index_buffer_no, polygon_no, texture_no);
 }
 
 int16_t Object_CreateFromFile(int16_t file_no) {

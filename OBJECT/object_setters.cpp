@@ -10,57 +10,49 @@
   ObjectRecord* o = Object_GetPointer(n); \
   if (!o) return
 
-void Object_SetPosition(int16_t n, float x, float y, float z) {
+namespace {
+
+// Position, rotation and scale are set or moved as triples.
+void Store3(float* v, float x, float y, float z, bool add) {
+  v[0] = add ? v[0] + x : x;
+  v[1] = add ? v[1] + y : y;
+  v[2] = add ? v[2] + z : z;
+}
+
+void Position(int16_t n, float x, float y, float z, bool add) {
   WITH_OBJECT(n);
-  o->pos_x = x;
-  o->pos_y = y;
-  o->pos_z = z;
+  float v[3] = {o->pos_x, o->pos_y, o->pos_z};
+  Store3(v, x, y, z, add);
+  o->pos_x = v[0], o->pos_y = v[1], o->pos_z = v[2];
   o->pos_dirty = 1;
 }
 
-void Object_AddPosition(int16_t n, float dx, float dy, float dz) {
+void Rotation(int16_t n, float x, float y, float z, bool add) {
   WITH_OBJECT(n);
-  o->pos_x += dx;
-  o->pos_y += dy;
-  o->pos_z += dz;
-  o->pos_dirty = 1;
-}
-
-void Object_SetRotation(int16_t n, float x, float y, float z) {
-  WITH_OBJECT(n);
-  o->rot_x = x;
-  o->rot_y = y;
-  o->rot_z = z;
+  float v[3] = {o->rot_x, o->rot_y, o->rot_z};
+  Store3(v, x, y, z, add);
+  o->rot_x = v[0], o->rot_y = v[1], o->rot_z = v[2];
   o->rot_dirty = 1;
   o->rotated = 1;
 }
 
-void Object_AddRotation(int16_t n, float dx, float dy, float dz) {
+void Scale(int16_t n, float x, float y, float z, bool add) {
   WITH_OBJECT(n);
-  o->rot_x += dx;
-  o->rot_y += dy;
-  o->rot_z += dz;
-  o->rot_dirty = 1;
-  o->rotated = 1;
-}
-
-void Object_SetScale(int16_t n, float x, float y, float z) {
-  WITH_OBJECT(n);
-  o->scale_x = x;
-  o->scale_y = y;
-  o->scale_z = z;
+  float v[3] = {o->scale_x, o->scale_y, o->scale_z};
+  Store3(v, x, y, z, add);
+  o->scale_x = v[0], o->scale_y = v[1], o->scale_z = v[2];
   o->scale_dirty = 1;
   o->scaled = 1;
 }
 
-void Object_AddScale(int16_t n, float dx, float dy, float dz) {
-  WITH_OBJECT(n);
-  o->scale_x += dx;
-  o->scale_y += dy;
-  o->scale_z += dz;
-  o->scale_dirty = 1;
-  o->scaled = 1;
-}
+}  // namespace
+
+void Object_SetPosition(int16_t n, float x, float y, float z) { Position(n, x, y, z, false); }
+void Object_AddPosition(int16_t n, float dx, float dy, float dz) { Position(n, dx, dy, dz, true); }
+void Object_SetRotation(int16_t n, float x, float y, float z) { Rotation(n, x, y, z, false); }
+void Object_AddRotation(int16_t n, float dx, float dy, float dz) { Rotation(n, dx, dy, dz, true); }
+void Object_SetScale(int16_t n, float x, float y, float z) { Scale(n, x, y, z, false); }
+void Object_AddScale(int16_t n, float dx, float dy, float dz) { Scale(n, dx, dy, dz, true); }
 
 void Object_SetAlpha(int16_t n, uint8_t a) {
   WITH_OBJECT(n);
