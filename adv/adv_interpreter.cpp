@@ -5,6 +5,8 @@
 
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_services.h"
 #include "platform/AppLog.h"

@@ -54,9 +54,7 @@ void Adv_ReloadAfterSkip();
 
 // ---- Game-state words of the system object -------------------------------------------
 // interim: these live in adv/adv_core_interim.cpp until the system object's
-// game-state words (ADV skip, registered scenario state, save scene) are built.
+// game-state words (ADV skip, registered scenario state) are built.
 int16_t System_IsAdvSkip();
 void System_SetAdvSkip(int16_t on);
 void System_SetScenarioStatePtr(void* state);
-int16_t System_GetSaveScene();
-void System_SetSaveScene(int16_t scene);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
 #include "adv/adv_services.h"
 #include "platform/Config.h"
 #include "tests/adv/adv_fixture.h"
