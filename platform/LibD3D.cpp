@@ -239,7 +239,11 @@ int LibD3D_ResetDevice(int enable) {
 
 void LibD3D_SetResetObserver(void (*observer)(int)) { g_reset_observer = observer; }
 
-int LibD3D_ProbeTextureDepth(int bits) { return g_lpLibD3D ? g_lpLibD3D->ProbeTextureDepth(bits) : 0; }
+int LibD3D_ProbeTextureDepth(int bits) {
+  // The probe needs only the device (a test rig may have one without the object).
+  LibD3D probe;
+  return (g_lpLibD3D ? g_lpLibD3D : &probe)->ProbeTextureDepth(bits);
+}
 
 void LibD3D_CheckDesktop() {
   if (!g_lpD3DDevice || !LibD3D_Setup().desktop_from_window) return;

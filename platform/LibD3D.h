@@ -82,8 +82,8 @@ struct LibD3DMovieHooks {
 };
 LibD3DMovieHooks& LibD3D_MovieHooks();
 
-// Shorthands for game code that has no object at hand: ResetDevice and
-// ProbeTextureDepth on g_lpLibD3D (0 without one; the probe answers 0 then).
+// Shorthands for game code that has no object at hand: ResetDevice on g_lpLibD3D
+// (0 without one) and ProbeTextureDepth on the device (0 without one).
 int LibD3D_ResetDevice(int enable);
 int LibD3D_ProbeTextureDepth(int bits);
 // Test observer: sees the argument of every LibD3D_ResetDevice call (null: none).

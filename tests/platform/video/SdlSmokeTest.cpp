@@ -7,6 +7,9 @@
 
 namespace w = host::window;
 
+// SDL's X11 driver starts D-Bus, which keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 TEST(SdlDummy, CreatesTheWindowSwitchesStylesAndPumps) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   w::Backend* sdl = w::make_sdl_backend();

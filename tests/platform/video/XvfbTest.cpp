@@ -18,6 +18,9 @@
 namespace gfx = host::gfx;
 namespace w = host::window;
 
+// SDL's X11 driver starts D-Bus, which keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // Starts Xvfb on a free display; the display number, or -1.
