@@ -27,15 +27,6 @@ int LibSystem_Init();
 int LibSystem_Shutdown();
 
 // ---- Game core pieces of later issues -----------------------------------------
-// interim: sound control (sound library and sound control issue).
-void Sound_StopVoice();
-void Sound_PlaySe(int16_t se);
-void Sound_StopBgm();
-void Sound_PlaySystemVoice(int16_t voice);
-int Sound_IsVoicePlaying();
-void Sound_ReleaseAllSe();
-void Sound_SetSeVolume(int16_t volume);
-void Interim_SetVoicePlaying(int playing);
 // interim: the character table and the character setters the save file calls
 // (tables and characters issue). The table holds 4,096 records; Chara_GetRecord
 // gives null outside it. The setters store the value; GetSlotSkill gives the list

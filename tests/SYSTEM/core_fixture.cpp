@@ -63,6 +63,7 @@ void CoreTest::SetUp() {
   Task_Reset();
   Task_Init();
   Interim_ResetState();
+  sound_ = &FakeSound::Install();
   gfx_ = std::make_unique<test::GfxRig>();
   g_Config = ConfigRecord{};
   g_Config.wheel = 1;
@@ -79,6 +80,7 @@ void CoreTest::TearDown() {
   Task_DestroyAll();
   Task_Reset();
   lpWinApiKey = nullptr;
+  lpLibDSound = nullptr;
   host::dialog::set_backend(nullptr);
   host::time::set_clock(nullptr);
 }

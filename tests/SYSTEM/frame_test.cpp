@@ -94,6 +94,8 @@ TEST_F(FrameTest, DrawEveryFrameSettingNeverCatchesUp) {
 }
 
 TEST_F(FrameTest, CtrlDrawsOnePassInTwentyOneAndStopsTheVoiceOnce) {
+  Sound_PlayVoice(7, 1);  // a voice of archive 10 in slot 0, still playing
+  sound_->voice_playing = 1;
   key_.keys[29].held = true;
   std::vector<int> drawn_at;
   for (int pass = 1; pass <= 42; ++pass) {
@@ -104,7 +106,7 @@ TEST_F(FrameTest, CtrlDrawsOnePassInTwentyOneAndStopsTheVoiceOnce) {
   }
   EXPECT_EQ(g_task_runs, 42);
   EXPECT_EQ(drawn_at, (std::vector<int>{21, 42}));
-  EXPECT_EQ(Count("Sound_StopVoice"), 1);
+  EXPECT_EQ(Count("LibDSound::StopData10Voice(0)"), 1);
   EXPECT_EQ(System_IsSkipMode(), 1);
 
   key_.keys[29].held = false;
