@@ -9,7 +9,6 @@
 namespace {
 
 std::vector<std::string> g_trace;
-int g_voice_playing = 0;
 
 void Trace(const char* name) { g_trace.emplace_back(name); }
 
@@ -25,16 +24,21 @@ std::vector<std::string>& Interim_Trace() { return g_trace; }
 
 void Interim_ResetState() {
   g_trace.clear();
-  g_voice_playing = 0;
 }
 
 // ---- Platform layer ----
+int LibD3D_ResetDevice(int mode) {
+  TraceArg("LibD3D_ResetDevice", mode);
+  return 0;
+}
+int LibD3D_ProbeTextureDepth(int depth) { return depth; }
 bool LibDShow_Exists() { return false; }
 int32_t LibDShow_UpdateFrame() { return -1; }
 int LibDShow_Release() {
   Trace("LibDShow_Release");
   return 0;
 }
+void LibSystem_LoadGestureApi() {}
 int LibSystem_Init() {
   Trace("LibSystem_Init");
   return 1;
@@ -45,15 +49,6 @@ int LibSystem_Shutdown() {
 }
 
 // ---- Game core pieces of later issues ----
-void Sound_StopVoice() { Trace("Sound_StopVoice"); }
-void Sound_PlaySe(int16_t se) { TraceArg("Sound_PlaySe", se); }
-void Sound_StopBgm() { Trace("Sound_StopBgm"); }
-void Sound_PlaySystemVoice(int16_t voice) { TraceArg("Sound_PlaySystemVoice", voice); }
-int Sound_IsVoicePlaying() { return g_voice_playing; }
-void Sound_ReleaseAllSe() { Trace("Sound_ReleaseAllSe"); }
-void Sound_SetSeVolume(int16_t volume) { TraceArg("Sound_SetSeVolume", volume); }
-void Interim_SetVoicePlaying(int playing) { g_voice_playing = playing; }
-
 namespace {
 CharaRecord g_chara_table[CHARA_TABLE_SIZE];
 }

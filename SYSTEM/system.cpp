@@ -7,6 +7,7 @@
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_log.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/Config.h"

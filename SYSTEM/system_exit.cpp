@@ -1,6 +1,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/system.h"
 #include "platform/LibWindow.h"
 

@@ -9,6 +9,7 @@
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
@@ -67,7 +68,8 @@ void System_Init() {
   s.gamen_kirikae_wait = 0;
   // 7.
   SetSystemSaveDefaults(s.sys);
-  // 8. later: the SE cache (sound control).
+  // 8.
+  Sound_InitSeCache();
   // 9.
   s.sys.save_list_top = 0;
   s.sys.save_list_selected = 0;
@@ -98,7 +100,8 @@ void System_Init() {
   IndexBuf_ClearFixed();
   Polygon_ClearFixed();
   Texture_ClearSystem();
-  // 15. later: the BGM and voice words (sound control), the last mover (squads).
+  // 15. later: the last mover (squads).
+  Sound_InitWords();
   s.skip_mode = 0;
   s.fade_state = 0;
   s.fade_frame = 0;

@@ -5,6 +5,7 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/LibWindow.h"

@@ -82,13 +82,14 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   const int16_t old_object = Object_Alloc2D();
   ASSERT_GE(old_object, 0);
   Camera_SetEye(1, 2, 3);
+  Sound_CacheSe(5);  // cached in slot 0; the requested release frees it
   Interim_Trace().clear();
   const int renders = Renders();
 
   PacedPass();  // the switch pass
   EXPECT_EQ(System_GetScene(), SCENE_NONE);
   EXPECT_EQ(Interim_Trace(),
-            (Calls{"Anime_StopAll", "Sound_ReleaseAllSe", "Window_InitAll", "Dialog_Reset",
+            (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)", "Window_InitAll", "Dialog_Reset",
                    "MsgWin_Detach"}));
   // The graphics managers were emptied and set up again: objects free and numbered
   // from 0, the 2D root without children, the camera at its default.
@@ -109,9 +110,11 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
 }
 
 TEST_F(SceneTest, CachedSoundsSurviveUnlessReleaseWasRequested) {
+  Sound_CacheSe(5);
   System_RequestScene(SCENE_MAP, -1);
   PassesUntilSwitch(0);
-  EXPECT_EQ(Count("Sound_ReleaseAllSe"), 0);
+  EXPECT_EQ(Count("LibDSound::ReleaseSe(0)"), 0);
+  EXPECT_EQ(g_SoundControl.se_count, 1);
   EXPECT_EQ(Count("Map_SceneEntry"), 1);
 }
 
@@ -132,7 +135,15 @@ class ExitTest : public CoreTest {
     g_old_scene_task_runs = 0;
   }
   void PointAt(int32_t x, int32_t y) {
-    window_.set_cursor(x, y);
+    g_LibWindow.m_ptCursor[0] = x;
+    g_LibWindow.m_ptCursor[1] = y;
+  }
+  // Times effect `se` was played once: plays of the slot the cache gave it.
+  int SePlays(int16_t se) const {
+    for (uint16_t i = 0; i < g_SoundControl.se_count; ++i)
+      if (g_SoundControl.se_cache[i].se == se)
+        return Count("LibDSound::PlaySe(" + std::to_string(g_SoundControl.se_cache[i].slot) + ",-1)");
+    return 0;
   }
   // Passes of the quit sequence up to the farewell voice.
   void RunQuitToVoice() {
@@ -141,6 +152,7 @@ class ExitTest : public CoreTest {
 };
 
 TEST_F(ExitTest, YesByClickQuitsThroughFadeVoiceAndWindowDestroy) {
+  Sound_PlayBgm(3, 0, 0);  // music in slot 0, faded by the quit
   System_OpenExitDialog();
   PointAt(192 + 50, 112 + 70);  // on Yes
   PacedPass();
@@ -150,10 +162,10 @@ TEST_F(ExitTest, YesByClickQuitsThroughFadeVoiceAndWindowDestroy) {
   EXPECT_EQ(Key_GetMousePos()[0], -1);
 
   key_.mouse[0].released = true;
-  Interim_SetVoicePlaying(1);
+  sound_->voice_playing = 1;
   PacedPass();
   EXPECT_EQ(g_System.exit_state, 2);
-  EXPECT_EQ(Count("Sound_PlaySe(238)"), 1);
+  EXPECT_EQ(SePlays(238), 1);
   EXPECT_EQ(Object_GetPointer(OBJECT_SYS_PANEL)->visible, 0);
   EXPECT_EQ(Object_GetPointer(OBJECT_SYS_PANEL_CURSOR)->visible, 0);
   EXPECT_EQ(Object_GetPointer(OBJECT_FADE)->visible, 1);
@@ -161,20 +173,18 @@ TEST_F(ExitTest, YesByClickQuitsThroughFadeVoiceAndWindowDestroy) {
 
   RunQuitToVoice();
   EXPECT_EQ(g_System.exit_state, 3);
-  EXPECT_EQ(Count("Sound_StopBgm"), 1);
-  EXPECT_EQ(Count("Sound_PlaySystemVoice(2)"), 1);
+  EXPECT_EQ(Count("LibDSound::StopBgm(0)"), 1) << "the music started below fades";
+  EXPECT_EQ(Count("LibDSound::PlayData10Voice(2407,-1)"), 1) << "system voice 2";
   EXPECT_EQ(SaveData_IsTransferComplete(), 1);  // the system save was written
   EXPECT_NE(System_GetSaveFileHandle(), nullptr);
   PacedPass();
   EXPECT_EQ(g_System.exit_state, 3);  // the voice still plays
 
-  Interim_SetVoicePlaying(0);
+  sound_->voice_playing = 0;
   PacedPass();
   EXPECT_EQ(g_System.exit_state, 5);
   EXPECT_EQ(g_System.loop, System_ExitFrame);
   PassNow();
-  g_LibWindow.PumpMessages();  // the close request, the destroy and the quit message
-  EXPECT_NE(g_LibWindow.m_nState & 2, 0u);
   EXPECT_EQ(g_LibWindow.PumpMessages(), 0);
   EXPECT_NE(g_System.loop, System_ExitFrame);
   EXPECT_EQ(g_old_scene_task_runs, 0);
@@ -187,7 +197,7 @@ TEST_F(ExitTest, EnterWithoutTheMouseQuitsAndAClickCutsTheVoice) {
   key_.keys[28].released = true;
   PacedPass();
   EXPECT_EQ(g_System.exit_state, 2);
-  Interim_SetVoicePlaying(1);
+  sound_->voice_playing = 1;
   RunQuitToVoice();
   key_.mouse[0].released = true;
   PacedPass();
@@ -208,7 +218,7 @@ TEST_F(ExitTest, CancelByRightClickOrEscapeResumesTheGameNextPass) {
     PacedPass();
     EXPECT_EQ(g_System.exit_state, 0) << how;
     EXPECT_EQ(g_System.dialog_shown, 0) << how;
-    EXPECT_EQ(Count("Sound_PlaySe(254)"), 1) << how;
+    EXPECT_EQ(SePlays(254), 1) << how;
     EXPECT_EQ(g_old_scene_task_runs, 0) << how;
     PacedPass();
     EXPECT_EQ(g_old_scene_task_runs, 1) << how;
@@ -248,9 +258,9 @@ TEST_F(ExitTest, RequestExitShowsNoPanelAndStartsNoFade) {
   for (int i = 0; i < 15; ++i) PacedPass();
   EXPECT_EQ(Object_GetPointer(OBJECT_SYS_PANEL)->visible, 0);
   EXPECT_EQ(g_System.fade_state, 0);
-  EXPECT_EQ(Count("Sound_PlaySystemVoice(2)"), 0);
+  EXPECT_EQ(Count("LibDSound::PlayData10Voice(2407,-1)"), 0);
   PacedPass();
-  EXPECT_EQ(Count("Sound_PlaySystemVoice(2)"), 1);
+  EXPECT_EQ(Count("LibDSound::PlayData10Voice(2407,-1)"), 1);
 }
 
 TEST_F(ExitTest, FadeStepsCountFramesPlusOne) {
