@@ -1,10 +1,12 @@
 // Digit strings and pop-ups, the yes/no dialog, part records and the choice popup.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "COMMON_TASK/choice_popup.h"
 #include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/disp_obj.h"
 #include "COMMON_TASK/part.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
@@ -256,6 +258,74 @@ TEST_F(PartTest, AnimationStepsFrameByFrame) {
   EXPECT_FLOAT_EQ(p.origin_y, 5);
   EXPECT_FLOAT_EQ(p.pos_x, 25);
   EXPECT_FLOAT_EQ(p.pos_y, 25);
+}
+
+using DispObjTest = WidgetTest;
+
+TEST_F(DispObjTest, StepsAndHitTest) {
+  DispObj d{};
+  d.Init();
+  d.SetTexture(Texture_LoadFileVram(221, -1));
+  d.CreateSprite(0, 0, 40, 20);
+  const FloatPair pos{0.5f, 0.2f}, size{40.9f, 20.1f};
+  EXPECT_EQ(d.SetSourceRect(&pos, &size), -1);
+  EXPECT_FLOAT_EQ(d.src_x, 0);
+
+  d.SetAlpha(110, 0);
+  EXPECT_EQ(d.AddAlpha(-20, 100), -1);
+  EXPECT_EQ(d.alpha, 100);
+  d.SetAlpha(15, 0);
+  EXPECT_EQ(d.AddAlpha(-20, 0), -1);
+  EXPECT_EQ(d.alpha, 0);
+
+  d.SetPosition(0, 5);
+  d.slide_speed = 10;
+  std::vector<float> xs;
+  std::vector<int> rs;
+  for (int k = 0; k < 4; ++k) {
+    rs.push_back(d.SlideX(3, 20, 1));
+    xs.push_back(d.pos_x);
+  }
+  EXPECT_EQ(xs, (std::vector<float>{7, 11, 12, 20}));
+  EXPECT_EQ(rs, (std::vector<int>{0, 0, 0, -1}));
+
+  d.SetPositionCentered(0, 20);
+  int r = 0, n = 0;
+  while (r == 0 && n < 20) {
+    r = d.MoveCenteredToward(4, -4, 10, 10);
+    ++n;
+  }
+  EXPECT_EQ(r, -1);
+  EXPECT_FLOAT_EQ(d.left, 10);
+  EXPECT_FLOAT_EQ(d.top, 10);
+
+  d.SetPosition(100, 50);
+  d.SetOrigin(10, 10);
+  for (auto [x, y, in] : {std::tuple{87, 37, 1}, std::tuple{130, 60, 1}, std::tuple{131, 60, 0}}) {
+    const int32_t pt[2] = {x, y};
+    EXPECT_EQ(d.HitTest(pt), in) << x;
+  }
+
+  d.SetScaleXY(2, 1);
+  d.ScaleToward(0.5f, 3);
+  EXPECT_FLOAT_EQ(d.scale_x, 1.5f);
+  EXPECT_FLOAT_EQ(d.scale_y, 1.5f);
+}
+
+TEST_F(DispObjTest, ObjectOnlySettersLeaveDigitObjectsAlone) {
+  DispObj sprite{};
+  sprite.Init();
+  sprite.CreateRect(10, 10);
+  DispObj digits{};
+  digits.Init();
+  digits.CreateNumber(42);
+  ASSERT_EQ(digits.object_no, 0);  // string 0, the same number as some object
+  const float before = Object_GetPointer(0)->width;
+  digits.SetSize(99, 99);
+  digits.SetBlendMode(3);
+  EXPECT_FLOAT_EQ(Object_GetPointer(0)->width, before);
+  digits.SetNumber(7);
+  EXPECT_EQ(g_WindowManager.strings[0].count, 1);
 }
 
 using ChoiceTest = WidgetTest;
