@@ -27,18 +27,12 @@ void Interim_ResetState() {
 }
 
 // ---- Platform layer ----
-int LibD3D_ResetDevice(int mode) {
-  TraceArg("LibD3D_ResetDevice", mode);
-  return 0;
-}
-int LibD3D_ProbeTextureDepth(int depth) { return depth; }
 bool LibDShow_Exists() { return false; }
 int32_t LibDShow_UpdateFrame() { return -1; }
 int LibDShow_Release() {
   Trace("LibDShow_Release");
   return 0;
 }
-void LibSystem_LoadGestureApi() {}
 int LibSystem_Init() {
   Trace("LibSystem_Init");
   return 1;

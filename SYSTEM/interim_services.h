@@ -13,16 +13,15 @@ std::vector<std::string>& Interim_Trace();
 void Interim_ResetState();  // trace, objects, flags below back to their start values
 
 // ---- Platform layer: device, movie (window/input issue and movie playback) ----
-// interim: LibD3D::ResetDevice of the Direct3D device work.
-int LibD3D_ResetDevice(int mode);
-// interim: LibD3D::ProbeTextureDepth; answers the depth asked for.
-int LibD3D_ProbeTextureDepth(int depth);
+// The device's reset and texture-depth probe are real: platform/LibD3D.h.
+#include "platform/LibD3D.h"
 // interim: the movie object of the movie-playback work (absent until then).
 bool LibDShow_Exists();
 int32_t LibDShow_UpdateFrame();
 int LibDShow_Release();
-// interim: LibSystem::LoadGestureApi, Init and Shutdown of the platform start-up.
-void LibSystem_LoadGestureApi();
+// LibSystem_LoadGestureApi is real: platform/TouchGesture.h.
+#include "platform/TouchGesture.h"
+// interim: LibSystem::Init and Shutdown of the platform start-up.
 int LibSystem_Init();
 int LibSystem_Shutdown();
 

@@ -6,6 +6,7 @@
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
 #include "platform/Config.h"
+#include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
 
 void FakeKey::ClearEdges() {
@@ -68,6 +69,13 @@ void CoreTest::SetUp() {
   g_Config = ConfigRecord{};
   g_Config.wheel = 1;
   g_LibWindow = LibWindow{};
+  window_.create("", 0, 0, 640, 480);
+  host::window::set_backend(&window_);
+  host::window::clear_queue();
+  // The boxes of the core are preceded by a device reset; the trace shows it.
+  LibD3D_SetResetObserver([](int enable) {
+    Interim_Trace().push_back("LibD3D_ResetDevice(" + std::to_string(enable) + ")");
+  });
   g_TouchPointer = TouchPointerRecord{};
   lpWinApiKey = &key_;
 }
@@ -80,6 +88,9 @@ void CoreTest::TearDown() {
   Task_DestroyAll();
   Task_Reset();
   lpWinApiKey = nullptr;
+  host::window::set_backend(nullptr);
+  host::window::clear_queue();
+  LibD3D_SetResetObserver(nullptr);
   lpLibDSound = nullptr;
   host::dialog::set_backend(nullptr);
   host::time::set_clock(nullptr);

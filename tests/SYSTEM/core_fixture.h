@@ -14,6 +14,7 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
 #include "host/os/time.h"
+#include "host/os/window.h"
 #include "platform/KeyControl.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/support/TempDir.h"
@@ -70,6 +71,8 @@ class CoreTest : public ::testing::Test {
   host::time::FakeClock clock_{100000};
   FakeKey key_;
   host::dialog::RecordBackend boxes_;
+  // The game window: a 640 x 480 client area, so client and game pixels agree.
+  host::window::ScriptedBackend window_;
   // The sound library: records its calls in the interim trace.
   FakeSound* sound_ = nullptr;
   // The save file of a test lives here unless the test sets up its own folders.

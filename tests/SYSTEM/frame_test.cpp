@@ -121,7 +121,7 @@ TEST_F(FrameTest, CapsLockSkipsOnlyWhenTheConfigurationAllowsIt) {
     int16_t skip;
   };
   for (const Case& c : {Case{1, 0, 0}, Case{1, 1, 1}, Case{0, 1, 0}}) {
-    g_LibWindow.m_bCapsLock = c.caps;
+    window_.set_caps_lock(c.caps != 0);
     g_Config.caps_lock_skip = c.byte11;
     PacedPass();
     EXPECT_EQ(System_IsSkipMode(), c.skip) << "caps " << c.caps << " byte11 " << int(c.byte11);
@@ -157,22 +157,22 @@ TEST_F(FrameTest, PointerOutsideThePictureIsMinusOne) {
   };
   for (const Case& c : {Case{640, 100, -1, -1, 1}, Case{-1, 5, -1, -1, 1}, Case{639, 479, 639, 479, 0},
                         Case{0, 0, 0, 0, 0}}) {
-    g_LibWindow.m_ptCursor[0] = c.x;
-    g_LibWindow.m_ptCursor[1] = c.y;
+    window_.set_cursor(c.x, c.y);
     PacedPass();
     EXPECT_EQ(Key_GetMousePos()[0], c.game_x) << c.x << "," << c.y;
     EXPECT_EQ(Key_GetMousePos()[1], c.game_y) << c.x << "," << c.y;
     EXPECT_EQ(g_LibWindow.m_bShowCursor, c.system_cursor) << c.x << "," << c.y;
-    EXPECT_EQ(Object_GetPointer(OBJECT_CURSOR)->pos_x, static_cast<float>(c.x));
+    // Outside the picture the window reports 0x80000000 for both coordinates.
+    const int32_t window_x = c.game_x == -1 ? INT32_MIN : c.x;
+    EXPECT_EQ(Object_GetPointer(OBJECT_CURSOR)->pos_x, static_cast<float>(window_x));
   }
 }
 
 TEST_F(FrameTest, TouchContactKeepsTheLastPointerAndTheCursorSwitchHidesTheSprite) {
-  g_LibWindow.m_ptCursor[0] = 100;
-  g_LibWindow.m_ptCursor[1] = 50;
+  window_.set_cursor(100, 50);
   PacedPass();
   g_TouchPointer.active = 1;
-  g_LibWindow.m_ptCursor[0] = 300;
+  window_.set_cursor(300, 50);
   cursor_shown = 0;
   PacedPass();
   EXPECT_EQ(Key_GetMousePos()[0], 100);
@@ -185,7 +185,7 @@ TEST_F(FrameTest, CursorWarpIsCarriedOutOrDroppedWhenTheWindowIsInactive) {
   EXPECT_EQ(Key_GetMousePos()[0], 200);
   EXPECT_EQ(Key_GetMousePos()[1], 150);
 
-  g_LibWindow.m_bForeground = 0;
+  window_.set_focus(false);
   Key_WarpCursor(10, 10);
   PacedPass();
   EXPECT_EQ(key_.clears, 1);

@@ -135,8 +135,7 @@ class ExitTest : public CoreTest {
     g_old_scene_task_runs = 0;
   }
   void PointAt(int32_t x, int32_t y) {
-    g_LibWindow.m_ptCursor[0] = x;
-    g_LibWindow.m_ptCursor[1] = y;
+    window_.set_cursor(x, y);
   }
   // Times effect `se` was played once: plays of the slot the cache gave it.
   int SePlays(int16_t se) const {
@@ -185,6 +184,8 @@ TEST_F(ExitTest, YesByClickQuitsThroughFadeVoiceAndWindowDestroy) {
   EXPECT_EQ(g_System.exit_state, 5);
   EXPECT_EQ(g_System.loop, System_ExitFrame);
   PassNow();
+  g_LibWindow.PumpMessages();  // the close request, the destroy and the quit message
+  EXPECT_NE(g_LibWindow.m_nState & 2, 0u);
   EXPECT_EQ(g_LibWindow.PumpMessages(), 0);
   EXPECT_NE(g_System.loop, System_ExitFrame);
   EXPECT_EQ(g_old_scene_task_runs, 0);
