@@ -76,8 +76,6 @@ void System_ResetGameState() { Trace("System_ResetGameState"); }
 int System_InitInstallPaths() { return 1; }
 
 // ---- Subsystem 3 ----
-void Window_InitAll() { Trace("Window_InitAll"); }
-void Dialog_Reset() { Trace("Dialog_Reset"); }
 void MsgWin_Detach() { Trace("MsgWin_Detach"); }
 
 // ---- Subsystems 4 to 7 ----

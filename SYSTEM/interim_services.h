@@ -48,8 +48,6 @@ void System_ResetGameState();
 int System_InitInstallPaths();
 
 // ---- Subsystem 3: windows, yes/no dialog, message window (graphics toolkit issues)
-void Window_InitAll();
-void Dialog_Reset();
 void MsgWin_Detach();
 
 // ---- Subsystems 4 to 7: scene entries and the battle animations ---------------

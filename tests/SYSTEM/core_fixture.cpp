@@ -81,17 +81,17 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
+  gfx_.reset();
   SaveData_CloseFile();
   SaveData_SetCommitForTest(nullptr);
   SaveData_SetLocalTimeForTest(nullptr);
-  gfx_.reset();
   Task_DestroyAll();
   Task_Reset();
   lpWinApiKey = nullptr;
+  lpLibDSound = nullptr;
   host::window::set_backend(nullptr);
   host::window::clear_queue();
   LibD3D_SetResetObserver(nullptr);
-  lpLibDSound = nullptr;
   host::dialog::set_backend(nullptr);
   host::time::set_clock(nullptr);
 }

@@ -17,8 +17,8 @@
 #include "host/os/window.h"
 #include "platform/KeyControl.h"
 #include "tests/SYSTEM/fake_sound.h"
-#include "tests/support/TempDir.h"
 #include "tests/OBJECT/gfx_fixture.h"
+#include "tests/support/TempDir.h"
 
 // Keys and buttons as the test sets them for the next pass; Update only counts.
 class FakeKey : public CKeyTriger {
@@ -71,10 +71,10 @@ class CoreTest : public ::testing::Test {
   host::time::FakeClock clock_{100000};
   FakeKey key_;
   host::dialog::RecordBackend boxes_;
-  // The game window: a 640 x 480 client area, so client and game pixels agree.
-  host::window::ScriptedBackend window_;
   // The sound library: records its calls in the interim trace.
   FakeSound* sound_ = nullptr;
+  // The game window: a 640 x 480 client area, so client and game pixels agree.
+  host::window::ScriptedBackend window_;
   // The save file of a test lives here unless the test sets up its own folders.
   test::TempDir core_save_dir_;
   // The game's device and graphics managers, and archive 01 with the system pictures.

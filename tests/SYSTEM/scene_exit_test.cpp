@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON_TASK/window.h"
 #include "OBJECT/camera.h"
 #include "SYSTEM/system_savedata.h"
 #include "platform/LibWindow.h"
@@ -89,14 +90,15 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   PacedPass();  // the switch pass
   EXPECT_EQ(System_GetScene(), SCENE_NONE);
   EXPECT_EQ(Interim_Trace(),
-            (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)", "Window_InitAll", "Dialog_Reset",
-                   "MsgWin_Detach"}));
+            (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)", "MsgWin_Detach"}));
+  EXPECT_EQ(g_SoundControl.se_count, 0);
   // The graphics managers were emptied and set up again: objects free and numbered
   // from 0, the 2D root without children, the camera at its default.
   // The old object is gone: its number now belongs to one of the new frame sprites.
   EXPECT_LT(old_object, WINDOW_MAX * WINDOW_FRAME_SPRITES);
-  EXPECT_EQ(g_ObjectManager.next_no, 0);
-  EXPECT_EQ(g_ObjectManager.root_2d.first_child, nullptr);
+  // The window manager's frame sprites are the first objects of every scene.
+  EXPECT_EQ(g_ObjectManager.next_no, WINDOW_MAX * WINDOW_FRAME_SPRITES);
+  EXPECT_EQ(g_ObjectManager.root_2d.first_child, &g_ObjectManager.objects[0]);
   EXPECT_FLOAT_EQ(g_Camera.src_eye.z, -600.0f);
   EXPECT_EQ(g_System.se_release_request, 0);
   EXPECT_EQ(g_TaskManager.root.first_child, nullptr);
