@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "COMMON_TASK/dialog.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_interpreter.h"
@@ -57,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.paused = mode & 1;
   fake.idle = (mode >> 1) & 1;
   fake.choice_result = static_cast<int16_t>((mode >> 2) & 7);  // 0 to 7: also rows that do not exist
-  fake.dialog_result = static_cast<int16_t>(((mode >> 5) & 3) - 1);
   fake.save_window_state = 2;
 
   AdvInterpreter& r = g_AdvInterpreter;
@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 0x80) Adv_StartSkip();
   if (resume > 0) Adv_SeekResumePoint(resume);
 
+  // The yes/no dialog answers as soon as it has opened.
+  const int16_t answer = static_cast<int16_t>(((mode >> 5) & 3) - 1);
   for (int i = 0; i < kSteps && !Adv_IsScriptEnded(); ++i) {
+    if (g_ConfirmDialog.state != 0) g_ConfirmDialog.result = answer;
     Task_RunAll();
     Adv_StepInterpreter(&r);
     if (r.state == ADV_STATE_CLICK) Adv_ClickAdvance();

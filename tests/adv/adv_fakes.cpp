@@ -67,24 +67,6 @@ int16_t MsgWin_BeginChoiceInput() {
   return static_cast<int16_t>(g_fake.choices.size());
 }
 
-void Window_SetPosition(int16_t, float x, float y) {
-  g_fake.frame_x = x;
-  g_fake.frame_y = y;
-}
-void Window_Move(int16_t, float dx, float dy) {
-  g_fake.frame_x += dx;
-  g_fake.frame_y += dy;
-}
-void Window_Show(int16_t, int16_t visible) { g_fake.frame_shown = visible; }
-void Window_SetInnerSize(int16_t, float width, float height) {
-  g_fake.frame_width = width;
-  g_fake.frame_height = height;
-}
-
-void Dialog_Open(int16_t type, int16_t single_button) {
-  g_fake.calls.push_back("Dialog_Open(" + std::to_string(type) + "," + std::to_string(single_button) + ")");
-}
-int16_t Dialog_GetResult() { return g_fake.dialog_result; }
 void SaveLoad_OpenSave() { Call("SaveLoad_OpenSave"); }
 int16_t SaveLoad_GetWindowState() { return g_fake.save_window_state; }
 

@@ -1,6 +1,7 @@
 // A recording stand-in for the services the story interpreter calls (adv_services.h):
-// every call is traced, the answers are what the test sets, and the choice list and
-// its frame window keep the positions they are moved to.
+// every call is traced, the answers are what the test sets, and the choice list keeps
+// the position it is moved to. The choice frame window and the yes/no dialog are the
+// real ones.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,14 +23,10 @@ struct AdvFake {
   int paused = 0;
   int backlog_open = 0;
   int16_t choice_result = 0;
-  int16_t dialog_result = 0;
   int16_t save_window_state = 0;
   // Positions as moved.
   float choice_x = 0, choice_y = 0;
   uint8_t choice_alpha = 0;
-  float frame_x = 0, frame_y = 0;
-  int16_t frame_shown = 0;
-  float frame_width = 0, frame_height = 0;
 
   int Count(const std::string& call) const;
 };

@@ -10,6 +10,8 @@ void AdvTest::SetUp() {
   Fake_Reset();
   Adv_ResetRecord(&g_AdvInterpreter);
   g_AdvInterpreter.window_shown = 1;
+  g_AdvInterpreter.choice_frame_window = Window_Create();
+  ASSERT_NE(g_AdvInterpreter.choice_frame_window, -1);
 }
 
 void AdvTest::TearDown() {

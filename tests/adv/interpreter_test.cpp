@@ -135,8 +135,9 @@ TEST_F(AdvTest, AChoiceOfFourSlidesInThenJumpsByTheChosenRow) {
   Step();
   EXPECT_EQ(fake().choices, (std::vector<std::string>{"一", "二", "三", "四"}));
   EXPECT_EQ(fake().Count("MsgWin_ShowChoices"), 1);
-  EXPECT_EQ(fake().frame_width, 408.0f);
-  EXPECT_EQ(fake().frame_height, 66.0f * 4 + 22);
+  // The frame is the inner size plus its 24-pixel margins.
+  EXPECT_EQ(frame().width, 408 + 48);
+  EXPECT_EQ(frame().height, 66 * 4 + 22 + 48);
   EXPECT_EQ(rec().state, ADV_STATE_CHOICE_APPEAR);
   EXPECT_EQ(rec().message_count, 1);
 
@@ -147,9 +148,9 @@ TEST_F(AdvTest, AChoiceOfFourSlidesInThenJumpsByTheChosenRow) {
   EXPECT_EQ(fake().Count("MsgWin_BeginChoiceInput"), 1);
   EXPECT_EQ(fake().choice_x, 120.0f);
   EXPECT_EQ(fake().choice_y, 77.0f);
-  EXPECT_EQ(fake().frame_y, 53.0f);
+  EXPECT_EQ(frame().pos_y, 53.0f);
   EXPECT_EQ(fake().choice_alpha, 255);
-  EXPECT_EQ(fake().frame_shown, 1);
+  EXPECT_EQ(frame().visible, 1);
   // Effect 236 is entry 238 of the effects archive.
   EXPECT_EQ(std::count(Interim_Trace().begin(), Interim_Trace().end(), "LibDSound::LoadSe(238)"), 1);
 
@@ -157,7 +158,7 @@ TEST_F(AdvTest, AChoiceOfFourSlidesInThenJumpsByTheChosenRow) {
   EXPECT_EQ(rec().state, ADV_STATE_CHOICE) << "no row decided";
   fake().choice_result = 2;
   Step();
-  EXPECT_EQ(fake().frame_shown, 0);
+  EXPECT_EQ(frame().visible, 0);
   EXPECT_EQ(rec().choice_result, 2);
   Step();
   EXPECT_EQ(rec().state, ADV_STATE_LOAD);
@@ -356,9 +357,11 @@ TEST_P(AdvSaveOfferTest, TheDialogsAnswerDecides) {
   Install(".script 0\nsave_offer\nend\n");
   Start(0);
   Step();
-  EXPECT_EQ(fake().Count("Dialog_Open(7,0)"), 1);
+  EXPECT_EQ(g_ConfirmDialog.state, 1) << "the dialog opens";
+  EXPECT_EQ(g_ConfirmDialog.dialog_type, 7);
+  EXPECT_EQ(g_ConfirmDialog.single_button, 0);
   EXPECT_EQ(rec().message_count, 1);
-  fake().dialog_result = GetParam().answer;
+  g_ConfirmDialog.result = GetParam().answer;
   Step();
   EXPECT_EQ(rec().state, GetParam().state);
   if (GetParam().state == ADV_STATE_SAVE_WINDOW) {
