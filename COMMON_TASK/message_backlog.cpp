@@ -232,7 +232,7 @@ void MsgWin_TaskGetBacklogState(const MessageWindowTask* w, int16_t out[3]) {
   out[2] = w->backlog->wrapped;
 }
 
-MessageBacklog* System_GetBacklog() { return &g_System.backlog; }
+
 
 int32_t System_GetTextShadow() { return g_System.sys.text_shadow; }
 int32_t System_GetInstantText() { return g_System.sys.instant_text; }

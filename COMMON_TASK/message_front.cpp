@@ -5,13 +5,6 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/task_manager.h"
 
-MessageWindow g_MessageWindow = [] {
-  MessageWindow m{};
-  m.building.voice = -1;
-  m.task = TASK_NONE;
-  return m;
-}();
-
 namespace {
 
 // Characters of a text handed over: -1 means a terminated string of two-byte

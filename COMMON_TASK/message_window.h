@@ -137,7 +137,8 @@ int16_t MsgWin_TaskGetChoiceState(const MessageWindowTask* w);
 // ---- Front object -----------------------------------------------------------------
 MessageWindowTask* MsgWin_GetTask();  // null when no window exists
 void MsgWin_Create(float x, float y, int16_t width, int16_t lines);
-// MsgWin_Detach (task index := none) is still the system's interim one.
+// Forgets the window at a scene change, after the old scene's tasks are gone.
+void MsgWin_Detach();
 void MsgWin_ClearLines();
 void MsgWin_AddLine(const char* text, int16_t pause, int16_t characters);
 void MsgWin_SetVoice(int16_t voice);
@@ -181,6 +182,8 @@ int16_t MsgWin_BeginChoiceInput();
 
 // ---- System settings the window reads --------------------------------------------
 MessageBacklog* System_GetBacklog();
+// Empties the ring: every entry without lines and voice, the three words 0.
+void System_ClearBacklog();
 int32_t System_GetTextShadow();
 int32_t System_GetInstantText();
 int16_t System_GetTextSpeed();

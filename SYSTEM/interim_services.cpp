@@ -71,12 +71,10 @@ void Interim_ClearCharaTable() {
   for (CharaRecord& r : g_chara_table) r = CharaRecord{};
 }
 void World_LoadPointRecords(int16_t variant) { TraceArg("World_LoadPointRecords", variant); }
-void System_ClearBacklog() { Trace("System_ClearBacklog"); }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
 int System_InitInstallPaths() { return 1; }
 
 // ---- Subsystem 3 ----
-void MsgWin_Detach() { Trace("MsgWin_Detach"); }
 
 // ---- Subsystems 4 to 7 ----
 void Battle_SceneEntry() { Trace("Battle_SceneEntry"); }

@@ -40,15 +40,10 @@ int16_t Chara_GetSkillBaseValue(int16_t skill);
 void Interim_ClearCharaTable();
 // interim: World_LoadPointRecords (tables issue).
 void World_LoadPointRecords(int16_t variant);
-// interim: System_ClearBacklog (message backlog issue).
-void System_ClearBacklog();
 // interim: System_ResetGameState (game state words and new-game reset).
 void System_ResetGameState();
 // interim: install folder and voice paths (program entry completion).
 int System_InitInstallPaths();
-
-// ---- Subsystem 3: windows, yes/no dialog, message window (graphics toolkit issues)
-void MsgWin_Detach();
 
 // ---- Subsystems 4 to 7: scene entries and the battle animations ---------------
 // interim: each entry records its call and creates nothing.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "COMMON_TASK/message_window.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_log.h"

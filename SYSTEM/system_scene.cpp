@@ -1,4 +1,5 @@
 #include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/camera.h"
 #include "OBJECT/indexbuf.h"

@@ -268,10 +268,15 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   s.save_scene = 0;
   SaveData_CloseFile();
   Interim_Trace().clear();
+  s.backlog.next = 5;
+  s.backlog.entries[4].line_count = 2;
 
   SaveData_LoadSlot(3);
   EXPECT_EQ(SaveData_IsTransferComplete(), 1);
-  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState", "System_ClearBacklog"}));
+  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState"}));
+  EXPECT_EQ(s.backlog.next, 0) << "a load empties the backlog";
+  EXPECT_EQ(s.backlog.entries[4].line_count, 0);
+  EXPECT_EQ(s.backlog.entries[4].voice, -1);
   EXPECT_EQ(s.slot_image_pending, 1);
   EXPECT_EQ(s.adv_restore_pending, 1);
   EXPECT_EQ(s.adv_script, 120);
@@ -420,8 +425,9 @@ TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
   SaveData_ApplyCarryOver();  // nothing read yet: nothing happens
   EXPECT_EQ(Chara_GetRecord(1)->level, 0);
 
+  g_System.backlog.next = 3;
   SaveData_LoadSlotForCarryOver(4);
-  EXPECT_EQ(Count("System_ClearBacklog"), 0);
+  EXPECT_EQ(g_System.backlog.next, 3) << "a carry-over keeps the backlog";
   SaveData_ApplyCarryOver();
   EXPECT_EQ(g_System.saved.play_time_min, 123u);
   EXPECT_EQ(g_System.saved.play_time_ms, 456u);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/camera.h"
 #include "SYSTEM/system_savedata.h"
@@ -84,13 +85,14 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   ASSERT_GE(old_object, 0);
   Camera_SetEye(1, 2, 3);
   Sound_CacheSe(5);  // cached in slot 0; the requested release frees it
+  g_MessageWindow.task = 7;  // a window of the old scene
   Interim_Trace().clear();
   const int renders = Renders();
 
   PacedPass();  // the switch pass
   EXPECT_EQ(System_GetScene(), SCENE_NONE);
-  EXPECT_EQ(Interim_Trace(),
-            (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)", "MsgWin_Detach"}));
+  EXPECT_EQ(Interim_Trace(), (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)"}));
+  EXPECT_EQ(g_MessageWindow.task, 0xFFFF) << "the message window is forgotten";
   EXPECT_EQ(g_SoundControl.se_count, 0);
   // The graphics managers were emptied and set up again: objects free and numbered
   // from 0, the 2D root without children, the camera at its default.
