@@ -11,13 +11,19 @@
 
 #include "COMMON_TASK/glyph_draw.h"
 #include "COMMON_TASK/message_window.h"
+#include "OBJECT/indexbuf.h"
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
+#include "host/gfx/glyph.h"
 #include "host/os/dialog.h"
+#include "host/os/text.h"
+#include "platform/KeyControl.h"
 #include "tests/OBJECT/gfx_fixture.h"
+#include "tests/OBJECT/golden.h"
+#include "tests/SYSTEM/core_fixture.h"
 
 namespace {
 
@@ -129,11 +135,20 @@ TEST(Backlog, FirstEntryOfTheView) {
 
 class WindowTest : public ::testing::Test {
  protected:
+  static constexpr int16_t kBackdropPicture = 9000;  // a picture of the test's own
   void SetUp() override {
     host::dialog::set_backend(&boxes_);
-    const auto solid = [](uint32_t, uint32_t) { return 0xFFFFFFFFu; };
-    rig_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{
-        {PICTURE_CHOICE_BAR, test::tga(64, 48, solid)}, {PICTURE_WAIT_CURSOR, test::tga(32, 32, solid)}});
+    // The bar darkens downwards so a golden shows which half of the sheet is drawn; the
+    // cursor is a downward triangle so its place and orientation show.
+    const auto bar = [](uint32_t, uint32_t y) { return 0xFF000000u | (0x30u + 2 * (47 - y)) * 0x010101u; };
+    const auto cursor = [](uint32_t x, uint32_t y) {
+      const uint32_t half = (31 - y) / 2;
+      return (x + half >= 16 && x <= 15 + half) ? 0xFFFFD040u : 0x00000000u;
+    };
+    const auto backdrop = [](uint32_t, uint32_t y) { return 0xFF304050u + (y / 4) * 0x010101u; };
+    rig_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{{PICTURE_CHOICE_BAR, test::tga(64, 48, bar)},
+                                                                      {PICTURE_WAIT_CURSOR, test::tga(32, 32, cursor)},
+                                                                      {kBackdropPicture, test::tga(64, 64, backdrop)}});
     Task_DestroyAll();
     Task_Reset();
     Task_Init();
@@ -144,6 +159,7 @@ class WindowTest : public ::testing::Test {
     g_System.adv_skip = 0;
     g_System.backlog.next = g_System.backlog.wrapped = g_System.backlog.oldest = 0;
     g_MessageWindow.task = TASK_NONE;
+    BeforeWindow();
     MsgWin_Create(32, 400, 576, 3);
     ASSERT_NE(MsgWin_GetTask(), nullptr);
     MsgWin_ClearLines();
@@ -154,6 +170,8 @@ class WindowTest : public ::testing::Test {
     rig_.reset();
     host::dialog::set_backend(nullptr);
   }
+  // Objects made here draw under the window's.
+  virtual void BeforeWindow() {}
   MessageWindowTask* W() { return MsgWin_GetTask(); }
   void Frame() { MsgWin_TaskRun(W()); }
   // Frames until the state is one of the two, at most limit.
@@ -282,6 +300,29 @@ TEST_F(WindowTest, BacklogOpensOnlyWhenIdleAndScrollsBounded) {
 
 class ChoiceTest : public WindowTest {
  protected:
+  static constexpr int kDown = 208, kUp = 200, kReturn = 28;
+  void SetUp() override {
+    WindowTest::SetUp();
+    lpWinApiKey = &key_;
+  }
+  void TearDown() override {
+    lpWinApiKey = nullptr;
+    WindowTest::TearDown();
+  }
+  // One frame with the edges set before it, then the pointer moves where a warp asked.
+  void Frame() {
+    WindowTest::Frame();
+    key_.ClearEdges();
+    if (g_System.warp_request != 0) {
+      g_System.mouse[0] = g_System.warp_x;
+      g_System.mouse[1] = g_System.warp_y;
+      g_System.warp_request = 0;
+    }
+  }
+  void Press(int scan_code) {
+    key_.keys[scan_code].repeat = true;
+    Frame();
+  }
   void Prepare(int n) {
     const std::string a = Wide(4);
     for (int i = 0; i < n; ++i) MsgWin_AddChoice(a.c_str(), -1);
@@ -289,6 +330,7 @@ class ChoiceTest : public WindowTest {
     MsgWin_SetChoicePosition(120, 77);
     EXPECT_EQ(MsgWin_BeginChoiceInput(), n);
     g_System.mouse[0] = g_System.mouse[1] = -1;
+    g_System.warp_request = 0;
     Frame();  // released: input state
     ASSERT_EQ(MsgWin_GetChoiceState(), 2);
   }
@@ -296,7 +338,100 @@ class ChoiceTest : public WindowTest {
     g_System.mouse[0] = 130;
     g_System.mouse[1] = W()->row_top[row] + 5;
   }
+  FakeKey key_;
 };
+
+// ---- Golden frames (IPAGothic, as the game draws) -------------------------------------
+
+class TextGolden : public ChoiceTest {
+ protected:
+  void SetUp() override {
+    font_ = host::gfx::GlyphFont::create({20, ""});
+    ASSERT_TRUE(font_) << "no Japanese font found (fonts-ipafont-gothic)";
+    Glyph_SetFont(font_.get());
+    ChoiceTest::SetUp();
+  }
+  void TearDown() override {
+    ChoiceTest::TearDown();
+    Glyph_SetFont(nullptr);
+  }
+  // A slate backdrop over the whole screen, so the dark shadow copy shows.
+  void BeforeWindow() override {
+    const int16_t obj = Object_CreateFromFile(kBackdropPicture);
+    Object_SetGeometryMode(obj, 1);
+    Object_SetSize(obj, 640.0f, 480.0f);
+    Object_SetPosition(obj, 0.0f, 0.0f, 0.0f);
+    Object_Show(obj);
+  }
+  std::string Render(const char* name) {
+    Object_RenderFrame();
+    return test::compare_golden(name, rig_->frame());
+  }
+  void ThreeLines() {
+    MsgWin_SetTextPosition(32, 400);  // as the scene does, so the wait cursor ends the text
+    MsgWin_AddLine(SJ("北の砦に敵の部隊が集まっています。"), 0, -1);
+    MsgWin_AddLine(SJ("今夜のうちに兵を動かしましょう。"), 0, -1);
+    MsgWin_AddLine(SJ("「わかった、すぐに出る！」"), 0, -1);
+    MsgWin_ShowMessage();
+  }
+  std::unique_ptr<host::gfx::GlyphFont> font_;
+};
+
+TEST_F(TextGolden, MessageHalfwayThroughItsFade) {
+  MsgWin_SetShadow(0);
+  ThreeLines();
+  int frames = 0;
+  while (!(W()->line == 1 && W()->progress == 8) && frames < 500) {
+    WindowTest::Frame();
+    ++frames;
+  }
+  ASSERT_LT(frames, 500);
+  EXPECT_EQ(Render("text_message_fading"), "");
+}
+
+TEST_F(TextGolden, FinishedMessageWithShadowAndWaitCursor) {
+  ThreeLines();
+  ASSERT_GT(RunUntil(0, 0), 0);
+  MsgWin_ShowCursor();
+  EXPECT_EQ(Render("text_message_finished"), "");
+}
+
+TEST_F(TextGolden, BacklogView) {
+  const char* const texts[] = {
+      SJ("一通目：城門は閉ざされたままだ。"), SJ("二通目：西の村から使者が来た。"),
+      SJ("三通目：兵糧は十日分しかない。"),   SJ("四通目：魔力の泉が枯れかけている。"),
+      SJ("五通目：援軍は明朝に到着する。"),   SJ("六通目：夜明けとともに出陣だ。"),
+      SJ("七通目：最後の報せを待て。"),
+  };
+  for (int i = 0; i < 7; ++i) {
+    MsgWin_ClearLines();
+    MsgWin_AddLine(texts[i], 0, -1);
+    MsgWin_SetVoice(i == 5 ? 12 : -1);
+    MsgWin_ShowMessage();
+    ASSERT_GT(RunUntil(0, 0), 0);
+  }
+  MsgWin_OpenBacklog();
+  ASSERT_EQ(MsgWin_IsBacklogOpen(), 1);
+  MsgWin_PlaceBacklog(40, 36);  // where a backlog screen puts the view
+  WindowTest::Frame();
+  EXPECT_EQ(Render("text_backlog"), "");
+}
+
+TEST_F(TextGolden, ChoiceMenuWithHighlightedRow) {
+  MsgWin_AddChoice(SJ("砦を守る"), -1);
+  MsgWin_AddChoice(SJ("打って出る"), -1);
+  MsgWin_AddChoice(SJ("使者を送る"), -1);
+  MsgWin_ShowChoices();
+  MsgWin_SetChoicePosition(120, 77);
+  ASSERT_EQ(MsgWin_BeginChoiceInput(), 3);
+  g_System.mouse[0] = g_System.mouse[1] = -1;
+  Frame();
+  Point(1);
+  Frame();
+  ASSERT_EQ(W()->highlighted, 1);
+  MsgWin_SetChoiceAlpha(255);  // the end of the caller's fade-in
+  EXPECT_EQ(Render("text_choice_menu"), "");
+}
 
 TEST_F(ChoiceTest, HoverHighlightsThenMovesOverTenFrames) {
   Prepare(3);
@@ -314,17 +449,66 @@ TEST_F(ChoiceTest, HoverHighlightsThenMovesOverTenFrames) {
   EXPECT_EQ(W()->highlighted, 2);
 }
 
-TEST_F(ChoiceTest, KeysWarpThePointerAndStopAtTheEnds) {
+TEST_F(ChoiceTest, KeysMoveTheHighlightWarpThePointerAndDecide) {
+  Prepare(3);
+  Press(kDown);  // nothing highlighted: row 0 at once
+  EXPECT_EQ(W()->highlighted, 0);
+  EXPECT_EQ(g_System.mouse[1], W()->row_top[0]);  // the pointer followed the key
+  Press(kUp);  // above row 0: no row
+  EXPECT_EQ(W()->highlighted, 0);
+  EXPECT_EQ(W()->moving, 0);
+  Press(kDown);
+  EXPECT_EQ(W()->moving, 1);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(W()->highlighted, 1);
+  Press(kDown);
+  for (int i = 0; i < 10; ++i) Frame();
+  ASSERT_EQ(W()->highlighted, 2);
+  Press(kDown);  // below the last shown row: no row
+  EXPECT_EQ(W()->moving, 0);
+  EXPECT_EQ(W()->highlighted, 2);
+  EXPECT_EQ(g_System.mouse[1], W()->row_top[2]);
+  key_.keys[kReturn].released = true;
+  Frame();
+  EXPECT_EQ(MsgWin_GetChoiceState(), 3);
+  EXPECT_EQ(W()->chosen_row, 2);
+}
+
+TEST_F(ChoiceTest, ClickDecidesOnlyTheHighlightedRow) {
   Prepare(2);
-  g_System.warp_request = 0;
-  // No input object exists in tests, so keys read 0: moving by the pointer instead
-  // checks that Down on the last row would find no row.
+  Point(0);
+  Frame();
+  ASSERT_EQ(W()->highlighted, 0);
+  Point(1);
+  key_.mouse[0].released = true;  // a click on another row moves the bar there first
+  Frame();
+  EXPECT_EQ(MsgWin_GetChoiceState(), 2);
+  EXPECT_EQ(W()->moving, 1);
+  for (int i = 0; i < 10; ++i) Frame();
+  ASSERT_EQ(W()->highlighted, 1);
+  g_System.mouse[0] = 0;  // off the rows: a click decides nothing
+  key_.mouse[0].released = true;
+  Frame();
+  EXPECT_EQ(MsgWin_GetChoiceState(), 2);
+  Point(1);
+  key_.keys[kReturn].released = true;  // Return over the highlighted row decides too
+  Frame();
+  EXPECT_EQ(MsgWin_GetChoiceState(), 3);
+  EXPECT_EQ(W()->chosen_row, 1);
+}
+
+TEST_F(ChoiceTest, WheelIsNoChoiceInput) {
+  // The menu moves by keys and pointer only; a notch stays for whoever reads the wheel.
+  Prepare(3);
   Point(1);
   Frame();
-  EXPECT_EQ(W()->highlighted, 1);
-  g_System.mouse[0] = 0;
-  Frame();
-  EXPECT_EQ(W()->highlighted, 1);  // pointer off the rows: nothing changes
+  for (int16_t notch : {int16_t{-1}, int16_t{1}}) {
+    key_.m_nWheel = notch;
+    Frame();
+    EXPECT_EQ(W()->highlighted, 1);
+    EXPECT_EQ(W()->moving, 0);
+    EXPECT_EQ(key_.m_nWheel, notch);
+  }
 }
 
 TEST_F(ChoiceTest, DecidedAnimationAndResultFrame) {
@@ -332,10 +516,9 @@ TEST_F(ChoiceTest, DecidedAnimationAndResultFrame) {
   Point(0);
   Frame();
   ASSERT_EQ(W()->highlighted, 0);
-  // Decide directly as the input step does on a click.
-  W()->chosen_row = 0;
-  W()->decided_counter = 0;
-  W()->choice_state = 3;
+  key_.mouse[0].released = true;
+  Frame();
+  ASSERT_EQ(MsgWin_GetChoiceState(), 3);
   int frames = 0;
   while (MsgWin_GetChoiceState() == 3 && frames < 100) {
     EXPECT_EQ(MsgWin_GetChoiceResult(), 0);
