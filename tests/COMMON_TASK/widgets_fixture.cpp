@@ -26,6 +26,13 @@ std::map<int, test::Bytes> Pictures() {
     p[q] = test::tga(256, 256, [q](uint32_t x, uint32_t y) {
       return 0xFF000000u | (static_cast<uint32_t>(q) << 16) | ((x ^ y) & 0xFF);
     });
+  // Choice row labels: see-through but for a short bar of "text" in each 32-pixel band, so the
+  // row frames and the hover highlight under them stay visible.
+  p[219] = test::tga(256, 256, [](uint32_t x, uint32_t y) {
+    return (y % 32 >= 6 && y % 32 < 14 && x % 16 < 10 && x < 96) ? 0xFFF0F0F0u : 0x00000000u;
+  });
+  // Choice hover highlight: plain yellow, to tell it from the row frames at a glance.
+  p[218] = test::tga(256, 256, [](uint32_t, uint32_t) { return 0xFFFFE040u; });
   return p;
 }
 
@@ -71,4 +78,17 @@ void WidgetTest::Frame() {
 void WidgetTest::Pointer(int32_t x, int32_t y) {
   g_System.mouse[0] = x;
   g_System.mouse[1] = y;
+}
+
+void WidgetTest::ShowThreeRowChoice(ChoicePopup* p, const ChoiceItemDesc (&templates)[2],
+                                    int16_t row_picture) {
+  Choice_Create(p, templates);
+  const ChoiceItemDesc rows[3] = {{120, 20, 0, 64, 0, 0, row_picture},
+                                  {120, 20, 0, 96, 0, 0, row_picture},
+                                  {120, 20, 0, 128, 0, 0, row_picture}};
+  Choice_SetItems(p, rows, 3);
+  Choice_LayoutRows(p);
+  Choice_FitToRows(p);
+  Choice_SetPosition(p, 320, 240);
+  Choice_Show(p);
 }

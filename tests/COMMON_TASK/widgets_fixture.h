@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "COMMON_TASK/choice_popup.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "platform/KeyControl.h"
@@ -63,6 +64,10 @@ class WidgetTest : public ::testing::Test {
   // One frame of the task tree, then the input edges end and a warp moves the pointer.
   void Frame();
   static void Pointer(int32_t x, int32_t y);
+  // A shown choice popup of three 120 x 20 rows cut from row_picture (source y 64, 96, 128),
+  // its frame and highlight made from the two templates, centred at (320, 240).
+  static void ShowThreeRowChoice(ChoicePopup* p, const ChoiceItemDesc (&templates)[2],
+                                 int16_t row_picture);
 
   std::unique_ptr<test::GfxRig> rig_;
   ScriptedKeys keys_;

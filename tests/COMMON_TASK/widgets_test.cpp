@@ -333,14 +333,7 @@ using ChoiceTest = WidgetTest;
 TEST_F(ChoiceTest, HoverPulseZoomAndSlide) {
   ChoicePopup p{};
   const ChoiceItemDesc templates[2] = {{120, 20, 0, 0, 0, 0, 221}, {120, 20, 0, 32, 0, 0, 221}};
-  Choice_Create(&p, templates);
-  const ChoiceItemDesc rows[3] = {{120, 20, 0, 64, 0, 0, 222}, {120, 20, 0, 96, 0, 0, 222},
-                                  {120, 20, 0, 128, 0, 0, 222}};
-  Choice_SetItems(&p, rows, 3);
-  Choice_LayoutRows(&p);
-  Choice_FitToRows(&p);
-  Choice_SetPosition(&p, 320, 240);
-  Choice_Show(&p);
+  ShowThreeRowChoice(&p, templates, 222);
   const int16_t w = static_cast<int16_t>(p.window);
   const int16_t hl = g_WindowManager.windows[w].items[p.highlight].object_no;
 
