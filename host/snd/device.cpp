@@ -260,25 +260,40 @@ void Buffer::fire_crossed_locked(uint64_t old_byte, uint64_t new_byte, bool wrap
   }
 }
 
+// The lowest notification offset above `byte` (the stop event aside), or
+// UINT64_MAX when none lies above it.
+static uint64_t next_notification_above(const std::vector<Notification>& notifications, uint64_t byte) {
+  uint64_t next = UINT64_MAX;
+  for (const Notification& n : notifications)
+    if (n.offset != kNotifyStop && n.offset > byte) next = std::min<uint64_t>(next, n.offset);
+  return next;
+}
+
 void Buffer::mix_into(int64_t* acc, size_t frames) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!playing_ || frames_ == 0) return;
   const uint64_t end = static_cast<uint64_t>(frames_) << 32;
   const uint32_t block = format_.block_align;
+  const int64_t gains[kMixChannels] = {gain_left_, gain_right_};
+  // Kept in a local: acc may alias it as far as the compiler knows.
+  uint64_t position = position_;
+  // Only a frame step that reaches this offset (or a wrap) can fire a
+  // notification, so the notification list is walked only then.
+  uint64_t next_notify = next_notification_above(notifications_, (position >> 32) * block);
   for (size_t i = 0; i < frames; ++i) {
-    const uint32_t idx = static_cast<uint32_t>(position_ >> 32);
-    const int32_t frac = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
+    const uint32_t idx = static_cast<uint32_t>(position >> 32);
+    const int32_t frac = static_cast<int32_t>((position >> 16) & 0xFFFF);
     uint32_t next = idx + 1;
     if (next >= frames_) next = looping_ ? 0 : idx;
     for (uint32_t c = 0; c < kMixChannels; ++c) {
       const int32_t s0 = sample_locked(idx, c);
       const int32_t s1 = frac ? sample_locked(next, c) : s0;
       const int64_t s = s0 + ((static_cast<int64_t>(s1 - s0) * frac) >> 16);
-      acc[2 * i + c] += s * (c == 0 ? gain_left_ : gain_right_);
+      acc[2 * i + c] += s * gains[c];
     }
-    position_ += step_;
+    position += step_;
     bool wrapped = false;
-    if (position_ >= end) {
+    if (position >= end) {
       if (!looping_) {
         fire_crossed_locked(static_cast<uint64_t>(idx) * block, static_cast<uint64_t>(frames_) * block - 1,
                             false);
@@ -288,13 +303,17 @@ void Buffer::mix_into(int64_t* acc, size_t frames) {
           if (n.offset == kNotifyStop) n.event->set();
         return;
       }
-      position_ %= end;
+      position %= end;
       wrapped = true;
     }
-    const uint32_t new_idx = static_cast<uint32_t>(position_ >> 32);
-    if (new_idx != idx || wrapped)
-      fire_crossed_locked(static_cast<uint64_t>(idx) * block, static_cast<uint64_t>(new_idx) * block, wrapped);
+    const uint32_t new_idx = static_cast<uint32_t>(position >> 32);
+    const uint64_t new_byte = static_cast<uint64_t>(new_idx) * block;
+    if (wrapped || (new_idx != idx && new_byte >= next_notify)) {
+      fire_crossed_locked(static_cast<uint64_t>(idx) * block, new_byte, wrapped);
+      next_notify = next_notification_above(notifications_, new_byte);
+    }
   }
+  position_ = position;
 }
 
 // --- Device
