@@ -84,26 +84,8 @@ void CTalvinOggStream::PlayThread() {
   TALVIN_ASSERT(GetDSound());
   if (!GetDSound()) return;
   if (PrepareFromArchive(m_sDataPath, m_sIndexPath, m_nEntry) != 0) return;
-  if (m_bWholeInMemory) {
-    {
-      RecursiveGuard guard(m_lock);
-      if (!GetDSound() || !m_pBuffer) {
-        Close();
-        return;
-      }
-      m_pBuffer->set_position(0);
-      m_pBuffer->play(true);
-    }
-    WaitEvent(0);
-  } else if (StreamLoop(/*leave_on_stop=*/false) < 0) {
-    return;
-  }
-  DrainToEnd();
-  {
-    RecursiveGuard guard(m_lock);
-    if (m_pBuffer) m_pBuffer->stop();
-  }
-  Close();
+  // The game's streams keep playing through a stop notification; only the state ends them.
+  PlayPrepared(/*leave_on_stop=*/false);
 }
 
 void CTalvinOggStream::PlayRoutine(CWaveStream* stream) { static_cast<CTalvinOggStream*>(stream)->PlayThread(); }

@@ -297,7 +297,9 @@ void CWaveStream::DrainToEnd() {
   }
 }
 
-void CWaveStream::PlayThread() {
+void CWaveStream::PlayThread() { PlayPrepared(/*leave_on_stop=*/true); }
+
+void CWaveStream::PlayPrepared(bool leave_on_stop) {
   if (m_bWholeInMemory) {
     {
       RecursiveGuard guard(m_lock);
@@ -309,7 +311,7 @@ void CWaveStream::PlayThread() {
       m_pBuffer->play(true);
     }
     WaitEvent(0);
-  } else if (StreamLoop(/*leave_on_stop=*/true) < 0) {
+  } else if (StreamLoop(leave_on_stop) < 0) {
     return;
   }
   DrainToEnd();

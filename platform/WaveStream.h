@@ -90,6 +90,8 @@ class CWaveStream : public CWave {
   // The body of the streaming loop; -1 when the device or the buffer vanished
   // (the stream is then closed). leave_on_stop: the stop event also ends it.
   int StreamLoop(bool leave_on_stop);
+  // Plays a prepared buffer to its end (whole or streamed), drains it, stops and closes.
+  void PlayPrepared(bool leave_on_stop);
   // The write cursor for event i: the start of the segment just played.
   uint32_t SegmentBefore(int event) const;
   bool PlaybackGone();
