@@ -138,20 +138,15 @@ int CWaveStream::WriteSegment(const void* source, uint32_t bytes, uint32_t flags
   if (!GetDSound()) return -1;
   RecursiveGuard guard(m_lock);
   if (!m_pBuffer || m_nBufferBytes == 0) return -1;
-  void* p1 = nullptr;
-  void* p2 = nullptr;
-  uint32_t n1 = 0, n2 = 0;
-  host::snd::Result r = m_pBuffer->lock(m_nWriteCursor, bytes, &p1, &n1, &p2, &n2, flags);
+  uint32_t written = 0;
+  host::snd::Result r = m_pBuffer->write(m_nWriteCursor, source, bytes, flags, &written);
   if (r == host::snd::kErrBufferLost) {
     // Restored buffers are empty: write this segment into it right away.
     m_pBuffer->restore();
-    r = m_pBuffer->lock(m_nWriteCursor, bytes, &p1, &n1, &p2, &n2, flags);
+    r = m_pBuffer->write(m_nWriteCursor, source, bytes, flags, &written);
   }
   if (r != host::snd::kOk) return -1;
-  std::memcpy(p1, source, n1);
-  if (p2) std::memcpy(p2, static_cast<const uint8_t*>(source) + n1, n2);
-  m_pBuffer->unlock(p1, n1, p2, n2);
-  m_nWriteCursor = (m_nWriteCursor + n1 + n2) % m_nBufferBytes;
+  m_nWriteCursor = (m_nWriteCursor + written) % m_nBufferBytes;
   return 0;
 }
 

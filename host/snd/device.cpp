@@ -1,6 +1,7 @@
 #include "host/snd/device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -43,20 +44,35 @@ Buffer::~Buffer() {
   if (mixer_) mixer_->remove(this);
 }
 
-Result Buffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
-                    uint32_t* bytes2, uint32_t flags) {
-  if (!part1 || !bytes1) return kErrInvalidParam;
-  std::lock_guard<std::mutex> guard(mutex_);
+Result Buffer::region_locked(uint32_t* offset, uint32_t bytes, uint32_t flags, uint32_t* first,
+                             uint32_t* second) const {
   if (primary_) return kErrInvalidCall;
   if (locked_) return kErrInvalidCall;
   if (lost_) return kErrBufferLost;
   const uint32_t size = static_cast<uint32_t>(data_.size());
-  if (flags & kLockFromWriteCursor) offset = static_cast<uint32_t>(position_ >> 32) * format_.block_align;
+  if (flags & kLockFromWriteCursor) *offset = static_cast<uint32_t>(position_ >> 32) * format_.block_align;
   if (flags & kLockEntireBuffer) bytes = size;
-  if (bytes == 0 || bytes > size || offset >= size) return kErrInvalidParam;
-  const uint32_t first = std::min(bytes, size - offset);
-  const uint32_t second = bytes - first;
+  if (bytes == 0 || bytes > size || *offset >= size) return kErrInvalidParam;
+  *first = std::min(bytes, size - *offset);
+  *second = bytes - *first;
+  return kOk;
+}
+
+void Buffer::wrote_locked(const uint8_t* at, uint32_t bytes) {
+  if (!silent_) return;
+  const uint8_t silence = format_.bits_per_sample == 8 ? 0x80 : 0;
+  silent_ = std::all_of(at, at + bytes, [silence](uint8_t b) { return b == silence; });
+}
+
+Result Buffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
+                    uint32_t* bytes2, uint32_t flags) {
+  if (!part1 || !bytes1) return kErrInvalidParam;
+  std::lock_guard<std::mutex> guard(mutex_);
+  uint32_t first = 0, second = 0;
+  const Result r = region_locked(&offset, bytes, flags, &first, &second);
+  if (r != kOk) return r;
   if (second > 0 && (!part2 || !bytes2)) return kErrInvalidParam;
+  bytes = first + second;
   staging_.resize(bytes);
   std::memcpy(staging_.data(), data_.data() + offset, first);
   if (second > 0) std::memcpy(staging_.data() + first, data_.data(), second);
@@ -80,7 +96,24 @@ Result Buffer::unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2
   if (bytes2 > 0 && part2 != staging_.data() + first) return kErrInvalidParam;
   std::memcpy(data_.data() + lock_offset_, staging_.data(), bytes1);
   if (bytes2 > 0) std::memcpy(data_.data(), staging_.data() + first, bytes2);
+  wrote_locked(data_.data() + lock_offset_, bytes1);
+  wrote_locked(data_.data(), bytes2);
   locked_ = false;
+  return kOk;
+}
+
+Result Buffer::write(uint32_t offset, const void* source, uint32_t bytes, uint32_t flags, uint32_t* written) {
+  if (!source) return kErrInvalidParam;
+  std::lock_guard<std::mutex> guard(mutex_);
+  uint32_t first = 0, second = 0;
+  const Result r = region_locked(&offset, bytes, flags, &first, &second);
+  if (r != kOk) return r;
+  const auto* from = static_cast<const uint8_t*>(source);
+  std::memcpy(data_.data() + offset, from, first);
+  if (second > 0) std::memcpy(data_.data(), from + first, second);
+  wrote_locked(data_.data() + offset, first);
+  wrote_locked(data_.data(), second);
+  if (written) *written = first + second;
   return kOk;
 }
 
@@ -269,6 +302,17 @@ static uint64_t next_notification_above(const std::vector<Notification>& notific
   return next;
 }
 
+// Adds `frames` 16-bit stereo frames from `src` at unit step. Gains are at most
+// kUnitGain, so every product fits 32 bits (-32768 * 65536 is the 32-bit minimum).
+static void add_s16_stereo(int64_t* acc, const uint8_t* src, size_t frames, int32_t left, int32_t right) {
+  for (size_t i = 0; i < frames; ++i) {
+    int16_t s[2];
+    std::memcpy(s, src + 4 * i, sizeof s);
+    acc[2 * i] += int32_t{s[0]} * left;
+    acc[2 * i + 1] += int32_t{s[1]} * right;
+  }
+}
+
 void Buffer::mix_into(int64_t* acc, size_t frames) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!playing_ || frames_ == 0) return;
@@ -280,7 +324,29 @@ void Buffer::mix_into(int64_t* acc, size_t frames) {
   // Only a frame step that reaches this offset (or a wrap) can fire a
   // notification, so the notification list is walked only then.
   uint64_t next_notify = next_notification_above(notifications_, (position >> 32) * block);
-  for (size_t i = 0; i < frames; ++i) {
+  // At the output rate from a whole frame every step lands on the next frame, so
+  // the frames up to the one whose step reaches a notification or the end are
+  // plain copies at gain: 16-bit stereo is added straight from the data, silence
+  // only moves the position. The step that reaches the event goes the general way.
+  const bool unit_step = step_ == (uint64_t{1} << 32) && (position & 0xFFFFFFFFu) == 0;
+  const bool direct_s16 = std::endian::native == std::endian::little && format_.bits_per_sample == 16 &&
+                          format_.channels == 2;
+  const bool direct = unit_step && (silent_ || direct_s16);
+  size_t i = 0;
+  while (i < frames) {
+    if (direct) {
+      const uint64_t idx = position >> 32;
+      // Frames whose step stays short of the last frame and of the next notification.
+      uint64_t run = std::min<uint64_t>(frames - i, frames_ - 1 - idx);
+      if (next_notify != UINT64_MAX) {
+        const uint64_t notify_frame = (next_notify + block - 1) / block;
+        run = std::min(run, notify_frame > idx + 1 ? notify_frame - 1 - idx : 0);
+      }
+      if (!silent_) add_s16_stereo(acc + 2 * i, data_.data() + idx * block, run, gain_left_, gain_right_);
+      i += run;
+      position += run << 32;
+      if (i == frames) break;
+    }
     const uint32_t idx = static_cast<uint32_t>(position >> 32);
     const int32_t frac = static_cast<int32_t>((position >> 16) & 0xFFFF);
     uint32_t next = idx + 1;
@@ -291,6 +357,7 @@ void Buffer::mix_into(int64_t* acc, size_t frames) {
       const int64_t s = s0 + ((static_cast<int64_t>(s1 - s0) * frac) >> 16);
       acc[2 * i + c] += s * gains[c];
     }
+    ++i;
     position += step_;
     bool wrapped = false;
     if (position >= end) {

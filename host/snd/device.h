@@ -92,6 +92,12 @@ class Buffer : public Voice {
   Result lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
               uint32_t* bytes2, uint32_t flags = 0);
   Result unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
+  // Copies `bytes` from source into the buffer at `offset` (wrapping past the end)
+  // in one step, as a lock, copy and unlock of the same range would, without the
+  // staging copies; refused while a lock is outstanding. *written (optional) gets
+  // the bytes written.
+  Result write(uint32_t offset, const void* source, uint32_t bytes, uint32_t flags = 0,
+               uint32_t* written = nullptr);
 
   // Plays from the current position, once or looping. A notification whose offset
   // is the current position fires at once (offset 0 when play starts at 0).
@@ -128,6 +134,12 @@ class Buffer : public Voice {
  private:
   friend class Device;
   Buffer(Mixer* mixer, const BufferDesc& desc);
+  // The range a lock or write of (offset, bytes, flags) covers, split at the end:
+  // kOk with first and second set, or why it is refused.
+  Result region_locked(uint32_t* offset, uint32_t bytes, uint32_t flags, uint32_t* first,
+                       uint32_t* second) const;
+  // Notes bytes written at `at`: the buffer stops counting as silent unless they are silence.
+  void wrote_locked(const uint8_t* at, uint32_t bytes);
   void fire_crossed_locked(uint64_t old_byte, uint64_t new_byte, bool wrapped);
   void update_gains_locked();
   int32_t sample_locked(uint32_t frame, uint32_t channel) const;
@@ -138,6 +150,9 @@ class Buffer : public Voice {
   WaveFormat format_{};
   mutable std::mutex mutex_;
   std::vector<uint8_t> data_;
+  // Nothing but silence has been written yet (the silent buffer that keeps the
+  // device running): mixing then only moves the position.
+  bool silent_ = true;
   uint32_t frames_ = 0;
   // Play position in source frames, 32.32 fixed point.
   uint64_t position_ = 0;

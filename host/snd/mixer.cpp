@@ -21,24 +21,34 @@ void Mixer::set_master_gain(int32_t left, int32_t right) {
   master_right_.store(std::max(0, right));
 }
 
-static int16_t saturate(int64_t v) {
-  if (v > 32767) return 32767;
-  if (v < -32768) return -32768;
-  return static_cast<int16_t>(v);
-}
+static int16_t saturate(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 void Mixer::mix(int16_t* out, size_t frames) {
   std::lock_guard<std::mutex> guard(mutex_);
   const int64_t left = master_left_.load();
   const int64_t right = master_right_.load();
+  // At unit master gain the scaling is the shift alone (the product stays far
+  // inside 64 bits, so both give the same value).
+  const bool unit = left == kUnitGain && right == kUnitGain && voices_.size() < (size_t{1} << 16);
   while (frames > 0) {
     const size_t n = std::min(frames, kChunk);
     std::memset(acc_, 0, sizeof(acc_[0]) * n * kMixChannels);
     for (Voice* voice : voices_) voice->mix_into(acc_, n);
-    for (size_t i = 0; i < n; ++i) {
-      // Voices add at kUnitGain scale; one shift brings the master-scaled sum back.
-      out[2 * i] = saturate((acc_[2 * i] * left) >> 32);
-      out[2 * i + 1] = saturate((acc_[2 * i + 1] * right) >> 32);
+    if (unit) {
+      // Voices add at kUnitGain scale; the shift brings the sum back. Every voice
+      // adds at most 2^31 in magnitude, so below 2^16 voices the shifted sum fits
+      // 32 bits and its low half is the same whatever fills the top bits: taken
+      // that way the loop needs no 64-bit arithmetic shift and vectorises.
+      for (size_t i = 0; i < n * kMixChannels; ++i) {
+        const auto v = static_cast<int32_t>(static_cast<uint64_t>(acc_[i]) >> 16);
+        out[i] = static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        // Voices add at kUnitGain scale; one shift brings the master-scaled sum back.
+        out[2 * i] = saturate((acc_[2 * i] * left) >> 32);
+        out[2 * i + 1] = saturate((acc_[2 * i + 1] * right) >> 32);
+      }
     }
     out += n * kMixChannels;
     frames -= n;
