@@ -1,0 +1,337 @@
+// talvin-demo as built: the install tree it writes is read back through the game's
+// own readers (archives, scripts, pictures, Ogg sounds), and two runs give the same
+// bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "OBJECT/texture.h"
+#include "SYSTEM/system_sound.h"
+#include "adv/script_format.h"
+#include "platform/LibFileSystem.h"
+#include "platform/LibFileSystemTexture.h"
+#include "platform/OggSound.h"
+#include "tests/OBJECT/gfx_fixture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/common/archive_pair.h"
+#include "tools/demo/pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The archives the data set holds and what each must have.
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 10};
+
+int run_demo(const std::string& out) {
+  const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
+  return std::system(command.c_str());
+}
+
+// One build shared by the tests that only read it.
+class DemoTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir;
+    status_ = run_demo(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(status_, 0) << "talvin-demo failed"; }
+
+  static std::string root() { return dir_->path(); }
+  static archive_pair::Opened open(int archive) {
+    std::string error;
+    const auto paths = archive_pair::paths_for(root() + "/DATA", archive);
+    auto opened = archive_pair::open(*paths, &error);
+    EXPECT_TRUE(opened) << error;
+    return opened ? *opened : archive_pair::Opened{};
+  }
+  // Entry numbers with data.
+  static std::vector<int> filled(int archive) {
+    const archive_pair::Opened a = open(archive);
+    std::vector<int> out;
+    for (uint32_t n = 0; n < a.count; ++n) {
+      std::string error;
+      const auto e = archive_pair::entry_of(a, n, &error);
+      if (e && e->size > 0) out.push_back(static_cast<int>(n));
+    }
+    return out;
+  }
+
+  static test::TempDir* dir_;
+  static int status_;
+};
+test::TempDir* DemoTree::dir_ = nullptr;
+int DemoTree::status_ = -1;
+
+TEST_F(DemoTree, EveryArchiveEntryReadsThroughTheGameReader) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  for (int archive : kArchives) {
+    char index[32], data[32];
+    std::snprintf(index, sizeof index, "DATA\\data%02d.dll", archive);
+    std::snprintf(data, sizeof data, "DATA\\data%02d.gd", archive);
+    const std::vector<int> entries = filled(archive);
+    EXPECT_FALSE(entries.empty()) << "archive " << archive;
+    for (int n : entries) {
+      LibFileSystem::Block block;
+      EXPECT_GT(LibFileSystem::ReadEntry(data, index, n, &block), 0u) << "archive " << archive << " entry " << n;
+    }
+  }
+  EXPECT_TRUE(boxes->boxes().empty());
+  // The voice archive is what the start-up looks for to find the install folder.
+  EXPECT_TRUE(fs::is_regular_file(root() + "/DATA/data04.gd"));
+  EXPECT_TRUE(fs::is_directory(root() + "/DATA"));
+}
+
+// The opcodes of one script and the scripts it can jump to.
+struct ScriptWalk {
+  std::vector<uint16_t> opcodes;
+  std::vector<std::vector<uint16_t>> operands;
+  std::set<int> targets;
+  ScriptFault fault = ScriptFault::None;
+};
+
+ScriptWalk walk(const uint8_t* bytes, uint32_t size) {
+  ScriptWalk w;
+  ScriptCursor cursor(bytes, size);
+  while (!cursor.AtEnd()) {
+    uint16_t op = 0;
+    const uint8_t* operands = nullptr;
+    w.fault = ScriptReadCommand(cursor, SCRIPT_OPCODE_COUNT, &op, &operands);
+    if (w.fault != ScriptFault::None) return w;
+    std::vector<uint16_t> values;
+    for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) values.push_back(ScriptOperandU16(operands, i));
+    if (op == SCRIPT_OP_MESSAGE) {
+      ScriptMessage m;
+      w.fault = ScriptReadMessage(cursor, &m);
+    } else if (op == SCRIPT_OP_CHOICE) {
+      ScriptChoices c;
+      w.fault = ScriptReadChoices(cursor, &c);
+      values.push_back(static_cast<uint16_t>(c.count));
+    }
+    if (w.fault != ScriptFault::None) return w;
+    if (op == 43) w.targets.insert(values[0]);
+    if (op == 44) w.targets.insert(values.begin(), values.end());
+    if (op == 47) w.targets.insert({values[1], values[2]});
+    w.opcodes.push_back(op);
+    w.operands.push_back(values);
+  }
+  return w;
+}
+
+TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  // Every script reachable from script 1 loads and parses to its end.
+  std::map<int, ScriptWalk> scripts;
+  std::vector<int> queue = {1};
+  while (!queue.empty()) {
+    const int n = queue.back();
+    queue.pop_back();
+    if (scripts.count(n)) continue;
+    LibFileSystem::Block block;
+    const uint32_t size = LibFileSystem::ReadAdvScript(n, &block);
+    ASSERT_GT(size, 0u) << "script " << n;
+    ScriptWalk w = walk(block.get(), size);
+    ASSERT_EQ(w.fault, ScriptFault::None) << "script " << n << ": " << ScriptFaultText(w.fault);
+    ASSERT_FALSE(w.opcodes.empty());
+    const uint16_t last = w.opcodes.back();
+    EXPECT_TRUE(last == SCRIPT_OP_END || last == 43 || last == 44 || last == 47) << "script " << n;
+    for (int t : w.targets) queue.push_back(t);
+    scripts.emplace(n, std::move(w));
+  }
+  EXPECT_TRUE(boxes->boxes().empty());
+
+  const ScriptWalk& opening = scripts.at(1);
+  // A voice right before a message, and a two-way choice followed by a jump by choice
+  // to two different scripts.
+  bool voiced = false;
+  for (size_t i = 0; i + 1 < opening.opcodes.size(); ++i)
+    voiced |= opening.opcodes[i] == 72 && opening.opcodes[i + 1] == SCRIPT_OP_MESSAGE;
+  EXPECT_TRUE(voiced);
+  size_t choice = 0;
+  while (choice < opening.opcodes.size() && opening.opcodes[choice] != SCRIPT_OP_CHOICE) ++choice;
+  ASSERT_LT(choice + 1, opening.opcodes.size());
+  EXPECT_EQ(opening.operands[choice][0], 2);
+  ASSERT_EQ(opening.opcodes[choice + 1], 44);
+  const int branch_a = opening.operands[choice + 1][0], branch_b = opening.operands[choice + 1][1];
+  ASSERT_NE(branch_a, branch_b);
+
+  // Each branch sets a flag of its own and both go to one common script, which
+  // tests a branch's flag.
+  auto set_flags = [&](int n) {
+    std::set<int> flags;
+    const ScriptWalk& w = scripts.at(n);
+    for (size_t i = 0; i < w.opcodes.size(); ++i)
+      if (w.opcodes[i] == 46 && w.operands[i][1] != 0) flags.insert(w.operands[i][0]);
+    return flags;
+  };
+  const std::set<int> flags_a = set_flags(branch_a), flags_b = set_flags(branch_b);
+  ASSERT_EQ(flags_a.size(), 1u);
+  ASSERT_EQ(flags_b.size(), 1u);
+  EXPECT_NE(*flags_a.begin(), *flags_b.begin());
+  ASSERT_EQ(scripts.at(branch_a).targets, scripts.at(branch_b).targets);
+  const int common = *scripts.at(branch_a).targets.begin();
+  const ScriptWalk& c = scripts.at(common);
+  ASSERT_EQ(c.opcodes.back(), 47);
+  const auto& test = c.operands.back();
+  EXPECT_TRUE(test[0] == *flags_a.begin() || test[0] == *flags_b.begin());
+  EXPECT_NE(test[1], test[2]);
+  // The two outcomes show different messages.
+  EXPECT_NE(std::count(scripts.at(test[1]).opcodes.begin(), scripts.at(test[1]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
+  EXPECT_NE(std::count(scripts.at(test[2]).opcodes.begin(), scripts.at(test[2]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
+
+  // Over the whole scenario: two different music pieces, a wait and the end.
+  std::set<int> music;
+  int waits = 0, ends = 0, messages = 0;
+  for (const auto& [n, w] : scripts)
+    for (size_t i = 0; i < w.opcodes.size(); ++i) {
+      if (w.opcodes[i] == 21) music.insert(w.operands[i][0]);
+      waits += w.opcodes[i] == 30;
+      ends += w.opcodes[i] == SCRIPT_OP_END;
+      messages += w.opcodes[i] == SCRIPT_OP_MESSAGE;
+    }
+  EXPECT_EQ(music.size(), 2u);
+  EXPECT_GE(waits, 1);
+  EXPECT_GE(ends, 1);
+  EXPECT_GE(messages, 6);
+}
+
+TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
+  test::GfxRig rig;
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  // The scene start copies the system pictures into textures of fixed sizes; a
+  // picture of another size shows the copy failure.
+  test::RestartGraphics();
+  EXPECT_TRUE(boxes->boxes().empty());
+
+  // Sizes the game's callers assume, independent of the tool's own table.
+  struct Expect {
+    int first, last;
+    uint16_t width, height;
+  };
+  const Expect expected[] = {
+      {18, 18, 1024, 1024},    {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
+      {3780, 3781, 512, 512},  {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
+      {25006, 25006, 128, 128}, {25012, 25012, 32, 32},  {24597, 24597, 32, 32}, {315, 315, 64, 48},
+      {25042, 25042, 64, 64},  {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
+  };
+  for (const Expect& e : expected)
+    for (int n = e.first; n <= e.last; ++n) {
+      const int16_t t = Texture_LoadFile(static_cast<int16_t>(n), -1);
+      ASSERT_GE(t, 0) << "picture " << n;
+      EXPECT_EQ(Texture_GetWidth(t), e.width) << "picture " << n;
+      EXPECT_EQ(Texture_GetHeight(t), e.height) << "picture " << n;
+      Texture_Release(t);
+    }
+  // The dialog hands every question picture to one slot: all share 221's size.
+  const int16_t first = Texture_LoadFile(221, -1);
+  ASSERT_GE(first, 0);
+  for (int n : {222, 223, 224, 225, 226, 216, 217, 228, 230, 231, 229, 232}) {
+    const int16_t t = Texture_LoadFile(static_cast<int16_t>(n), -1);
+    ASSERT_GE(t, 0) << "picture " << n;
+    EXPECT_EQ(Texture_GetWidth(t), Texture_GetWidth(first)) << "picture " << n;
+    EXPECT_EQ(Texture_GetHeight(t), Texture_GetHeight(first)) << "picture " << n;
+    Texture_Release(t);
+  }
+  // And every picture of the tool's table is in the archive at its listed size.
+  for (const demo::PictureSpec& p : demo::demo_pictures()) {
+    host::gfx::ImageInfo info;
+    host::gfx::Texture* t = LibFileSystem::LoadTexture(p.number, &info, host::gfx::Pool::SystemMem,
+                                                       static_cast<host::gfx::Format>(21));
+    ASSERT_NE(t, nullptr) << "picture " << p.number;
+    EXPECT_EQ(info.width, p.width) << "picture " << p.number;
+    EXPECT_EQ(info.height, p.height) << "picture " << p.number;
+    t->release();
+  }
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
+TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  for (int archive : {2, 3, 4, 10}) {
+    char index[32], data[32];
+    std::snprintf(index, sizeof index, "DATA\\data%02d.dll", archive);
+    std::snprintf(data, sizeof data, "DATA\\data%02d.gd", archive);
+    for (int n : filled(archive)) {
+      LibFileSystem::ArchiveIndexEntry e;
+      ASSERT_EQ(LibFileSystem::GetFileOffset(&e, index, n), 0);
+      COggReader reader;
+      host::snd::WaveFormat format{};
+      ASSERT_EQ(reader.OpenRange(data, e.offset, e.size, &format), 0) << "archive " << archive << " entry " << n;
+      EXPECT_TRUE(format.channels == 1 || format.channels == 2);
+      EXPECT_EQ(format.samples_per_sec, 44100u);
+      const uint32_t frames = reader.DecodedSize() / (2u * format.channels);
+      EXPECT_GT(frames, 0u);
+      if (archive == 2) {
+        // A looping piece goes back to its loop start: that sample must lie inside it,
+        // with a body of at least a second after it.
+        ASSERT_LT(n, BGM_LOOP_TABLE_MAX);
+        EXPECT_GT(frames, BGM_LOOP_TABLE[n] + 44100u) << "music " << n;
+        EXPECT_EQ(reader.SeekPcm(BGM_LOOP_TABLE[n]), 0);
+      }
+      // Decodes to its end without a decoder error.
+      std::vector<char> buffer(4096);
+      long got = 0, total = 0;
+      while ((got = reader.Read(buffer.data(), static_cast<int>(buffer.size()))) > 0) total += got;
+      EXPECT_EQ(got, 0);
+      EXPECT_GT(total, 0);
+      reader.Close();
+    }
+  }
+  // The sound effects the interface plays are where the game's table looks for them.
+  const std::vector<int> effects = filled(3);
+  for (int se : {236, 237, 238, 254, 255})
+    EXPECT_NE(std::find(effects.begin(), effects.end(), SE_TABLE[se]), effects.end()) << "SE " << se;
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
+TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
+  test::TempDir a, b;
+  ASSERT_EQ(run_demo(a.path()), 0);
+  ASSERT_EQ(run_demo(b.path()), 0);
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(a.path()))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    EXPECT_TRUE(test::file_exists(b / name)) << name;
+    EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
+  }
+}
+
+TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"half-width text", ".script 1\nmsg\n  ascii text\nend\nend\n"},
+      {"no opening script", ".script 2\nmsg\n  こんにちは。\nend\nend\n"},
+      {"a jump to a missing script", ".script 1\njump 9\n"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir src, out;
+    src.write("bad.txt", std::string_view(c.script));
+    const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
+                                out.path() + "/tree' 2>/dev/null >/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    EXPECT_FALSE(fs::exists(out.path() + "/tree")) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "tools/demo/demo_build.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "SYSTEM/system_sound.h"
+#include "adv/script_format.h"
+#include "tools/common/archive_pair.h"
+#include "tools/demo/pictures.h"
+#include "tools/demo/sounds.h"
+#include "tools/script/script_asm.h"
+
+namespace fs = std::filesystem;
+
+namespace demo {
+namespace {
+
+using archive_pair::Bytes;
+
+// Sound effects the message window, the yes/no dialog and the ADV screen play
+// whatever the scripts say: opening, refused, decision, cancel, pointer moved.
+constexpr int kInterfaceSe[] = {236, 237, 238, 254, 255};
+
+// What the scripts ask for, by number.
+struct SoundUse {
+  std::set<int> bgm;
+  std::set<int> se;
+  std::map<int, int> voice_chars;  // voice number -> characters of the message it goes with
+};
+
+// Walks one unscrambled script the way the interpreter reads it.
+bool collect(const Bytes& script, SoundUse* use, std::string* error) {
+  ScriptCursor cursor(script.data(), static_cast<uint32_t>(script.size()));
+  int pending_voice = -1;
+  while (!cursor.AtEnd()) {
+    uint16_t op = 0;
+    const uint8_t* operands = nullptr;
+    ScriptFault fault = ScriptReadCommand(cursor, SCRIPT_OPCODE_COUNT, &op, &operands);
+    if (fault == ScriptFault::None && op == SCRIPT_OP_MESSAGE) {
+      ScriptMessage message;
+      fault = ScriptReadMessage(cursor, &message);
+      if (fault == ScriptFault::None && pending_voice >= 0) {
+        int chars = 0;
+        for (int i = 0; i < message.count; ++i) chars += static_cast<int>(message.lines[i].bytes / 2);
+        use->voice_chars[pending_voice] = chars;
+        pending_voice = -1;
+      }
+    } else if (fault == ScriptFault::None && op == SCRIPT_OP_CHOICE) {
+      ScriptChoices choices;
+      fault = ScriptReadChoices(cursor, &choices);
+    }
+    if (fault != ScriptFault::None) {
+      *error = ScriptFaultText(fault);
+      return false;
+    }
+    const int value = operands && SCRIPT_ARG_COUNT[op] > 0 ? ScriptOperandS16(operands, 0) : -1;
+    switch (op) {
+      case 21: if (value >= 0) use->bgm.insert(value); break;  // -1 stops the music
+      case 22:
+      case 70: use->se.insert(value); break;
+      case 72:
+        pending_voice = value;
+        use->voice_chars.emplace(value, 8);
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// Entries 0 to the highest number given; numbers not given stay empty.
+std::vector<Bytes> by_number(std::map<int, Bytes> entries) {
+  std::vector<Bytes> out(entries.empty() ? 0 : static_cast<size_t>(entries.rbegin()->first) + 1);
+  for (auto& [n, bytes] : entries) out[static_cast<size_t>(n)] = std::move(bytes);
+  return out;
+}
+
+}  // namespace
+
+BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
+  BuildResult result;
+  auto fail = [&result](std::string message) {
+    result.messages.push_back(std::move(message));
+    result.ok = false;
+    return result;
+  };
+
+  // Scripts, in file-name order so the diagnostics come out the same every run.
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(scripts_dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
+  if (ec) return fail("cannot read " + scripts_dir + ": " + ec.message());
+  if (files.empty()) return fail("no .txt scripts in " + scripts_dir);
+  std::sort(files.begin(), files.end());
+  std::vector<script_asm::Source> sources;
+  for (const fs::path& f : files) {
+    Bytes text;
+    if (!archive_pair::read_whole(f.string(), &text)) return fail("cannot read " + f.string());
+    sources.push_back({f.string(), std::string(text.begin(), text.end())});
+  }
+  const script_asm::Result scripts = script_asm::assemble(sources, script_asm::kAdvArchive);
+  for (const auto& d : scripts.diagnostics) result.messages.push_back(script_asm::format(d));
+  if (!scripts.ok) return fail("the scripts have errors; nothing written");
+  if (!scripts.scripts.count(1)) return fail("no script 1: the opening scenario is script 1");
+
+  SoundUse use;
+  std::map<int, Bytes> stored_scripts;
+  for (const auto& [n, bytes] : scripts.scripts) {
+    std::string error;
+    if (!collect(bytes, &use, &error)) return fail("script " + std::to_string(n) + ": " + error);
+    Bytes stored = bytes;
+    ScriptScramble(stored.data(), stored.size());
+    stored_scripts[n] = std::move(stored);
+  }
+  for (int se : kInterfaceSe) use.se.insert(se);
+
+  std::map<int, std::map<int, Bytes>> archives;
+  std::map<int, std::string> what;
+
+  // 01: pictures.
+  {
+    const Fonts fonts;
+    if (!fonts.medium) result.messages.push_back("warning: no font found; pictures are drawn without their texts");
+    for (const PictureSpec& p : demo_pictures()) {
+      Canvas canvas(p.width, p.height);
+      p.draw(canvas, fonts);
+      archives[1][p.number] = canvas.png();
+    }
+    what[1] = "pictures";
+  }
+  // 02: music by music number.
+  for (int bgm : use.bgm) archives[2][bgm] = make_music(bgm).ogg;
+  what[2] = "music";
+  // 03: sound effects at the entries the game's table gives.
+  for (int se : use.se) {
+    SoundEffect e = make_sound_effect(se);
+    if (e.entry < 0) return fail("sound effect " + std::to_string(se) + " is outside the game's table");
+    archives[3][e.entry] = std::move(e.ogg);
+  }
+  what[3] = "sound effects";
+  // 04: voices by voice number, each about as long as its message.
+  for (const auto& [voice, chars] : use.voice_chars)
+    archives[4][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
+  what[4] = "voices";
+  // 05: the scripts, scrambled.
+  archives[5] = std::move(stored_scripts);
+  what[5] = "story scripts";
+  // 10: the system voices (start, farewell and the others of the game's table).
+  for (int i = 0; i < SYSTEM_VOICE_TABLE_MAX; ++i) {
+    const int entry = SYSTEM_VOICE_TABLE[i];
+    if (!archives[10].count(entry)) archives[10][entry] = make_voice(entry, 4);
+  }
+  what[10] = "system voices";
+
+  const std::string data_dir = (fs::path(out_dir) / "DATA").string();
+  for (auto& [number, entries] : archives) {
+    const size_t filled = entries.size();
+    const std::vector<Bytes> list = by_number(std::move(entries));
+    const auto paths = archive_pair::paths_for(data_dir, number);
+    std::string error;
+    if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) return fail(error);
+    result.archives.push_back({number, list.size(), filled, what[number]});
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace demo

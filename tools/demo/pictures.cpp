@@ -1,0 +1,566 @@
+#include "tools/demo/pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
+#include "host/gfx/glyph.h"
+
+namespace demo {
+
+// Background 0 is picture 18, 1 is 20, 2 is 23; event picture 0 is 262.
+const SceneMap kBackgrounds[3] = {{0, 18}, {1, 20}, {2, 23}};
+const SceneMap kEventPictures[1] = {{0, 262}};
+// Character 2's pose table starts at picture 3780 and its name plate is 8775.
+// interim: the pose table of character 3 is not laid down yet; 3790 and 3791
+// follow character 2's first run and must move if the table says otherwise.
+const CharacterMap kCharacters[2] = {{2, {3780, 3781}, 8775}, {3, {3790, 3791}, 8776}};
+
+Fonts::Fonts() {
+  auto make = [](int height) { return host::gfx::GlyphFont::create(host::gfx::FontSpec{height, {}}); };
+  small = make(12);
+  medium = make(16);
+  large = make(24);
+}
+Fonts::~Fonts() = default;
+
+namespace {
+
+// The demo's colours: night blue panels with a gold rim.
+constexpr uint32_t kInk = rgb(16, 20, 40);
+constexpr uint32_t kPanelTop = argb(235, 40, 56, 104);
+constexpr uint32_t kPanelBottom = argb(235, 18, 24, 56);
+constexpr uint32_t kGold = rgb(232, 196, 110);
+constexpr uint32_t kGoldDark = rgb(150, 110, 50);
+constexpr uint32_t kWhite = rgb(255, 255, 255);
+constexpr uint32_t kHighlight = argb(255, 255, 240, 200);
+
+// A deterministic sequence for scattered stars and leaves.
+struct Lcg {
+  uint32_t state;
+  uint32_t next() { return state = state * 1664525u + 1013904223u; }
+  double unit() { return (next() >> 8) / 16777216.0; }
+};
+
+void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, const Rect& r, uint32_t colour) {
+  if (!font) return;
+  const int w = Canvas::text_width(font, text);
+  const int h = font->metrics().height;
+  const int x = static_cast<int>(std::lround((r.x0 + r.x1 - w) / 2));
+  const int y = static_cast<int>(std::lround((r.y0 + r.y1 - h) / 2));
+  c.text(font, text, x + 1, y + 1, argb(160, 0, 0, 0));
+  c.text(font, text, x, y, colour);
+}
+
+// A panel with the gold rim, as buttons, plates and dialogs use it.
+void panel(Canvas& c, const Rect& r, double radius, uint32_t top = kPanelTop, uint32_t bottom = kPanelBottom) {
+  const double h = std::max(1.0, r.y1 - r.y0);
+  c.shape(
+      r, [&](double x, double y) { return round_rect_distance(r, radius, x, y); },
+      [&](double, double y) { return mix(top, bottom, (y - r.y0) / h); });
+  c.round_frame(r, radius, 2.0, kGold);
+  const Rect inner{r.x0 + 2, r.y0 + 2, r.x1 - 2, r.y1 - 2};
+  c.round_frame(inner, std::max(0.0, radius - 2), 1.0, argb(200, 20, 16, 8));
+}
+
+// --- backgrounds (1024 x 1024; the screen shows the top-left 640 x 480 at rest)
+
+void house(Canvas& c, double x, double ground, double w, double h, uint32_t wall, uint32_t roof) {
+  c.fill({x, ground - h, x + w, ground}, wall);
+  c.polygon({{x - 10, ground - h}, {x + w / 2, ground - h - w * 0.45}, {x + w + 10, ground - h}}, roof);
+  c.round_rect({x + w * 0.2, ground - h * 0.7, x + w * 0.4, ground - h * 0.4}, 2, rgb(255, 210, 120));
+  c.round_rect({x + w * 0.6, ground - h * 0.7, x + w * 0.8, ground - h * 0.4}, 2, rgb(255, 200, 110));
+  c.fill({x + w * 0.42, ground - h * 0.45, x + w * 0.58, ground}, rgb(60, 36, 30));
+}
+
+void village_at_dusk(Canvas& c, const Fonts&) {
+  c.vertical_gradient({0, 0, 1024, 400}, rgb(30, 40, 100), rgb(250, 150, 90));
+  c.circle(520, 250, 70, argb(90, 255, 220, 150));
+  c.circle(520, 250, 52, rgb(255, 214, 140));
+  c.circle(160, 480, 260, rgb(70, 70, 96));
+  c.circle(760, 520, 330, rgb(62, 60, 88));
+  c.vertical_gradient({0, 380, 1024, 1024}, rgb(60, 54, 66), rgb(30, 26, 34));
+  house(c, 40, 380, 120, 90, rgb(120, 90, 80), rgb(90, 40, 40));
+  house(c, 210, 380, 90, 70, rgb(110, 96, 86), rgb(70, 50, 60));
+  house(c, 450, 380, 150, 110, rgb(128, 100, 84), rgb(96, 46, 42));
+  house(c, 680, 380, 110, 80, rgb(112, 92, 80), rgb(80, 44, 50));
+  c.polygon({{200, 1024}, {340, 380}, {400, 380}, {600, 1024}}, rgb(96, 84, 80));
+  for (int k = 0; k < 5; ++k) {  // lanterns along the street
+    const double y = 420 + 60.0 * k, spread = 40 + 40.0 * k;
+    c.circle(370 - spread, y, 10 + 2 * k, argb(70, 255, 200, 120));
+    c.circle(370 - spread, y, 4 + k, rgb(255, 220, 150));
+  }
+}
+
+void tree(Canvas& c, double x, double ground, double size, uint32_t leaf) {
+  c.fill({x - size * 0.08, ground - size * 1.2, x + size * 0.08, ground}, rgb(70, 48, 32));
+  c.circle(x, ground - size * 1.3, size * 0.55, leaf);
+  c.circle(x - size * 0.35, ground - size * 1.05, size * 0.4, leaf);
+  c.circle(x + size * 0.35, ground - size * 1.05, size * 0.4, leaf);
+}
+
+void forest_path(Canvas& c, const Fonts&) {
+  c.vertical_gradient({0, 0, 1024, 420}, rgb(150, 200, 230), rgb(210, 230, 200));
+  c.vertical_gradient({0, 420, 1024, 1024}, rgb(96, 150, 80), rgb(40, 80, 40));
+  for (int i = 0; i < 12; ++i) tree(c, 40 + i * 90.0, 440, 110, rgb(50, 110 + (i % 3) * 12, 60));
+  c.polygon({{250, 1024}, {300, 440}, {340, 440}, {520, 1024}}, rgb(176, 150, 110));
+  tree(c, 80, 700, 220, rgb(40, 96, 50));
+  tree(c, 560, 720, 240, rgb(36, 90, 46));
+  Lcg r{0xF0E57u};
+  for (int i = 0; i < 200; ++i)
+    c.circle(r.unit() * 1024, 450 + r.unit() * 574, 2 + r.unit() * 3, argb(200, 230, 220, 120));
+}
+
+void night_sky(Canvas& c, const Fonts&) {
+  c.vertical_gradient({0, 0, 1024, 1024}, rgb(6, 8, 30), rgb(40, 40, 90));
+  Lcg r{0x57A25u};
+  for (int i = 0; i < 400; ++i) {
+    const double x = r.unit() * 1024, y = r.unit() * 800, s = 0.6 + r.unit() * 1.4;
+    c.circle(x, y, s, argb(static_cast<uint32_t>(140 + r.unit() * 115), 255, 255, 230));
+  }
+  c.circle(500, 160, 60, argb(60, 255, 255, 220));
+  c.circle(500, 160, 44, rgb(250, 246, 220));
+  c.circle(518, 150, 40, rgb(10, 14, 40));  // the crescent's shadow
+  c.circle(300, 900, 420, rgb(20, 24, 40));
+  c.circle(860, 860, 380, rgb(16, 20, 34));
+}
+
+void memory_scene(Canvas& c, const Fonts&) {
+  c.vertical_gradient({0, 0, 1024, 1024}, rgb(200, 170, 120), rgb(90, 60, 40));
+  for (int k = 0; k < 6; ++k) c.ring(320, 240, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(120 - 18 * k), 255, 240, 200));
+  c.circle(320, 240, 50, argb(220, 255, 245, 220));
+  // Two figures hand in hand against the light.
+  for (double x : {250.0, 380.0}) {
+    c.circle(x, 300, 26, rgb(60, 40, 30));
+    c.polygon({{x - 34, 480}, {x - 20, 330}, {x + 20, 330}, {x + 34, 480}}, rgb(60, 40, 30));
+  }
+  c.line(280, 390, 350, 390, 10, rgb(60, 40, 30));
+}
+
+// --- characters (512 x 512 with alpha; the figure stands on the lower edge)
+
+struct Look {
+  uint32_t hair, robe, robe_dark, eyes;
+  bool long_hair;
+};
+
+void figure(Canvas& c, const Look& look, int pose) {
+  const double cx = 256;
+  constexpr uint32_t kSkin = rgb(248, 220, 198);
+  if (look.long_hair) c.round_rect({cx - 92, 96, cx + 92, 340}, 70, look.hair);
+  c.polygon({{cx - 150, 512}, {cx - 70, 260}, {cx + 70, 260}, {cx + 150, 512}}, look.robe);
+  c.polygon({{cx - 30, 512}, {cx - 12, 270}, {cx + 12, 270}, {cx + 30, 512}}, look.robe_dark);
+  c.round_rect({cx - 84, 250, cx + 84, 300}, 22, look.robe);
+  c.fill({cx - 22, 210, cx + 22, 262}, rgb(236, 204, 182));  // neck
+  c.circle(cx, 165, 76, kSkin);
+  // The fringe: the top of a larger circle, with three locks over the forehead.
+  c.shape({cx - 90, 60, cx + 90, 140},
+          [=](double x, double y) { return std::max(std::hypot(x - cx, y - 160) - 86, y - 122); }, look.hair);
+  for (int k = -1; k <= 1; ++k)
+    c.polygon({{cx + 44 * k - 26, 118}, {cx + 44 * k + 26, 118}, {cx + 44 * k + 6 * k, 146}}, look.hair);
+  // Eyes and mouth by pose: 0 calm, 1 smiling.
+  for (double ex : {cx - 30.0, cx + 30.0}) {
+    if (pose == 0) {
+      c.circle(ex, 176, 11, kWhite);
+      c.circle(ex, 177, 8, look.eyes);
+      c.circle(ex + 3, 173, 3, kWhite);
+    } else {
+      c.shape({ex - 14, 160, ex + 14, 180},
+              [=](double x, double y) { return std::max(std::fabs(std::hypot(x - ex, y - 182) - 10) - 1.8, y - 180); },
+              look.eyes);
+    }
+    c.line(ex - 12, 158, ex + 10, 156, 3, look.hair);  // brows
+  }
+  if (pose == 0) {
+    c.line(cx - 9, 212, cx + 9, 212, 3, rgb(170, 90, 90));
+  } else {
+    c.shape({cx - 18, 200, cx + 18, 222},
+            [=](double x, double y) { return std::max(std::fabs(std::hypot(x - cx, y - 200) - 14) - 1.8, 204 - y); },
+            rgb(190, 80, 80));
+    c.circle(cx - 46, 198, 10, argb(90, 255, 120, 120));
+    c.circle(cx + 46, 198, 10, argb(90, 255, 120, 120));
+  }
+}
+
+const Look kLooks[2] = {
+    {rgb(120, 70, 40), rgb(60, 110, 170), rgb(40, 80, 130), rgb(40, 90, 60), true},
+    {rgb(40, 40, 50), rgb(150, 60, 50), rgb(110, 40, 34), rgb(90, 50, 30), false},
+};
+const char* const kNames[2] = {"エリン", "ガルド"};
+
+void name_plate(Canvas& c, const Fonts& f, const char* name) {
+  panel(c, {2, 6, 200, 58}, 10);
+  c.circle(24, 32, 7, kGold);
+  c.text(f.large.get(), name, 40, 20, kWhite);
+}
+
+// --- window manager and dialogs
+
+// The frame's rim at a distance d inward from the outer edge.
+uint32_t rim(double d) {
+  if (d < 1) return 0;
+  if (d < 2) return argb(220, 30, 20, 10);
+  if (d < 5) return mix(kGold, kGoldDark, (d - 2) / 3);
+  if (d < 6) return argb(220, 30, 20, 10);
+  return 0;
+}
+
+void window_frame(Canvas& c, const Fonts& f) {
+  // Corners of 24 x 24 at (0,0), (0,25), (25,0), (25,25); the rim is rounded with
+  // radius 12 and runs straight into the 10 x 10 edges.
+  struct Corner {
+    int x, y;
+    bool right, bottom;
+  };
+  for (const Corner k : {Corner{0, 0, false, false}, Corner{0, 25, false, true}, Corner{25, 0, true, false},
+                         Corner{25, 25, true, true}}) {
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const double px = (k.right ? 23 - x : x) + 0.5, py = (k.bottom ? 23 - y : y) + 0.5;
+        const double R = 12;
+        double d;
+        if (px < R && py < R)
+          d = R - std::hypot(R - px, R - py);
+        else
+          d = std::min(px, py);
+        c.set(k.x + x, k.y + y, rim(d));
+      }
+  }
+  // Edges: left, top, right, bottom, 10 x 10 each at y 52.
+  for (int i = 0; i < 4; ++i)
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const double d = i == 0 ? x + 0.5 : i == 1 ? y + 0.5 : i == 2 ? 9.5 - x : 9.5 - y;
+        c.set(i * 11 + x, 52 + y, rim(d));
+      }
+  // Dialog buttons, 77 x 26: yes highlight (50,0), yes (50,26), no highlight (50,52), no (50,78).
+  const char* labels[2] = {"はい", "いいえ"};
+  for (int b = 0; b < 2; ++b) {
+    const double top = 52.0 * b;
+    const Rect hl{50, top, 127, top + 26};
+    const Rect bt{50, top + 26, 127, top + 52};
+    c.round_rect(hl, 8, argb(255, 120, 100, 60));
+    c.round_frame(hl, 8, 2, kHighlight);
+    panel(c, bt, 8);
+    centred_text(c, f.medium.get(), labels[b], bt, kWhite);
+  }
+  // Shade pieces around (106,106)-(128,128): corners 8 x 8, edges 3 or 4 wide.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      for (const auto& [ox, oy, rx, by] : {std::tuple{106, 106, false, false}, std::tuple{106, 120, false, true},
+                                          std::tuple{120, 106, true, false}, std::tuple{120, 120, true, true}}) {
+        const double px = (rx ? 7 - x : x) + 0.5, py = (by ? 7 - y : y) + 0.5;
+        const double d = std::hypot(8 - px, 8 - py);
+        const double a = std::clamp(8.5 - d, 0.0, 1.0);
+        c.set(ox + x, oy + y, argb(static_cast<uint32_t>(std::lround(a * 255)), 0, 0, 0));
+      }
+    }
+  c.fill({106, 115, 109, 119}, rgb(0, 0, 0));
+  c.fill({115, 106, 119, 109}, rgb(0, 0, 0));
+  c.fill({125, 115, 128, 119}, rgb(0, 0, 0));
+  c.fill({115, 125, 119, 128}, rgb(0, 0, 0));
+}
+
+void window_tile(Canvas& c, const Fonts&) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      // A quiet diagonal weave that repeats without seams.
+      const bool light = ((x + y) / 8 + (x - y + 32) / 8) % 2 == 0;
+      c.set(x, y, light ? rgb(40, 50, 92) : rgb(34, 42, 80));
+    }
+}
+
+const char* const kDialogQuestions[DIALOG_TYPE_COUNT] = {
+    "セーブしますか？",          "ロードしますか？",       "上書きしますか？",
+    "削除しますか？",            "タイトルに戻りますか？", "ゲームを終了しますか？",
+    "設定を保存しますか？",      "ここまでの記録を\nセーブしますか？", "はじめからにしますか？",
+    "この内容で\nよろしいですか？\n変更はあとで戻せません。", "出撃しますか？", "購入しますか？",
+    "ターンを終了しますか？",
+};
+// The dialog's question pictures by type, in the dialog's own order.
+constexpr int kDialogPictures[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216, 217, 228, 230, 231, 229, 232};
+
+void dialog_question(Canvas& c, const Fonts& f, const char* question) {
+  c.text(f.medium.get(), question, 16, 20, kWhite);
+}
+
+// --- message window and choice list
+
+void wait_cursor(Canvas& c, const Fonts&) {
+  c.polygon({{8, 10}, {24, 10}, {16, 24}}, kGold);
+  c.polygon({{11, 12}, {21, 12}, {16, 20}}, argb(255, 255, 236, 170));
+}
+
+void choice_bar(Canvas& c, const Fonts&) {
+  // 64 x 48, drawn at half height: left cap 0-16, middle 16-48, right cap 48-64.
+  const Rect bar{2, 6, 62, 42};
+  c.round_rect(bar, 18, argb(150, 255, 220, 140));
+  c.round_frame(bar, 18, 3, argb(230, 255, 240, 200));
+}
+
+// --- ADV screen interface
+
+void adv_frame_pieces(Canvas& c, const Fonts&) {
+  // Corners of 19 x 19 at (0,0), (0,19), (19,0), (19,19); edges 15 x 4 (top, bottom)
+  // at (38,0) and (38,4), 4 x 15 (left, right) at (38,8) and (42,8).
+  for (int k = 0; k < 4; ++k) {
+    const bool right = k >= 2, bottom = k % 2 == 1;
+    const int ox = right ? 19 : 0, oy = bottom ? 19 : 0;
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 19; ++x) {
+        const double px = (right ? 18 - x : x) + 0.5, py = (bottom ? 18 - y : y) + 0.5;
+        const double R = 10;
+        const double d = px < R && py < R ? R - std::hypot(R - px, R - py) : std::min(px, py);
+        uint32_t v = 0;
+        if (d >= 0 && d < 1.5) v = kGold;
+        else if (d >= 1.5 && d < 4) v = kGoldDark;
+        c.set(ox + x, oy + y, v);
+      }
+  }
+  for (int x = 38; x < 53; ++x) {
+    c.set(x, 0, kGold); c.set(x, 1, kGoldDark); c.set(x, 2, kGoldDark); c.set(x, 3, kGoldDark);
+    c.set(x, 4, kGoldDark); c.set(x, 5, kGoldDark); c.set(x, 6, kGoldDark); c.set(x, 7, kGold);
+  }
+  for (int y = 8; y < 23; ++y) {
+    c.set(38, y, kGold); c.set(39, y, kGoldDark); c.set(40, y, kGoldDark); c.set(41, y, kGoldDark);
+    c.set(42, y, kGoldDark); c.set(43, y, kGoldDark); c.set(44, y, kGoldDark); c.set(45, y, kGold);
+  }
+}
+
+void icon_play(Canvas& c, double x, double y, double s, uint32_t col) {
+  c.polygon({{x - s * 0.4, y - s * 0.5}, {x + s * 0.5, y}, {x - s * 0.4, y + s * 0.5}}, col);
+}
+
+void adv_interface_sheet(Canvas& c, const Fonts& f) {
+  // Menu labels, 90 x 20, at x 0 and the y of each item.
+  struct Label {
+    int y;
+    const char* text;
+  };
+  for (const Label l : {Label{0, "ウィンドウ消去"}, Label{20, "セーブ"}, Label{40, "ロード"}, Label{60, "設定"},
+                        Label{80, "ゲーム終了"}, Label{100, "閉じる"}, Label{150, "回想を終える"},
+                        Label{170, "タイトルへ"}, Label{190, "画面モード"}})
+    centred_text(c, f.small.get(), l.text, {0, static_cast<double>(l.y), 90, l.y + 20.0}, kWhite);
+  // Message-frame buttons 33 x 15 at y 120 (auto, skip, backlog), highlights at y 136.
+  for (int b = 0; b < 3; ++b) {
+    for (int h = 0; h < 2; ++h) {
+      const Rect r{33.0 * b, 120.0 + 16 * h, 33.0 * b + 33, 135.0 + 16 * h};
+      if (h == 0)
+        panel(c, r, 5);
+      else
+        c.round_rect(r, 5, argb(110, 255, 240, 200));
+      const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+      const uint32_t col = h == 0 ? kGold : kWhite;
+      if (b == 0) icon_play(c, cx, cy, 9, col);
+      if (b == 1) {
+        icon_play(c, cx - 4, cy, 8, col);
+        icon_play(c, cx + 4, cy, 8, col);
+      }
+      if (b == 2)
+        for (int k = -1; k <= 1; ++k) c.line(cx - 7, cy + 3 * k, cx + 7, cy + 3 * k, 1.5, col);
+    }
+  }
+  // Backlog buttons 52 x 22 at (90, 0/22/44) (close, stop voice, play voice) and
+  // their highlights at x 142.
+  for (int b = 0; b < 3; ++b)
+    for (int h = 0; h < 2; ++h) {
+      const Rect r{90.0 + 52 * h, 22.0 * b, 142.0 + 52 * h, 22.0 * b + 22};
+      if (h == 0)
+        panel(c, r, 6);
+      else
+        c.round_rect(r, 6, argb(110, 255, 240, 200));
+      const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+      const uint32_t col = h == 0 ? kGold : kWhite;
+      if (b == 0) {
+        c.line(cx - 5, cy - 5, cx + 5, cy + 5, 2, col);
+        c.line(cx - 5, cy + 5, cx + 5, cy - 5, 2, col);
+      }
+      if (b == 1) c.fill({cx - 5, cy - 5, cx + 5, cy + 5}, col);
+      if (b == 2) icon_play(c, cx, cy, 11, col);
+    }
+  // Arrow columns 15 x 38 at (90,66) (older) and (118,66) (newer); the highlights
+  // 13 x 13 and 13 x 9 at (105,66), (105,79), (133,66), (133,79).
+  for (int k = 0; k < 2; ++k) {
+    const double x0 = 90.0 + 28 * k;
+    c.round_rect({x0, 66, x0 + 15, 104}, 4, kPanelBottom);
+    const double dir = k == 0 ? -1 : 1;
+    for (double cy : {76.0, 92.0}) {
+      const double tip = cy + dir * 4;
+      c.polygon({{x0 + 3, cy - dir * 3}, {x0 + 12, cy - dir * 3}, {x0 + 7.5, tip}}, kGold);
+    }
+    c.round_rect({x0 + 15, 66, x0 + 28, 79}, 3, argb(120, 255, 240, 200));
+    c.round_rect({x0 + 15, 79, x0 + 28, 88}, 3, argb(120, 255, 240, 200));
+  }
+  // Scrollbar thumb: caps and middle, 16 x 6 each, at (146, 66/72/78).
+  c.round_rect({147, 66, 161, 78}, 5, kGold);
+  c.fill({147, 72, 161, 78}, kGold);
+  c.round_rect({147, 78, 161, 84}, 3, kGold);
+  c.fill({147, 78, 161, 81}, kGold);
+  // Menu item frame (100,228) and its hover highlight (0,228), 100 x 28.
+  panel(c, {100, 228, 200, 256}, 6);
+  c.round_rect({0, 228, 100, 256}, 6, argb(120, 255, 240, 200));
+}
+
+void choice_frame(Canvas& c, const Fonts&) {
+  // Parts: left 50 x 100 at (0,0), right 50 x 100 at (50,0), and two ornaments of
+  // 52 x 88 at (100,0) and (152,0).
+  for (int k = 0; k < 2; ++k) {
+    const double x0 = 50.0 * k;
+    const double ox = k == 0 ? x0 + 8 : x0 + 42;
+    c.line(ox, 6, ox, 94, 3, kGold);
+    c.circle(ox, 50, 8, kGold);
+    c.circle(ox, 50, 4, kGoldDark);
+    c.line(ox, 6, k == 0 ? ox + 26 : ox - 26, 6, 3, kGold);
+    c.line(ox, 94, k == 0 ? ox + 26 : ox - 26, 94, 3, kGold);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const double cx = 126.0 + 52 * k;
+    c.polygon({{cx, 8}, {cx + 18, 44}, {cx, 80}, {cx - 18, 44}}, argb(200, 232, 196, 110));
+    c.polygon({{cx, 22}, {cx + 10, 44}, {cx, 66}, {cx - 10, 44}}, argb(255, 255, 240, 200));
+  }
+}
+
+void param_labels(Canvas& c, const Fonts& f) {
+  const char* labels[3] = {"レベル", "好感度", "傾向"};
+  for (int k = 0; k < 3; ++k) {
+    const Rect r{0, 20.0 * k, 44, 20.0 * k + 20};
+    c.round_rect(r, 4, kPanelBottom);
+    centred_text(c, f.small.get(), labels[k], r, kWhite);
+  }
+  c.polygon({{54, 4}, {62, 16}, {46, 16}}, rgb(120, 220, 120));   // up (44, 0)
+  c.polygon({{46, 24}, {62, 24}, {54, 36}}, rgb(230, 100, 100));  // down (44, 20)
+}
+
+void param_popup(Canvas& c, const Fonts&) {
+  panel(c, {0, 0, 128, 128}, 10);
+}
+
+// --- digits: codes 0-9, '.', ':', '/', '%', '+', '-', '>'
+
+// A 5 x 7 dot font for the glyph pictures.
+constexpr uint8_t kDots[17][7] = {
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}, {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00},
+    {0x01, 0x02, 0x02, 0x04, 0x08, 0x08, 0x10}, {0x19, 0x19, 0x02, 0x04, 0x08, 0x13, 0x13},
+    {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}, {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},
+    {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08},
+};
+
+// The glyph fills the font's cell (from the top-left) of a square picture.
+void digit_glyph(Canvas& c, int code, double cell, uint32_t colour) {
+  const double dot = cell / 9.0;
+  const double x0 = cell * 0.5 - 2.5 * dot, y0 = cell * 0.5 - 3.5 * dot;
+  for (int row = 0; row < 7; ++row)
+    for (int col = 0; col < 5; ++col)
+      if (kDots[code][row] & (0x10 >> col)) {
+        const Rect r{x0 + col * dot, y0 + row * dot, x0 + (col + 1) * dot, y0 + (row + 1) * dot};
+        c.round_rect({r.x0 + 1, r.y0 + 1, r.x1 + 1, r.y1 + 1}, dot * 0.3, argb(160, 0, 0, 0));
+        c.round_rect(r, dot * 0.3, colour);
+      }
+}
+
+std::vector<PictureSpec> build_table() {
+  std::vector<PictureSpec> t;
+  auto add = [&t](int number, uint32_t w, uint32_t h, std::string what, std::function<void(Canvas&, const Fonts&)> draw) {
+    t.push_back({number, w, h, std::move(what), std::move(draw)});
+  };
+
+  // Backgrounds and the event picture: the layer's 1024 x 1024 texture.
+  add(kBackgrounds[0].picture, 1024, 1024, "background 0: village at dusk", village_at_dusk);
+  add(kBackgrounds[1].picture, 1024, 1024, "background 1: forest path", forest_path);
+  add(kBackgrounds[2].picture, 1024, 1024, "background 2: night sky", night_sky);
+  add(kEventPictures[0].picture, 1024, 1024, "event picture 0: a memory", memory_scene);
+
+  // Character poses (512 x 512) and name plates (the 256 x 64 strip of a plate texture).
+  for (int k = 0; k < 2; ++k) {
+    const CharacterMap& ch = kCharacters[k];
+    for (size_t pose = 0; pose < ch.poses.size(); ++pose)
+      add(ch.poses[pose], 512, 512, "character " + std::to_string(ch.chara_no) + " pose " + std::to_string(pose),
+          [k, pose](Canvas& c, const Fonts&) { figure(c, kLooks[k], static_cast<int>(pose)); });
+    add(ch.name_plate, 256, 64, "name plate of character " + std::to_string(ch.chara_no),
+        [k](Canvas& c, const Fonts& f) { name_plate(c, f, kNames[k]); });
+  }
+
+  // The three system textures: the mouse cursor, the system bar, the exit-dialog panel.
+  add(6188, 32, 32, "system: mouse cursor", [](Canvas& c, const Fonts&) {
+    c.line(9, 15, 15, 27, 6, rgb(20, 20, 30));
+    c.polygon({{1, 1}, {1, 25}, {19, 18}}, rgb(20, 20, 30));
+    c.line(9, 15, 15, 27, 3, kWhite);
+    c.polygon({{3, 5}, {3, 21}, {15, 17}}, kWhite);
+  });
+  add(24599, 64, 64, "system: bar (left cap above, middle and right cap below)", [](Canvas& c, const Fonts&) {
+    c.vertical_gradient({0, 0, 64, 32}, argb(220, 40, 56, 104), argb(220, 18, 24, 56));
+    c.fill({0, 30, 64, 32}, kGold);
+    c.vertical_gradient({0, 32, 64, 64}, argb(220, 40, 56, 104), argb(220, 18, 24, 56));
+    c.fill({0, 62, 64, 64}, kGold);
+  });
+  add(184, 256, 256, "system: exit-dialog panel and its button highlights", [](Canvas& c, const Fonts& f) {
+    panel(c, {0, 0, 256, 109}, 12);
+    centred_text(c, f.medium.get(), "ゲームを終了しますか？", {0, 14, 256, 50}, kWhite);
+    const char* labels[2] = {"はい", "いいえ"};
+    const Rect buttons[2] = {{39, 63, 116, 88}, {137, 63, 214, 88}};
+    for (int b = 0; b < 2; ++b) {
+      c.round_rect(buttons[b], 6, argb(255, 28, 36, 72));
+      c.round_frame(buttons[b], 6, 1.5, kGoldDark);
+      centred_text(c, f.medium.get(), labels[b], buttons[b], kWhite);
+    }
+    for (const double top : {110.0, 136.0}) {
+      c.round_rect({0, top, 78, top + 25}, 6, argb(90, 255, 240, 200));
+      c.round_frame({0, top, 78, top + 25}, 6, 2, kHighlight);
+    }
+  });
+
+  // The window manager's frame sheet and background tile.
+  add(WINDOW_FRAME_PICTURE, 128, 128, "window frame: corners, edges, dialog buttons, shade", window_frame);
+  add(WINDOW_TILE_PICTURE, 32, 32, "window background tile", window_tile);
+
+  // Yes/no dialog questions: one size for all, since a dialog hands each type's
+  // picture to the same item slot.
+  for (int type = 0; type < DIALOG_TYPE_COUNT; ++type)
+    add(kDialogPictures[type], 256, 128, "dialog question, type " + std::to_string(type),
+        [type](Canvas& c, const Fonts& f) { dialog_question(c, f, kDialogQuestions[type]); });
+
+  // Digit fonts: font 2 (cell 32) at 8924, font 1 (cell 18) at 8941, font 0 (cell 16)
+  // at 8958, codes 0 to 16 each.
+  struct DigitFont {
+    int first;
+    uint32_t size;
+    double cell;
+    uint32_t colour;
+  };
+  for (const DigitFont d : {DigitFont{8924, 32, 32, rgb(255, 236, 170)}, DigitFont{8941, 32, 18, kWhite},
+                            DigitFont{8958, 16, 16, kWhite}})
+    for (int code = 0; code < 17; ++code)
+      add(d.first + code, d.size, d.size, "digit font glyph " + std::to_string(code),
+          [d, code](Canvas& c, const Fonts&) { digit_glyph(c, code, d.cell, d.colour); });
+
+  // Message window: wait cursor and the choice highlight bar.
+  add(PICTURE_WAIT_CURSOR, 32, 32, "message wait cursor", wait_cursor);
+  add(PICTURE_CHOICE_BAR, 64, 48, "choice highlight bar", choice_bar);
+
+  // ADV scene interface.
+  add(25042, 64, 64, "message and backlog frame pieces", adv_frame_pieces);
+  add(25041, 256, 256, "interface sheet: buttons, arrows, thumb, menu labels", adv_interface_sheet);
+  add(25013, 256, 128, "choice frame parts", choice_frame);
+  add(215, 64, 64, "parameter popup labels and arrows", param_labels);
+  add(241, 128, 128, "parameter popup panel", param_popup);
+
+  std::sort(t.begin(), t.end(), [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
+  return t;
+}
+
+}  // namespace
+
+const std::vector<PictureSpec>& demo_pictures() {
+  static const std::vector<PictureSpec> table = build_table();
+  return table;
+}
+
+}  // namespace demo

@@ -1,0 +1,49 @@
+// The pictures of the demo data set (archive 01): which picture number is what, at
+// which size, and how it is drawn. Every picture the demo loads is listed here, at
+// the size its callers assume (textures are made at the picture's size and copies
+// need equal sizes).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/demo/canvas.h"
+
+namespace demo {
+
+// The fonts pictures with text are drawn with. A missing font leaves the text out
+// (the pictures keep their sizes and shapes).
+struct Fonts {
+  std::unique_ptr<host::gfx::GlyphFont> small;   // 12 px cell
+  std::unique_ptr<host::gfx::GlyphFont> medium;  // 16 px cell
+  std::unique_ptr<host::gfx::GlyphFont> large;   // 24 px cell
+  Fonts();
+  ~Fonts();
+};
+
+struct PictureSpec {
+  int number;  // entry of archive 01
+  uint32_t width, height;
+  std::string what;
+  std::function<void(Canvas&, const Fonts&)> draw;
+};
+
+// Background and event-picture numbers of the scripts and the pictures they show.
+struct SceneMap {
+  int index;    // background or event number in a script
+  int picture;  // entry of archive 01
+};
+extern const SceneMap kBackgrounds[3];
+extern const SceneMap kEventPictures[1];
+// A character of the scripts: its pose pictures (by pose number) and name plate.
+struct CharacterMap {
+  int chara_no;
+  std::vector<int> poses;
+  int name_plate;
+};
+extern const CharacterMap kCharacters[2];
+
+// Every picture, in rising number order.
+const std::vector<PictureSpec>& demo_pictures();
+
+}  // namespace demo

@@ -1,0 +1,190 @@
+#include "tools/demo/sounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SYSTEM/system_sound.h"
+#include "tools/common/ogg_encode.h"
+
+namespace demo {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A mixing buffer of interleaved stereo or mono frames in floating point.
+struct Mix {
+  int channels;
+  std::vector<double> s;
+  Mix(int ch, uint32_t frames) : channels(ch), s(static_cast<size_t>(frames) * ch, 0.0) {}
+  uint32_t frames() const { return static_cast<uint32_t>(s.size() / channels); }
+  void add(uint32_t frame, double v, double pan = 0.0) {
+    if (frame >= frames()) return;
+    if (channels == 1) {
+      s[frame] += v;
+      return;
+    }
+    s[static_cast<size_t>(frame) * 2] += v * (1 - pan) * 0.5;
+    s[static_cast<size_t>(frame) * 2 + 1] += v * (1 + pan) * 0.5;
+  }
+  std::vector<int16_t> pcm(double gain) const {
+    std::vector<int16_t> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      const double v = std::clamp(s[i] * gain, -1.0, 1.0);
+      out[i] = static_cast<int16_t>(std::lround(v * 32000));
+    }
+    return out;
+  }
+};
+
+double note_hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// A soft plucked note that starts and ends at exactly zero within [start, start+len).
+void pluck(Mix& m, uint32_t start, uint32_t len, int midi, double amp, double pan) {
+  const double f = note_hz(midi);
+  const uint32_t attack = std::min<uint32_t>(len / 4, kSoundRate / 100);
+  for (uint32_t i = 0; i < len; ++i) {
+    const double t = static_cast<double>(i) / kSoundRate;
+    double env = std::exp(-3.0 * t);
+    if (i < attack) env *= static_cast<double>(i) / attack;
+    env *= std::min(1.0, 8.0 * (len - i) / len);  // a short release that ends at zero
+    const double v = std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t) + 0.12 * std::sin(6 * kPi * f * t);
+    m.add(start + i, amp * env * v, pan);
+  }
+}
+
+struct Phrase {
+  std::vector<int> melody;  // midi notes, 0 a rest
+  std::vector<int> bass;    // one bass note per two melody notes
+};
+
+// Plays the phrase over [start, start + frames) with equal note lengths.
+void play(Mix& m, uint32_t start, uint32_t frames, const Phrase& p) {
+  const size_t n = p.melody.size();
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t a = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * k / n);
+    const uint32_t b = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * (k + 1) / n);
+    if (p.melody[k]) pluck(m, a, b - a, p.melody[k], 0.5, (k % 2 ? 0.3 : -0.3));
+  }
+  const size_t nb = p.bass.size();
+  for (size_t k = 0; k < nb; ++k) {
+    const uint32_t a = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * k / nb);
+    const uint32_t b = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * (k + 1) / nb);
+    if (p.bass[k]) pluck(m, a, b - a, p.bass[k], 0.45, 0.0);
+  }
+}
+
+struct Tune {
+  Phrase intro, body;
+  double body_seconds;
+};
+
+// The two pieces of the demo and a plain one for any other number.
+Tune tune_for(int bgm) {
+  switch (bgm) {
+    case 0:  // the village: a bright major tune
+      return {{{60, 64, 67, 72}, {48, 55}},
+              {{72, 71, 69, 67, 65, 67, 69, 64}, {53, 48, 50, 55}},
+              2.4};
+    case 18:  // the night: slow minor steps
+      return {{{57, 0, 60, 64, 0, 62}, {45, 52, 45}},
+              {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}},
+              3.2};
+    default:
+      return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};
+  }
+}
+
+uint32_t loop_start_of(int bgm) {
+  return bgm >= 0 && bgm < BGM_LOOP_TABLE_MAX ? BGM_LOOP_TABLE[bgm] : 0;
+}
+
+std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
+  const Tune tune = tune_for(bgm);
+  const uint32_t intro = loop_start_of(bgm);
+  const uint32_t body = static_cast<uint32_t>(tune.body_seconds * kSoundRate);
+  Mix m(2, intro + body);
+  // A piece whose loop starts at 0 has no intro to play.
+  if (intro > 0) play(m, 0, intro, tune.intro);
+  play(m, intro, body, tune.body);
+  *loop_start = intro;
+  return m.pcm(0.6);
+}
+
+}  // namespace
+
+MusicPiece make_music(int bgm) {
+  MusicPiece p;
+  p.bgm = bgm;
+  const std::vector<int16_t> pcm = music_pcm(bgm, &p.loop_start);
+  p.frames = static_cast<uint32_t>(pcm.size() / 2);
+  p.ogg = ogg_encode::encode(pcm, {2, kSoundRate, 0.2f, 0x7A10 + bgm});
+  return p;
+}
+
+SoundEffect make_sound_effect(int se) {
+  SoundEffect e;
+  e.se = se;
+  e.entry = se >= 0 && se < SE_TABLE_MAX ? SE_TABLE[se] : -1;
+  // Interface sounds have their own characters; any other number gets a bell whose
+  // pitch follows the number.
+  struct Shape {
+    double seconds, f0, f1, decay;
+    bool square;
+  };
+  Shape s{0.5, 880.0 * std::pow(2.0, (se % 12) / 12.0), 0, 6.0, false};
+  switch (se) {
+    case 236: s = {0.18, 660, 1320, 14, false}; break;  // opening: a rising blip
+    case 237: s = {0.25, 160, 140, 8, true}; break;     // refused: a low buzz
+    case 238: s = {0.30, 988, 1319, 10, false}; break;  // decision: two-tone chime
+    case 254: s = {0.18, 1100, 550, 14, false}; break;  // cancel: a falling blip
+    case 255: s = {0.06, 2000, 2000, 40, false}; break; // pointer moved: a tick
+    default: break;
+  }
+  const uint32_t frames = static_cast<uint32_t>(s.seconds * kSoundRate);
+  Mix m(1, frames);
+  double phase = 0;
+  for (uint32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kSoundRate;
+    const double u = static_cast<double>(i) / frames;
+    double f = s.f0;
+    if (s.f1 > 0) f = se == 238 ? (u < 0.4 ? s.f0 : s.f1) : s.f0 + (s.f1 - s.f0) * u;
+    phase += 2 * kPi * f / kSoundRate;
+    double v = s.square ? (std::sin(phase) > 0 ? 0.5 : -0.5) : std::sin(phase) + 0.3 * std::sin(2.01 * phase);
+    double env = std::exp(-s.decay * t) * std::min(1.0, i / 40.0) * std::min(1.0, (frames - i) / 200.0);
+    m.add(i, v * env);
+  }
+  e.ogg = ogg_encode::encode(m.pcm(0.7), {1, kSoundRate, 0.2f, 0x5E00 + se});
+  return e;
+}
+
+Bytes make_voice(int seed, int syllables) {
+  // Syllables of a glottal tone shaped by two formants, each vowel from a small
+  // table, with a falling pitch line like a spoken phrase.
+  static const double kFormants[5][2] = {{800, 1200}, {300, 2300}, {350, 1400}, {500, 1900}, {500, 900}};
+  const double base = 180.0 + 40.0 * (seed % 4);
+  const uint32_t syllable = kSoundRate * 18 / 100;
+  const uint32_t frames = syllable * static_cast<uint32_t>(syllables) + kSoundRate / 10;
+  Mix m(1, frames);
+  double phase = 0;
+  for (uint32_t i = 0; i < frames; ++i) {
+    const uint32_t k = i / syllable;
+    if (k >= static_cast<uint32_t>(syllables)) break;
+    const double u = static_cast<double>(i % syllable) / syllable;
+    const double t = static_cast<double>(i) / frames;
+    const double f0 = base * (1.1 - 0.25 * t) * (1 + 0.03 * std::sin(2 * kPi * 5 * i / kSoundRate));
+    phase += 2 * kPi * f0 / kSoundRate;
+    const double* fm = kFormants[(static_cast<uint32_t>(seed) * 7 + k * 3) % 5];
+    double v = 0;
+    for (int h = 1; h <= 24; ++h) {
+      const double fh = f0 * h;
+      const double w = std::exp(-std::pow((fh - fm[0]) / 160, 2)) + 0.6 * std::exp(-std::pow((fh - fm[1]) / 220, 2)) +
+                       0.15 / h;
+      v += w * std::sin(h * phase);
+    }
+    const double env = std::sin(kPi * u) * std::sin(kPi * u);
+    m.add(i, 0.12 * v * env);
+  }
+  return ogg_encode::encode(m.pcm(1.0), {1, kSoundRate, 0.1f, 0x7C00 + seed});
+}
+
+}  // namespace demo
