@@ -304,7 +304,17 @@ static uint64_t next_notification_above(const std::vector<Notification>& notific
 
 // Adds `frames` 16-bit stereo frames from `src` at unit step. Gains are at most
 // kUnitGain, so every product fits 32 bits (-32768 * 65536 is the 32-bit minimum).
+// Centred sounds have one gain for both channels: a flat loop over the samples,
+// which vectorises.
 static void add_s16_stereo(int64_t* acc, const uint8_t* src, size_t frames, int32_t left, int32_t right) {
+  if (left == right) {
+    for (size_t i = 0; i < 2 * frames; ++i) {
+      int16_t s;
+      std::memcpy(&s, src + 2 * i, sizeof s);
+      acc[i] += int32_t{s} * left;
+    }
+    return;
+  }
   for (size_t i = 0; i < frames; ++i) {
     int16_t s[2];
     std::memcpy(s, src + 4 * i, sizeof s);

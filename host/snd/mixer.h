@@ -23,7 +23,8 @@ class Voice {
  public:
   virtual ~Voice() = default;
   // Adds the next `frames` stereo frames into acc (interleaved left, right) at
-  // the voice's own gain, scaled by kUnitGain.
+  // the voice's own gain, scaled by kUnitGain. Samples are 16-bit and gains at
+  // most kUnitGain, so a voice adds at most 2^31 in magnitude to a sample.
   virtual void mix_into(int64_t* acc, size_t frames) = 0;
 };
 

@@ -242,6 +242,7 @@ TEST_F(DeviceTest, OutputRateStereoPlaysEveryFrameAtGainAcrossTheWrap) {
     int32_t master_left, master_right;
   } cases[] = {
       {0, 0, kUnitGain, kUnitGain},
+      {-600, 0, kUnitGain, kUnitGain},
       {-600, 2000, kUnitGain, kUnitGain},
       {-600, -700, kUnitGain / 2, kUnitGain * 3 / 4},
   };
