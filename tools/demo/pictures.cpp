@@ -334,6 +334,17 @@ void icon_play(Canvas& c, double x, double y, double s, uint32_t col) {
   c.polygon({{x - s * 0.4, y - s * 0.5}, {x + s * 0.5, y}, {x - s * 0.4, y + s * 0.5}}, col);
 }
 
+// A button's face (a panel) or its hover highlight (a light wash the game draws
+// over the face); returns the colour of the icon on it.
+uint32_t button_face(Canvas& c, const Rect& r, double radius, bool highlight) {
+  if (!highlight) {
+    panel(c, r, radius);
+    return kGold;
+  }
+  c.round_rect(r, radius, argb(110, 255, 240, 200));
+  return kWhite;
+}
+
 void adv_interface_sheet(Canvas& c, const Fonts& f) {
   // Menu labels, 90 x 20, at x 0 and the y of each item.
   struct Label {
@@ -345,15 +356,11 @@ void adv_interface_sheet(Canvas& c, const Fonts& f) {
                         Label{170, "タイトルへ"}, Label{190, "画面モード"}})
     centred_text(c, f.small.get(), l.text, {0, static_cast<double>(l.y), 90, l.y + 20.0}, kWhite);
   // Message-frame buttons 33 x 15 at y 120 (auto, skip, backlog), highlights at y 136.
-  for (int b = 0; b < 3; ++b) {
+  for (int b = 0; b < 3; ++b)
     for (int h = 0; h < 2; ++h) {
       const Rect r{33.0 * b, 120.0 + 16 * h, 33.0 * b + 33, 135.0 + 16 * h};
-      if (h == 0)
-        panel(c, r, 5);
-      else
-        c.round_rect(r, 5, argb(110, 255, 240, 200));
+      const uint32_t col = button_face(c, r, 5, h == 1);
       const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
-      const uint32_t col = h == 0 ? kGold : kWhite;
       if (b == 0) icon_play(c, cx, cy, 9, col);
       if (b == 1) {
         icon_play(c, cx - 4, cy, 8, col);
@@ -362,18 +369,13 @@ void adv_interface_sheet(Canvas& c, const Fonts& f) {
       if (b == 2)
         for (int k = -1; k <= 1; ++k) c.line(cx - 7, cy + 3 * k, cx + 7, cy + 3 * k, 1.5, col);
     }
-  }
   // Backlog buttons 52 x 22 at (90, 0/22/44) (close, stop voice, play voice) and
   // their highlights at x 142.
   for (int b = 0; b < 3; ++b)
     for (int h = 0; h < 2; ++h) {
       const Rect r{90.0 + 52 * h, 22.0 * b, 142.0 + 52 * h, 22.0 * b + 22};
-      if (h == 0)
-        panel(c, r, 6);
-      else
-        c.round_rect(r, 6, argb(110, 255, 240, 200));
+      const uint32_t col = button_face(c, r, 6, h == 1);
       const double cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
-      const uint32_t col = h == 0 ? kGold : kWhite;
       if (b == 0) {
         c.line(cx - 5, cy - 5, cx + 5, cy + 5, 2, col);
         c.line(cx - 5, cy + 5, cx + 5, cy - 5, 2, col);
