@@ -1,19 +1,146 @@
 // The program entry: platform and game start-up in their fixed order, the main loop
 // that calls the system object's loop function once per pass, and the teardown.
-// Steps whose owners are not built yet call their interim stand-ins.
-#include "SYSTEM/interim_services.h"
+// A headless run (host/os/headless.h) also drives the virtual clock, the scripted
+// input and the frame dumps from here, around each pass.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OBJECT/gfx_device.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_log.h"
 #include "SYSTEM/system_savedata.h"
+#include "host/gfx/image.h"
 #include "host/os/dialog.h"
+#include "host/os/dialog_sdl.h"
+#include "host/os/headless.h"
+#include "host/os/headless_input.h"
 #include "host/os/text.h"
+#include "host/os/time.h"
+#include "host/os/window.h"
 #include "platform/AppLog.h"
+#include "platform/CVFS.h"
+#include "platform/KeyControl.h"
+#include "platform/LibD3D.h"
+#include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
+#include "platform/TouchGesture.h"
+
+namespace {
+
+namespace hl = host::headless;
+
+// The frame step's pacing period: under the virtual clock every pass is one frame.
+constexpr uint32_t kPassMs = 16;
+// Script numbers are also indices of the read marks in the system save.
+constexpr int32_t kAdvScriptCount = 4096;
+// Status of a run that refuses to start because of its headless settings.
+constexpr int kBadSettings = 2;
+
+void Complain(const std::string& text) { std::fprintf(stderr, "talvin: %s\n", text.c_str()); }
+
+// What a run needs from its headless settings, checked before anything starts.
+struct RunPlan {
+  std::vector<hl::InputEvent> input;
+  std::optional<int16_t> start_scene;
+  std::optional<int16_t> start_script;
+};
+
+bool MakePlan(const hl::Options& o, RunPlan* plan) {
+  bool ok = true;
+  for (const std::string& e : o.errors) Complain(e), ok = false;
+  if (o.start_scene) {
+    if (*o.start_scene < 0 || *o.start_scene >= SCENE_MAX) {
+      Complain("TALVIN_START_SCENE=" + std::to_string(*o.start_scene) + ": scenes are 0 to " +
+               std::to_string(SCENE_MAX - 1));
+      ok = false;
+    } else {
+      plan->start_scene = static_cast<int16_t>(*o.start_scene);
+    }
+  }
+  if (o.start_script) {
+    if (*o.start_script < 0 || *o.start_script >= kAdvScriptCount) {
+      Complain("TALVIN_START_SCRIPT=" + std::to_string(*o.start_script) + ": scripts are 0 to " +
+               std::to_string(kAdvScriptCount - 1));
+      ok = false;
+    } else {
+      plan->start_script = static_cast<int16_t>(*o.start_script);
+    }
+  }
+  if (!o.input_file.empty() && !o.headless) {
+    // Scripted input drives the headless window; a real one takes the user's.
+    Complain("TALVIN_INPUT needs TALVIN_HEADLESS=1");
+    return false;
+  }
+  if (!o.input_file.empty()) {
+    std::ifstream in(o.input_file, std::ios::binary);
+    if (!in) {
+      Complain("TALVIN_INPUT=" + o.input_file + ": cannot be read");
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!hl::parse_input_script(text.str(), o.input_file, &plan->input, &error)) {
+      Complain(error);
+      return false;
+    }
+    for (const hl::InputEvent& e : plan->input) {
+      if (e.kind == hl::EventKind::Key && CWinApiKey::VirtualKeyOf(e.scan) == 0) {
+        Complain(o.input_file + ":" + std::to_string(e.line) + ": the scan code " + std::to_string(e.scan) +
+                 " names no key the game reads");
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+// Writes the render target for every dump request of `pass`; false when one failed.
+bool DumpPass(const hl::Options& o, uint32_t pass) {
+  bool ok = true;
+  for (const hl::DumpRequest& d : o.dumps) {
+    if (d.pass != pass) continue;
+    host::gfx::Surface* target = CVFS::GetSurface();
+    if (!target) {
+      Complain("dump after pass " + std::to_string(pass) + ": there is no render target");
+      ok = false;
+      continue;
+    }
+    const host::gfx::SurfaceDesc desc = target->desc();
+    if (!host::gfx::write_png_rgb(d.file.c_str(), target->argb(), desc.width, desc.height)) {
+      Complain("dump after pass " + std::to_string(pass) + ": cannot write " + d.file);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   System_SetCommandLine(argc, argv);
-  // The log and the configuration file live in our folders.
+
+  // The host's backends and, for a headless run, its plan: chosen once, before
+  // anything can show a box or read the clock.
+  const hl::Options& headless = hl::options();
+  RunPlan plan;
+  if (!MakePlan(headless, &plan)) return kBadSettings;
+  host::dialog::install_default_backend();
+  host::window::install_default_backend();
+  std::unique_ptr<host::time::PassClock> clock;
+  if (headless.headless) {
+    clock = std::make_unique<host::time::PassClock>();
+    host::time::set_clock(clock.get());
+  }
+  // The log and the configuration file live in our folders; the platform calls up
+  // into the core through its hooks.
   SaveData_InstallPlatformHooks();
+  System_InstallPlatformHooks();
 
   CAppLog::ClearFile();
   LibSystem_LoadGestureApi();
@@ -32,30 +159,62 @@ int main(int argc, char** argv) {
   }
 
   SYSTEM_LOG(1, "system init.\n");
-  if (!LibSystem_Init()) {
-    LibSystem_Shutdown();
+  if (!LibSystem::Init(nullptr)) {
+    LibSystem::Shutdown();
     return 0;
   }
-  // later: the renderer takes the device just created (renderer work).
+  Gfx_SetDevice(g_lpD3DDevice);
 
   SYSTEM_LOG(1, "oja init.\n");
   System_Init();
   if (System_GetExitState() == 2) {
-    LibSystem_Shutdown();
+    LibSystem::Shutdown();
     return 1;
   }
 
   SYSTEM_LOG(1, "oja init2.\n");
   System_ResetScene();
-  System_RequestScene(SCENE_LOGO, 0);
+  if (plan.start_scene) {
+    if (plan.start_script) {
+      g_System.adv_script = *plan.start_script;
+      g_System.adv_resume_line = 0;
+    }
+    System_RequestScene(*plan.start_scene, 0);
+  } else {
+    System_RequestScene(SCENE_LOGO, 0);
+  }
+
+  // The scripted input goes into the headless window, through the letterbox as a
+  // pointer would.
+  std::optional<hl::InputPlayer> player;
+  if (!plan.input.empty())
+    player.emplace(
+        std::move(plan.input), host::window::headless_backend(),
+        [](int32_t x, int32_t y) { g_LibWindow.SetCursorGamePos(x, y); },
+        [](int32_t scan) { return CWinApiKey::VirtualKeyOf(scan); });
 
   SYSTEM_LOG(1, "enter main loop.\n");
+  bool dumps_ok = true;
+  uint32_t pass = 0;
   do {
+    ++pass;
+    if (clock) clock->begin_pass(pass, kPassMs);
     g_System.loop(&g_System);
+    if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;
+    if (player) player->deliver(pass);
+    // The run's length is up: the loop ends as if the window had quit.
+    if (headless.frames && pass >= *headless.frames) break;
   } while (g_LibWindow.PumpMessages());
 
   System_Shutdown();
-  LibSystem_Shutdown();
+  LibSystem::Shutdown();
   SYSTEM_LOG(1, "program end.\n");
-  return 0;
+  for (const hl::DumpRequest& d : headless.dumps) {
+    if (d.pass > pass) {
+      Complain("dump after pass " + std::to_string(d.pass) + " not written: the run ended after pass " +
+               std::to_string(pass));
+      dumps_ok = false;
+    }
+  }
+  return dumps_ok ? 0 : kBadSettings;
 }

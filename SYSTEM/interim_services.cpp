@@ -33,14 +33,6 @@ int LibDShow_Release() {
   Trace("LibDShow_Release");
   return 0;
 }
-int LibSystem_Init() {
-  Trace("LibSystem_Init");
-  return 1;
-}
-int LibSystem_Shutdown() {
-  Trace("LibSystem_Shutdown");
-  return 1;
-}
 
 // ---- Game core pieces of later issues ----
 namespace {
@@ -72,7 +64,6 @@ void Interim_ClearCharaTable() {
 }
 void World_LoadPointRecords(int16_t variant) { TraceArg("World_LoadPointRecords", variant); }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
-int System_InitInstallPaths() { return 1; }
 
 // ---- Subsystem 3 ----
 

@@ -21,9 +21,6 @@ int32_t LibDShow_UpdateFrame();
 int LibDShow_Release();
 // LibSystem_LoadGestureApi is real: platform/TouchGesture.h.
 #include "platform/TouchGesture.h"
-// interim: LibSystem::Init and Shutdown of the platform start-up.
-int LibSystem_Init();
-int LibSystem_Shutdown();
 
 // ---- Game core pieces of later issues -----------------------------------------
 // interim: the character table and the character setters the save file calls
@@ -42,8 +39,6 @@ void Interim_ClearCharaTable();
 void World_LoadPointRecords(int16_t variant);
 // interim: System_ResetGameState (game state words and new-game reset).
 void System_ResetGameState();
-// interim: install folder and voice paths (program entry completion).
-int System_InitInstallPaths();
 
 // ---- Subsystems 4 to 7: scene entries and the battle animations ---------------
 // interim: each entry records its call and creates nothing.

@@ -167,6 +167,13 @@ void System_FadeOut(uint8_t r, uint8_t g, uint8_t b, int16_t frames);
 void System_StepFade();
 
 // Start-up and shutdown.
+// The install folder (registry value, else the program's folder) with the voice
+// archive: it becomes the current folder and gives the voice paths. 1 usable, 0 after
+// a box.
+int System_InitInstallPaths();
+// Fills the platform's calls into the core (voice paths, exit dialog, release, the
+// frame step in use, the game pointer).
+void System_InstallPlatformHooks();
 void System_Init();
 void System_Shutdown();
 const char* System_GetVoicePath(int16_t index);

@@ -15,6 +15,9 @@ class LibDSound {
   static constexpr int kStreamSlots = 30;
 
   LibDSound();
+  // The platform start-up's factory: a new object with Init done, or null (the object
+  // freed) when Init failed.
+  static LibDSound* Create();
   // Joins every play thread (data-folder voices, music, archive voices).
   virtual ~LibDSound();
   LibDSound(const LibDSound&) = delete;

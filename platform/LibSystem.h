@@ -3,8 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 
+class BaseDSound;
+
 class LibSystem {
  public:
+  // Starts every platform service in order: the single-instance lock, the
+  // configuration, the window (switched to full screen when the configuration says
+  // so), the input object, the graphics device, the sound device and library, the
+  // master volume. Returns the window handle, or null when the game must end at once
+  // (the services started so far stay up for Shutdown).
+  static void* Init(void* instance);
+  // Releases what Init started, in reverse, writing the configuration first (once per
+  // run, with the display mode in force now). Every step tests and clears its pointer,
+  // so a second call does nothing.
+  static void Release();
+  // Drops the single-instance lock, Release, and destroys the window; 1.
+  static int Shutdown();
+  // Asks the window to switch between window and full screen; 0.
+  static int PostDisplayToggle();
+
   // Opens `file` (CP932) with the program the desktop associates with it, in
   // `folder` (the current folder when null or empty). Returns 1 when it was started;
   // otherwise shows "\"<file>\"\n<reason>\n\nコード: <code>" owned by `owner`, captioned
@@ -37,3 +54,8 @@ class LibSystem {
   static int FormatString(char* buffer, size_t size, size_t max_count, const char* format, ...)
       __attribute__((format(printf, 4, 5)));
 };
+
+// The sound device object of the run; null while none exists.
+extern BaseDSound* lpBaseDSound;
+// True from the configuration's load until the release wrote it back.
+bool LibSystem_IsFileSystemUp();

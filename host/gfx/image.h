@@ -23,4 +23,9 @@ inline constexpr uint32_t kMaxPictureSide = 8192;
 // unknown, corrupt, truncated or oversized data; *out is then left empty.
 bool decode_picture(const void* data, size_t size, Picture* out);
 
+// Writes w x h pixels (0xAARRGGBB, row-major) as an 8-bit RGB PNG file (native path);
+// the alpha is left out, since a frame's alpha carries nothing. False when the file
+// cannot be written.
+bool write_png_rgb(const char* native_path, const uint32_t* argb, uint32_t w, uint32_t h);
+
 }  // namespace host::gfx

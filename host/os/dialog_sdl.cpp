@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/os/headless.h"
 #include "host/os/text.h"
 #include "host/os/window.h"
 
@@ -75,8 +76,7 @@ int SdlBackend::show(const Box& box) {
 }
 
 bool install_default_backend() {
-  const char* headless = std::getenv("TALVIN_HEADLESS");
-  if (headless && std::strcmp(headless, "1") == 0) {
+  if (host::headless::enabled()) {
     set_backend(nullptr);
     return false;
   }

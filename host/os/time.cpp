@@ -41,6 +41,29 @@ uint32_t FakeClock::now_ms() {
   return t;
 }
 
+PassClock::PassClock(uint32_t start) : now_(start), start_(start), main_(std::this_thread::get_id()) {}
+
+bool PassClock::on_main_thread() const { return std::this_thread::get_id() == main_; }
+
+uint32_t PassClock::now_ms() {
+  if (!on_main_thread()) return now_.load();
+  return now_.fetch_add(1);
+}
+
+void PassClock::sleep_ms(uint32_t ms) {
+  if (on_main_thread()) {
+    now_.fetch_add(ms);
+    return;
+  }
+  system_clock().sleep_ms(ms < 1 ? ms : 1);
+}
+
+void PassClock::begin_pass(uint32_t n, uint32_t frame_ms) {
+  const uint32_t due = start_ + n * frame_ms;
+  // Never backwards: an input state stamped in the last pass must not lie ahead.
+  if (static_cast<int32_t>(due - now_.load()) > 0) now_.store(due);
+}
+
 Clock& system_clock() {
   static SystemClock c;
   return c;

@@ -1,6 +1,8 @@
 // The millisecond clock, sleeping and the 15-bit random generator of the game.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace host::time {
 
@@ -28,6 +30,27 @@ class FakeClock : public Clock {
  private:
   uint32_t now_;
   uint32_t auto_step_ = 0;
+};
+
+// The virtual clock of a headless run. Time moves only on the main thread: by the
+// main loop at every pass (begin_pass), by one millisecond at each read there (so a
+// loop that waits for time to pass ends) and by a sleep there (which returns at once).
+// Other threads read it without moving it and really sleep (at most 1 ms per call, so
+// a thread waiting for virtual time keeps up with it without spinning).
+class PassClock : public Clock {
+ public:
+  // The thread that calls the constructor is the main thread.
+  explicit PassClock(uint32_t start = 0);
+  uint32_t now_ms() override;
+  void sleep_ms(uint32_t ms) override;
+  // Pass n starts at start + n x frame_ms, or later when the last pass ran past it.
+  void begin_pass(uint32_t n, uint32_t frame_ms);
+
+ private:
+  bool on_main_thread() const;
+  std::atomic<uint32_t> now_;
+  const uint32_t start_;
+  const std::thread::id main_;
 };
 
 // The clock every caller reads; the system clock unless a test or the headless

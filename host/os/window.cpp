@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/os/headless.h"
+
 namespace host::window {
 
 // ---- Scripted backend ----------------------------------------------------------
@@ -328,8 +330,7 @@ void set_backend(Backend* backend) { g_backend = backend; }
 Backend& backend() { return g_backend ? *g_backend : headless_backend(); }
 
 bool install_default_backend() {
-  const char* headless = std::getenv("TALVIN_HEADLESS");
-  if (headless && std::strcmp(headless, "1") == 0) {
+  if (host::headless::enabled()) {
     // A desktop the size of the picture: the back buffer then costs no scaling.
     headless_backend().set_desktop(640, 480, 32);
     set_backend(nullptr);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/os/headless.h"
 #include "host/os/time.h"
 #include "host/snd/mixer.h"
 
@@ -106,8 +107,7 @@ void SdlOutput::callback(void* self, uint8_t* stream, int len) {
 std::unique_ptr<Output> open_output(Mixer& mixer, OutputKind kind) {
   if (kind == OutputKind::Manual) return nullptr;
   if (kind == OutputKind::Auto) {
-    const char* headless = std::getenv("TALVIN_HEADLESS");
-    if (headless && std::strcmp(headless, "1") == 0) kind = OutputKind::Null;
+    if (host::headless::enabled()) kind = OutputKind::Null;
   }
   if (kind != OutputKind::Null) {
     if (auto sdl = SdlOutput::open(mixer)) return sdl;

@@ -167,10 +167,13 @@ TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
   SystemSave sys = test::default_system_save();
   sys.magic = 0;
   image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
+  // The install folder only needs the voice archive's data file to be found.
+  home.write("install/DATA/data04.gd", "");
   const std::string out = home.path() + "/out.txt";
   const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
-                              "/no-config' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM "' >'" + out +
-                              "' 2>&1";
+                              "/no-config' XDG_RUNTIME_DIR='" + home.path() + "' TALVIN_INSTALL_DIR='" +
+                              home.path() + "/install' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM
+                              "' >'" + out + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

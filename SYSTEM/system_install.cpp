@@ -1,0 +1,80 @@
+// Where the game is installed (the folder with the voice archive and the data folder),
+// and the calls the platform makes up into the core.
+#include <cstdio>
+#include <string>
+
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_log.h"
+#include "host/os/dialog.h"
+#include "host/os/file.h"
+#include "host/os/path.h"
+#include "host/os/text.h"
+#include "platform/Hooks.h"
+#include "platform/LibSystem.h"
+
+namespace {
+
+void QuitBox(const char* text) {
+  host::dialog::show(nullptr, text, SJ("ゲームの終了確認"), host::dialog::Buttons::Ok,
+                     host::dialog::Icon::Question, host::dialog::Modality::Task);
+}
+
+bool HasVoiceArchive(const std::string& folder) {
+  return host::file::attributes(host::path::append(folder, "DATA\\data04.gd")) != host::file::Attr::Missing;
+}
+
+// The voice paths have fixed room; a path that does not fit would name another file.
+bool StorePath(char (&slot)[SYSTEM_PATH_MAX], const std::string& a, const char* b) {
+  const int n = std::snprintf(slot, sizeof slot, "%s%s", a.c_str(), b);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof slot) return true;
+  slot[0] = '\0';
+  return false;
+}
+
+}  // namespace
+
+int System_InitInstallPaths() {
+  GameSystem& s = g_System;
+  char registry[SYSTEM_PATH_MAX] = "";
+  int status = 0;
+  LibSystem::ReadInstallPath(&status, registry, sizeof registry);
+  const std::string install = registry;
+  const std::string program = host::path::program_folder();
+  StorePath(s.voice_paths[2], program, "");
+
+  std::string folder;
+  if (!install.empty() && HasVoiceArchive(install))
+    folder = install;
+  else if (HasVoiceArchive(program))
+    folder = program;
+  if (folder.empty()) {
+    QuitBox(SJ("レジストリキーが壊れてます"));
+    return 0;
+  }
+
+  SYSTEM_LOG(1, "no registry. use current [%s]\n", folder.c_str());
+  host::path::set_current_folder(folder);
+  const std::string data = host::path::append(folder, "DATA\\");
+  if (!StorePath(s.voice_paths[0], data, "data04.gd") || !StorePath(s.voice_paths[1], data, "data04.dll")) {
+    SYSTEM_LOG(0, "install folder path too long: %s\n", folder.c_str());
+    QuitBox(SJ("ゲームのインストール先が見つかりません。"));
+    return 0;
+  }
+
+  if (host::file::attributes(host::path::append(folder, "data")) == host::file::Attr::Directory) {
+    host::path::set_current_folder(folder);
+    return 1;
+  }
+  QuitBox(SJ("ゲームのインストール先が見つかりません。"));
+  return 0;
+}
+
+void System_InstallPlatformHooks() {
+  PlatformHooks& hooks = Platform_Hooks();
+  hooks.voice_data_path = [] { return System_GetVoicePath(0); };
+  hooks.voice_index_path = [] { return System_GetVoicePath(1); };
+  hooks.open_exit_dialog = System_OpenExitDialog;
+  hooks.release_platform = LibSystem::Release;
+  hooks.is_normal_frame_step = [] { return g_System.loop == System_FrameStep ? 1 : 0; };
+  hooks.game_pointer = [] { return static_cast<const int32_t*>(g_System.mouse); };
+}

@@ -1,0 +1,298 @@
+// The headless switches: input-script lines, dump requests, the options read from the
+// environment, the pass clock and the input player.
+#include "host/os/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host/os/headless_input.h"
+#include "host/os/time.h"
+#include "host/os/window.h"
+#include "tests/support/TempDir.h"
+
+namespace hl = host::headless;
+
+namespace {
+
+struct GoodLine {
+  const char* line;
+  std::vector<hl::InputEvent> events;  // line numbers not compared
+};
+
+hl::InputEvent Ev(uint32_t pass, hl::EventKind kind) {
+  hl::InputEvent e;
+  e.pass = pass;
+  e.kind = kind;
+  return e;
+}
+hl::InputEvent Point(uint32_t pass, hl::EventKind kind, int32_t x, int32_t y,
+                     hl::Button b = hl::Button::Left) {
+  hl::InputEvent e = Ev(pass, kind);
+  e.x = x, e.y = y, e.button = b;
+  return e;
+}
+hl::InputEvent KeyEv(uint32_t pass, int32_t scan, bool down) {
+  hl::InputEvent e = Ev(pass, hl::EventKind::Key);
+  e.scan = scan, e.down = down;
+  return e;
+}
+hl::InputEvent Wheel(uint32_t pass, int32_t n) {
+  hl::InputEvent e = Ev(pass, hl::EventKind::Wheel);
+  e.notches = n;
+  return e;
+}
+
+void ExpectSame(const hl::InputEvent& a, const hl::InputEvent& b) {
+  EXPECT_EQ(a.pass, b.pass);
+  EXPECT_EQ(a.kind, b.kind);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  EXPECT_EQ(a.button, b.button);
+  EXPECT_EQ(a.scan, b.scan);
+  EXPECT_EQ(a.down, b.down);
+  EXPECT_EQ(a.notches, b.notches);
+}
+
+}  // namespace
+
+TEST(HeadlessInput, GoodLinesGiveTheirEvents) {
+  using K = hl::EventKind;
+  const GoodLine cases[] = {
+      {"", {}},
+      {"   # only a comment", {}},
+      {"5 move 10 20", {Point(5, K::Move, 10, 20)}},
+      {"5 down 0 0", {Point(5, K::Down, 0, 0)}},
+      {"7 up 639 479 right", {Point(7, K::Up, 639, 479, hl::Button::Right)}},
+      {"\t3\tdown 1 2 middle\r", {Point(3, K::Down, 1, 2, hl::Button::Middle)}},
+      {"9 click 320 240", {Point(9, K::Down, 320, 240), Point(10, K::Up, 320, 240)}},
+      {"2 key 28 down", {KeyEv(2, 28, true)}},
+      {"2 key 0x1C up # Return", {KeyEv(2, 28, false)}},
+      {"4 wheel -3", {Wheel(4, -3)}},
+      {"4 wheel 1", {Wheel(4, 1)}},
+      {"11 close", {Ev(11, K::Close)}},
+  };
+  for (const GoodLine& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<hl::InputEvent> out;
+    std::string error;
+    ASSERT_TRUE(hl::parse_input_line(c.line, &out, &error)) << error;
+    ASSERT_EQ(out.size(), c.events.size());
+    for (size_t i = 0; i < out.size(); ++i) ExpectSame(out[i], c.events[i]);
+  }
+}
+
+TEST(HeadlessInput, BadLinesAreRefusedWithAReason) {
+  struct Bad {
+    const char* line;
+    const char* says;  // part of the message
+  };
+  const Bad cases[] = {
+      {"0 close", "pass"},             // passes count from 1
+      {"-1 close", "pass"},
+      {"x close", "pass"},
+      {"5", "missing"},
+      {"5 jump", "unknown event"},
+      {"5 down 10", "expected"},
+      {"5 down 10 20 left extra", "expected"},
+      {"5 down 640 0", "outside"},
+      {"5 move 0 480", "outside"},
+      {"5 click -1 3", "outside"},
+      {"5 down 1 2 thumb", "unknown button"},
+      {"5 key 300 down", "scan code"},
+      {"5 key 0 down", "scan code"},
+      {"5 key 28 pressed", "\"down\" or \"up\""},
+      {"5 key 28", "expected"},
+      {"5 wheel 0", "wheel"},
+      {"5 wheel 273", "wheel"},
+      {"5 wheel two", "wheel"},
+      {"5 close now", "expected"},
+      {"4294967295 click 1 1", "following pass"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<hl::InputEvent> out;
+    std::string error;
+    EXPECT_FALSE(hl::parse_input_line(c.line, &out, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(out.empty());
+  }
+}
+
+TEST(HeadlessInput, AScriptIsSortedByPassAndABadLineIsNamedByFileAndLine) {
+  std::vector<hl::InputEvent> out;
+  std::string error;
+  ASSERT_TRUE(hl::parse_input_script("# demo\n8 close\n3 click 1 2\n3 key 28 down\n", "in.txt", &out, &error))
+      << error;
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].kind, hl::EventKind::Down);  // pass 3, in the file's order
+  EXPECT_EQ(out[0].line, 3);
+  EXPECT_EQ(out[1].kind, hl::EventKind::Key);
+  EXPECT_EQ(out[2].kind, hl::EventKind::Up);  // pass 4, the click's release
+  EXPECT_EQ(out[3].kind, hl::EventKind::Close);
+  EXPECT_EQ(out[3].line, 2);
+
+  out.clear();
+  EXPECT_FALSE(hl::parse_input_script("1 close\n\n3 fly\n", "dir/in.txt", &out, &error));
+  EXPECT_EQ(error.rfind("dir/in.txt:3: ", 0), 0u) << error;
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(HeadlessDump, SpecsParseOrNameTheBadItem) {
+  struct Case {
+    const char* spec;
+    bool ok;
+    std::vector<std::pair<uint32_t, std::string>> dumps;
+  };
+  const Case cases[] = {
+      {"5:a.png", true, {{5, "a.png"}}},
+      {"5:/tmp/x y.png, 120:b.png", true, {{5, "/tmp/x y.png"}, {120, "b.png"}}},
+      {"0x10:c.png", true, {{16, "c.png"}}},
+      {"", false, {}},
+      {"5", false, {}},
+      {"a.png", false, {}},
+      {"0:a.png", false, {}},
+      {"x:a.png", false, {}},
+      {"5:a.bmp", false, {}},
+      {"5:.png", false, {}},
+      {"5:a.png,", false, {}},
+      {"5:a.png,,6:b.png", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    std::vector<hl::DumpRequest> out;
+    std::string error;
+    ASSERT_EQ(hl::parse_dump_spec(c.spec, &out, &error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), c.dumps.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].pass, c.dumps[i].first);
+      EXPECT_EQ(out[i].file, c.dumps[i].second);
+    }
+  }
+}
+
+TEST(HeadlessOptions, TheEnvironmentIsReadAndBadValuesAreReported) {
+  struct Case {
+    const char* headless;
+    const char* frames;
+    const char* dump;
+    const char* scene;
+    const char* script;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {"1", "30", "30:a.png", "12", nullptr, 0},
+      {"1", "30", nullptr, "3", "1", 0},
+      {"0", nullptr, nullptr, nullptr, nullptr, 0},
+      {"1", "0", nullptr, nullptr, nullptr, 1},
+      {"1", "ten", "x", nullptr, nullptr, 2},
+      {"1", nullptr, nullptr, nullptr, "4", 1},  // a script without a scene
+      {"1", nullptr, nullptr, "99999", nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.frames ? c.frames : "-") << " " << (c.scene ? c.scene : "-"));
+    test::ScopedEnv h("TALVIN_HEADLESS", c.headless), f("TALVIN_FRAMES", c.frames), d("TALVIN_DUMP", c.dump),
+        s("TALVIN_START_SCENE", c.scene), n("TALVIN_START_SCRIPT", c.script), i("TALVIN_INPUT", "in.txt");
+    const hl::Options o = hl::read_options();
+    EXPECT_EQ(o.headless, std::string(c.headless) == "1");
+    EXPECT_EQ(o.errors.size(), c.errors);
+    EXPECT_EQ(o.input_file, "in.txt");
+    if (c.errors == 0) {
+      EXPECT_EQ(o.frames.has_value(), c.frames != nullptr);
+      EXPECT_EQ(o.start_scene.has_value(), c.scene != nullptr);
+      EXPECT_EQ(o.start_script.has_value(), c.script != nullptr);
+      EXPECT_EQ(o.dumps.size(), c.dump ? 1u : 0u);
+    }
+  }
+}
+
+TEST(PassClock, PassesAreOneFrameApartAndOnlyTheMainThreadMovesTime) {
+  host::time::PassClock clock(1000);
+  clock.begin_pass(1, 16);
+  EXPECT_EQ(clock.now_ms(), 1016u);
+  EXPECT_EQ(clock.now_ms(), 1017u);  // a read moves it, so a waiting loop ends
+  clock.sleep_ms(5);
+  EXPECT_EQ(clock.now_ms(), 1023u);
+  clock.begin_pass(2, 16);
+  EXPECT_EQ(clock.now_ms(), 1032u);
+
+  // A pass that ran past its successor's start is not taken back.
+  clock.sleep_ms(40);
+  clock.begin_pass(3, 16);
+  EXPECT_EQ(clock.now_ms(), 1073u);
+
+  uint32_t seen[2] = {0, 0};
+  std::thread other([&] {
+    seen[0] = clock.now_ms();
+    clock.sleep_ms(3);  // really sleeps, moves nothing
+    seen[1] = clock.now_ms();
+  });
+  other.join();
+  EXPECT_EQ(seen[0], 1074u);
+  EXPECT_EQ(seen[1], 1074u);
+  EXPECT_EQ(clock.now_ms(), 1074u);
+}
+
+TEST(InputPlayer, EventsBecomeWindowInputAtTheEndOfTheirPass) {
+  host::window::ScriptedBackend window;
+  std::vector<std::pair<int32_t, int32_t>> moves;
+  std::vector<hl::InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(hl::parse_input_script("2 click 100 50\n2 key 28 down\n3 wheel -2\n3 down 5 6 middle\n"
+                                     "4 close\n1 move 7 8\n",
+                                     "in", &events, &error));
+  hl::InputPlayer player(events, window, [&](int32_t x, int32_t y) { moves.emplace_back(x, y); },
+                         [](int32_t scan) -> uint8_t { return scan == 28 ? 0x0D : 0; });
+  auto drain = [&] {
+    std::vector<host::window::Message> out;
+    host::window::Message m;
+    while (window.poll(&m)) out.push_back(m);
+    return out;
+  };
+  uint8_t keys[256];
+
+  EXPECT_EQ(player.deliver(1), 1u);
+  EXPECT_TRUE(drain().empty());
+  ASSERT_EQ(moves.size(), 1u);
+
+  EXPECT_EQ(player.deliver(2), 2u);
+  auto m = drain();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].id, host::window::kMsgButtonDown);
+  EXPECT_EQ(m[0].wparam, host::window::kButtonLeft);
+  EXPECT_EQ(moves.back(), std::make_pair(100, 50));
+  window.read_keys(keys);
+  EXPECT_EQ(keys[0x0D], 0x80);
+
+  EXPECT_EQ(player.deliver(3), 3u);
+  m = drain();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].id, host::window::kMsgButtonUp);
+  EXPECT_EQ(m[1].id, host::window::kMsgMouseWheel);
+  EXPECT_EQ(static_cast<int16_t>(m[1].wparam >> 16), -240);
+  window.read_keys(keys);
+  EXPECT_EQ(keys[host::window::kVkMButton], 0x80);
+
+  EXPECT_EQ(player.deliver(4), 1u);
+  m = drain();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].id, host::window::kMsgSysCommand);
+  EXPECT_EQ(m[0].wparam, host::window::kSysClose);
+  EXPECT_TRUE(player.finished());
+}
+
+TEST(InputPlayer, EventsOfSkippedPassesAreDropped) {
+  host::window::ScriptedBackend window;
+  std::vector<hl::InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(hl::parse_input_script("1 close\n3 close\n", "in", &events, &error));
+  hl::InputPlayer player(events, window, [](int32_t, int32_t) {}, [](int32_t) -> uint8_t { return 0; });
+  EXPECT_EQ(player.deliver(3), 1u);
+  host::window::Message m;
+  ASSERT_TRUE(window.poll(&m));
+  EXPECT_FALSE(window.poll(&m));
+}
