@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace host::snd {
 
@@ -32,7 +31,7 @@ void Mixer::mix(int16_t* out, size_t frames) {
   const bool unit = left == kUnitGain && right == kUnitGain && voices_.size() < (size_t{1} << 16);
   while (frames > 0) {
     const size_t n = std::min(frames, kChunk);
-    std::memset(acc_, 0, sizeof(acc_[0]) * n * kMixChannels);
+    // acc_ is all zero here: each pass below clears what it reads.
     for (Voice* voice : voices_) voice->mix_into(acc_, n);
     if (unit) {
       // Voices add at kUnitGain scale; the shift brings the sum back. Every voice
@@ -42,12 +41,15 @@ void Mixer::mix(int16_t* out, size_t frames) {
       for (size_t i = 0; i < n * kMixChannels; ++i) {
         const auto v = static_cast<int32_t>(static_cast<uint64_t>(acc_[i]) >> 16);
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
+        acc_[i] = 0;
       }
     } else {
       for (size_t i = 0; i < n; ++i) {
         // Voices add at kUnitGain scale; one shift brings the master-scaled sum back.
         out[2 * i] = saturate((acc_[2 * i] * left) >> 32);
         out[2 * i + 1] = saturate((acc_[2 * i + 1] * right) >> 32);
+        acc_[2 * i] = 0;
+        acc_[2 * i + 1] = 0;
       }
     }
     out += n * kMixChannels;

@@ -57,7 +57,7 @@ class Mixer {
   std::atomic<int32_t> master_left_{kUnitGain};
   std::atomic<int32_t> master_right_{kUnitGain};
   std::atomic<uint64_t> frames_mixed_{0};
-  int64_t acc_[kChunk * kMixChannels];
+  int64_t acc_[kChunk * kMixChannels] = {};  // zero between chunks
 };
 
 // The mixer of the running program, into which the default device plays.
