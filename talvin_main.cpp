@@ -22,6 +22,7 @@
 #include "host/os/text.h"
 #include "host/os/time.h"
 #include "host/os/window.h"
+#include "host/snd/paced_output.h"
 #include "platform/AppLog.h"
 #include "platform/CVFS.h"
 #include "platform/KeyControl.h"
@@ -53,24 +54,19 @@ struct RunPlan {
 bool MakePlan(const hl::Options& o, RunPlan* plan) {
   bool ok = true;
   for (const std::string& e : o.errors) Complain(e), ok = false;
-  if (o.start_scene) {
-    if (*o.start_scene < 0 || *o.start_scene >= SCENE_MAX) {
-      Complain("TALVIN_START_SCENE=" + std::to_string(*o.start_scene) + ": scenes are 0 to " +
-               std::to_string(SCENE_MAX - 1));
+  // A number below `count`, or a message naming its variable.
+  auto pick = [&](const std::optional<int32_t>& v, int32_t count, const char* name, const char* what,
+                  std::optional<int16_t>* out) {
+    if (!v) return;
+    if (*v < 0 || *v >= count) {
+      Complain(std::string(name) + "=" + std::to_string(*v) + ": " + what + " are 0 to " + std::to_string(count - 1));
       ok = false;
-    } else {
-      plan->start_scene = static_cast<int16_t>(*o.start_scene);
+      return;
     }
-  }
-  if (o.start_script) {
-    if (*o.start_script < 0 || *o.start_script >= kAdvScriptCount) {
-      Complain("TALVIN_START_SCRIPT=" + std::to_string(*o.start_script) + ": scripts are 0 to " +
-               std::to_string(kAdvScriptCount - 1));
-      ok = false;
-    } else {
-      plan->start_script = static_cast<int16_t>(*o.start_script);
-    }
-  }
+    *out = static_cast<int16_t>(*v);
+  };
+  pick(o.start_scene, SCENE_MAX, "TALVIN_START_SCENE", "scenes", &plan->start_scene);
+  pick(o.start_script, kAdvScriptCount, "TALVIN_START_SCRIPT", "scripts", &plan->start_script);
   if (!o.input_file.empty() && !o.headless) {
     // Scripted input drives the headless window; a real one takes the user's.
     Complain("TALVIN_INPUT needs TALVIN_HEADLESS=1");
@@ -198,7 +194,10 @@ int main(int argc, char** argv) {
   uint32_t pass = 0;
   do {
     ++pass;
-    if (clock) clock->begin_pass(pass, kPassMs);
+    if (clock) {
+      clock->begin_pass(pass, kPassMs);
+      host::snd::pump_paced_output();
+    }
     g_System.loop(&g_System);
     if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;
     if (player) player->deliver(pass);

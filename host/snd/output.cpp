@@ -7,14 +7,20 @@
 #include "host/os/headless.h"
 #include "host/os/time.h"
 #include "host/snd/mixer.h"
+#include "host/snd/paced_output.h"
 
 namespace host::snd {
+namespace {
+// The silent output of a headless run, mixed by the main loop rather than a thread.
+NullOutput* g_paced = nullptr;
+}  // namespace
 
 NullOutput::NullOutput(Mixer& mixer, bool run_thread) : mixer_(mixer) {
   if (run_thread) thread_ = std::thread([this] { run(); });
 }
 
 NullOutput::~NullOutput() {
+  if (g_paced == this) g_paced = nullptr;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stop_ = true;
@@ -106,13 +112,19 @@ void SdlOutput::callback(void* self, uint8_t* stream, int len) {
 
 std::unique_ptr<Output> open_output(Mixer& mixer, OutputKind kind) {
   if (kind == OutputKind::Manual) return nullptr;
-  if (kind == OutputKind::Auto) {
-    if (host::headless::enabled()) kind = OutputKind::Null;
+  if (kind == OutputKind::Auto && host::headless::enabled()) {
+    // Mixed once a pass by the main loop, so that sound moves with the virtual clock
+    // in the same steps every run.
+    auto paced = std::make_unique<NullOutput>(mixer, false);
+    g_paced = paced.get();
+    return paced;
   }
   if (kind != OutputKind::Null) {
     if (auto sdl = SdlOutput::open(mixer)) return sdl;
   }
   return std::make_unique<NullOutput>(mixer);
 }
+
+size_t pump_paced_output() { return g_paced ? g_paced->pump() : 0; }
 
 }  // namespace host::snd

@@ -1,0 +1,12 @@
+// The sound output of a headless run has no thread of its own: the main loop mixes
+// what the virtual clock says is due, once per pass.
+#pragma once
+#include <cstddef>
+
+namespace host::snd {
+
+// Mixes the frames due since the last call into the headless output; how many (0
+// when the output in use is not that one).
+size_t pump_paced_output();
+
+}  // namespace host::snd
