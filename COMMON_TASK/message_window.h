@@ -188,5 +188,3 @@ int32_t System_GetTextShadow();
 int32_t System_GetInstantText();
 int16_t System_GetTextSpeed();
 
-// interim: the ADV overlay word of the system object (interim_text_services.cpp).
-int16_t System_IsAdvMenuOpen();

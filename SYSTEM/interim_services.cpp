@@ -2,6 +2,9 @@
 #include "SYSTEM/interim_services.h"
 
 #include "SYSTEM/save_records.h"
+#include "SYSTEM/system.h"
+#include "host/os/dialog.h"
+#include "host/os/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,8 +42,35 @@ namespace {
 CharaRecord g_chara_table[CHARA_TABLE_SIZE];
 }
 CharaRecord* Chara_GetRecord(int16_t chara) {
+  if (chara < 0 || chara > 4091) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%d", SJ("system:キャラデータポインタが異常 chara_no = "), chara);
+    LibD3D_ResetDevice(1);
+    host::dialog::show(nullptr, text, SJ("ゲームの終了確認"), host::dialog::Buttons::Ok,
+                       host::dialog::Icon::Question, host::dialog::Modality::Task);
+    System_RequestExit();
+  }
   return chara >= 0 && chara < CHARA_TABLE_SIZE ? &g_chara_table[chara] : nullptr;
 }
+namespace {
+// The getters read the table without the record lookup's box.
+const CharaRecord* InTable(int16_t chara) {
+  return chara >= 0 && chara < CHARA_TABLE_SIZE ? &g_chara_table[chara] : nullptr;
+}
+}  // namespace
+int16_t Chara_GetLevel(int16_t chara) {
+  const CharaRecord* r = chara > 0 ? InTable(chara) : nullptr;
+  return r ? r->level : -1;
+}
+int16_t Chara_GetAffection(int16_t chara) {
+  const CharaRecord* r = InTable(chara);
+  return r ? r->affection : 0;
+}
+int16_t Chara_GetTendency(int16_t chara) {
+  const CharaRecord* r = InTable(chara);
+  return r ? r->tendency : 0;
+}
+void Chara_ReadAllBaseRecords() { Trace("Chara_ReadAllBaseRecords"); }
 void Chara_SetClass(int16_t chara, int16_t chara_class) {
   TraceArg("Chara_SetClass", chara);
   if (CharaRecord* r = Chara_GetRecord(chara)) r->chara_class = chara_class;
@@ -63,6 +93,10 @@ void Interim_ClearCharaTable() {
   for (CharaRecord& r : g_chara_table) r = CharaRecord{};
 }
 void World_LoadPointRecords(int16_t variant) { TraceArg("World_LoadPointRecords", variant); }
+void World_SetStageNo(int16_t stage) { TraceArg("World_SetStageNo", stage); }
+void World_UnlockFacility(int16_t type) { TraceArg("World_UnlockFacility", type); }
+void Squad_SaveFormation() { Trace("Squad_SaveFormation"); }
+void Squad_RestoreFormation() { Trace("Squad_RestoreFormation"); }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
 
 // ---- Subsystem 3 ----
@@ -72,7 +106,6 @@ void Battle_SceneEntry() { Trace("Battle_SceneEntry"); }
 void BattleHud_SceneEntry() { Trace("BattleHud_SceneEntry"); }
 void Status_SceneEntry() { Trace("Status_SceneEntry"); }
 void Skill_SceneEntry() { Trace("Skill_SceneEntry"); }
-void Adv_SceneEntry() { Trace("Adv_SceneEntry"); }
 void SquadEdit_SceneEntry() { Trace("SquadEdit_SceneEntry"); }
 void Map_SceneEntry() { Trace("Map_SceneEntry"); }
 void Title_SceneEntry() { Trace("Title_SceneEntry"); }

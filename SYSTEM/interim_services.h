@@ -24,8 +24,9 @@ int LibDShow_Release();
 
 // ---- Game core pieces of later issues -----------------------------------------
 // interim: the character table and the character setters the save file calls
-// (tables and characters issue). The table holds 4,096 records; Chara_GetRecord
-// gives null outside it. The setters store the value; GetSlotSkill gives the list
+// (tables and characters issue). The table holds 4,096 records. Chara_GetRecord
+// checks its number as the game does: outside 0-4,091 a box and the exit request,
+// and null outside the table. The setters store the value; GetSlotSkill gives the list
 // entry (position + 30 tier, -1 empty) and GetSkillBaseValue 5 for any skill >= 0.
 struct CharaRecord;
 CharaRecord* Chara_GetRecord(int16_t chara);
@@ -35,6 +36,18 @@ void Chara_SetTendency(int16_t chara, int16_t tendency);
 int16_t Chara_GetSlotSkill(int16_t chara, int16_t tier, int16_t slot);
 int16_t Chara_GetSkillBaseValue(int16_t skill);
 void Interim_ClearCharaTable();
+// The getters give the record's field (level -1 for chara <= 0); the base records
+// are not read again.
+int16_t Chara_GetLevel(int16_t chara);
+int16_t Chara_GetAffection(int16_t chara);
+int16_t Chara_GetTendency(int16_t chara);
+void Chara_ReadAllBaseRecords();
+// interim: the world and squad words the shared map handlers set (tables and world
+// issues); each records its call.
+void World_SetStageNo(int16_t stage);
+void World_UnlockFacility(int16_t type);
+void Squad_SaveFormation();
+void Squad_RestoreFormation();
 // interim: World_LoadPointRecords (tables issue).
 void World_LoadPointRecords(int16_t variant);
 // interim: System_ResetGameState (game state words and new-game reset).
@@ -46,7 +59,6 @@ void Battle_SceneEntry();
 void BattleHud_SceneEntry();
 void Status_SceneEntry();
 void Skill_SceneEntry();
-void Adv_SceneEntry();
 void SquadEdit_SceneEntry();
 void Map_SceneEntry();
 void Title_SceneEntry();

@@ -44,6 +44,9 @@ struct GameSystem {
   int32_t slot_image_pending = 0;
   int16_t adv_restore_pending = 0;
   int16_t save_scene = 0;     // 1 a scenario saves, 0 the map
+  // Scenario words.
+  int16_t replay_mode = 0;    // 1 while a scenario runs from the event-replay gallery
+  int16_t adv_menu_open = 0;  // 1 while an overlay of the scenario screen takes the input
   host::file::File save_file;  // the kept read handle, closed when none
 
   // 5. The message backlog ring (the story since the last map scene).
@@ -214,6 +217,21 @@ int Key_CheckWheelUp();
 int Key_CheckWheelDown();
 void Key_WarpCursor(int16_t x, int16_t y);
 void Key_MoveCursor(int16_t dx, int16_t dy);
+
+// Scenario words: the script the scenario scene starts with, its resume count, the
+// replay mode, the overlay word, the scenario skip and the registered scenario state.
+int16_t System_GetAdvScript();
+void System_SetAdvScript(int16_t script);
+int16_t System_GetAdvResumeLine();
+void System_SetAdvResumeLine(int16_t count);
+int16_t System_IsAdvRestorePending();
+int16_t System_IsReplayMode();
+void System_SetReplayMode(int16_t on);
+int16_t System_IsAdvMenuOpen();
+void System_SetAdvMenuOpen(int16_t open);
+int16_t System_IsAdvSkip();
+void System_SetAdvSkip(int16_t on);
+void System_SetScenarioStatePtr(void* state);
 
 // Services of the neighbouring subsystems that live in the core.
 void System_SetCommandLine(int argc, const char* const* argv);

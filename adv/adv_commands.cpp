@@ -1,21 +1,32 @@
-// The handler table and the commands that drive the interpreter itself: message,
-// choice, waits, jumps, end and save offer.
+// The handler table and the commands that carry text, ask the player, branch, wait,
+// end the script and drive music, sound effects and voices.
 #include <array>
 #include <cstdio>
 #include <utility>
 
+#include "SYSTEM/interim_services.h"
+#include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_sound.h"
 #include "adv/adv_interpreter.h"
 #include "adv/adv_services.h"
+#include "platform/AppLog.h"
+#include "sim/sim_shared_ops.h"
 
 namespace {
 
 void OpEmpty(AdvInterpreter*, const uint8_t*) {}
 
-// interim: the commands of the picture stack, effects, camera, sound and game state
-// come with the full opcode table; until then they do nothing (their operands are
-// still passed over, so the script stays in step).
-void OpNotYet(AdvInterpreter*, const uint8_t*) {}
+// interim: the game-state commands, the layer view, the picture stack, the effects,
+// the camera and the screen interface are built with those parts of the scene.
+// Until then each command says so in the log and is passed over with its operands,
+// so the script stays in step.
+template <int Op>
+void OpLater(AdvInterpreter* r, const uint8_t*) {
+  APP_LOG(1, "ADV script %d: opcode %d is not built yet\n", r->current_script, Op);
+}
+
+ScenarioState* Stored(AdvInterpreter* r) { return static_cast<ScenarioState*>(r->scenario_state); }
 
 void StopOnFault(AdvInterpreter* r, ScriptFault fault) { Adv_StopMalformed(r, ScriptFaultText(fault)); }
 
@@ -162,6 +173,118 @@ void OpJumpFirstFlag(AdvInterpreter*, const uint8_t* ops) {
   Adv_JumpScript(ScriptOperandS16(ops, 14));
 }
 
+// Opcode 21: the stored music follows the script even while the skip passes over it,
+// so that the end of the skip can play it.
+void OpBgm(AdvInterpreter* r, const uint8_t* ops) {
+  const int16_t bgm = ScriptOperandS16(ops, 0);
+  if (ScenarioState* st = Stored(r)) st->bgm = bgm;
+  if (!System_IsAdvSkip()) Sound_PlayBgm(bgm, 0, 0);
+}
+
+// Opcode 54.
+void OpBgmStop(AdvInterpreter* r, const uint8_t*) {
+  if (ScenarioState* st = Stored(r)) st->bgm = -1;
+  Sound_StopBgm();
+}
+
+// Opcode 22.
+void OpSe(AdvInterpreter*, const uint8_t* ops) {
+  if (!System_IsSkipMode()) Sound_PlaySe(ScriptOperandS16(ops, 0));
+}
+
+// Opcode 70: a looping effect takes the first free entry; with none free it neither
+// plays nor is stored.
+void OpSeLoop(AdvInterpreter* r, const uint8_t* ops) {
+  const int16_t se = ScriptOperandS16(ops, 0);
+  ScenarioState* st = Stored(r);
+  if (!st) return;
+  for (int16_t& entry : st->loop_se) {
+    if (entry != -1) continue;
+    entry = se;
+    if (!System_IsAdvSkip()) Sound_PlaySeLoop(se);
+    return;
+  }
+}
+
+// Opcode 71: frees the first entry holding the effect.
+void OpSeLoopStop(AdvInterpreter* r, const uint8_t* ops) {
+  const int16_t se = ScriptOperandS16(ops, 0);
+  ScenarioState* st = Stored(r);
+  if (!st) return;
+  for (int16_t& entry : st->loop_se) {
+    if (entry != se) continue;
+    entry = -1;
+    if (!System_IsAdvSkip()) Sound_StopSe(se);
+    return;
+  }
+}
+
+// Opcode 72: the voice goes with the next message into the backlog even when the
+// skip keeps it silent.
+void OpVoice(AdvInterpreter* r, const uint8_t* ops) {
+  const int16_t voice = ScriptOperandS16(ops, 0);
+  if (!System_IsSkipMode()) Sound_PlayVoice(voice, 0);
+  r->pending_voice = voice;
+}
+
+// Opcode 73.
+void OpVoiceStop(AdvInterpreter*, const uint8_t*) { Sound_StopVoice(); }
+
+// Opcode 46: flag, on.
+void OpFlag(AdvInterpreter*, const uint8_t* ops) {
+  const uint16_t flag = ScriptOperandU16(ops, 0);
+  if (ScriptOperandU16(ops, 1) != 0)
+    System_SetFlag(flag);
+  else
+    System_ClearFlag(flag);
+}
+
+// Opcode 100: chara_no, parameter, value, compare, flag.
+void OpFlagByCharaParam(AdvInterpreter*, const uint8_t* ops) {
+  const uint16_t flag = ScriptOperandU16(ops, 4);
+  if (Adv_CheckCharaParam(ScriptOperandS16(ops, 0), ScriptOperandS16(ops, 1), ScriptOperandS16(ops, 2),
+                          ScriptOperandS16(ops, 3)) == 1)
+    System_SetFlag(flag);
+  else
+    System_ClearFlag(flag);
+}
+
+// Opcode 110: flag b := not flag a.
+void OpFlagNot(AdvInterpreter*, const uint8_t* ops) {
+  const uint16_t b = ScriptOperandU16(ops, 1);
+  if (System_TestFlag(ScriptOperandU16(ops, 0)))
+    System_ClearFlag(b);
+  else
+    System_SetFlag(b);
+}
+
+// Opcode 92: the end of a script run from the replay gallery.
+void OpReplayEnd(AdvInterpreter* r, const uint8_t*) {
+  if (!System_IsReplayMode()) return;
+  if (r->skip) Adv_EndSkip();
+  r->state = ADV_STATE_END;
+}
+
+// Opcode 97.
+void OpClearText(AdvInterpreter*, const uint8_t*) { MsgWin_ClearText(); }
+
+// Opcode 105.
+void OpDropNextMessage(AdvInterpreter* r, const uint8_t*) { r->drop_next_message = 1; }
+
+// Opcode 60: target, on.
+void OpLayerCombine(AdvInterpreter* r, const uint8_t* ops) {
+  const int16_t target = ScriptOperandS16(ops, 0);
+  if (!Adv_SetLayerCombine(target, ScriptOperandS16(ops, 1)))
+    APP_LOG(0, "ADV script %d: combine mode for target %d, which has no picture\n", r->current_script,
+            target);
+}
+
+// The shared handlers of the strategy map's interpreter take the operand pointer only.
+template <void (*SimOp)(const uint8_t*)>
+void OpShared(AdvInterpreter*, const uint8_t* ops) {
+  SimOp(ops);
+}
+
 // Opcode 107.
 void OpSaveOffer(AdvInterpreter* r, const uint8_t*) {
   if (r->skip) Adv_EndSkip();
@@ -170,10 +293,13 @@ void OpSaveOffer(AdvInterpreter* r, const uint8_t*) {
   r->state = ADV_STATE_SAVE_OFFER;
 }
 
-constexpr AdvHandler Handler(int op) {
-  switch (op) {
+template <int Op>
+constexpr AdvHandler Handler() {
+  switch (Op) {
     case 0: return OpMessage;
     case 1: case 2: case 3: case 32: case 94: return OpEmpty;
+    case 21: return OpBgm;
+    case 22: return OpSe;
     case 23: return OpWaitMode;
     case 30: return OpWait;
     case 31: return OpChoice;
@@ -181,21 +307,56 @@ constexpr AdvHandler Handler(int op) {
     case 34: return OpWaitEffects;
     case 43: return OpJump;
     case 44: return OpJumpByChoice;
+    case 46: return OpFlag;
     case 47: return OpJumpIf;
     case 48: return OpSkipEnd;
+    case 54: return OpBgmStop;
+    case 60: return OpLayerCombine;
+    case 70: return OpSeLoop;
+    case 71: return OpSeLoopStop;
+    case 72: return OpVoice;
+    case 73: return OpVoiceStop;
+    case 92: return OpReplayEnd;
+    case 95: return OpShared<Sim_OpIgnore>;
+    case 97: return OpClearText;
+    case 99: return OpShared<Sim_OpSetStage>;
+    case 100: return OpFlagByCharaParam;
     case 101: return OpJumpFlags;
     case 102: return OpJumpFirstFlag;
+    case 105: return OpDropNextMessage;
     case 107: return OpSaveOffer;
-    default: return OpNotYet;
+    case 110: return OpFlagNot;
+    case 116: return OpShared<Sim_OpSaveFormation>;
+    case 117: return OpShared<Sim_OpRestoreFormation>;
+    case 126: return OpShared<Sim_OpUnlockFacility>;
+    default: return OpLater<Op>;
   }
 }
 
 template <int... I>
 constexpr auto MakeTable(std::integer_sequence<int, I...>) {
-  return std::array<AdvHandler, sizeof...(I)>{Handler(I)...};
+  return std::array<AdvHandler, sizeof...(I)>{Handler<I>()...};
 }
 
 }  // namespace
 
 const std::array<AdvHandler, SCRIPT_OPCODE_COUNT> ADV_HANDLER_TABLE =
     MakeTable(std::make_integer_sequence<int, SCRIPT_OPCODE_COUNT>{});
+
+int Adv_CheckCharaParam(int16_t chara_no, int16_t parameter, int16_t value, int16_t compare) {
+  // The record lookup comes first for its range check (its box and the exit request).
+  Chara_GetRecord(chara_no);
+  int16_t actual = value;
+  switch (parameter) {
+    case 0: actual = Chara_GetLevel(chara_no); break;
+    case 1: actual = Chara_GetAffection(chara_no); break;
+    case 2: actual = Chara_GetTendency(chara_no); break;
+    default: break;
+  }
+  switch (compare) {
+    case 0: return actual == value ? 1 : 0;
+    case 1: return actual >= value ? 1 : 0;
+    case 2: return actual <= value ? 1 : 0;
+    default: return 0;
+  }
+}

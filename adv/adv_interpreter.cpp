@@ -17,6 +17,8 @@ AdvInterpreter g_AdvInterpreter;
 
 namespace {
 
+constexpr uint16_t kOpSaveOffer = 107;
+
 bool HasReadMark(int32_t script_no) { return script_no >= 0 && script_no < SCRIPT_READ_MARKS; }
 
 // The read mark is written into the system save that goes to disk: only numbers
@@ -84,7 +86,7 @@ void StepSaveOffer(AdvInterpreter* r) {
   if (answer == 1) {
     System_SetScenarioStatePtr(r->scenario_state);
     System_SetSaveScene(1);
-    SaveLoad_OpenSave();
+    Adv_OpenSaveWindow();
     r->state = ADV_STATE_SAVE_WINDOW;
   } else if (answer == -1) {
     r->state = ADV_STATE_RUN;
@@ -112,7 +114,7 @@ void WaitTask() {
 
 }  // namespace
 
-void Adv_ResetRecord(AdvInterpreter* r) {
+void Adv_ClearInterpreter(AdvInterpreter* r) {
   std::memset(r, 0, sizeof *r);
   r->state = ADV_STATE_ENDED;
   r->current_script = -1;
@@ -174,7 +176,7 @@ void Adv_StepInterpreter(AdvInterpreter* r) {
       break;
     case ADV_STATE_SAVE_OFFER: StepSaveOffer(r); break;
     case ADV_STATE_SAVE_WINDOW:
-      if (SaveLoad_GetWindowState() == 2) r->state = ADV_STATE_RUN;
+      if (Adv_GetSaveWindowState() == 2) r->state = ADV_STATE_RUN;
       break;
     case ADV_STATE_END: r->state = ADV_STATE_ENDED; break;
     default: break;
@@ -262,7 +264,10 @@ void Adv_SeekResumePoint(int16_t count) {
     }
     if (r.size - pos < 3) break;
     const uint16_t value = static_cast<uint16_t>(r.script[pos + 1] | (r.script[pos + 2] << 8));
-    if (value == SCRIPT_OP_MESSAGE || value == SCRIPT_OP_CHOICE || value == SCRIPT_OP_END) {
+    // The save offer is counted like the message count counts it; otherwise every
+    // save after an offer would resume one message late.
+    if (value == SCRIPT_OP_MESSAGE || value == SCRIPT_OP_CHOICE || value == SCRIPT_OP_END ||
+        value == kOpSaveOffer) {
       if (++seen == count) {
         found = true;
         break;
@@ -281,10 +286,17 @@ void Adv_SeekResumePoint(int16_t count) {
     r.state = ADV_STATE_RUN;
     return;
   }
-  r.offset = pos;
   r.state = ADV_STATE_RUN;
-  r.message_count = static_cast<int16_t>(count - 1);
   r.resume = 1;
+  if (r.script[pos + 1] == kOpSaveOffer && r.script[pos + 2] == 0) {
+    // A save made at the offer goes on at the message after it; the offer itself
+    // has been passed.
+    r.offset = pos + 3;
+    r.message_count = count;
+    return;
+  }
+  r.offset = pos;
+  r.message_count = static_cast<int16_t>(count - 1);
 }
 
 void Adv_ClickAdvance() {

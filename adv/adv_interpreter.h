@@ -69,7 +69,7 @@ extern const std::array<AdvHandler, SCRIPT_OPCODE_COUNT> ADV_HANDLER_TABLE;
 extern AdvInterpreter g_AdvInterpreter;
 
 // Zeroes the record: state 0, no script, wait-for-effects mode 1, no voice.
-void Adv_ResetRecord(AdvInterpreter* record);
+void Adv_ClearInterpreter(AdvInterpreter* record);
 
 void Adv_StepInterpreter(AdvInterpreter* record);
 void Adv_RunCommands(AdvInterpreter* record);
@@ -95,6 +95,11 @@ int16_t Adv_GetEffectCount();
 // The wait task of the wait command: waits the frames or until a click. 1 when it
 // was created (wait flag 1, state 5); 0 when the task tree is full (no wait).
 int Adv_StartWait(uint16_t frames);
+
+// The character-parameter test of opcode 100 (the strategy map's interpreter uses it
+// too): parameter 0 level, 1 affection, 2 tendency, any other the value itself;
+// compare 0 equal, 1 parameter >= value, 2 parameter <= value, any other gives 0.
+int Adv_CheckCharaParam(int16_t chara_no, int16_t parameter, int16_t value, int16_t compare);
 
 // Stops a malformed script: a level-0 log line with the script and offset, the
 // skip ended, state 999. No read mark.

@@ -42,8 +42,9 @@ void Window_SetInnerSize(int16_t window, float width, float height);
 // ---- Yes/no dialog and save window -------------------------------------------------
 void Dialog_Open(int16_t type, int16_t single_button);
 int16_t Dialog_GetResult();  // 1 yes, -1 no, 0 while open
-void SaveLoad_OpenSave();
-int16_t SaveLoad_GetWindowState();  // 2 once the save window has closed
+// The scene's save window (the scene owns it): opened by a save offer's yes.
+void Adv_OpenSaveWindow();
+int16_t Adv_GetSaveWindowState();  // 2 once the save window has closed
 
 // ---- The scene's screen interface and picture stack ---------------------------------
 // The message window slides in; the scene's interface is busy until it is in place.
@@ -51,10 +52,6 @@ void Adv_ShowWindow();
 // After the skip: name plates, slot poses, the background or event picture, the
 // stored music and looping sound effects are applied again.
 void Adv_ReloadAfterSkip();
-
-// ---- Game-state words of the system object -------------------------------------------
-// interim: these live in adv/adv_core_interim.cpp until the system object's
-// game-state words (ADV skip, registered scenario state) are built.
-int16_t System_IsAdvSkip();
-void System_SetAdvSkip(int16_t on);
-void System_SetScenarioStatePtr(void* state);
+// The combine mode of the background layer (target 0) or of the left picture of
+// slot target - 1: 7 when on, else 3. 0 when the target has no object.
+int Adv_SetLayerCombine(int16_t target, int16_t on);

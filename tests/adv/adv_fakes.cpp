@@ -9,7 +9,7 @@
 
 namespace {
 AdvFake g_fake;
-void Call(const char* name) { g_fake.calls.emplace_back(name); }
+void Call(const std::string& name) { g_fake.calls.emplace_back(name); }
 std::string Utf8(const char* text, int16_t characters) {
   return host::text::cp932_to_utf8(std::string_view(text, characters > 0 ? 2u * characters : 0u));
 }
@@ -67,11 +67,26 @@ int16_t MsgWin_BeginChoiceInput() {
   return static_cast<int16_t>(g_fake.choices.size());
 }
 
-void SaveLoad_OpenSave() { Call("SaveLoad_OpenSave"); }
-int16_t SaveLoad_GetWindowState() { return g_fake.save_window_state; }
+void Adv_OpenSaveWindow() { Call("Adv_OpenSaveWindow"); }
+int16_t Adv_GetSaveWindowState() { return g_fake.save_window_state; }
 
 void Adv_ShowWindow() {
   Call("Adv_ShowWindow");
   g_AdvInterpreter.window_shown = 1;
 }
 void Adv_ReloadAfterSkip() { Call("Adv_ReloadAfterSkip"); }
+
+int Adv_SetLayerCombine(int16_t target, int16_t on) {
+  Call("Adv_SetLayerCombine(" + std::to_string(target) + "," + std::to_string(on) + ")");
+  return 1;
+}
+
+// The interpreter runs here without the scene: the scene table names no scene, so
+// linking the core does not pull the scene (and the real message window) in.
+#include "SYSTEM/system.h"
+namespace {
+void NoScene() {}
+}  // namespace
+SceneEntry const SCENE_TABLE[SCENE_MAX] = {NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene,
+                                           NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene,
+                                           NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene};

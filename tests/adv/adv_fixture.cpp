@@ -8,8 +8,10 @@ void AdvTest::SetUp() {
   CoreTest::SetUp();
   cwd_ = std::make_unique<test::ScopedCwd>(dir_.path());
   Fake_Reset();
-  Adv_ResetRecord(&g_AdvInterpreter);
+  Adv_ClearInterpreter(&g_AdvInterpreter);
   g_AdvInterpreter.window_shown = 1;
+  // Windows of earlier tests are given up (a scene change does this in the game).
+  for (Window& w : g_WindowManager.windows) w.in_use = 0;
   g_AdvInterpreter.choice_frame_window = Window_Create();
   ASSERT_NE(g_AdvInterpreter.choice_frame_window, -1);
 }

@@ -367,7 +367,7 @@ TEST_P(AdvSaveOfferTest, TheDialogsAnswerDecides) {
   if (GetParam().state == ADV_STATE_SAVE_WINDOW) {
     EXPECT_EQ(g_System.scenario_state, &state_block);
     EXPECT_EQ(System_GetSaveScene(), 1);
-    EXPECT_EQ(fake().Count("SaveLoad_OpenSave"), 1);
+    EXPECT_EQ(fake().Count("Adv_OpenSaveWindow"), 1);
     Step();
     EXPECT_EQ(rec().state, ADV_STATE_SAVE_WINDOW);
     fake().save_window_state = 2;
@@ -424,6 +424,33 @@ INSTANTIATE_TEST_SUITE_P(Counts, AdvResumeTest,
                                            ResumeCase{3, "二番", ADV_STATE_MESSAGE},
                                            ResumeCase{4, "三番", ADV_STATE_MESSAGE},
                                            ResumeCase{5, "", ADV_STATE_END}));
+
+// The message count counts the save offer: a save at any later message, and one at
+// the offer itself, resume at the message they were made at or after.
+TEST_F(AdvTest, ASaveAfterASaveOfferResumesAtItsOwnMessage) {
+  Install(
+      ".script 0\n"
+      "msg\n  一番\nend\n"
+      "save_offer\n"
+      "msg\n  二番\nend\n"
+      "msg\n  三番\nend\n"
+      "end\n");
+  struct Case {
+    int16_t count;  // as the running script counted it there
+    const char* line;
+    int16_t message_count;  // after the resumed message ran
+  };
+  for (const Case c : {Case{4, "三番", 4}, Case{3, "二番", 3}, Case{2, "二番", 3}}) {
+    Fake_Reset();
+    Start(0);
+    Adv_SeekResumePoint(c.count);
+    Step();
+    ASSERT_FALSE(fake().lines.empty()) << c.count;
+    EXPECT_EQ(fake().lines[0].text, c.line) << c.count;
+    EXPECT_EQ(rec().message_count, c.message_count) << c.count;
+    EXPECT_EQ(rec().state, ADV_STATE_MESSAGE) << "the offer is not made again";
+  }
+}
 
 TEST_F(AdvTest, AResumeCountPastTheScriptResumesFromTheStart) {
   Install(kResumeScript);

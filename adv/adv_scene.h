@@ -1,0 +1,82 @@
+// The story (ADV) scene, scene 3: one task that runs the script interpreter and the
+// player's input every frame, starts a script or restores a saved scenario, and asks
+// for the next scene when the script has ended.
+//
+// The scene's work record is the task's buffer. The interpreter block (with its
+// 64 KiB script buffer) is the scene's single static record, g_AdvInterpreter, so
+// that the interpreter and the commands reach it without the task.
+#pragma once
+#include <cstdint>
+
+#include "SYSTEM/save_records.h"
+#include "adv/adv_interpreter.h"
+
+constexpr int16_t ADV_AUTO_WAIT = 30;
+constexpr int32_t ADV_START_FRAMES = 32;  // the script starts in the frame after these
+constexpr int16_t ADV_SE_MENU_OPEN = 236;
+constexpr int16_t ADV_SE_HIDE_WINDOW = 238;
+constexpr int16_t ADV_SE_CANCEL = 254;
+constexpr int ADV_LOOP_SE_MAX = 10;
+constexpr int ADV_SLOT_MAX = 16;
+constexpr int ADV_CHARA_SLOTS = 4;
+constexpr uint32_t SAVELOAD_WORK_SIZE = 880;
+constexpr int16_t ADV_CHOICE_FRAME_PICTURE = 25013;
+
+// Game flags the scene reads.
+constexpr int16_t ADV_GAME_FLAG_RELOAD_BASE = 8;    // character base data read again at the end
+constexpr int16_t ADV_GAME_FLAG_ALT_SCRIPTS = 50;  // the alternative script set
+
+struct AdvSceneRecord {
+  int16_t reserved;
+  int16_t next_scene;  // after the script; -1 the strategy map
+  void* saveload;      // the save/load window's work record
+  // Right-click menu (screen interface).
+  int16_t menu_window;
+  int16_t menu_items[24];
+  int16_t menu_hovered;
+  int16_t hovered_button;  // -1 none
+  int16_t auto_wait;
+  int16_t param_popup_running;
+  int16_t param_popup_task;
+  int16_t ended;           // the script has ended and the next scene was requested
+  int32_t window_slide;    // the message frame slides
+  int16_t plate_slide_task;
+  int16_t plate_slide;
+  int32_t frame;           // frames since the scene entry
+  int32_t started;
+  int16_t exit_dialog;     // the back-to-title confirmation is open
+  int32_t backlog_open;
+  int32_t plate_shown;
+  int32_t menu_open;
+  int32_t saveload_mode;   // 1 save window, 2 load window
+  // Layer objects of the picture stack (run-time handles, -1 none).
+  int16_t layer_object;
+  int16_t ghost_object;
+  int16_t transition_object;
+  // Frame positions.
+  int16_t message_frame_x, message_frame_y;
+  int16_t backlog_frame_x, backlog_frame_y;
+  int16_t plate_x, plate_y;
+  int16_t choice_frame_texture;  // window-item texture of the choice frame
+  // What a save or another scene keeps of the scenario.
+  ScenarioState scenario;
+  // The slot records as this scene built them, while a restore replaces them.
+  AdvSlotRecord slot_copy[ADV_SLOT_MAX];
+};
+
+// The scene's record while the scene runs, else null.
+AdvSceneRecord* Adv_GetSceneRecord();
+
+void Adv_SceneEntry();
+void Adv_Task();
+// Zero-fills the record and the interpreter block, then sets every start value.
+void Adv_ResetRecord(AdvSceneRecord* record);
+void Adv_StartOrRestore(AdvSceneRecord* record);
+void Adv_StopAllSound(AdvSceneRecord* record);
+// The player's input after the interpreter step.
+void Adv_InputStep(AdvSceneRecord* record);
+// The script that runs in place of n while the alternative script set is on.
+int16_t Adv_AlternativeScript(int16_t n);
+
+// The ScenarioState's current script and message count follow the interpreter.
+void Adv_SyncScenarioState(AdvSceneRecord* record);

@@ -1,0 +1,263 @@
+// The story scene with the real message window, windows and sound control over the
+// fake sound library: the start in frame 33, the next scene, the alternative script
+// set, the restore from a stashed scenario, auto mode and the skip.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
+#include "adv/adv_scene.h"
+#include "tests/SYSTEM/core_fixture.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tools/script/script_asm.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFFFFFFFFu;
+
+class AdvSceneTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    // The pictures the scene and its message window load at every start.
+    const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
+    gfx_.reset();
+    gfx_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{
+        {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)},
+        {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
+        {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)},
+        {25006, test::tga(128, 128, plain)},
+        {25012, test::tga(64, 64, plain)},
+    });
+    g_System.sys.text_speed = 1;
+    g_MessageWindow.task = TASK_NONE;
+    Window_InitAll();
+  }
+  void TearDown() override {
+    g_MessageWindow.task = TASK_NONE;
+    CoreTest::TearDown();
+  }
+
+  void Install(const std::string& text) {
+    const auto result = script_asm::assemble({{"scene.txt", text}}, script_asm::kAdvArchive);
+    std::string messages;
+    for (const auto& d : result.diagnostics) messages += script_asm::format(d) + "\n";
+    ASSERT_TRUE(result.ok) << messages;
+    std::vector<test::Bytes> entries(result.scripts.rbegin()->first + 1);
+    for (const auto& [n, bytes] : result.scripts) entries[n] = test::scrambled(bytes);
+    test::write_archive(gfx_->dir(), 5, test::build_archive(entries));
+  }
+  // Enters the scene with script n as the title's start or a load would.
+  void Enter(int16_t n, int16_t resume = 0) {
+    System_SetAdvScript(n);
+    System_SetAdvResumeLine(resume);
+    Adv_SceneEntry();
+    ASSERT_NE(Adv_GetSceneRecord(), nullptr);
+  }
+  // One frame of tasks; key edges set before it last one frame.
+  void Frame(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Task_RunAll();
+      key_.ClearEdges();
+    }
+  }
+  void Click() {
+    key_.mouse[0].released = true;
+    Frame();
+  }
+  // Clicks until the script has ended (at most limit frames).
+  int ClickThrough(int limit = 400) {
+    for (int i = 0; i < limit; ++i) {
+      if (rec().ended) return i;
+      if (r().state == ADV_STATE_MESSAGE || r().state == ADV_STATE_CLICK)
+        Click();
+      else
+        Frame();
+    }
+    return -1;
+  }
+  AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
+  AdvInterpreter& r() { return g_AdvInterpreter; }
+};
+
+TEST_F(AdvSceneTest, TheScriptStartsInFrame33AndTheWindowSlidesInForTheFirstMessage) {
+  Install(".script 0\nmsg\n  はじめまして\nend\nend\n");
+  Enter(0);
+  Frame(32);
+  EXPECT_EQ(r().state, ADV_STATE_RUN) << "loaded in frame 1, not yet run";
+  EXPECT_EQ(r().message_count, 0);
+  EXPECT_EQ(r().window_shown, 0);
+  EXPECT_EQ(rec().message_frame_y, 512) << "below the screen until the first message";
+  Frame();
+  EXPECT_EQ(r().message_count, 1) << "frame 33 runs the script";
+  EXPECT_EQ(r().state, ADV_STATE_WINDOW_APPEAR);
+  EXPECT_EQ(r().window_shown, 1);
+  EXPECT_EQ(rec().message_frame_y, 392);
+  Frame();
+  EXPECT_EQ(r().state, ADV_STATE_MESSAGE);
+  EXPECT_EQ(MsgWin_GetTask()->text_y, 400.0f);
+
+  EXPECT_GE(ClickThrough(), 0);
+  EXPECT_TRUE(System_IsScriptRead(0));
+  EXPECT_EQ(g_System.next_scene, SCENE_MAP) << "no next scene named: the map";
+}
+
+TEST_F(AdvSceneTest, TheNextSceneAfterTheScript) {
+  struct Case {
+    int16_t replay, next_word, want;
+  };
+  for (const Case c : {Case{0, -1, SCENE_MAP}, Case{0, SCENE_TITLE, SCENE_TITLE}, Case{1, SCENE_TITLE, SCENE_GALLERY}}) {
+    Task_DestroyAll();
+    g_System.next_scene = -1;
+    g_System.change_pending = 0;
+    System_SetReplayMode(c.replay);
+    Install(".script 0\nend\n");
+    Enter(0);
+    rec().next_scene = c.next_word;
+    Frame(35);  // the end command in frame 33, its state in 34, the scene request in 35
+    EXPECT_EQ(rec().ended, 1);
+    EXPECT_EQ(g_System.next_scene, c.want) << c.replay << "/" << c.next_word;
+  }
+  System_SetReplayMode(0);
+}
+
+TEST_F(AdvSceneTest, TheAlternativeScriptSet) {
+  struct Case {
+    int16_t from, to;
+  };
+  for (const Case c : {Case{150, 198}, Case{141, 189}, Case{167, 215}, Case{265, 326}, Case{1032, 1033},
+                       Case{244, 240}, Case{168, 168}, Case{0, 0}})
+    EXPECT_EQ(Adv_AlternativeScript(c.from), c.to) << c.from;
+
+  Install(".script 150\nend\n.script 198\nmsg\n  別の道\nend\nend\n");
+  System_SetFlag(ADV_GAME_FLAG_ALT_SCRIPTS);
+  Enter(150);
+  Frame();
+  EXPECT_EQ(r().current_script, 198);
+  System_ClearFlag(ADV_GAME_FLAG_ALT_SCRIPTS);
+}
+
+// A trip to another scene stashed the scenario at its third message with music and
+// a looping effect: the scene comes back at that message, shown whole, kept out of
+// the backlog, and the sound starts again (the music only when it was stopped).
+TEST_F(AdvSceneTest, ARestoreFromTheStashResumesAtTheStoredMessage) {
+  Install(
+      ".script 4\n"
+      "msg\n  一番\nend\n"
+      "msg\n  二番\nend\n"
+      "msg\n  三番\nend\n"
+      "end\n");
+  struct Case {
+    int16_t prev_scene;
+    int bgm_plays;
+  };
+  for (const Case c : {Case{SCENE_MAP, 1}, Case{SCENE_CONFIG, 0}}) {
+    Task_DestroyAll();
+    Interim_Trace().clear();
+    Sound_InitWords();
+    g_System.backlog.next = g_System.backlog.wrapped = 0;
+    ScenarioState st{};
+    st.script = 4;
+    st.message_count = 3;
+    st.bgm = 7;
+    for (int16_t& se : st.loop_se) se = -1;
+    st.loop_se[0] = 106;
+    st.bg_index = -1;
+    SaveData_StashScenarioState(&st);
+    g_System.prev_scene = c.prev_scene;
+    Enter(System_GetAdvScript(), System_GetAdvResumeLine());
+    Frame();
+    EXPECT_EQ(r().message_count, 2) << "the stored message runs again";
+    EXPECT_EQ(r().no_log, 1);
+    EXPECT_EQ(rec().scenario.bgm, 7);
+    EXPECT_EQ(Count("LibDSound::PlayBgm(7,1)") + Count("LibDSound::PlayBgm(7,0)"), c.bgm_plays)
+        << "previous scene " << c.prev_scene;
+    EXPECT_EQ(Count("LibDSound::LoadSe(106)"), 1) << "the looping effect starts again";
+    Frame(33);
+    EXPECT_EQ(r().message_count, 3);
+    ASSERT_NE(MsgWin_GetTask(), nullptr);
+    EXPECT_EQ(MsgWin_GetTask()->shown.lines[0].text[0], 0x8E) << "三 (CP932 8E 4F)";
+    EXPECT_EQ(g_System.backlog.next, 0) << "the resumed message is not logged again";
+    EXPECT_EQ(rec().scenario.message_count, 3) << "the stored count follows the script";
+  }
+}
+
+TEST_F(AdvSceneTest, AResumeCountWithoutAStashOrSlotRunsTheScriptFromTheTop) {
+  Install(".script 0\nmsg\n  一番\nend\nmsg\n  二番\nend\nend\n");
+  Enter(0, 2);
+  Frame(33);
+  EXPECT_EQ(r().message_count, 1) << "the first message";
+  EXPECT_EQ(r().window_shown, 1) << "the reset values: the window is shown";
+}
+
+TEST_F(AdvSceneTest, AutoModeAdvancesAfterItsWaitAndAPressTurnsItOff) {
+  Install(".script 0\nmsg\n  一番\nend\nmsg\n  二番\nend\nmsg\n  三番\nend\nend\n");
+  Enter(0);
+  Frame(34);
+  while (r().state != ADV_STATE_CLICK) Frame();
+  r().auto_mode = 1;  // the auto button
+  Frame();
+  EXPECT_EQ(r().auto_mode, 2);
+  int frames = 1;
+  while (r().message_count < 2 && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(r().message_count, 2);
+  EXPECT_GE(frames, ADV_AUTO_WAIT) << "the wait of 30 frames in the click state";
+  EXPECT_LE(frames, ADV_AUTO_WAIT + 3) << "then the click state ends and the next message runs";
+
+  Interim_Trace().clear();
+  key_.mouse[0].pressed = true;  // the left button going down
+  Frame();
+  EXPECT_EQ(r().auto_mode, 0);
+  EXPECT_EQ(Count("LibDSound::LoadSe(252)"), 1) << "SE 254";
+}
+
+TEST_F(AdvSceneTest, TheSkipAdvancesEveryFrameAndACancelEndsIt) {
+  Install(".script 0\nmsg\n  一番\nend\nmsg\n  二番\nend\nmsg\n  三番\nend\nmsg\n  四番\nend\nend\n");
+  System_MarkScriptRead(0);
+  Enter(0);
+  Frame(34);
+  Adv_StartSkip();
+  for (int i = 0; i < 200 && r().message_count < 3; ++i) Frame();
+  EXPECT_EQ(r().message_count, 3) << "no click needed";
+  EXPECT_EQ(System_IsSkipMode(), 1);
+  key_.keys[28].released = true;  // Return
+  Frame();
+  EXPECT_EQ(r().skip, 0);
+  EXPECT_EQ(System_IsAdvSkip(), 0);
+}
+
+TEST_F(AdvSceneTest, AChoiceIsTakenByAClickAndTheJumpLoadsTheBranch) {
+  Install(
+      ".script 0\n"
+      "choice\n  右へ\n  左へ\nend\n"
+      "jump_choice 1 2 1 2\n"
+      ".script 1\nflag 400 1\nend\n"
+      ".script 2\nflag 401 1\nend\n");
+  Enter(0);
+  Frame(33);
+  int frames = 0;
+  while (r().state != ADV_STATE_CHOICE && frames++ < 100) Frame();
+  ASSERT_EQ(r().state, ADV_STATE_CHOICE);
+  const MessageWindowTask* w = MsgWin_GetTask();
+  // The pointer on the second row, then a click.
+  g_System.mouse[0] = w->choice_x + 40;
+  g_System.mouse[1] = w->row_top[1] + 10;
+  Frame(3);
+  EXPECT_EQ(w->highlighted, 1);
+  Click();
+  frames = 0;
+  while (!rec().ended && frames++ < 200) Frame();
+  EXPECT_TRUE(System_TestFlag(401));
+  EXPECT_FALSE(System_TestFlag(400));
+  EXPECT_TRUE(System_IsScriptRead(0));
+  EXPECT_TRUE(System_IsScriptRead(2));
+}
+
+}  // namespace
