@@ -52,6 +52,15 @@ void ChoosePresenter() {
   setup.presenter = g_presenter.get();
 }
 
+// One release step: the object's own release, then the object, then its pointer.
+template <class T>
+void Free(T*& object, int (T::*release)()) {
+  if (!object) return;
+  (object->*release)();
+  delete object;
+  object = nullptr;
+}
+
 }  // namespace
 
 LibDSound* LibDSound::Create() {
@@ -134,37 +143,17 @@ void LibSystem::Release() {
     delete g_file_system;
     g_file_system = nullptr;
   }
-  if (lpWinApiKey) {
-    lpWinApiKey->Release();
-    delete lpWinApiKey;
-    lpWinApiKey = nullptr;
-  }
+  Free(lpWinApiKey, &CKeyTriger::Release);
   // interim: the movie object's release comes here once movie playback exists.
-  if (lpLibDSound) {
-    lpLibDSound->Release();
-    delete lpLibDSound;
-    lpLibDSound = nullptr;
-  }
-  if (lpBaseDSound) {
-    lpBaseDSound->Release();
-    delete lpBaseDSound;
-    lpBaseDSound = nullptr;
-  }
-  if (g_lpLibD3D) {
-    g_lpLibD3D->Release();
-    delete g_lpLibD3D;
-    g_lpLibD3D = nullptr;
-  }
+  Free(lpLibDSound, &LibDSound::Release);
+  Free(lpBaseDSound, &BaseDSound::Release);
+  Free(g_lpLibD3D, &LibD3D::Release);
   if (g_presenter) {
     // Only the device presented into it.
     if (LibD3D_Setup().presenter == g_presenter.get()) LibD3D_Setup().presenter = nullptr;
     g_presenter.reset();
   }
-  if (lpMasterVolume) {
-    lpMasterVolume->Close();
-    delete lpMasterVolume;
-    lpMasterVolume = nullptr;
-  }
+  Free(lpMasterVolume, &LibMasterVolumeControl::Close);
   if (g_com_released == 0) g_com_released = 1;
   g_instance.reset();
 }
