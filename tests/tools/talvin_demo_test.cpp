@@ -237,9 +237,18 @@ TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
       EXPECT_EQ(Texture_GetHeight(t), e.height) << "picture " << n;
       Texture_Release(t);
     }
-  // The dialog hands every question picture to one slot: all share 221's size.
+  // Item textures get square VRAM copies of the picture's width, so the pictures
+  // windows take as item textures must be square: the choice frame and the dialog's
+  // questions, which the dialog hands to one slot, so they also share 221's size.
+  const int16_t frame = Texture_LoadFile(25013, -1);
+  ASSERT_GE(frame, 0);
+  EXPECT_EQ(Texture_GetWidth(frame), Texture_GetHeight(frame));
+  EXPECT_GE(Texture_GetWidth(frame), 204);
+  Texture_Release(frame);
   const int16_t first = Texture_LoadFile(221, -1);
   ASSERT_GE(first, 0);
+  EXPECT_EQ(Texture_GetWidth(first), Texture_GetHeight(first));
+  EXPECT_GE(Texture_GetWidth(first), 256);
   for (int n : {222, 223, 224, 225, 226, 216, 217, 228, 230, 231, 229, 232}) {
     const int16_t t = Texture_LoadFile(static_cast<int16_t>(n), -1);
     ASSERT_GE(t, 0) << "picture " << n;

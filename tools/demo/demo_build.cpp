@@ -117,7 +117,9 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   }
   for (int se : kInterfaceSe) use.se.insert(se);
 
-  std::map<int, std::map<int, Bytes>> archives;
+  // Every archive is written, also one that the scripts leave empty: the start-up
+  // needs the voice archive's files to find the install folder.
+  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}, {10, {}}};
   std::map<int, std::string> what;
 
   // 01: pictures.

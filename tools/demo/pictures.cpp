@@ -524,9 +524,9 @@ std::vector<PictureSpec> build_table() {
   add(WINDOW_TILE_PICTURE, 32, 32, "window background tile", window_tile);
 
   // Yes/no dialog questions: one size for all, since a dialog hands each type's
-  // picture to the same item slot.
+  // picture to the same item slot, and square, as every item texture is.
   for (int type = 0; type < DIALOG_TYPE_COUNT; ++type)
-    add(kDialogPictures[type], 256, 128, "dialog question, type " + std::to_string(type),
+    add(kDialogPictures[type], 256, 256, "dialog question, type " + std::to_string(type),
         [type](Canvas& c, const Fonts& f) { dialog_question(c, f, kDialogQuestions[type]); });
 
   // Digit fonts: font 2 (cell 32) at 8924, font 1 (cell 18) at 8941, font 0 (cell 16)
@@ -550,7 +550,7 @@ std::vector<PictureSpec> build_table() {
   // ADV scene interface.
   add(25042, 64, 64, "message and backlog frame pieces", adv_frame_pieces);
   add(25041, 256, 256, "interface sheet: buttons, arrows, thumb, menu labels", adv_interface_sheet);
-  add(25013, 256, 128, "choice frame parts", choice_frame);
+  add(25013, 256, 256, "choice frame parts (an item texture, so square)", choice_frame);
   add(215, 64, 64, "parameter popup labels and arrows", param_labels);
   add(241, 128, 128, "parameter popup panel", param_popup);
 
