@@ -323,6 +323,22 @@ TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
   }
 }
 
+TEST(TalvinDemo, ScriptsWithoutSoundsStillGiveEveryArchive) {
+  // The start-up finds its install folder by the voice archive, so it must exist
+  // even when no script plays a voice.
+  test::TempDir src, out;
+  src.write("quiet.txt", std::string_view(".script 1\nmsg\n  しずかな夜。\nend\nend\n"));
+  const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
+                              out.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (int archive : kArchives)
+    for (const char* ext : {"dll", "gd"}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DATA/data%02d.%s", archive, ext);
+      EXPECT_TRUE(test::file_exists(out / name)) << name;
+    }
+}
+
 TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
   struct Case {
     const char* what;
