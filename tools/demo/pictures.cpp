@@ -30,7 +30,6 @@ Fonts::~Fonts() = default;
 namespace {
 
 // The demo's colours: night blue panels with a gold rim.
-constexpr uint32_t kInk = rgb(16, 20, 40);
 constexpr uint32_t kPanelTop = argb(235, 40, 56, 104);
 constexpr uint32_t kPanelBottom = argb(235, 18, 24, 56);
 constexpr uint32_t kGold = rgb(232, 196, 110);
