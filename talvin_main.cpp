@@ -205,6 +205,12 @@ int main(int argc, char** argv) {
     if (headless.frames && pass >= *headless.frames) break;
   } while (g_LibWindow.PumpMessages());
 
+  // The release waits for sound threads to play out their fades; without the main
+  // loop to move the virtual clock and the mixer they would wait for ever.
+  if (clock) {
+    clock->run_free();
+    host::snd::free_run_paced_output();
+  }
   System_Shutdown();
   LibSystem::Shutdown();
   SYSTEM_LOG(1, "program end.\n");

@@ -45,9 +45,15 @@ class PassClock : public Clock {
   void sleep_ms(uint32_t ms) override;
   // Pass n starts at start + n x frame_ms, or later when the last pass ran past it.
   void begin_pass(uint32_t n, uint32_t frame_ms);
+  // From now on time follows the wall clock on every thread. The shutdown waits for
+  // sound threads that count time while the main thread is blocked in a join.
+  void run_free();
 
  private:
   bool on_main_thread() const;
+  std::atomic<bool> free_{false};
+  uint32_t free_base_ = 0;       // the pass time when it began to run free
+  uint32_t free_wall_start_ = 0;
   std::atomic<uint32_t> now_;
   const uint32_t start_;
   const std::thread::id main_;

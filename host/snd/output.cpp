@@ -64,6 +64,10 @@ size_t NullOutput::pump() {
   return frames;
 }
 
+void NullOutput::start_thread() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
 void NullOutput::run() {
   for (;;) {
     {
@@ -126,5 +130,9 @@ std::unique_ptr<Output> open_output(Mixer& mixer, OutputKind kind) {
 }
 
 size_t pump_paced_output() { return g_paced ? g_paced->pump() : 0; }
+
+void free_run_paced_output() {
+  if (g_paced) g_paced->start_thread();
+}
 
 }  // namespace host::snd
