@@ -2,11 +2,6 @@
 // archive with the three system pictures and the voice archive's data file, the
 // per-user folders inside the test's folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,18 +10,12 @@
 
 #include "host/gfx/image.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/main/program_run.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string err;  // what it wrote to stderr
-};
 
 class TalvinRun : public testing::Test {
  protected:
@@ -50,56 +39,10 @@ class TalvinRun : public testing::Test {
     return bytes;
   }
 
-  // Runs the program with the test's folders and the given switches (null: unset).
-  RunResult Start(const std::map<std::string, const char*>& settings) const {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string kv = *e;
-      const size_t eq = kv.find('=');
-      if (eq != std::string::npos && kv.rfind("TALVIN_", 0) != 0) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    env["HOME"] = dir_ / "home";
-    env["XDG_CONFIG_HOME"] = dir_ / "home/.config";
-    env["XDG_RUNTIME_DIR"] = dir_ / "run";
-    env["TALVIN_INSTALL_DIR"] = dir_.path();
-    env["TALVIN_HEADLESS"] = "1";
-    for (const auto& [name, value] : settings) {
-      if (value) env[name] = value;
-      else env.erase(name);
-    }
-    std::vector<std::string> kvs;
-    for (const auto& [k, v] : env) kvs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& s : kvs) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    const std::string err_path = dir_ / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    // The program makes the install folder its current folder; start it elsewhere.
-    posix_spawn_file_actions_addchdir_np(&actions, (dir_ / "run").c_str());
-    char program[] = TALVIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t pid = 0;
-    RunResult run;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) == 0) {
-      int status = 0;
-      if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const test::Bytes err = test::read_file(err_path);
-    run.err.assign(err.begin(), err.end());
-    return run;
+  test::RunResult Start(const std::map<std::string, const char*>& settings) const {
+    return test::run_program(dir_, dir_.path(), settings);
   }
-
-  // The configuration file wherever the per-user folder put it.
-  std::string FindConfig() const {
-    for (const auto& e : fs::recursive_directory_iterator(dir_ / "home"))
-      if (e.path().filename() == "talvin_kv_cfg.dat") return e.path().string();
-    return {};
-  }
+  std::string FindConfig() const { return test::find_user_file(dir_, "talvin_kv_cfg.dat"); }
 
   test::TempDir dir_;
 };
@@ -107,7 +50,7 @@ class TalvinRun : public testing::Test {
 TEST_F(TalvinRun, AFewHeadlessFramesDumpThePictureAndSaveTheConfiguration) {
   const std::string input = dir_.write("input.txt", "# a pointer move, a click and a key\n2 move 10 10\n3 click 320 240\n4 key 57 down\n");
   const std::string dumps = "3:" + (dir_ / "pass3.png") + ",6:" + (dir_ / "pass6.png");
-  const RunResult run = Start({{"TALVIN_FRAMES", "6"},
+  const test::RunResult run = Start({{"TALVIN_FRAMES", "6"},
                          {"TALVIN_START_SCENE", "12"},
                          {"TALVIN_INPUT", input.c_str()},
                          {"TALVIN_DUMP", dumps.c_str()}});
@@ -145,7 +88,7 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    const RunResult run = Start(c.settings);
+    const test::RunResult run = Start(c.settings);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     // Refused before anything started: no per-user folder was made.

@@ -1,0 +1,72 @@
+#include "tests/main/program_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/ArchiveWriter.h"
+
+extern char** environ;
+
+namespace test {
+
+RunResult run_program(const TempDir& dir, const std::string& install_dir,
+                      const std::map<std::string, const char*>& settings) {
+  dir.mkdirs("home");
+  dir.mkdirs("run");
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    const size_t eq = kv.find('=');
+    if (eq != std::string::npos && kv.rfind("TALVIN_", 0) != 0) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  env["HOME"] = dir / "home";
+  env["XDG_CONFIG_HOME"] = dir / "home/.config";
+  env["XDG_RUNTIME_DIR"] = dir / "run";
+  env["TALVIN_INSTALL_DIR"] = install_dir;
+  env["TALVIN_HEADLESS"] = "1";
+  for (const auto& [name, value] : settings) {
+    if (value)
+      env[name] = value;
+    else
+      env.erase(name);
+  }
+  std::vector<std::string> kvs;
+  for (const auto& [k, v] : env) kvs.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& s : kvs) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  const std::string err_path = dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // The program makes the install folder its current folder; start it elsewhere.
+  posix_spawn_file_actions_addchdir_np(&actions, (dir / "run").c_str());
+  char program[] = TALVIN_PROGRAM;
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  RunResult run;
+  if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  const Bytes err = read_file(err_path);
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+std::string find_user_file(const TempDir& dir, const std::string& name) {
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(dir / "home"))
+    if (e.path().filename() == name) return e.path().string();
+  return {};
+}
+
+}  // namespace test

@@ -1,0 +1,25 @@
+// Runs the built program headless as a child process: its own per-user folders in
+// a test folder, the install folder given, every other TALVIN_ variable of the
+// test's environment left out.
+#pragma once
+#include <map>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace test {
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string err;  // what it wrote to stderr
+};
+
+// dir gets home/ (HOME, XDG_CONFIG_HOME) and run/ (the current folder and
+// XDG_RUNTIME_DIR); settings add or (null) remove variables.
+RunResult run_program(const TempDir& dir, const std::string& install_dir,
+                      const std::map<std::string, const char*>& settings);
+
+// The first file of that name below dir/home, "" when there is none.
+std::string find_user_file(const TempDir& dir, const std::string& name);
+
+}  // namespace test
