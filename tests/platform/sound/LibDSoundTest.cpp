@@ -224,7 +224,7 @@ TEST_F(LibDSoundTest, VoiceOfTheInstalledArchivePlaysUntilItsFadeEnds) {
   const int slot = lib->PlayVoice(1, -1);
   ASSERT_EQ(slot, 0);
   EXPECT_EQ(lib->SetVoiceVolume(slot, 255), 255);
-  ASSERT_TRUE(Eventually([&] { return lib->VoiceStream(slot).SoundBuffer() != nullptr; }));
+  ASSERT_TRUE(Eventually([&] { return lib->VoiceStream(slot).BufferStatus() != 0; }));  // under the stream's lock
   EXPECT_EQ(lib->IsVoicePlaying(slot), 1);
   EXPECT_EQ(lib->VoiceStream(slot).Entry(), 1);
   EXPECT_EQ(lib->StopVoice(slot), 0);
@@ -240,7 +240,7 @@ TEST_F(LibDSoundTest, DataFolderVoicesPlayFromArchive10) {
   const int slot = lib->PlayData10Voice(0, -1);
   ASSERT_EQ(slot, 0);
   EXPECT_EQ(lib->SetData10VoiceVolume(slot, 200), 200);
-  ASSERT_TRUE(Eventually([&] { return lib->Data10Stream(slot).SoundBuffer() != nullptr; }));
+  ASSERT_TRUE(Eventually([&] { return lib->Data10Stream(slot).BufferStatus() != 0; }));  // under the stream's lock
   EXPECT_EQ(lib->IsData10VoicePlaying(slot), 1);
   EXPECT_EQ(lib->StopData10Voice(slot), 0);
   EXPECT_TRUE(Eventually([&] { return lib->IsData10VoicePlaying(slot) == 0; }));
