@@ -58,6 +58,31 @@ struct AdvSceneRecord {
   int16_t backlog_frame_x, backlog_frame_y;
   int16_t plate_x, plate_y;
   int16_t choice_frame_texture;  // window-item texture of the choice frame
+  // ---- Picture stack and layer view (adv_layers.h); run-time handles, -1 none ----
+  int16_t cover_object;                 // the wipe edge and the transitions' cover
+  int16_t clock_objects[5];             // clock-wipe triangles (laid out by the effects)
+  int16_t overlay_object[2];
+  int16_t layer_vram, layer_texture;    // the 1024 x 1024 layer picture and its source
+  int16_t transition_mode;              // the slot textures are given up for the transition
+  int16_t transition_vram, transition_texture;
+  float transition_offset[2];           // the transition picture's view offset
+  int16_t plate_vram[4], plate_texture[4];
+  int16_t plate_selected;
+  int32_t plate_offset[2];
+  int32_t message_frame_offset[2];
+  // Filled by the screen interface when it builds them (-1 until then): the 12
+  // message-frame pieces, then the 6 buttons and highlights that ride on the frame;
+  // the 10 + 12 + 3 backlog-frame objects; the backlog's scroll bar.
+  int16_t message_frame_objects[18];
+  int16_t backlog_frame_objects[25];
+  int16_t backlog_bar_objects[3];
+  // Parameter popup: face, three labels, up and down arrow; digits; work texture.
+  int16_t popup_objects[6];
+  int16_t popup_digits;
+  int16_t popup_texture;
+  int16_t popup_vram;                   // picture 241
+  float popup_x, popup_y;
+  int32_t popup_frame;
   // What a save or another scene keeps of the scenario.
   ScenarioState scenario;
   // The slot records as this scene built them, while a restore replaces them.
