@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.save_window_state = 2;
 
   AdvInterpreter& r = g_AdvInterpreter;
-  Adv_ResetRecord(&r);
+  Adv_ClearInterpreter(&r);
   r.window_shown = 1;
   std::memcpy(r.script, data, size);
   r.size = static_cast<uint32_t>(size);
