@@ -12,6 +12,7 @@
 #include "host/os/dialog.h"
 #include "platform/AppLog.h"
 #include "platform/Hooks.h"
+#include "tests/SYSTEM/fake_sound.h"
 #include "tests/adv/adv_fakes.h"
 
 namespace {
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Task_Reset();
   Task_Init();
   Fake_Reset();
+  // The sound commands play through a sound library that records its calls.
+  Interim_ResetState();
+  FakeSound::Install();
   g_boxes.clear();
   AdvFake& fake = Fake();
   fake.paused = mode & 1;
