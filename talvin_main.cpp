@@ -12,7 +12,6 @@
 
 #include "OBJECT/gfx_device.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_log.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/gfx/image.h"
 #include "host/os/dialog.h"
@@ -140,35 +139,35 @@ int main(int argc, char** argv) {
 
   CAppLog::ClearFile();
   LibSystem_LoadGestureApi();
-  SYSTEM_LOG(1, "program start.\n");
+  APP_LOG(1, "program start.\n");
 
-  SYSTEM_LOG(1, "voice init.\n");
+  APP_LOG(1, "voice init.\n");
   if (!System_InitInstallPaths()) return 0;
 
-  SYSTEM_LOG(1, "check save dir.\n");
+  APP_LOG(1, "check save dir.\n");
   if (!SaveData_InitFolder()) {
-    SYSTEM_LOG(0, "invalid save dir.\n");
+    APP_LOG(0, "invalid save dir.\n");
     host::dialog::show(nullptr, SJ("セーブデータの保存先を作成できません。"), SJ("エラー"),
                        host::dialog::Buttons::Ok, host::dialog::Icon::Error,
                        host::dialog::Modality::Task);
     return 0;
   }
 
-  SYSTEM_LOG(1, "system init.\n");
+  APP_LOG(1, "system init.\n");
   if (!LibSystem::Init(nullptr)) {
     LibSystem::Shutdown();
     return 0;
   }
   Gfx_SetDevice(g_lpD3DDevice);
 
-  SYSTEM_LOG(1, "oja init.\n");
+  APP_LOG(1, "oja init.\n");
   System_Init();
   if (System_GetExitState() == 2) {
     LibSystem::Shutdown();
     return 1;
   }
 
-  SYSTEM_LOG(1, "oja init2.\n");
+  APP_LOG(1, "oja init2.\n");
   System_ResetScene();
   if (plan.start_scene) {
     if (plan.start_script) {
@@ -189,7 +188,7 @@ int main(int argc, char** argv) {
         [](int32_t x, int32_t y) { g_LibWindow.SetCursorGamePos(x, y); },
         [](int32_t scan) { return CWinApiKey::VirtualKeyOf(scan); });
 
-  SYSTEM_LOG(1, "enter main loop.\n");
+  APP_LOG(1, "enter main loop.\n");
   bool dumps_ok = true;
   uint32_t pass = 0;
   do {
@@ -213,7 +212,7 @@ int main(int argc, char** argv) {
   }
   System_Shutdown();
   LibSystem::Shutdown();
-  SYSTEM_LOG(1, "program end.\n");
+  APP_LOG(1, "program end.\n");
   for (const hl::DumpRequest& d : headless.dumps) {
     if (d.pass > pass) {
       Complain("dump after pass " + std::to_string(d.pass) + " not written: the run ended after pass " +

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "SYSTEM/interim_services.h"
-#include "SYSTEM/system_log.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
+#include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/Hooks.h"
 #include "platform/KeyControl.h"
@@ -92,7 +92,7 @@ void DrawDecision(GameSystem* s, uint32_t elapsed) {
       s->skip_draw_counter = 0;
       s->gamen_kirikae_wait = d > kFrameMs ? (d >> 4) + 1 : 1;
       if (s->gamen_kirikae_wait >= kSlowDrawLogLimit) {
-        SYSTEM_LOG(1, "gamen_kirikae_wait = %u\n", s->gamen_kirikae_wait);
+        APP_LOG(1, "gamen_kirikae_wait = %u\n", s->gamen_kirikae_wait);
         s->gamen_kirikae_wait = 0;
       }
       // The settings screen's "draw every frame": never catch up after a slow draw.

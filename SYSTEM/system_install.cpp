@@ -4,11 +4,11 @@
 #include <string>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_log.h"
 #include "host/os/dialog.h"
 #include "host/os/file.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
+#include "platform/AppLog.h"
 #include "platform/Hooks.h"
 #include "platform/LibSystem.h"
 
@@ -52,11 +52,11 @@ int System_InitInstallPaths() {
     return 0;
   }
 
-  SYSTEM_LOG(1, "no registry. use current [%s]\n", folder.c_str());
+  APP_LOG(1, "no registry. use current [%s]\n", folder.c_str());
   host::path::set_current_folder(folder);
   const std::string data = host::path::append(folder, "DATA\\");
   if (!StorePath(s.voice_paths[0], data, "data04.gd") || !StorePath(s.voice_paths[1], data, "data04.dll")) {
-    SYSTEM_LOG(0, "install folder path too long: %s\n", folder.c_str());
+    APP_LOG(0, "install folder path too long: %s\n", folder.c_str());
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
   }

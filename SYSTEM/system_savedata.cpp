@@ -14,7 +14,6 @@
 #include "COMMON_TASK/message_window.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_log.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
@@ -106,12 +105,12 @@ void Put(std::vector<uint8_t>& file, size_t offset, const void* bytes, size_t co
 void PadShortFile() {
   const int64_t size = g_System.save_file.size();
   if (size < 0 || static_cast<uint64_t>(size) >= SAVE_FILE_SIZE) return;
-  SYSTEM_LOG(0, "save file is %lld of %zu bytes: padded with zeros.\n", static_cast<long long>(size),
-             SAVE_FILE_SIZE);
+  APP_LOG(0, "save file is %lld of %zu bytes: padded with zeros.\n", static_cast<long long>(size),
+          SAVE_FILE_SIZE);
   std::vector<uint8_t> file;
   int error = 0;
   if (!ReadWholeFile(file) || !Commit(file, &error))
-    SYSTEM_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
+    APP_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
 }
 
 // A new file: zeros with the system block, put in place whole.
@@ -136,7 +135,7 @@ void CreateFile(uint32_t open_error) {
   }
   s.save_ok = ok ? 1 : 0;
   if (!ok) {
-    SYSTEM_LOG(0, "save file create failed.(%s)(%d)\n", kFileName, error);
+    APP_LOG(0, "save file create failed.(%s)(%d)\n", kFileName, error);
     ErrorBox(SJ("ファイルの作成に失敗しました"));
   }
 }
@@ -163,7 +162,7 @@ bool TakePendingImage() {
   if (!s.slot_image_pending) return false;
   const char* why = nullptr;
   if (SaveData_ValidateSlotImage(s.slot_image, &why)) return true;
-  SYSTEM_LOG(0, "pending slot image refused: %s out of range.\n", why);
+  APP_LOG(0, "pending slot image refused: %s out of range.\n", why);
   s.slot_image_pending = 0;
   s.adv_restore_pending = 0;
   return false;
@@ -180,7 +179,7 @@ void LoadSlotInto(int16_t slot, bool carry_over) {
   s.save_ok = read ? 1 : 0;
   const char* why = nullptr;
   if (read && !SaveData_ValidateSlotImage(*image, &why)) {
-    SYSTEM_LOG(0, "save slot %d refused: %s out of range.\n", slot, why);
+    APP_LOG(0, "save slot %d refused: %s out of range.\n", slot, why);
     s.save_ok = 0;
   }
   if (!s.save_ok) {
@@ -274,7 +273,7 @@ int SaveData_OpenFile() {
       return 0;
     }
     if (error != host::file::kNotFound)
-      SYSTEM_LOG(0, "save file open failed.(%s)(%d)\n", kFileName, static_cast<int>(error));
+      APP_LOG(0, "save file open failed.(%s)(%d)\n", kFileName, static_cast<int>(error));
   }
   CreateFile(error);
   return 1;
@@ -287,7 +286,7 @@ void SaveData_ReadSystemSave() {
   uint8_t block[sizeof(SystemSave)] = {};
   const int64_t n = ReadAt(0, block, sizeof block);
   if (n != static_cast<int64_t>(sizeof block))
-    SYSTEM_LOG(0, "system save read %lld of %zu bytes.\n", static_cast<long long>(n), sizeof block);
+    APP_LOG(0, "system save read %lld of %zu bytes.\n", static_cast<long long>(n), sizeof block);
   // What could not be read stays zero, so a block cut before the magic is damaged.
   std::memcpy(&g_System.sys, block, sizeof block);
 }
@@ -302,7 +301,7 @@ uint8_t SaveData_WriteSystemSave() {
     Put(file, 0, &s.sys, sizeof s.sys);
     ok = Commit(file, &error);
   }
-  if (!ok) SYSTEM_LOG(0, "system save file write failed.(%s)(%d)\n", kFileName, error);
+  if (!ok) APP_LOG(0, "system save file write failed.(%s)(%d)\n", kFileName, error);
   s.save_ok = ok ? 1 : 0;
   return s.save_ok;
 }
@@ -315,7 +314,7 @@ SaveSlotHeader* SaveData_ReadSlotHeader(SaveSlotHeader* header, int16_t slot) {
   if (!SlotInRange(slot) ||
       ReadAt(SaveHeaderOffset(slot), header, sizeof *header) != static_cast<int64_t>(sizeof *header)) {
     *header = SaveSlotHeader{};
-    SYSTEM_LOG(0, "save file read failed.(%s)(%d)\n", kFileName, errno);
+    APP_LOG(0, "save file read failed.(%s)(%d)\n", kFileName, errno);
     SlotErrorBox(SJ("ロードに失敗しました mode = 2"));
   }
   return header;
@@ -350,7 +349,7 @@ SaveSlotHeader* SaveData_SaveSlot(SaveSlotHeader* header, int16_t slot) {
   }
   s.save_ok = ok ? 1 : 0;
   if (!ok) {
-    SYSTEM_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
+    APP_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
     SlotErrorBox(SJ("セーブに失敗しました mode = 0"));
   }
   if (!header) return header;

@@ -1,5 +1,6 @@
 #include "platform/AppLog.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +32,8 @@ void StderrSink(const char* cp932_text) {
   std::fputs(utf8.c_str(), stderr);
 }
 CAppLog::DebugSink g_debug_sink = StderrSink;
+// Read without the lock: Write hands the observer its line after letting the lock go.
+std::atomic<CAppLog::Observer> g_observer{nullptr};
 
 // The text after the last backslash (a trail byte 0x5C is no separator).
 std::string_view FileName(const char* file) {
@@ -95,20 +98,25 @@ int CAppLog::ClearFile() {
 }
 
 void CAppLog::Write(const char* format, ...) {
-  if (static_cast<int>(m_nLevel) > kThreshold) return;
+  Observer observer = g_observer.load();
+  bool to_file = static_cast<int>(m_nLevel) <= kThreshold;
+  if (!to_file && !observer) return;
 
   LinePieces pieces;
   va_list args;
   va_start(args, format);
   BuildPieces(pieces, m_sFile, m_nLine, m_nLevel, format, args);
   va_end(args);
-  std::string line = pieces.name + pieces.head + pieces.message;
 
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_file_logging)
-    host::file::append_text_mode(g_log_path, line);  // a file that cannot be opened drops the line
-  else
-    g_debug_sink(line.c_str());
+  if (to_file) {
+    std::string line = pieces.name + pieces.head + pieces.message;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_file_logging)
+      host::file::append_text_mode(g_log_path, line);  // a file that cannot be opened drops the line
+    else
+      g_debug_sink(line.c_str());
+  }
+  if (observer) observer(m_nLevel, pieces.message);
 }
 
 void CAppLog::OutputDebug(const char* format, ...) {
@@ -167,3 +175,5 @@ void CAppLog::SetDebugSink(DebugSink sink) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_debug_sink = sink ? sink : StderrSink;
 }
+
+void CAppLog::SetObserver(Observer observer) { g_observer.store(observer); }

@@ -53,6 +53,13 @@ class CAppLog {
   using DebugSink = void (*)(const char* cp932_text);
   static void SetDebugSink(DebugSink sink);
 
+  // Sees every line written through Write, whatever its level and whether or not it
+  // reaches the file: the message as Write formats it (first 511 bytes), without the
+  // source name. Lets tests follow the level-1 steps the file never holds. Called on
+  // the writing thread outside the log's lock, so it may log itself; null removes it.
+  using Observer = void (*)(int level, const char* text);
+  static void SetObserver(Observer observer);
+
  private:
   const char* m_sFile;
   int32_t m_nLine;

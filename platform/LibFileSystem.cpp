@@ -13,12 +13,17 @@
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/FileControl.h"
+#include "platform/LibFileSystemInternal.h"
 #include "platform/ScriptKey.h"
 
 namespace LibFileSystem {
 namespace {
 
 using host::file::File;
+using detail::open_failed_box;
+using detail::open_for_reading;
+using detail::read_fully;
+using detail::seek_to;
 
 constexpr size_t kBoxText = 256;           // texts with a path are cut to this
 constexpr size_t kBattleMessageBlock = 300;  // one message's three texts
@@ -32,36 +37,7 @@ void error_box(const char* text, const char* caption) {
   host::dialog::show(nullptr, text, caption, host::dialog::Buttons::Ok, host::dialog::Icon::Error);
 }
 
-void open_failed_box(const char* path) {
-  char text[kBoxText];
-  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), path);
-  error_box(text, SJ("読み込みエラー"));
-}
-
 void binary_failed_box() { error_box(SJ("バイナリーデータ読み込み失敗"), SJ("読み込みエラー")); }
-
-File open_for_reading(const char* path) {
-  return File::open(path, host::file::kGenericRead, host::file::kShareRead,
-                    host::file::Disposition::OpenExisting);
-}
-
-// Reads until count bytes are in or the file ends: the number read, or -1 when
-// the very first read fails.
-int64_t read_fully(File& file, void* buffer, size_t count) {
-  auto* p = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const int64_t got = file.read(p + done, count - done);
-    if (got < 0) return done > 0 ? static_cast<int64_t>(done) : -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(done);
-}
-
-bool seek_to(File& file, int64_t position) {
-  return file.seek(position, host::file::Origin::Begin) == position;
-}
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -141,6 +117,37 @@ void copy_text(char* slot, size_t slot_size, const uint8_t* text, size_t length)
 }
 
 }  // namespace
+
+namespace detail {
+
+void open_failed_box(const char* path) {
+  char text[kBoxText];
+  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), path);
+  error_box(text, SJ("読み込みエラー"));
+}
+
+File open_for_reading(const char* path) {
+  return File::open(path, host::file::kGenericRead, host::file::kShareRead,
+                    host::file::Disposition::OpenExisting);
+}
+
+int64_t read_fully(File& file, void* buffer, size_t count) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const int64_t got = file.read(p + done, count - done);
+    if (got < 0) return done > 0 ? static_cast<int64_t>(done) : -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool seek_to(File& file, int64_t position) {
+  return file.seek(position, host::file::Origin::Begin) == position;
+}
+
+}  // namespace detail
 
 int GetFileOffset(ArchiveIndexEntry* out, const char* index_path, int n) {
   File file = open_for_reading(index_path);

@@ -1,14 +1,12 @@
 #include "platform/LibFileSystemTexture.h"
 
-#include <cstdio>
 #include <new>
 #include <vector>
 
-#include "host/os/dialog.h"
 #include "host/os/file.h"
-#include "host/os/text.h"
 #include "platform/LibD3D.h"
 #include "platform/LibFileSystem.h"
+#include "platform/LibFileSystemInternal.h"
 
 namespace LibFileSystem {
 
@@ -21,14 +19,9 @@ host::gfx::Texture* LoadTexture(int file_no, host::gfx::ImageInfo* desc, host::g
                                 host::gfx::Format format) {
   ArchiveIndexEntry entry;
   if (GetFileOffset(&entry, kPictureIndex, file_no) != 0) return nullptr;
-  host::file::File file =
-      host::file::File::open(kPictureData, host::file::kGenericRead, host::file::kShareRead,
-                             host::file::Disposition::OpenExisting);
+  host::file::File file = detail::open_for_reading(kPictureData);
   if (!file.is_open()) {
-    char text[256];
-    std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), kPictureData);
-    host::dialog::show(nullptr, text, SJ("読み込みエラー"), host::dialog::Buttons::Ok,
-                       host::dialog::Icon::Error);
+    detail::open_failed_box(kPictureData);
     return nullptr;
   }
   // An index entry larger than the data file is corrupt: no allocation of its size.
@@ -40,16 +33,10 @@ host::gfx::Texture* LoadTexture(int file_no, host::gfx::ImageInfo* desc, host::g
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (file.seek(int64_t(entry.offset), host::file::Origin::Begin) != int64_t(entry.offset))
+  if (!detail::seek_to(file, int64_t(entry.offset)) ||
+      detail::read_fully(file, block.data(), block.size()) <= 0)
     return nullptr;
-  size_t done = 0;
-  while (done < block.size()) {
-    const int64_t got = file.read(block.data() + done, block.size() - done);
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
   file = host::file::File();
-  if (done == 0) return nullptr;
   if (!g_lpD3DDevice) return nullptr;
   // The decoder refuses pictures larger than the device's maximum texture size.
   host::gfx::Texture* texture = nullptr;

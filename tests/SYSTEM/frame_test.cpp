@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/system_log.h"
+#include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/LibWindow.h"
 #include "tests/SYSTEM/core_fixture.h"
@@ -28,11 +28,11 @@ class FrameTest : public CoreTest {
     g_task_runs = 0;
     g_level1.clear();
     gfx_->on_draw_end(TimedDraw);
-    System_SetLogSink(RecordLog);
+    CAppLog::SetObserver(RecordLog);
     Task_Create(CountingTask, 0);
   }
   void TearDown() override {
-    System_SetLogSink(nullptr);
+    CAppLog::SetObserver(nullptr);
     CoreTest::TearDown();
   }
 };

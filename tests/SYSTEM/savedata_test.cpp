@@ -11,10 +11,10 @@
 #include <fstream>
 #include <memory>
 
-#include "SYSTEM/system_log.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
+#include "platform/AppLog.h"
 #include "platform/Hooks.h"
 #include "tests/SYSTEM/core_fixture.h"
 #include "tests/support/SaveFileWriter.h"
@@ -53,10 +53,10 @@ class SaveTest : public CoreTest {
     file_ = folder_ + "/savedata_kv.dat";
     SaveData_SetLocalTimeForTest(FixedTime);
     g_level0_lines.clear();
-    System_SetLogSink(RecordLevel0);
+    CAppLog::SetObserver(RecordLevel0);
   }
   void TearDown() override {
-    System_SetLogSink(nullptr);
+    CAppLog::SetObserver(nullptr);
     CoreTest::TearDown();
   }
 

@@ -104,6 +104,42 @@ TEST_F(AppLogTest, LinesFromSeveralThreadsStayWhole) {
   EXPECT_EQ(count, static_cast<size_t>(kThreads * kLines));
 }
 
+struct Observed {
+  int level;
+  std::string text;
+  bool operator==(const Observed&) const = default;
+};
+std::vector<Observed> g_observed;
+void RecordObserved(int level, const char* text) { g_observed.push_back({level, text}); }
+// An observer that logs itself, as a test helper forwarding lines might.
+void ObserveAndLog(int level, const char* text) {
+  RecordObserved(level, text);
+  if (level == 2) CAppLog("obs.cpp", 1, 0).Write("seen %s", text);
+}
+
+TEST_F(AppLogTest, ObserverSeesEveryLevelAndOnlyLevelZeroReachesTheFile) {
+  g_observed.clear();
+  CAppLog::SetObserver(RecordObserved);
+  CAppLog("a\\f.cpp", 3, 1).Write("step %d\n", 4);
+  CAppLog("f.cpp", 4, 0).Write("error\n");
+  CAppLog("f.cpp", 5, 255).Write("%s", std::string(600, 'm').c_str());
+  CAppLog::SetObserver(nullptr);
+  CAppLog("f.cpp", 6, 0).Write("unseen\n");
+
+  std::vector<Observed> want = {{1, "step 4\n"}, {0, "error\n"}, {255, std::string(511, 'm')}};
+  EXPECT_EQ(g_observed, want);
+  EXPECT_EQ(Log(), "f.cpp(4): 0: error\r\nf.cpp(6): 0: unseen\r\n");
+}
+
+TEST_F(AppLogTest, ObserverMayWriteALineItself) {
+  g_observed.clear();
+  CAppLog::SetObserver(ObserveAndLog);
+  CAppLog("f.cpp", 1, 2).Write("trace");
+  CAppLog::SetObserver(nullptr);
+  EXPECT_EQ(g_observed, (std::vector<Observed>{{2, "trace"}, {0, "seen trace"}}));
+  EXPECT_EQ(Log(), "obs.cpp(1): 0: seen trace");
+}
+
 std::vector<std::string> g_debug;
 void RecordDebug(const char* text) { g_debug.emplace_back(text); }
 
