@@ -428,4 +428,30 @@ TEST_F(AdvInterfaceTest, MenuItemsDoTheirWork) {
   }
 }
 
+// In a replay there is nothing to save or load: the keys step over those items and
+// the pointer cannot choose them.
+TEST_F(AdvInterfaceTest, TheMenuKeysStepOverTheInertItemsOfAReplay) {
+  System_SetReplayMode(1);
+  EnterAtClick();
+  Point(100, 100);
+  RightClick();
+  Frame(16);
+  struct Step {
+    int32_t key;
+    int16_t want;
+  };
+  for (const Step s : {Step{208, 0}, Step{208, 3}, Step{208, 4}, Step{200, 3}, Step{200, 0}, Step{200, 0}}) {
+    key_.keys[s.key].repeat = true;
+    Frame();
+    EXPECT_EQ(rec().menu_hovered, s.want) << s.key;
+    EXPECT_EQ(g_System.warp_request, 1) << "the pointer goes onto the item";
+  }
+  float at[2];
+  Window_GetItemScreenPos(at, rec().menu_window, rec().menu_items[ADV_MENU_ITEMS + 1]);
+  ClickAt(static_cast<int32_t>(at[0] + 10), static_cast<int32_t>(at[1] + 10));
+  EXPECT_EQ(rec().menu_hovered, -1) << "save cannot be hovered";
+  EXPECT_EQ(rec().menu_open, 1) << "nor chosen";
+  EXPECT_EQ(rec().saveload_mode, 0);
+}
+
 }  // namespace
