@@ -49,6 +49,11 @@ int16_t Adv_GetSaveWindowState();  // 2 once the save window has closed
 // ---- The scene's screen interface and picture stack ---------------------------------
 // The message window slides in; the scene's interface is busy until it is in place.
 void Adv_ShowWindow();
+// The window command's slide of the message frame (show 1 in, 0 out). counted: the
+// command raised the effect counter for it, so the slide's end lowers it again (and
+// frees the wait while the wait-for-effects mode is on). 0 when nothing started: the
+// frame is already so, a slide runs, or no task was free.
+int Adv_StartWindowSlide(int show, int counted);
 // After the skip: name plates, slot poses, the background or event picture, the
 // stored music and looping sound effects are applied again.
 void Adv_ReloadAfterSkip();

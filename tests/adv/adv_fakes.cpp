@@ -75,6 +75,10 @@ void Adv_ShowWindow() {
   g_AdvInterpreter.window_shown = 1;
 }
 void Adv_ReloadAfterSkip() { Call("Adv_ReloadAfterSkip"); }
+int Adv_StartWindowSlide(int show, int counted) {
+  Call("Adv_StartWindowSlide(" + std::to_string(show) + "," + std::to_string(counted) + ")");
+  return 1;
+}
 
 int Adv_SetLayerCombine(int16_t target, int16_t on) {
   Call("Adv_SetLayerCombine(" + std::to_string(target) + "," + std::to_string(on) + ")");
