@@ -9,6 +9,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "adv/adv_interpreter.h"
+#include "adv/adv_layers.h"
 #include "adv/adv_services.h"
 #include "platform/AppLog.h"
 #include "sim/sim_shared_ops.h"
@@ -329,6 +330,40 @@ constexpr AdvHandler Handler() {
     case 116: return OpShared<Sim_OpSaveFormation>;
     case 117: return OpShared<Sim_OpRestoreFormation>;
     case 126: return OpShared<Sim_OpUnlockFacility>;
+    // Picture stack and layer view.
+    case 5: return OpSlotChara;
+    case 6: return OpSlotPose;
+    case 7: return OpBackground;
+    case 8: return OpSlotShow;
+    case 9: return OpSlotHide;
+    case 14: return OpPlateSelect;
+    case 15: return OpPlateShow;
+    case 16: return OpPlateHide;
+    case 17: return OpSlotPos;
+    case 18: return OpSlotHeight;
+    case 24: return OpOverlayShow;
+    case 25: return OpOverlayColor;
+    case 26: return OpOverlayAlpha;
+    case 27: return OpOverlayFilter;
+    case 36: return OpSlotScreenPos;
+    case 37: return OpOrigin;
+    case 49: return OpSceneTint;
+    case 50: return OpLayerTint;
+    case 51: return OpSlotTint;
+    case 55: return OpTiltMode;
+    case 56: return OpSlotDepth;
+    case 57: return OpEventPicture;
+    case 63: return OpZoom;
+    case 64: return OpZoomAdd;
+    case 65: return OpSlotPivot;
+    case 66: return OpSlotScale;
+    case 67: return OpSlotScaleAdd;
+    case 68: return OpSlotRotation;
+    case 69: return OpSlotRotationAdd;
+    case 74: return OpSlotAlpha;
+    case 84: return OpSlotPair;
+    case 96: return OpSlotFilter;
+    case 106: return OpSlotBlend;
     default: return OpLater<Op>;
   }
 }

@@ -105,11 +105,9 @@ void Adv_SetLayerTint(uint8_t r, uint8_t g, uint8_t b);
 void Adv_SetSlotTint(uint8_t r, uint8_t g, uint8_t b);
 void Adv_SetOrigin(int32_t x, int32_t y);
 
-// ---- Frames (the screen interface builds the pieces; these place them) ------------------------
-// Adv_PlaceMessageFrame(record, x, y) is in adv_scene_parts.h.
+// ---- Message frame (the screen interface builds its pieces and places the backlog) -----------
+// Adv_PlaceMessageFrame(record, x, y) is in adv_scene_parts.h; the offset is the shake's.
 void Adv_SetMessageFrameOffset(int32_t dx, int32_t dy);
-void Adv_PlaceBacklogFrame(float x, float y);
-void Adv_ShowBacklogFrame(int16_t on);
 
 // ---- Parameter popup ----------------------------------------------------------------------------
 // Adv_BuildParamPopup(record) is in adv_scene_parts.h.

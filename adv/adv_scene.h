@@ -76,13 +76,12 @@ struct AdvSceneRecord {
   int16_t message_frame_objects[18];
   int16_t backlog_frame_objects[25];
   int16_t backlog_bar_objects[3];
-  // Parameter popup: face, three labels, up and down arrow; digits; work texture.
+  // Parameter popup: face, three labels, up and down arrow; the digits; the work
+  // texture and its VRAM copy that the sprites show; the slide position.
   int16_t popup_objects[6];
   int16_t popup_digits;
-  int16_t popup_texture;
-  int16_t popup_vram;                   // picture 241
+  int16_t popup_texture, popup_vram;
   float popup_x, popup_y;
-  int32_t popup_frame;
   // What a save or another scene keeps of the scenario.
   ScenarioState scenario;
   // The slot records as this scene built them, while a restore replaces them.

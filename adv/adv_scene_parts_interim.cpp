@@ -8,37 +8,12 @@
 #include "adv/adv_scene_parts.h"
 #include "adv/adv_services.h"
 
-// interim: picture stack, view, effects and camera.
-void Adv_CreateLayers(AdvSceneRecord* record) {
-  record->layer_object = -1;
-  record->ghost_object = -1;
-  record->transition_object = -1;
-  for (AdvSlotRecord& slot : record->scenario.slot) {
-    for (int16_t& o : slot.object_no) o = -1;
-    slot.plate_object = -1;
-  }
-}
-void Adv_BuildParamPopup(AdvSceneRecord*) {}
-void Adv_SetBackground(int16_t) {}
-void Adv_SetEventPicture(int16_t, int16_t) {}
-void Adv_ApplyOrigin(AdvSceneRecord* record) {
-  ScenarioState& st = record->scenario;
-  st.applied_origin[0] = st.origin[0];
-  st.applied_origin[1] = st.origin[1];
-}
+// interim: effects and camera.
 void Adv_ApplyCamera(AdvSceneRecord*) {}
-void Adv_HideLayers(AdvSceneRecord*) {}
-void Adv_SetSceneTint(uint8_t, uint8_t, uint8_t) {}
-void Adv_RestoreCharaSlot(AdvSceneRecord*, int16_t) {}
-void Adv_RestorePlateSlot(AdvSceneRecord*, int16_t) {}
-void Adv_RestorePair(AdvSceneRecord*, int16_t) {}
 void Adv_StartTextureScroll(AdvSceneRecord*) {}
 void Adv_StartTextureWave(AdvSceneRecord*) {}
 void Adv_StartShake(AdvSceneRecord*) {}
-void Adv_RestoreOverlay(AdvSceneRecord*, int16_t) {}
 void Adv_StartOverlayPulse(AdvSceneRecord*) {}
-void Adv_SetGhostMode(AdvSceneRecord*, int16_t) {}
-void Adv_ReloadAfterSkip() {}
 
 // interim: screen interface. The message window appears and hides at once.
 void Adv_CreateScreenInterface(AdvSceneRecord*) {}

@@ -26,16 +26,20 @@ class AdvSceneTest : public CoreTest {
     // The pictures the scene and its message window load at every start.
     const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
     gfx_.reset();
-    gfx_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{
+    std::map<int, test::Bytes> pictures{
         {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)},
         {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
         {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)},
         {25006, test::tga(128, 128, plain)},
         {25012, test::tga(64, 64, plain)},
-    });
+    };
+    // The digit fonts: the scene builds the parameter popup's digits.
+    for (int p = 8924; p <= 8974; ++p) pictures[p] = test::tga(32, 32, plain);
+    gfx_ = std::make_unique<test::GfxRig>(pictures);
     g_System.sys.text_speed = 1;
     g_MessageWindow.task = TASK_NONE;
     Window_InitAll();
+    Digit_LoadFonts();
   }
   void TearDown() override {
     g_MessageWindow.task = TASK_NONE;
