@@ -13,6 +13,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
@@ -396,6 +397,55 @@ TEST_F(AdvLayersTest, ASecondParamPopupStartsSlidingInAgain) {
   Frame();
   EXPECT_EQ(rec().param_popup_running, 0);
   EXPECT_FLOAT_EQ(rec().popup_x, 676.0f);
+}
+
+// ---- Save and restore ----------------------------------------------------------------------
+
+// The stored words bring back the same stack in a new scene whose objects and
+// textures have other numbers.
+TEST_F(AdvLayersTest, ARestoredScenarioShowsTheSameStack) {
+  Install(".script 0\nmsg\n  一\nend\nmsg\n  二\nend\nend\n");
+  Enter();
+  Adv_SetEventPicture(1, 0);
+  Adv_SetSlotChara(0, 2);
+  Adv_SetSlotPair(0, 1, -1);
+  Adv_SetSlotPose(0, 1);
+  Adv_ShowSlot(0, 1);
+  Adv_SetSlotChara(1, 3);
+  Adv_SetSlotPose(1, 0);
+  Adv_ShowSlot(1, 1);
+  Adv_SetSlotRotation(1, 12.0f);
+  Adv_SelectNamePlate(1);
+  Adv_ShowNamePlate();
+  Adv_SetOverlayColor(1, 10, 20, 30);
+  Adv_SetOverlayAlpha(1, 99);
+  Adv_ShowOverlay(1, 1);
+  ScenarioState saved = st();
+  saved.script = 0;
+  saved.message_count = 1;
+  const int16_t old_layer = rec().layer_object;
+
+  Task_DestroyAll();
+  SaveData_StashScenarioState(&saved);
+  System_SetAdvScript(0);
+  Adv_SceneEntry();
+  ASSERT_NE(Adv_GetSceneRecord(), nullptr);
+  Frame();
+  ASSERT_NE(rec().layer_object, old_layer) << "a new stack";
+  EXPECT_EQ(PictureIn(rec().layer_vram), 263);
+  EXPECT_FALSE(System_IsCgSeen(1)) << "the restore does not mark";
+  EXPECT_EQ(PictureIn(slot(0).vram_texture_no), 3894) << "the paired pose's left half";
+  EXPECT_EQ(PictureIn(slot(2).vram_texture_no), 3895) << "and its right half";
+  EXPECT_EQ(Obj(slot(0).object_no[1]).visible, 1);
+  EXPECT_EQ(PictureIn(slot(1).vram_texture_no), 3790);
+  EXPECT_EQ(Obj(slot(1).object_no[0]).visible, 1);
+  EXPECT_FLOAT_EQ(Obj(slot(1).object_no[0]).rot_z, 12.0f);
+  EXPECT_EQ(Obj(slot(1).plate_object).visible, 1);
+  EXPECT_EQ(Obj(slot(0).plate_object).visible, 0);
+  const ObjectRecord& overlay = Obj(rec().overlay_object[1]);
+  EXPECT_EQ(overlay.visible, 1);
+  EXPECT_EQ(overlay.alpha, 99);
+  EXPECT_EQ(overlay.blue, 30);
 }
 
 // ---- Commands ------------------------------------------------------------------------------------
