@@ -8,6 +8,8 @@
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
+#include "adv/adv_effects.h"
+#include "adv/adv_interface.h"
 #include "adv/adv_interpreter.h"
 #include "adv/adv_layers.h"
 #include "adv/adv_services.h"
@@ -318,6 +320,7 @@ constexpr AdvHandler Handler() {
     case 72: return OpVoice;
     case 73: return OpVoiceStop;
     case 92: return OpReplayEnd;
+    case 93: return Adv_OpWindow;
     case 95: return OpShared<Sim_OpIgnore>;
     case 97: return OpClearText;
     case 99: return OpShared<Sim_OpSetStage>;
@@ -330,6 +333,42 @@ constexpr AdvHandler Handler() {
     case 116: return OpShared<Sim_OpSaveFormation>;
     case 117: return OpShared<Sim_OpRestoreFormation>;
     case 126: return OpShared<Sim_OpUnlockFacility>;
+    // Effects and camera.
+    case 40: case 42: return OpTextureStop;
+    case 4: return OpCameraGlide;
+    case 10: return OpSlotFadeIn;
+    case 11: return OpSlotFadeOut;
+    case 12: return OpLayerFadeIn;
+    case 13: return OpLayerFadeOut;
+    case 19: return OpCameraTo;
+    case 20: return OpTextureScroll;
+    case 28: return OpOverlayAlphaStep;
+    case 29: return OpSlotMove;
+    case 35: return OpCameraMove;
+    case 38: return OpCameraSway;
+    case 39: return OpCameraToFromOrigin;
+    case 41: return OpTextureWave;
+    case 52: return OpOverlayFadeIn;
+    case 53: return OpOverlayFadeTo;
+    case 58: return OpSlotMoveStepped;
+    case 59: return OpCrossFade;
+    case 61: return OpOverlayPulse;
+    case 62: return OpOverlayPulseStop;
+    case 75: return OpSlotAlphaStep;
+    case 76: return OpSlotScaleAnim;
+    case 77: return OpZoomAnim;
+    case 79: return OpGhostOffset;
+    case 80: return OpGhostOffsetAdd;
+    case 81: return OpGhostOffsetAnim;
+    case 82: return OpScroll;
+    case 83: return OpScrollCenter;
+    case 85: return OpShake;
+    case 86: return OpShakeStop;
+    case 87: return OpWipe;
+    case 88: return OpWipeBlack;
+    case 89: return OpClockWipe;
+    case 90: return OpWipeToFirstBackground;
+    case 104: return OpMargins;
     // Picture stack and layer view.
     case 5: return OpSlotChara;
     case 6: return OpSlotPose;

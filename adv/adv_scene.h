@@ -82,6 +82,31 @@ struct AdvSceneRecord {
   int16_t popup_digits;
   int16_t popup_texture, popup_vram;
   float popup_x, popup_y;
+  // ---- Screen interface (message frame, backlog view, line cursor) --------------------
+  int16_t iface_frame_texture;  // the frame pieces' picture
+  int16_t iface_parts_texture;  // buttons, arrows, thumb and menu labels
+  int16_t menu_texture_index;   // the parts picture as a window-item texture
+  // The frame pieces, buttons, backlog controls and thumb are message_frame_objects
+  // and backlog_frame_objects (adv_interface.h names their places).
+  int16_t cursor_piece[9];      // eight border pieces, then the bar
+  float cursor_offset[9][2];    // the pieces' offsets in the cursor box
+  float cursor_size[8][2];      // the border pieces' drawn sizes
+  float cursor_x, cursor_y;     // the box's top-left in the backlog frame
+  uint8_t panel_r, panel_g, panel_b, panel_a;
+  int16_t thumb_top, thumb_length;
+  int16_t thumb_dragging, thumb_last_y, thumb_grab, thumb_drag_start;
+  int16_t cursor_state;         // 1 moving, 2 ready
+  int16_t cursor_counter;
+  float cursor_step;            // pixels a frame
+  int16_t cursor_target, cursor_selected, cursor_entry;  // -1 none
+  int16_t backlog_hovered;      // -1 none
+  // ---- Effects and camera (adv_effects.h); run-time words, not saved -----------------
+  int32_t shake_offset[2];
+  int16_t camera_busy;     // a glide, move, move-to or sway runs
+  // Tasks of the effects that run until stopped: task number + 1, 0 none.
+  uint16_t texture_task;
+  uint16_t shake_task;
+  uint16_t pulse_task;
   // What a save or another scene keeps of the scenario.
   ScenarioState scenario;
   // The slot records as this scene built them, while a restore replaces them.

@@ -32,6 +32,8 @@ class AdvSceneTest : public CoreTest {
         {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)},
         {25006, test::tga(128, 128, plain)},
         {25012, test::tga(64, 64, plain)},
+        {25041, test::tga(256, 256, plain)},  // the screen interface's parts
+        {25042, test::tga(64, 64, plain)},    // and frame pieces
     };
     // The digit fonts: the scene builds the parameter popup's digits.
     for (int p = 8924; p <= 8974; ++p) pictures[p] = test::tga(32, 32, plain);
@@ -99,9 +101,12 @@ TEST_F(AdvSceneTest, TheScriptStartsInFrame33AndTheWindowSlidesInForTheFirstMess
   Frame();
   EXPECT_EQ(r().message_count, 1) << "frame 33 runs the script";
   EXPECT_EQ(r().state, ADV_STATE_WINDOW_APPEAR);
+  EXPECT_EQ(r().interface_busy, 1) << "the frame slides in over 15 frames";
+  int frames = 0;
+  while (r().state == ADV_STATE_WINDOW_APPEAR && frames++ < 30) Frame();
+  EXPECT_GE(frames, 15);
   EXPECT_EQ(r().window_shown, 1);
   EXPECT_EQ(rec().message_frame_y, 392);
-  Frame();
   EXPECT_EQ(r().state, ADV_STATE_MESSAGE);
   EXPECT_EQ(MsgWin_GetTask()->text_y, 400.0f);
 
