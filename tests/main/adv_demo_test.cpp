@@ -40,8 +40,8 @@ TEST(AdvDemo, TheOpeningScenarioPlaysToItsEndAndTheReadMarksReachTheSaveFile) {
     const char* golden;  // what it shows
   };
   const Dump dumps[] = {
-      {280, "adv_demo_message"},  // a voiced two-line message, finished, with the wait cursor
-      {640, "adv_demo_choice"},   // the choice list with the pointer's row highlighted
+      {320, "adv_demo_message"},  // a voiced two-line message, finished, with the wait cursor
+      {660, "adv_demo_choice"},   // the choice list with the pointer's row highlighted
       {960, "adv_demo_branch"},   // the common script's message for the branch taken
   };
   std::string dump_spec;

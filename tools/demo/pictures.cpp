@@ -190,10 +190,12 @@ const Look kLooks[2] = {
 };
 const char* const kNames[2] = {"エリン", "ガルド"};
 
+// The plate stands 26 pixels above the message frame, which covers the rest of its
+// strip: the name sits in that top band.
 void name_plate(Canvas& c, const Fonts& f, const char* name) {
-  panel(c, {2, 6, 200, 58}, 10);
-  c.circle(24, 32, 7, kGold);
-  c.text(f.large.get(), name, 40, 20, kWhite);
+  panel(c, {2, 1, 200, 44}, 9);
+  c.circle(20, 14, 6, kGold);
+  c.text(f.large.get(), name, 34, 1, kWhite);
 }
 
 // --- window manager and dialogs
