@@ -20,71 +20,28 @@
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
-
-class AdvEffectsTest : public CoreTest {
+class AdvEffectsTest : public AdvSceneFixture {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
-    // The pictures the scene, its interface and its popup load at every start.
-    std::map<int, test::Bytes> pictures{
-        {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)}, {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
-        {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)}, {25006, test::tga(128, 128, plain)},
-        {25012, test::tga(64, 64, plain)},  {25041, test::tga(256, 256, plain)},
-        {25042, test::tga(64, 64, plain)},  {215, test::tga(64, 64, plain)},
-        {241, test::tga(64, 64, plain)},    {164, test::tga(128, 64, plain)},
-        {8775, test::tga(256, 64, plain)},  {8776, test::tga(256, 64, plain)},
-    };
-    for (int p = 8924; p <= 8974; ++p) pictures[p] = test::tga(32, 32, plain);  // digit fonts
+  void AddPictures(std::map<int, test::Bytes>& pictures) override {
+    for (int p : {215, 241}) pictures[p] = Plain(64, 64);
+    pictures[164] = Plain(128, 64);
+    for (int p : {8775, 8776}) pictures[p] = Plain(256, 64);
     // Two backgrounds and an event picture for the transitions.
     for (int16_t bg : {0, 1})
-      if (Adv_BgPicture(bg) > 0) pictures[Adv_BgPicture(bg)] = test::tga(1024, 1024, plain);
-    if (Adv_EventPicture(0) > 0) pictures[Adv_EventPicture(0)] = test::tga(1024, 1024, plain);
-    gfx_.reset();
-    gfx_ = std::make_unique<test::GfxRig>(pictures);
-    g_System.sys.text_speed = 1;
-    g_MessageWindow.task = TASK_NONE;
-    Window_InitAll();
-    Digit_LoadFonts();
-    System_SetSkipMode(0);
-    System_SetAdvSkip(0);
-  }
-  void TearDown() override {
-    System_SetSkipMode(0);
-    g_MessageWindow.task = TASK_NONE;
-    CoreTest::TearDown();
-  }
-
-  void Install(const std::string& text) {
-    const auto result = script_asm::assemble({{"scene.txt", text}}, script_asm::kAdvArchive);
-    std::string messages;
-    for (const auto& d : result.diagnostics) messages += script_asm::format(d) + "\n";
-    ASSERT_TRUE(result.ok) << messages;
-    std::vector<test::Bytes> entries(result.scripts.rbegin()->first + 1);
-    for (const auto& [n, bytes] : result.scripts) entries[n] = test::scrambled(bytes);
-    test::write_archive(gfx_->dir(), 5, test::build_archive(entries));
+      if (Adv_BgPicture(bg) > 0) pictures[Adv_BgPicture(bg)] = Plain(1024, 1024);
+    if (Adv_EventPicture(0) > 0) pictures[Adv_EventPicture(0)] = Plain(1024, 1024);
   }
   // Enters the scene with a script that runs `body` in frame 33 and then waits at a
   // message, so the scene stays.
   void Enter(const std::string& body = "") {
     Install(".script 0\n" + body + "msg\n  まって\nend\nend\n");
-    System_SetAdvScript(0);
-    System_SetAdvResumeLine(0);
-    Adv_SceneEntry();
-    ASSERT_NE(Adv_GetSceneRecord(), nullptr);
-  }
-  void Frame(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Task_RunAll();
-      key_.ClearEdges();
-    }
+    AdvSceneFixture::Enter(0);
   }
   // Frames until pred holds (at most limit), counting the frame in which it does.
   template <class P>
@@ -95,9 +52,6 @@ class AdvEffectsTest : public CoreTest {
     }
     return -1;
   }
-  AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
-  ScenarioState& st() { return rec().scenario; }
-  AdvInterpreter& r() { return g_AdvInterpreter; }
   uint8_t Alpha(int16_t object) {
     const ObjectRecord* o = Object_GetPointer(object);
     return o ? o->alpha : 0;

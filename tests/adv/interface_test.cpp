@@ -19,68 +19,25 @@
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/Config.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
-
-class AdvInterfaceTest : public CoreTest {
+class AdvInterfaceTest : public AdvSceneFixture {
  protected:
+  void AddPictures(std::map<int, test::Bytes>& pictures) override {
+    // The pop-up pictures the scene's other parts load.
+    for (int n : {215, 241}) pictures[n] = Plain(128, 128);
+    for (int n = 163; n <= 183; ++n) pictures[n] = Plain(64, 64);
+  }
   void SetUp() override {
-    CoreTest::SetUp();
-    const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
-    gfx_.reset();
-    std::map<int, test::Bytes> pictures{
-        {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)},
-        {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
-        {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)},
-        {25006, test::tga(128, 128, plain)},
-        {25012, test::tga(64, 64, plain)},
-        {ADV_PICTURE_FRAME_PIECES, test::tga(64, 64, plain)},
-        {ADV_PICTURE_IFACE_PARTS, test::tga(256, 256, plain)},
-    };
-    // The digit fonts and pop-up pictures the scene's other parts load.
-    for (int n : {215, 241}) pictures[n] = test::tga(128, 128, plain);
-    for (int n = 163; n <= 183; ++n) pictures[n] = test::tga(64, 64, plain);
-    for (int n = 8924; n < 8975; ++n) pictures.emplace(n, test::tga(32, 32, plain));
-    gfx_ = std::make_unique<test::GfxRig>(pictures);
-    g_System.sys.text_speed = 1;
-    g_MessageWindow.task = TASK_NONE;
-    Window_InitAll();
-    Digit_LoadFonts();
+    AdvSceneFixture::SetUp();
     g_Config.skip_unread = 0;
     g_Config.wheel = 1;
   }
-  void TearDown() override {
-    g_MessageWindow.task = TASK_NONE;
-    System_SetReplayMode(0);
-    CoreTest::TearDown();
-  }
-
-  void Install(const std::string& text) {
-    const auto result = script_asm::assemble({{"scene.txt", text}}, script_asm::kAdvArchive);
-    std::string messages;
-    for (const auto& d : result.diagnostics) messages += script_asm::format(d) + "\n";
-    ASSERT_TRUE(result.ok) << messages;
-    std::vector<test::Bytes> entries(result.scripts.rbegin()->first + 1);
-    for (const auto& [n, bytes] : result.scripts) entries[n] = test::scrambled(bytes);
-    test::write_archive(gfx_->dir(), 5, test::build_archive(entries));
-  }
-  void Enter(int16_t n) {
-    System_SetAdvScript(n);
-    System_SetAdvResumeLine(0);
-    Adv_SceneEntry();
-    ASSERT_NE(Adv_GetSceneRecord(), nullptr);
-  }
-  void Frame(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Task_RunAll();
-      key_.ClearEdges();
-    }
-  }
+  void Enter(int16_t n) { AdvSceneFixture::Enter(n); }
   // Runs frames until the interpreter waits for a click with the interface at rest.
   void UntilClick(int limit = 200) {
     for (int i = 0; i < limit && !(r().state == ADV_STATE_CLICK && !r().interface_busy); ++i) Frame();

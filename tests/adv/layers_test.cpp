@@ -18,13 +18,11 @@
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
 #include "adv/adv_services.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
 
 namespace {
-
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 
 // The source picture a VRAM texture was last filled from (0 for a blank one).
 int PictureIn(int16_t vram) {
@@ -46,66 +44,22 @@ std::vector<VERTEX_2D> Quad(int16_t o) {
   return out;
 }
 
-class AdvLayersTest : public CoreTest {
+class AdvLayersTest : public AdvSceneFixture {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
-    std::map<int, test::Bytes> pictures{
-        {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)}, {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
-        {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)}, {25006, test::tga(128, 128, plain)},
-        {25012, test::tga(64, 64, plain)},  {25041, test::tga(256, 256, plain)},
-        {25042, test::tga(64, 64, plain)},  {215, test::tga(64, 64, plain)},
-        {241, test::tga(64, 64, plain)},    {164, test::tga(128, 64, plain)},
-        {8775, test::tga(256, 64, plain)},  {8776, test::tga(256, 64, plain)},
-    };
-    for (int p = 8924; p <= 8974; ++p) pictures[p] = test::tga(32, 32, plain);  // digit fonts
-    for (int p : {18, 20, 23, 262, 263})
-      pictures[p] = test::tga(1024, 1024, plain);
-    for (int p : {3780, 3781, 3790, 3892, 3893, 3894, 3895})
-      pictures[p] = test::tga(512, 512, plain);
-    gfx_.reset();
-    gfx_ = std::make_unique<test::GfxRig>(pictures);
-    g_System.sys.text_speed = 1;
-    g_MessageWindow.task = TASK_NONE;
-    Window_InitAll();
-    Digit_LoadFonts();
+  void AddPictures(std::map<int, test::Bytes>& pictures) override {
+    for (int p : {215, 241}) pictures[p] = Plain(64, 64);
+    pictures[164] = Plain(128, 64);
+    for (int p : {8775, 8776}) pictures[p] = Plain(256, 64);
+    for (int p : {18, 20, 23, 262, 263}) pictures[p] = Plain(1024, 1024);
+    for (int p : {3780, 3781, 3790, 3892, 3893, 3894, 3895}) pictures[p] = Plain(512, 512);
   }
-  void TearDown() override {
-    System_SetAdvSkip(0);
-    System_SetSkipMode(0);
-    g_MessageWindow.task = TASK_NONE;
-    CoreTest::TearDown();
-  }
-  void Install(const std::string& text) {
-    const auto result = script_asm::assemble({{"scene.txt", text}}, script_asm::kAdvArchive);
-    std::string messages;
-    for (const auto& d : result.diagnostics) messages += script_asm::format(d) + "\n";
-    ASSERT_TRUE(result.ok) << messages;
-    std::vector<test::Bytes> entries(result.scripts.rbegin()->first + 1);
-    for (const auto& [n, bytes] : result.scripts) entries[n] = test::scrambled(bytes);
-    test::write_archive(gfx_->dir(), 5, test::build_archive(entries));
-  }
-  void Enter() {
-    System_SetAdvScript(0);
-    System_SetAdvResumeLine(0);
-    Adv_SceneEntry();
-    ASSERT_NE(Adv_GetSceneRecord(), nullptr);
-  }
+  void Enter() { AdvSceneFixture::Enter(0); }
   // Runs a script's commands (the script starts in frame 33).
   void RunScript(const std::string& body) {
     Install(".script 0\n" + body + "wait 1000\nend\n");
     Enter();
     Frame(34);
   }
-  void Frame(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Task_RunAll();
-      key_.ClearEdges();
-    }
-  }
-  AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
-  ScenarioState& st() { return rec().scenario; }
   AdvSlotRecord& slot(int s) { return st().slot[s]; }
 };
 

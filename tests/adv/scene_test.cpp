@@ -11,66 +11,14 @@
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "adv/adv_scene.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
-
-class AdvSceneTest : public CoreTest {
+class AdvSceneTest : public AdvSceneFixture {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    // The pictures the scene and its message window load at every start.
-    const auto plain = [](uint32_t, uint32_t) { return kOpaque; };
-    gfx_.reset();
-    std::map<int, test::Bytes> pictures{
-        {PICTURE_WAIT_CURSOR, test::tga(32, 32, plain)},
-        {PICTURE_CHOICE_BAR, test::tga(64, 48, plain)},
-        {ADV_CHOICE_FRAME_PICTURE, test::tga(256, 256, plain)},
-        {25006, test::tga(128, 128, plain)},
-        {25012, test::tga(64, 64, plain)},
-        {25041, test::tga(256, 256, plain)},  // the screen interface's parts
-        {25042, test::tga(64, 64, plain)},    // and frame pieces
-    };
-    // The digit fonts: the scene builds the parameter popup's digits.
-    for (int p = 8924; p <= 8974; ++p) pictures[p] = test::tga(32, 32, plain);
-    gfx_ = std::make_unique<test::GfxRig>(pictures);
-    g_System.sys.text_speed = 1;
-    g_MessageWindow.task = TASK_NONE;
-    Window_InitAll();
-    Digit_LoadFonts();
-  }
-  void TearDown() override {
-    g_MessageWindow.task = TASK_NONE;
-    CoreTest::TearDown();
-  }
-
-  void Install(const std::string& text) {
-    const auto result = script_asm::assemble({{"scene.txt", text}}, script_asm::kAdvArchive);
-    std::string messages;
-    for (const auto& d : result.diagnostics) messages += script_asm::format(d) + "\n";
-    ASSERT_TRUE(result.ok) << messages;
-    std::vector<test::Bytes> entries(result.scripts.rbegin()->first + 1);
-    for (const auto& [n, bytes] : result.scripts) entries[n] = test::scrambled(bytes);
-    test::write_archive(gfx_->dir(), 5, test::build_archive(entries));
-  }
-  // Enters the scene with script n as the title's start or a load would.
-  void Enter(int16_t n, int16_t resume = 0) {
-    System_SetAdvScript(n);
-    System_SetAdvResumeLine(resume);
-    Adv_SceneEntry();
-    ASSERT_NE(Adv_GetSceneRecord(), nullptr);
-  }
-  // One frame of tasks; key edges set before it last one frame.
-  void Frame(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Task_RunAll();
-      key_.ClearEdges();
-    }
-  }
   void Click() {
     key_.mouse[0].released = true;
     Frame();
@@ -86,8 +34,6 @@ class AdvSceneTest : public CoreTest {
     }
     return -1;
   }
-  AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
-  AdvInterpreter& r() { return g_AdvInterpreter; }
 };
 
 TEST_F(AdvSceneTest, TheScriptStartsInFrame33AndTheWindowSlidesInForTheFirstMessage) {
