@@ -367,6 +367,15 @@ void Adv_AddGhostOffset(float dx, float dy) {
   Adv_SetGhostOffset(record->scenario.ghost_offset[0] + dx, record->scenario.ghost_offset[1] + dy);
 }
 
+void Adv_SetDoubleVision(int16_t on) {
+  AdvSceneRecord* record = Adv_GetSceneRecord();
+  if (!record) return;
+  Adv_SetGhostMode(record, on);
+  for (int16_t s = 0; s < ADV_CHARA_SLOTS; ++s) Adv_SetSlotShadow(s, on == 1 ? 1 : 0);
+  Adv_MoveScroll(0.0f, 0.0f);
+  record->scenario.ghost_mode = on;
+}
+
 // ---- Camera effects -------------------------------------------------------------------------
 
 int Adv_GlideToSlot(int16_t s, int32_t frames, int16_t use_height) {

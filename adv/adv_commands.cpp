@@ -357,6 +357,7 @@ constexpr AdvHandler Handler() {
     case 75: return OpSlotAlphaStep;
     case 76: return OpSlotScaleAnim;
     case 77: return OpZoomAnim;
+    case 78: return OpDoubleVision;
     case 79: return OpGhostOffset;
     case 80: return OpGhostOffsetAdd;
     case 81: return OpGhostOffsetAnim;

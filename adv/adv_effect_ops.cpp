@@ -159,6 +159,9 @@ void OpCameraSway(AdvInterpreter* r, const uint8_t* ops) {
   Counted(r, Adv_StartSway(S(ops, 0), S(ops, 1), U(ops, 2), U(ops, 3)));
 }
 
+// Opcode 78: on.
+void OpDoubleVision(AdvInterpreter*, const uint8_t* ops) { Adv_SetDoubleVision(S(ops, 0)); }
+
 // Opcodes 79 to 81: x, y (signed) [, frames].
 void OpGhostOffset(AdvInterpreter*, const uint8_t* ops) { Adv_SetGhostOffset(S(ops, 0), S(ops, 1)); }
 void OpGhostOffsetAdd(AdvInterpreter*, const uint8_t* ops) { Adv_AddGhostOffset(S(ops, 0), S(ops, 1)); }

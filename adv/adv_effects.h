@@ -35,6 +35,8 @@ void Adv_MoveScroll(float dx, float dy);
 void Adv_PlaceSlotObjects(AdvSceneRecord* record, int16_t slot, float x, float y);
 void Adv_SetGhostOffset(float gx, float gy);
 void Adv_AddGhostOffset(float dx, float dy);
+// Double vision: the layer's ghost shown, every character slot drawn twice, stored.
+void Adv_SetDoubleVision(int16_t on);
 
 // Camera effects. Glide, move, move-to and sway are refused while one of them runs.
 int Adv_GlideToSlot(int16_t slot, int32_t frames, int16_t use_height);
@@ -111,6 +113,7 @@ void OpOverlayPulseStop(AdvInterpreter* r, const uint8_t* ops);    // 62
 void OpSlotAlphaStep(AdvInterpreter* r, const uint8_t* ops);       // 75
 void OpSlotScaleAnim(AdvInterpreter* r, const uint8_t* ops);       // 76
 void OpZoomAnim(AdvInterpreter* r, const uint8_t* ops);            // 77
+void OpDoubleVision(AdvInterpreter* r, const uint8_t* ops);        // 78
 void OpGhostOffset(AdvInterpreter* r, const uint8_t* ops);         // 79
 void OpGhostOffsetAdd(AdvInterpreter* r, const uint8_t* ops);      // 80
 void OpGhostOffsetAnim(AdvInterpreter* r, const uint8_t* ops);     // 81

@@ -26,6 +26,7 @@ void OpOverlayPulseStop(AdvInterpreter*, const uint8_t*) {}
 void OpSlotAlphaStep(AdvInterpreter*, const uint8_t*) {}
 void OpSlotScaleAnim(AdvInterpreter*, const uint8_t*) {}
 void OpZoomAnim(AdvInterpreter*, const uint8_t*) {}
+void OpDoubleVision(AdvInterpreter*, const uint8_t*) {}
 void OpGhostOffset(AdvInterpreter*, const uint8_t*) {}
 void OpGhostOffsetAdd(AdvInterpreter*, const uint8_t*) {}
 void OpGhostOffsetAnim(AdvInterpreter*, const uint8_t*) {}

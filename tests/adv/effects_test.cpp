@@ -127,6 +127,24 @@ TEST_F(AdvEffectsTest, ShadowCopiesSitHalfTheGhostOffsetAwayEitherSide) {
   EXPECT_FLOAT_EQ(slot.screen_x, 200);
 }
 
+// The double-vision command turns the shadow copies of every character slot on and
+// off with the ghost layer, and the scenario keeps it for a restore.
+TEST_F(AdvEffectsTest, DoubleVisionDrawsEveryCharacterTwiceAndIsStored) {
+  Enter("ghost_offset 20 0\nghost 1\n");
+  Frame(34);
+  EXPECT_EQ(st().ghost_mode, 1);
+  for (int s = 0; s < ADV_CHARA_SLOTS; ++s) EXPECT_EQ(st().slot[s].shadow, 1) << s;
+  if (rec().ghost_object >= 0) EXPECT_NE(Object_GetPointer(rec().ghost_object)->visible, 0);
+  const AdvSlotRecord& slot = st().slot[0];
+  if (slot.object_no[2] >= 0)
+    EXPECT_FLOAT_EQ(Object_GetPointer(slot.object_no[2])->pos_x - Object_GetPointer(slot.object_no[0])->pos_x,
+                    20.0f);
+  Adv_SetDoubleVision(0);
+  EXPECT_EQ(st().ghost_mode, 0);
+  EXPECT_EQ(st().slot[0].shadow, 0);
+  if (rec().ghost_object >= 0) EXPECT_EQ(Object_GetPointer(rec().ghost_object)->visible, 0);
+}
+
 TEST_F(AdvEffectsTest, GlideTargetsTheSlotWithinThePicture) {
   struct Case {
     int32_t slot_x;
