@@ -20,10 +20,9 @@ namespace {
 
 void OpEmpty(AdvInterpreter*, const uint8_t*) {}
 
-// interim: the game-state commands, the layer view, the picture stack, the effects,
-// the camera and the screen interface are built with those parts of the scene.
-// Until then each command says so in the log and is passed over with its operands,
-// so the script stays in step.
+// interim: the game-state commands (characters, squads, bases, battles, the map's
+// words) come with the game's tables. Until then each says so in the log and is
+// passed over with its operands, so the script stays in step.
 template <int Op>
 void OpLater(AdvInterpreter* r, const uint8_t*) {
   APP_LOG(1, "ADV script %d: opcode %d is not built yet\n", r->current_script, Op);

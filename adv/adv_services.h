@@ -1,8 +1,8 @@
 // The services of other parts of the game that the story interpreter calls: the
 // message window with its choice list, menu windows, the yes/no dialog, the save
-// window and the scene's own message-window slide and picture restore. Until those
-// parts exist the game links adv/adv_services_interim.cpp (library
-// talvin_adv_interim); tests link a recording fake instead.
+// window and the scene's own message-window slide and picture restore. The game
+// links the real ones (the window library and the scene, talvin_adv_scene); the
+// interpreter's tests link a recording fake instead.
 #pragma once
 #include <cstdint>
 
