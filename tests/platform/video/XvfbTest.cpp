@@ -95,8 +95,14 @@ TEST(Xvfb, LetterboxedPresentShowsBlackBarsAndTheScaledPicture) {
   }
   setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  w::Backend* sdl = w::make_sdl_backend();
-  ASSERT_NE(sdl, nullptr);
+  // A loaded machine sometimes refuses the first connection to a server that has
+  // only just said it is ready: try again for a while before calling it a failure.
+  w::Backend* sdl = nullptr;
+  for (int attempt = 0; attempt < 20 && !sdl; ++attempt) {
+    sdl = w::make_sdl_backend();
+    if (!sdl) usleep(100 * 1000);
+  }
+  ASSERT_NE(sdl, nullptr) << "SDL could not open the X display";
   w::set_backend(sdl);
   host::dialog::RecordBackend boxes;
   host::dialog::set_backend(&boxes);
