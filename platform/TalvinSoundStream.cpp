@@ -59,15 +59,7 @@ int CTalvinOggStream::PrepareFromArchive(const char* data_path, const char* inde
     COggStream::Close();
     return -1;
   }
-  const uint32_t rate = m_pFormat->avg_bytes_per_sec;
-  if (m_nDataSize / rate < m_nBufferSeconds) {
-    LoadWhole();
-    m_bWholeInMemory = 1;
-  } else {
-    m_nSegments = 10;
-    m_bWholeInMemory = 0;
-    m_nBufferBytes = m_nBufferSeconds * rate;
-  }
+  PlanBuffer(m_pFormat->avg_bytes_per_sec);
   m_nSilence = 0;
   if (CreateBuffer(&m_pBuffer, m_nBufferBytes, m_pFormat.get()) != 0) {
     COggStream::Close();

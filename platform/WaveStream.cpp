@@ -71,6 +71,17 @@ int CWaveStream::AllocPcm(uint32_t bytes) {
   return 0;
 }
 
+void CWaveStream::PlanBuffer(uint32_t rate) {
+  if (m_nDataSize / rate < m_nBufferSeconds) {
+    LoadWhole();
+    m_bWholeInMemory = 1;
+  } else {
+    m_nSegments = 10;
+    m_bWholeInMemory = 0;
+    m_nBufferBytes = m_nBufferSeconds * rate;
+  }
+}
+
 int CWaveStream::LoadWhole() {
   RecursiveGuard guard(m_lock);
   if (AllocPcm(m_nDataSize) != 0) return 0;
@@ -93,15 +104,7 @@ int CWaveStream::Prepare(const char* path) {
     Close();
     return -1;
   }
-  const uint32_t rate = m_pFormat->avg_bytes_per_sec;
-  if (m_nDataSize / rate < m_nBufferSeconds) {
-    LoadWhole();
-    m_bWholeInMemory = 1;
-  } else {
-    m_nSegments = 10;
-    m_bWholeInMemory = 0;
-    m_nBufferBytes = m_nBufferSeconds * rate;
-  }
+  PlanBuffer(m_pFormat->avg_bytes_per_sec);
   m_nSilence = m_pFormat->bits_per_sample == 8 ? 0x80 : 0;
   if (CreateBuffer(&m_pBuffer, m_nBufferBytes, m_pFormat.get()) != 0) {
     Close();

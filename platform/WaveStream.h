@@ -47,6 +47,9 @@ class CWaveStream : public CWave {
 
   void Reset();
   void Teardown();
+  // Data shorter than the buffer's seconds is held whole; longer data streams
+  // through ten segments of a buffer of that many seconds at the byte rate.
+  void PlanBuffer(uint32_t bytes_per_sec);
   int CreateBuffer(std::unique_ptr<host::snd::Buffer>* out, uint32_t bytes,
                    const host::snd::WaveFormat* format);
   int WriteSegment(const void* source, uint32_t bytes, uint32_t flags = 0);

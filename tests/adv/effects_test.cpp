@@ -134,15 +134,20 @@ TEST_F(AdvEffectsTest, DoubleVisionDrawsEveryCharacterTwiceAndIsStored) {
   Frame(34);
   EXPECT_EQ(st().ghost_mode, 1);
   for (int s = 0; s < ADV_CHARA_SLOTS; ++s) EXPECT_EQ(st().slot[s].shadow, 1) << s;
-  if (rec().ghost_object >= 0) EXPECT_NE(Object_GetPointer(rec().ghost_object)->visible, 0);
+  if (rec().ghost_object >= 0) {
+    EXPECT_NE(Object_GetPointer(rec().ghost_object)->visible, 0);
+  }
   const AdvSlotRecord& slot = st().slot[0];
-  if (slot.object_no[2] >= 0)
+  if (slot.object_no[2] >= 0) {
     EXPECT_FLOAT_EQ(Object_GetPointer(slot.object_no[2])->pos_x - Object_GetPointer(slot.object_no[0])->pos_x,
                     20.0f);
+  }
   Adv_SetDoubleVision(0);
   EXPECT_EQ(st().ghost_mode, 0);
   EXPECT_EQ(st().slot[0].shadow, 0);
-  if (rec().ghost_object >= 0) EXPECT_EQ(Object_GetPointer(rec().ghost_object)->visible, 0);
+  if (rec().ghost_object >= 0) {
+    EXPECT_EQ(Object_GetPointer(rec().ghost_object)->visible, 0);
+  }
 }
 
 TEST_F(AdvEffectsTest, GlideTargetsTheSlotWithinThePicture) {
