@@ -92,7 +92,7 @@ void* LibSystem::Init(void* instance) {
   void* window = g_LibWindow.Create(instance);
   if (!window) return nullptr;
   if (g_nWindowMode == 0) {
-    APP_LOG(1, SJ("フルスクリーン切り替え\n"));
+    APP_LOG(1, "%s", SJ("フルスクリーン切り替え\n"));
     g_LibWindow.SetDisplayStyle(window, 0);
   }
 
