@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "OBJECT/gfx_device.h"
-#include "SYSTEM/system.h"
+#include "OBJECT/texture.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/gfx/image.h"
 #include "host/os/dialog.h"
@@ -29,6 +30,7 @@
 #include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
 #include "platform/TouchGesture.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -132,10 +134,14 @@ int main(int argc, char** argv) {
     clock = std::make_unique<host::time::PassClock>();
     host::time::set_clock(clock.get());
   }
-  // The log and the configuration file live in our folders; the platform calls up
-  // into the core through its hooks.
+  // Every call that goes up a floor goes through a table filled here, once: the
+  // platform's calls into the core, the textures and the driver, and the driver's
+  // calls into the scenes.
   SaveData_InstallPlatformHooks();
   System_InstallPlatformHooks();
+  Texture_InstallPlatformHooks();
+  Driver_InstallPlatformHooks();
+  Scenes_Install();
 
   CAppLog::ClearFile();
   LibSystem_LoadGestureApi();

@@ -231,9 +231,3 @@ void MsgWin_TaskGetBacklogState(const MessageWindowTask* w, int16_t out[3]) {
   out[1] = w->backlog->next;
   out[2] = w->backlog->wrapped;
 }
-
-
-
-int32_t System_GetTextShadow() { return g_System.sys.text_shadow; }
-int32_t System_GetInstantText() { return g_System.sys.instant_text; }
-int16_t System_GetTextSpeed() { return g_System.sys.text_speed; }

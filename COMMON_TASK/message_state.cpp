@@ -15,15 +15,3 @@ MessageWindow g_MessageWindow = [] {
 
 void MsgWin_Detach() { g_MessageWindow.task = TASK_NONE; }
 
-MessageBacklog* System_GetBacklog() { return &g_System.backlog; }
-
-void System_ClearBacklog() {
-  MessageBacklog& log = g_System.backlog;
-  for (MessageRecord& entry : log.entries) {
-    entry = MessageRecord{};
-    entry.voice = -1;
-  }
-  log.next = 0;
-  log.oldest = 0;
-  log.wrapped = 0;
-}

@@ -11,7 +11,6 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
-#include "adv/adv_services.h"
 
 namespace {
 

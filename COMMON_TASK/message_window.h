@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "COMMON_TASK/message_record.h"
+#include "SYSTEM/message_record.h"
 
 constexpr int MSGWIN_LINES = 3;
 constexpr int MSGWIN_CELL = 20;
@@ -179,12 +179,4 @@ void MsgWin_SetChoicePosition(float x, float y);
 void MsgWin_MoveChoices(float dx, float dy);
 void MsgWin_SetChoiceAlpha(uint8_t alpha);
 int16_t MsgWin_BeginChoiceInput();
-
-// ---- System settings the window reads --------------------------------------------
-MessageBacklog* System_GetBacklog();
-// Empties the ring: every entry without lines and voice, the three words 0.
-void System_ClearBacklog();
-int32_t System_GetTextShadow();
-int32_t System_GetInstantText();
-int16_t System_GetTextSpeed();
 

@@ -108,6 +108,8 @@ void Object_SetRotation(int16_t object_no, float x, float y, float z);
 void Object_AddRotation(int16_t object_no, float dx, float dy, float dz);
 void Object_SetScale(int16_t object_no, float x, float y, float z);
 void Object_AddScale(int16_t object_no, float dx, float dy, float dz);
+void Object_Show(int16_t object_no);
+void Object_Hide(int16_t object_no);
 void Object_SetAlpha(int16_t object_no, uint8_t a);
 void Object_AddAlpha(int16_t object_no, int16_t d);
 void Object_SetColor(int16_t object_no, uint8_t r, uint8_t g, uint8_t b);

@@ -208,3 +208,12 @@ void Object_BlinkStep(BlinkRecord* r) {
   }
   ++r->frame;
 }
+
+void Object_Show(int16_t object_no) {
+  if (ObjectRecord* o = Object_GetPointer(object_no)) o->visible = 1;
+}
+
+void Object_Hide(int16_t object_no) {
+  if (ObjectRecord* o = Object_GetPointer(object_no)) o->visible = 0;
+}
+

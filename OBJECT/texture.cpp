@@ -263,6 +263,9 @@ void Texture_FreeAll() {
 void Texture_ClearSystem() {
   for (TextureRecord& r : g_TextureManager.system)
     if (r.in_use == 1) r.in_use = 0;
+}
+
+void Texture_InstallPlatformHooks() {
   // The device layer releases and rebuilds the VRAM textures around every reset.
   Platform_Hooks().release_textures = RestoreHookRelease;
   Platform_Hooks().restore_textures = RestoreHookRestore;

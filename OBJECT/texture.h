@@ -51,6 +51,8 @@ void Texture_Release(int16_t texture_no);
 void Texture_FreeAll();
 
 void Texture_ClearSystem();
+// Hands the device layer the release and restore of the VRAM textures around a reset.
+void Texture_InstallPlatformHooks();
 void Texture_InitScene();
 void Texture_ReleaseSystem();
 int16_t Texture_AllocRecord();

@@ -98,27 +98,3 @@ void World_UnlockFacility(int16_t type) { TraceArg("World_UnlockFacility", type)
 void Squad_SaveFormation() { Trace("Squad_SaveFormation"); }
 void Squad_RestoreFormation() { Trace("Squad_RestoreFormation"); }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
-
-// ---- Subsystem 3 ----
-
-// ---- Subsystems 4 to 7 ----
-void Battle_SceneEntry() { Trace("Battle_SceneEntry"); }
-void BattleHud_SceneEntry() { Trace("BattleHud_SceneEntry"); }
-void Status_SceneEntry() { Trace("Status_SceneEntry"); }
-void Skill_SceneEntry() { Trace("Skill_SceneEntry"); }
-void SquadEdit_SceneEntry() { Trace("SquadEdit_SceneEntry"); }
-void Map_SceneEntry() { Trace("Map_SceneEntry"); }
-void Title_SceneEntry() { Trace("Title_SceneEntry"); }
-void MusicRoom_SceneEntry() { Trace("MusicRoom_SceneEntry"); }
-void CgGallery_SceneEntry() { Trace("CgGallery_SceneEntry"); }
-void PopupQueue_SceneEntry() { Trace("PopupQueue_SceneEntry"); }
-void SaveLoad_SceneEntry() { Trace("SaveLoad_SceneEntry"); }
-void Logo_SceneEntry() { Trace("Logo_SceneEntry"); }
-void Ending_SceneEntry() { Trace("Ending_SceneEntry"); }
-void Gallery_SceneEntry() { Trace("Gallery_SceneEntry"); }
-void Opening_SceneEntry() { Trace("Opening_SceneEntry"); }
-void Config_SceneEntry() { Trace("Config_SceneEntry"); }
-void TitleLoad_SceneEntry() { Trace("TitleLoad_SceneEntry"); }
-void NewGame_SceneEntry() { Trace("NewGame_SceneEntry"); }
-void Intro_SceneEntry() { Trace("Intro_SceneEntry"); }
-void Anime_StopAll() { Trace("Anime_StopAll"); }

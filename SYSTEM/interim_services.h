@@ -52,27 +52,3 @@ void Squad_RestoreFormation();
 void World_LoadPointRecords(int16_t variant);
 // interim: System_ResetGameState (game state words and new-game reset).
 void System_ResetGameState();
-
-// ---- Subsystems 4 to 7: scene entries and the battle animations ---------------
-// interim: each entry records its call and creates nothing.
-void Battle_SceneEntry();
-void BattleHud_SceneEntry();
-void Status_SceneEntry();
-void Skill_SceneEntry();
-void SquadEdit_SceneEntry();
-void Map_SceneEntry();
-void Title_SceneEntry();
-void MusicRoom_SceneEntry();
-void CgGallery_SceneEntry();
-void PopupQueue_SceneEntry();
-void SaveLoad_SceneEntry();
-void Logo_SceneEntry();
-void Ending_SceneEntry();
-void Gallery_SceneEntry();
-void Opening_SceneEntry();
-void Config_SceneEntry();
-void TitleLoad_SceneEntry();
-void NewGame_SceneEntry();
-void Intro_SceneEntry();
-// interim: the battle-animation manager (battle issue).
-void Anime_StopAll();

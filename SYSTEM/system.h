@@ -1,10 +1,11 @@
-// The system object: the whole game state and the per-frame driver (pacing, input,
-// cursor, quit confirmation, skip mode, scene changes, task pass, fades, drawing).
+// The system object: the whole game state, and the words of it that every floor reads.
+// The per-frame driver that steps it (pacing, input, cursor, quit confirmation, scene
+// changes, task pass, fades, drawing) is SYSTEM/driver/driver.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "COMMON_TASK/message_record.h"
+#include "SYSTEM/message_record.h"
 #include "SYSTEM/save_records.h"
 #include "host/os/file.h"
 #include "platform/FileControl.h"
@@ -106,8 +107,7 @@ extern GameSystem g_System;
 // The cursor sprite switch: on from the start; the strategy map turns it off and on.
 extern int32_t cursor_shown;
 
-// Frame step and its words.
-int System_FrameStep(GameSystem* system);
+// Words of the frame step.
 int16_t System_IsSkipMode();
 void System_SetSkipMode(int16_t on);
 void System_ForceRedraw();
@@ -116,13 +116,10 @@ void System_UpdateMovie();
 void System_StopMovie();
 int32_t System_IsMoviePlaying();
 int32_t System_GetMovieStatus();
-void Object_Show(int16_t object_no);
-void Object_Hide(int16_t object_no);
 void* System_GetMainWindowHandle();
 
 // Scenes.
 constexpr int SCENE_MAX = 21;
-constexpr int16_t SCENE_CHANGE_FRAMES = 16;
 enum SceneNo : int16_t {
   SCENE_BATTLE = 0,
   SCENE_STATUS = 1,
@@ -146,42 +143,33 @@ enum SceneNo : int16_t {
   SCENE_NONE = 19,
   SCENE_INTRO = 20,
 };
-using SceneEntry = void (*)();
-extern SceneEntry const SCENE_TABLE[SCENE_MAX];
-
-int16_t System_RequestScene(int16_t scene, int16_t start);
-void System_SwitchScene(int16_t scene);
-void System_ResetScene();
-// What every scene switch and the shutdown free first, in this order.
-void System_TearDownScene();
 int16_t System_GetScene();
 int16_t System_GetPrevScene();
 void System_SetReturnScene(int16_t scene);
 int16_t System_GetReturnScene();
 
-// Quit confirmation and fades.
-void System_OpenExitDialog();
-void System_UpdateExitDialog();
+// The quit sequence: 2 asks for it (the frame step runs it), the exit state as it is.
 void System_RequestExit();
 int16_t System_GetExitState();
-int System_ExitFrame(GameSystem* system);
-void System_FadeIn(uint8_t r, uint8_t g, uint8_t b, int16_t frames);
-void System_FadeOut(uint8_t r, uint8_t g, uint8_t b, int16_t frames);
-void System_StepFade();
 
-// Start-up and shutdown.
 // The install folder (registry value, else the program's folder) with the voice
 // archive: it becomes the current folder and gives the voice paths. 1 usable, 0 after
 // a box.
 int System_InitInstallPaths();
-// Fills the platform's calls into the core (voice paths, exit dialog, release, the
-// frame step in use, the game pointer).
+// Fills the platform's calls into the core: the voice paths, the skip mode and the
+// game pointer.
 void System_InstallPlatformHooks();
-void System_Init();
-void System_Shutdown();
 const char* System_GetVoicePath(int16_t index);
 int16_t System_IsColor16();
 int32_t System_GetTextureFormat();
+
+// The message backlog ring and the text settings the message window reads.
+MessageBacklog* System_GetBacklog();
+// Empties the ring: every entry without lines and voice, the three words 0.
+void System_ClearBacklog();
+int32_t System_GetTextShadow();
+int32_t System_GetInstantText();
+int16_t System_GetTextSpeed();
 
 // Game flags and the progress bit arrays.
 extern const int16_t ROUTE_CLEAR_MARKS[7];

@@ -73,8 +73,7 @@ void System_InstallPlatformHooks() {
   PlatformHooks& hooks = Platform_Hooks();
   hooks.voice_data_path = [] { return System_GetVoicePath(0); };
   hooks.voice_index_path = [] { return System_GetVoicePath(1); };
-  hooks.open_exit_dialog = System_OpenExitDialog;
-  hooks.release_platform = LibSystem::Release;
-  hooks.is_normal_frame_step = [] { return g_System.loop == System_FrameStep ? 1 : 0; };
+  // The message pump asks whether to sleep between passes.
+  hooks.is_skip_mode = [] { return static_cast<int>(System_IsSkipMode()); };
   hooks.game_pointer = [] { return static_cast<const int32_t*>(g_System.mouse); };
 }

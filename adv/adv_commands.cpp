@@ -8,10 +8,10 @@
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
-#include "adv/adv_effects.h"
-#include "adv/adv_interface.h"
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "adv/adv_interpreter.h"
-#include "adv/adv_layers.h"
 #include "adv/adv_services.h"
 #include "platform/AppLog.h"
 #include "sim/sim_shared_ops.h"
@@ -66,7 +66,7 @@ void OpMessage(AdvInterpreter* r, const uint8_t*) {
   }
   if (r->window_must_appear || !r->window_shown) {
     if (!r->window_shown) {
-      Adv_ShowWindow();
+      Adv_Scene().show_window();
       r->state = ADV_STATE_WINDOW_APPEAR;
     } else {
       MsgWin_ShowMessage();
@@ -276,7 +276,7 @@ void OpDropNextMessage(AdvInterpreter* r, const uint8_t*) { r->drop_next_message
 // Opcode 60: target, on.
 void OpLayerCombine(AdvInterpreter* r, const uint8_t* ops) {
   const int16_t target = ScriptOperandS16(ops, 0);
-  if (!Adv_SetLayerCombine(target, ScriptOperandS16(ops, 1)))
+  if (!Adv_Scene().set_layer_combine(target, ScriptOperandS16(ops, 1)))
     APP_LOG(0, "ADV script %d: combine mode for target %d, which has no picture\n", r->current_script,
             target);
 }
@@ -332,77 +332,14 @@ constexpr AdvHandler Handler() {
     case 116: return OpShared<Sim_OpSaveFormation>;
     case 117: return OpShared<Sim_OpRestoreFormation>;
     case 126: return OpShared<Sim_OpUnlockFacility>;
-    // Effects and camera.
-    case 40: case 42: return OpTextureStop;
-    case 4: return OpCameraGlide;
-    case 10: return OpSlotFadeIn;
-    case 11: return OpSlotFadeOut;
-    case 12: return OpLayerFadeIn;
-    case 13: return OpLayerFadeOut;
-    case 19: return OpCameraTo;
-    case 20: return OpTextureScroll;
-    case 28: return OpOverlayAlphaStep;
-    case 29: return OpSlotMove;
-    case 35: return OpCameraMove;
-    case 38: return OpCameraSway;
-    case 39: return OpCameraToFromOrigin;
-    case 41: return OpTextureWave;
-    case 52: return OpOverlayFadeIn;
-    case 53: return OpOverlayFadeTo;
-    case 58: return OpSlotMoveStepped;
-    case 59: return OpCrossFade;
-    case 61: return OpOverlayPulse;
-    case 62: return OpOverlayPulseStop;
-    case 75: return OpSlotAlphaStep;
-    case 76: return OpSlotScaleAnim;
-    case 77: return OpZoomAnim;
-    case 78: return OpDoubleVision;
-    case 79: return OpGhostOffset;
-    case 80: return OpGhostOffsetAdd;
-    case 81: return OpGhostOffsetAnim;
-    case 82: return OpScroll;
-    case 83: return OpScrollCenter;
-    case 85: return OpShake;
-    case 86: return OpShakeStop;
-    case 87: return OpWipe;
-    case 88: return OpWipeBlack;
-    case 89: return OpClockWipe;
-    case 90: return OpWipeToFirstBackground;
-    case 104: return OpMargins;
-    // Picture stack and layer view.
-    case 5: return OpSlotChara;
-    case 6: return OpSlotPose;
-    case 7: return OpBackground;
-    case 8: return OpSlotShow;
-    case 9: return OpSlotHide;
-    case 14: return OpPlateSelect;
-    case 15: return OpPlateShow;
-    case 16: return OpPlateHide;
-    case 17: return OpSlotPos;
-    case 18: return OpSlotHeight;
-    case 24: return OpOverlayShow;
-    case 25: return OpOverlayColor;
-    case 26: return OpOverlayAlpha;
-    case 27: return OpOverlayFilter;
-    case 36: return OpSlotScreenPos;
-    case 37: return OpOrigin;
-    case 49: return OpSceneTint;
-    case 50: return OpLayerTint;
-    case 51: return OpSlotTint;
-    case 55: return OpTiltMode;
-    case 56: return OpSlotDepth;
-    case 57: return OpEventPicture;
-    case 63: return OpZoom;
-    case 64: return OpZoomAdd;
-    case 65: return OpSlotPivot;
-    case 66: return OpSlotScale;
-    case 67: return OpSlotScaleAdd;
-    case 68: return OpSlotRotation;
-    case 69: return OpSlotRotationAdd;
-    case 74: return OpSlotAlpha;
-    case 84: return OpSlotPair;
-    case 96: return OpSlotFilter;
-    case 106: return OpSlotBlend;
+    // The picture stack, the layer view, the effects and the camera: the scene's.
+    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
+    case 15: case 16: case 17: case 18: case 19: case 20: case 24: case 25: case 26: case 27:
+    case 28: case 29: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42:
+    case 49: case 50: case 51: case 52: case 53: case 55: case 56: case 57: case 58: case 59:
+    case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: case 69: case 74:
+    case 75: case 76: case 77: case 78: case 79: case 80: case 81: case 82: case 83: case 84:
+    case 85: case 86: case 87: case 88: case 89: case 90: case 96: case 104: case 106: return nullptr;
     default: return OpLater<Op>;
   }
 }
@@ -414,7 +351,7 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 
 }  // namespace
 
-const std::array<AdvHandler, SCRIPT_OPCODE_COUNT> ADV_HANDLER_TABLE =
+const AdvHandlerTable ADV_INTERPRETER_HANDLERS =
     MakeTable(std::make_integer_sequence<int, SCRIPT_OPCODE_COUNT>{});
 
 int Adv_CheckCharaParam(int16_t chara_no, int16_t parameter, int16_t value, int16_t compare) {

@@ -2,11 +2,12 @@
 // decide and cancel, auto mode, the skip, and which open element takes the input.
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "adv/adv_services.h"
+#include "COMMON_TASK/window.h"
 #include "platform/KeyControl.h"
 #include "screens/saveload_window.h"
 

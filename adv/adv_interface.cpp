@@ -13,7 +13,8 @@
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "adv/adv_services.h"
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/window.h"
 #include "platform/AppLog.h"
 #include "platform/Config.h"
 

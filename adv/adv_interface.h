@@ -107,6 +107,3 @@ void Adv_MoveBacklogCursor(AdvSceneRecord* record, float dx, float dy);
 void Adv_ShowBacklogCursor(AdvSceneRecord* record, int on);
 void Adv_PlaceBacklogCursor(AdvSceneRecord* record, float x, float y);  // box top-left, frame pixels
 
-// ---- Script command ------------------------------------------------------------------------
-// Opcode 93: 1 shows the message frame, 2 hides it.
-void Adv_OpWindow(AdvInterpreter* r, const uint8_t* operands);

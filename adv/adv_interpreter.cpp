@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
@@ -16,6 +19,19 @@
 AdvInterpreter g_AdvInterpreter;
 
 namespace {
+
+// Without a scene: no save window (it counts as closed at once), no slides, nothing to
+// reload, no layers.
+void NoSaveWindow() {}
+int16_t SaveWindowClosed() { return 2; }
+void NoWindow() {}
+int NoSlide(int, int) { return 0; }
+void NoReload() {}
+int NoLayer(int16_t, int16_t) { return 0; }
+constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow, NoSlide, NoReload, NoLayer};
+
+const AdvHandlerTable* g_handlers = &ADV_INTERPRETER_HANDLERS;
+const AdvSceneServices* g_scene = &kNoScene;
 
 constexpr uint16_t kOpSaveOffer = 107;
 
@@ -86,7 +102,7 @@ void StepSaveOffer(AdvInterpreter* r) {
   if (answer == 1) {
     System_SetScenarioStatePtr(r->scenario_state);
     System_SetSaveScene(1);
-    Adv_OpenSaveWindow();
+    g_scene->open_save_window();
     r->state = ADV_STATE_SAVE_WINDOW;
   } else if (answer == -1) {
     r->state = ADV_STATE_RUN;
@@ -123,6 +139,13 @@ void Adv_ClearInterpreter(AdvInterpreter* r) {
   r->pending_voice = -1;
 }
 
+void Adv_InstallScene(const AdvHandlerTable* handlers, const AdvSceneServices* services) {
+  g_handlers = handlers ? handlers : &ADV_INTERPRETER_HANDLERS;
+  g_scene = services ? services : &kNoScene;
+}
+
+const AdvSceneServices& Adv_Scene() { return *g_scene; }
+
 void Adv_StopMalformed(AdvInterpreter* r, const char* what) {
   APP_LOG(0, "ADV script %d stopped at offset %u: %s\n", r->current_script,
           static_cast<unsigned>(r->offset), what);
@@ -145,7 +168,7 @@ void Adv_RunCommands(AdvInterpreter* r) {
     // The handler sees the read position at its operands; the operands are passed
     // over after it returns, so a jump still moves the old position on.
     r->offset = static_cast<uint32_t>(operands - r->script);
-    ADV_HANDLER_TABLE[opcode](r, operands);
+    if (const AdvHandler handler = (*g_handlers)[opcode]) handler(r, operands);
     const uint32_t advance = 2u * static_cast<uint32_t>(SCRIPT_ARG_COUNT[opcode]);
     r->offset = advance <= r->size - r->offset ? r->offset + advance : r->size;
   } while (r->state == ADV_STATE_RUN);
@@ -176,7 +199,7 @@ void Adv_StepInterpreter(AdvInterpreter* r) {
       break;
     case ADV_STATE_SAVE_OFFER: StepSaveOffer(r); break;
     case ADV_STATE_SAVE_WINDOW:
-      if (Adv_GetSaveWindowState() == 2) r->state = ADV_STATE_RUN;
+      if (g_scene->get_save_window_state() == 2) r->state = ADV_STATE_RUN;
       break;
     case ADV_STATE_END: r->state = ADV_STATE_ENDED; break;
     default: break;
@@ -323,7 +346,7 @@ void Adv_EndSkip() {
   MsgWin_FinishLines();
   System_SetAdvSkip(0);
   r.skip = 0;
-  Adv_ReloadAfterSkip();
+  g_scene->reload_after_skip();
 }
 
 void Adv_CountMessage() { ++g_AdvInterpreter.message_count; }

@@ -63,7 +63,19 @@ struct AdvInterpreter {
 };
 
 using AdvHandler = ScriptHandler<AdvInterpreter>;
-extern const std::array<AdvHandler, SCRIPT_OPCODE_COUNT> ADV_HANDLER_TABLE;
+using AdvHandlerTable = std::array<AdvHandler, SCRIPT_OPCODE_COUNT>;
+// The interpreter's own commands: message, choice, flags, jumps, waits, music, sound
+// effects, voices, the window command and the map's shared commands. The picture and
+// effect commands are null here; the scene that runs the interpreter fills them in.
+extern const AdvHandlerTable ADV_INTERPRETER_HANDLERS;
+
+struct AdvSceneServices;
+// The handler table and the scene's services the interpreter runs with from now on
+// (both must outlive it). A null handler passes its command over with its operands.
+// Until a scene hands its own in, the interpreter runs with its own handlers and
+// services that open, slide and reload nothing.
+void Adv_InstallScene(const AdvHandlerTable* handlers, const AdvSceneServices* services);
+const AdvSceneServices& Adv_Scene();
 
 // The scene's single interpreter record.
 extern AdvInterpreter g_AdvInterpreter;
@@ -100,6 +112,10 @@ int Adv_StartWait(uint16_t frames);
 // too): parameter 0 level, 1 affection, 2 tendency, any other the value itself;
 // compare 0 equal, 1 parameter >= value, 2 parameter <= value, any other gives 0.
 int Adv_CheckCharaParam(int16_t chara_no, int16_t parameter, int16_t value, int16_t compare);
+
+// Opcode 93, the window command: slides the message frame in (1) or out (2) and, like
+// the effect commands, may wait for the slide.
+void Adv_OpWindow(AdvInterpreter* r, const uint8_t* operands);
 
 // Stops a malformed script: a level-0 log line with the script and offset, the
 // skip ended, state 999. No read mark.

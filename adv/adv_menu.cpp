@@ -5,6 +5,7 @@
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/window.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
@@ -12,7 +13,7 @@
 #include "adv/adv_interface.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "adv/adv_services.h"
+#include "COMMON_TASK/message_window.h"
 #include "platform/AppLog.h"
 #include "platform/LibSystem.h"
 #include "screens/saveload_window.h"

@@ -6,13 +6,13 @@
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/interim_services.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "OBJECT/object.h"
 #include "adv/adv_scene_parts.h"
-#include "adv/adv_services.h"
 #include "platform/AppLog.h"
 #include "screens/saveload_window.h"
 
@@ -57,6 +57,7 @@ int16_t Adv_AlternativeScript(int16_t n) {
 }
 
 void Adv_SceneEntry() {
+  Adv_InstallSceneCommands();
   Sound_ReleaseAllSe();
   const uint16_t task = Task_Create(Adv_Task, sizeof(AdvSceneRecord));
   auto* record = task == TASK_NONE ? nullptr : static_cast<AdvSceneRecord*>(Task_GetBufferByIndex(task));

@@ -118,6 +118,10 @@ AdvSceneRecord* Adv_GetSceneRecord();
 
 void Adv_SceneEntry();
 void Adv_Task();
+// The interpreter's commands with the scene's own filled in; the entry hands them and
+// the scene's services to the interpreter (Adv_InstallSceneCommands).
+const AdvHandlerTable& Adv_SceneHandlers();
+void Adv_InstallSceneCommands();
 // Zero-fills the record and the interpreter block, then sets every start value.
 void Adv_ResetRecord(AdvSceneRecord* record);
 void Adv_StartOrRestore(AdvSceneRecord* record);

@@ -32,6 +32,14 @@ void Adv_RestoreOverlay(AdvSceneRecord* record, int16_t overlay);
 void Adv_StartOverlayPulse(AdvSceneRecord* record);
 void Adv_SetGhostMode(AdvSceneRecord* record, int16_t on);
 
+// ---- The services the scene hands to the interpreter (adv_services.h) ------------------
+void Adv_OpenSaveWindow();
+int16_t Adv_GetSaveWindowState();
+void Adv_ShowWindow();
+int Adv_StartWindowSlide(int show, int counted);
+void Adv_ReloadAfterSkip();
+int Adv_SetLayerCombine(int16_t target, int16_t on);
+
 // ---- Screen interface --------------------------------------------------------------------
 void Adv_CreateScreenInterface(AdvSceneRecord* record);
 void Adv_CreateMenu(AdvSceneRecord* record);

@@ -1,11 +1,10 @@
 // Runs the story interpreter over arbitrary unscrambled script bytes, against the
-// recording services of the tests. The first input byte sets how the message
+// recording toolkit and scene services of the tests. The first input byte sets how the message
 // window, the choice list and the dialogs answer; the second is a resume count.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "COMMON_TASK/dialog.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_interpreter.h"
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The yes/no dialog answers as soon as it has opened.
   const int16_t answer = static_cast<int16_t>(((mode >> 5) & 3) - 1);
   for (int i = 0; i < kSteps && !Adv_IsScriptEnded(); ++i) {
-    if (g_ConfirmDialog.state != 0) g_ConfirmDialog.result = answer;
+    if (fake.dialog_opens != 0) fake.dialog_result = answer;
     Task_RunAll();
     Adv_StepInterpreter(&r);
     if (r.state == ADV_STATE_CLICK) Adv_ClickAdvance();

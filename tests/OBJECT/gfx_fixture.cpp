@@ -124,6 +124,7 @@ void RestartGraphics() {
   IndexBuf_ClearFixed();
   Polygon_ClearFixed();
   Texture_ClearSystem();
+  Texture_InstallPlatformHooks();
   Object_InitScene();
   IndexBuf_InitScene();
   Polygon_InitScene();

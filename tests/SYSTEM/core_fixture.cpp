@@ -65,7 +65,6 @@ void CoreTest::SetUp() {
   Task_Init();
   Interim_ResetState();
   sound_ = &FakeSound::Install();
-  gfx_ = std::make_unique<test::GfxRig>();
   g_Config = ConfigRecord{};
   g_Config.wheel = 1;
   g_LibWindow = LibWindow{};
@@ -81,7 +80,6 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
-  gfx_.reset();
   SaveData_CloseFile();
   SaveData_SetCommitForTest(nullptr);
   SaveData_SetLocalTimeForTest(nullptr);
@@ -95,18 +93,6 @@ void CoreTest::TearDown() {
   host::dialog::set_backend(nullptr);
   host::time::set_clock(nullptr);
 }
-
-void CoreTest::PassAt(uint32_t ms) {
-  clock_.set(ms);
-  PassNow();
-}
-
-void CoreTest::PassNow() {
-  g_System.loop(&g_System);
-  key_.ClearEdges();
-}
-
-void CoreTest::PacedPass() { PassAt(g_System.last_frame + 17); }
 
 int CoreTest::Count(const std::string& call) const {
   const auto& t = Interim_Trace();

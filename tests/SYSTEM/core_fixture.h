@@ -1,6 +1,7 @@
 // A fresh core for each test: the system object rebuilt, the task tree emptied, the
 // interim services reset, a fake clock, a scripted input object, recorded boxes and
-// a save folder of its own.
+// a save folder of its own. Only the core's floor: no graphics and no frame step
+// (tests/SYSTEM/driver/driver_fixture.h adds them).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "OBJECT/object.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
@@ -17,7 +17,6 @@
 #include "host/os/window.h"
 #include "platform/KeyControl.h"
 #include "tests/SYSTEM/fake_sound.h"
-#include "tests/OBJECT/gfx_fixture.h"
 #include "tests/support/TempDir.h"
 
 // Keys and buttons as the test sets them for the next pass; Update only counts.
@@ -58,15 +57,8 @@ class CoreTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // One pass of the frame step with the clock at ms.
-  void PassAt(uint32_t ms);
-  // One pass without touching the clock.
-  void PassNow();
-  // A pass 17 ms after the last frame, so the pacing never holds it back.
-  void PacedPass();
+  // Calls of that name in the interim trace.
   int Count(const std::string& call) const;
-  // Frames the renderer really drew (on the rig's device).
-  int Renders() const { return gfx_->draws(); }
 
   host::time::FakeClock clock_{100000};
   FakeKey key_;
@@ -77,6 +69,4 @@ class CoreTest : public ::testing::Test {
   host::window::ScriptedBackend window_;
   // The save file of a test lives here unless the test sets up its own folders.
   test::TempDir core_save_dir_;
-  // The game's device and graphics managers, and archive 01 with the system pictures.
-  std::unique_ptr<test::GfxRig> gfx_;
 };

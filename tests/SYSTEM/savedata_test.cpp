@@ -16,6 +16,7 @@
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/Hooks.h"
+#include "SYSTEM/driver/driver.h"
 #include "tests/SYSTEM/core_fixture.h"
 #include "tests/support/SaveFileWriter.h"
 

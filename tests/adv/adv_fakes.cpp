@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "adv/adv_interpreter.h"
 #include "adv/adv_services.h"
 #include "host/os/text.h"
@@ -16,7 +19,6 @@ std::string Utf8(const char* text, int16_t characters) {
 }  // namespace
 
 AdvFake& Fake() { return g_fake; }
-void Fake_Reset() { g_fake = AdvFake{}; }
 int AdvFake::Count(const std::string& call) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
@@ -67,30 +69,53 @@ int16_t MsgWin_BeginChoiceInput() {
   return static_cast<int16_t>(g_fake.choices.size());
 }
 
-void Adv_OpenSaveWindow() { Call("Adv_OpenSaveWindow"); }
-int16_t Adv_GetSaveWindowState() { return g_fake.save_window_state; }
+// ---- Menu windows and the yes/no dialog ---------------------------------------------
+void Window_SetPosition(int16_t window, float x, float y) {
+  g_fake.windows[window].pos_x = x;
+  g_fake.windows[window].pos_y = y;
+}
+void Window_Move(int16_t window, float dx, float dy) {
+  g_fake.windows[window].pos_x += dx;
+  g_fake.windows[window].pos_y += dy;
+}
+void Window_Show(int16_t window, int16_t visible) { g_fake.windows[window].visible = visible; }
+void Window_SetInnerSize(int16_t window, float width, float height) {
+  g_fake.windows[window].inner_width = width;
+  g_fake.windows[window].inner_height = height;
+}
 
-void Adv_ShowWindow() {
+void Dialog_Open(int16_t type, int16_t single_button) {
+  ++g_fake.dialog_opens;
+  g_fake.dialog_type = type;
+  g_fake.dialog_single_button = single_button;
+}
+int16_t Dialog_GetResult() { return g_fake.dialog_result; }
+
+// ---- The scene's services ------------------------------------------------------------
+namespace {
+
+void OpenSaveWindow() { Call("Adv_OpenSaveWindow"); }
+int16_t GetSaveWindowState() { return g_fake.save_window_state; }
+void ShowWindow() {
   Call("Adv_ShowWindow");
   g_AdvInterpreter.window_shown = 1;
 }
-void Adv_ReloadAfterSkip() { Call("Adv_ReloadAfterSkip"); }
-int Adv_StartWindowSlide(int show, int counted) {
+void ReloadAfterSkip() { Call("Adv_ReloadAfterSkip"); }
+int StartWindowSlide(int show, int counted) {
   Call("Adv_StartWindowSlide(" + std::to_string(show) + "," + std::to_string(counted) + ")");
   return 1;
 }
-
-int Adv_SetLayerCombine(int16_t target, int16_t on) {
+int SetLayerCombine(int16_t target, int16_t on) {
   Call("Adv_SetLayerCombine(" + std::to_string(target) + "," + std::to_string(on) + ")");
   return 1;
 }
 
-// The interpreter runs here without the scene: the scene table names no scene, so
-// linking the core does not pull the scene (and the real message window) in.
-#include "SYSTEM/system.h"
-namespace {
-void NoScene() {}
+constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow, GetSaveWindowState, ShowWindow,
+                                              StartWindowSlide, ReloadAfterSkip, SetLayerCombine};
+
 }  // namespace
-SceneEntry const SCENE_TABLE[SCENE_MAX] = {NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene,
-                                           NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene,
-                                           NoScene, NoScene, NoScene, NoScene, NoScene, NoScene, NoScene};
+
+void Fake_Reset() {
+  g_fake = AdvFake{};
+  Adv_InstallScene(&ADV_INTERPRETER_HANDLERS, &kRecordingScene);
+}

@@ -1,9 +1,11 @@
-// A recording stand-in for the services the story interpreter calls (adv_services.h):
-// every call is traced, the answers are what the test sets, and the choice list keeps
-// the position it is moved to. The choice frame window and the yes/no dialog are the
-// real ones.
+// A recording stand-in for everything the story interpreter calls above the core: the
+// message window, the menu windows and the yes/no dialog (the toolkit's own headers,
+// none of the toolkit linked) and the scene's services (adv_services.h). Every call is
+// traced, the answers are what the test sets, the choice list and the windows keep the
+// positions and sizes they are given.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,23 @@ struct AdvFake {
   // Positions as moved.
   float choice_x = 0, choice_y = 0;
   uint8_t choice_alpha = 0;
+  // Menu windows by number, as placed, sized (inner size) and shown.
+  struct Window {
+    float pos_x = 0, pos_y = 0;
+    float inner_width = 0, inner_height = 0;
+    int16_t visible = 0;
+  };
+  std::map<int16_t, Window> windows;
+  // The yes/no dialog: opens so far, the last type and button mode, the answer.
+  int dialog_opens = 0;
+  int16_t dialog_type = -1;
+  int16_t dialog_single_button = -1;
+  int16_t dialog_result = 0;
 
   int Count(const std::string& call) const;
 };
 
 AdvFake& Fake();
+// Forgets every call and answer and hands the interpreter its own handlers with the
+// recording scene services.
 void Fake_Reset();

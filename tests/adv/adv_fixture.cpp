@@ -10,10 +10,7 @@ void AdvTest::SetUp() {
   Fake_Reset();
   Adv_ClearInterpreter(&g_AdvInterpreter);
   g_AdvInterpreter.window_shown = 1;
-  // Windows of earlier tests are given up (a scene change does this in the game).
-  for (Window& w : g_WindowManager.windows) w.in_use = 0;
-  g_AdvInterpreter.choice_frame_window = Window_Create();
-  ASSERT_NE(g_AdvInterpreter.choice_frame_window, -1);
+  g_AdvInterpreter.choice_frame_window = 0;
 }
 
 void AdvTest::TearDown() {

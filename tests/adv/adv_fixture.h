@@ -1,13 +1,12 @@
-// A core and an interpreter for each test: the system object and task tree fresh,
-// the recording services reset, a real window for the choice frame, and an archive 05 in a temporary install folder
-// (the current folder for the test) built from readable scripts or raw bytes.
+// A core and an interpreter for each test: the system object and task tree fresh, the
+// recording toolkit and scene services reset (the choice frame is window 0 of the
+// fake), and an archive 05 in a temporary install folder (the current folder for the
+// test) built from readable scripts or raw bytes.
 #pragma once
 #include <map>
 #include <memory>
 #include <string>
 
-#include "COMMON_TASK/dialog.h"
-#include "COMMON_TASK/window.h"
 #include "adv/adv_interpreter.h"
 #include "tests/SYSTEM/core_fixture.h"
 #include "tests/adv/adv_fakes.h"
@@ -33,8 +32,8 @@ class AdvTest : public CoreTest {
 
   AdvInterpreter& rec() { return g_AdvInterpreter; }
   AdvFake& fake() { return Fake(); }
-  // The real window the interpreter draws around the choices.
-  Window& frame() { return *Window_Get(rec().choice_frame_window); }
+  // The window the interpreter draws around the choices, as the fake keeps it.
+  AdvFake::Window& frame() { return fake().windows[rec().choice_frame_window]; }
 
   test::TempDir dir_;
   std::unique_ptr<test::ScopedCwd> cwd_;

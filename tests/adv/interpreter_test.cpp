@@ -135,9 +135,9 @@ TEST_F(AdvTest, AChoiceOfFourSlidesInThenJumpsByTheChosenRow) {
   Step();
   EXPECT_EQ(fake().choices, (std::vector<std::string>{"一", "二", "三", "四"}));
   EXPECT_EQ(fake().Count("MsgWin_ShowChoices"), 1);
-  // The frame is the inner size plus its 24-pixel margins.
-  EXPECT_EQ(frame().width, 408 + 48);
-  EXPECT_EQ(frame().height, 66 * 4 + 22 + 48);
+  // The frame's inside holds the longest choice and the four rows.
+  EXPECT_EQ(frame().inner_width, 408);
+  EXPECT_EQ(frame().inner_height, 66 * 4 + 22);
   EXPECT_EQ(rec().state, ADV_STATE_CHOICE_APPEAR);
   EXPECT_EQ(rec().message_count, 1);
 
@@ -357,11 +357,11 @@ TEST_P(AdvSaveOfferTest, TheDialogsAnswerDecides) {
   Install(".script 0\nsave_offer\nend\n");
   Start(0);
   Step();
-  EXPECT_EQ(g_ConfirmDialog.state, 1) << "the dialog opens";
-  EXPECT_EQ(g_ConfirmDialog.dialog_type, 7);
-  EXPECT_EQ(g_ConfirmDialog.single_button, 0);
+  EXPECT_EQ(fake().dialog_opens, 1) << "the dialog opens";
+  EXPECT_EQ(fake().dialog_type, 7);
+  EXPECT_EQ(fake().dialog_single_button, 0);
   EXPECT_EQ(rec().message_count, 1);
-  g_ConfirmDialog.result = GetParam().answer;
+  fake().dialog_result = GetParam().answer;
   Step();
   EXPECT_EQ(rec().state, GetParam().state);
   if (GetParam().state == ADV_STATE_SAVE_WINDOW) {

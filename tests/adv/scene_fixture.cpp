@@ -25,7 +25,6 @@ void AdvSceneFixture::SetUp() {
   // The digit fonts: the scene builds the parameter popup's digits.
   for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 32);
   AddPictures(pictures);
-  gfx_.reset();
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   g_System.sys.text_speed = 1;
   g_MessageWindow.task = TASK_NONE;
@@ -40,6 +39,7 @@ void AdvSceneFixture::TearDown() {
   System_SetAdvSkip(0);
   System_SetReplayMode(0);
   g_MessageWindow.task = TASK_NONE;
+  gfx_.reset();
   CoreTest::TearDown();
 }
 

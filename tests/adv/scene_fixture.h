@@ -4,11 +4,13 @@
 // scripts assembled into archive 05 next to it.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_scene.h"
+#include "tests/OBJECT/gfx_fixture.h"
 #include "tests/SYSTEM/core_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 
@@ -33,4 +35,7 @@ class AdvSceneFixture : public CoreTest {
   AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
   ScenarioState& st() { return rec().scenario; }
   AdvInterpreter& r() { return g_AdvInterpreter; }
+
+  // The game's device and graphics managers over the scene's pictures.
+  std::unique_ptr<test::GfxRig> gfx_;
 };

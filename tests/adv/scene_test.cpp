@@ -36,6 +36,16 @@ class AdvSceneTest : public AdvSceneFixture {
   }
 };
 
+// The scene's table has a handler for every opcode: the interpreter's own, where it
+// has one, and the scene's picture, effect and camera commands in its gaps.
+TEST(AdvSceneCommands, EveryOpcodeHasAHandler) {
+  const AdvHandlerTable& table = Adv_SceneHandlers();
+  for (int op = 0; op < SCRIPT_OPCODE_COUNT; ++op) {
+    EXPECT_NE(table[op], nullptr) << "opcode " << op;
+    if (ADV_INTERPRETER_HANDLERS[op]) EXPECT_EQ(table[op], ADV_INTERPRETER_HANDLERS[op]) << "opcode " << op;
+  }
+}
+
 TEST_F(AdvSceneTest, TheScriptStartsInFrame33AndTheWindowSlidesInForTheFirstMessage) {
   Install(".script 0\nmsg\n  はじめまして\nend\nend\n");
   Enter(0);

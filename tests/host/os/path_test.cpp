@@ -105,7 +105,7 @@ TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {
 
 TEST(HostPath, ProgramAndCurrentFolders) {
   EXPECT_EQ(program_folder() + "/" + std::string(file_name(program_file())), program_file());
-  EXPECT_EQ(file_name(program_file()), "host_os_test");
+  EXPECT_EQ(file_name(program_file()), "test_host_os");
   test::TempDir dir;
   dir.mkdirs("Sub");
   test::ScopedCwd cwd(dir.path());

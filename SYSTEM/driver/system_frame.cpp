@@ -1,9 +1,10 @@
-#include "OBJECT/camera.h"
-#include "OBJECT/object.h"
-#include "SYSTEM/system.h"
-
+// The frame step: pacing, input, pointer, quit confirmation, skip mode, the pending
+// scene change, the task pass, the fade and the draw decision, once per pass.
 #include <cstring>
 
+#include "OBJECT/camera.h"
+#include "OBJECT/object.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
@@ -11,12 +12,8 @@
 #include "host/os/time.h"
 #include "platform/AppLog.h"
 #include "platform/Config.h"
-#include "platform/Hooks.h"
 #include "platform/KeyControl.h"
 #include "platform/LibWindow.h"
-
-GameSystem g_System;
-int32_t cursor_shown = 1;
 
 namespace {
 
@@ -104,21 +101,6 @@ void DrawDecision(GameSystem* s, uint32_t elapsed) {
 
 }  // namespace
 
-GameSystem::GameSystem()
-    : se_release_request(0), movie_playing(0), movie_status(0), drawn(0), forced_redraw(0),
-      first_frame(0), return_scene(0), warp_x(0), warp_y(0), warp_request(0), saved{}, sys{},
-      scene(0), change_pending(0), countdown(0), fade_in_after(0), next_scene(0), skip_mode(0),
-      prev_scene(0), pass_start(0), last_frame(0), mouse{0, 0}, texture_format(0), color16(0),
-      selection(0), exit_counter(0), fade_state(0), fade_frame(0), fade_frames(0), fade_step(0),
-      dialog_shown(0), exit_state(0), cancel_flag(0), adv_skip(0), scenario_state(nullptr),
-      voice_paths{}, option_bits(0), loop(System_FrameStep), skip_draw_counter(0),
-      gamen_kirikae_wait(0) {
-  if (SaveData_CheckMarkerFile("no-battleVoice") == 1) option_bits |= OPTION_NO_BATTLE_VOICE;
-  if (SaveData_CheckMarkerFile("no-battleAppear") == 1) option_bits |= OPTION_NO_BATTLE_APPEAR;
-  // The message pump asks whether to sleep between passes.
-  Platform_Hooks().is_skip_mode = [] { return static_cast<int>(System_IsSkipMode()); };
-}
-
 int System_FrameStep(GameSystem* s) {
   WaitForActivation();
 
@@ -195,35 +177,3 @@ int System_FrameStep(GameSystem* s) {
   DrawDecision(s, elapsed);
   return 0;
 }
-
-int16_t System_IsSkipMode() { return g_System.skip_mode; }
-void System_SetSkipMode(int16_t on) { g_System.skip_mode = on; }
-void System_ForceRedraw() { g_System.forced_redraw = 1; }
-
-void System_StartMovie() {
-  g_System.movie_playing = 1;
-  g_System.movie_status = 0;
-}
-
-void System_UpdateMovie() {
-  if (LibDShow_Exists()) g_System.movie_status = LibDShow_UpdateFrame();
-}
-
-void System_StopMovie() {
-  if (LibDShow_Exists()) LibDShow_Release();
-  g_System.movie_status = -1;
-  g_System.movie_playing = 0;
-}
-
-int32_t System_IsMoviePlaying() { return g_System.movie_playing; }
-int32_t System_GetMovieStatus() { return g_System.movie_status; }
-
-void Object_Show(int16_t object_no) {
-  if (ObjectRecord* o = Object_GetPointer(object_no)) o->visible = 1;
-}
-
-void Object_Hide(int16_t object_no) {
-  if (ObjectRecord* o = Object_GetPointer(object_no)) o->visible = 0;
-}
-
-void* System_GetMainWindowHandle() { return g_LibWindow.m_hWnd; }

@@ -1,8 +1,9 @@
-// The entry of every scene by number. It lives apart from the scene switch so that
-// the core builds without the scenes; the game links it with them.
-#include "SYSTEM/interim_services.h"
-#include "SYSTEM/system.h"
+// The entry of every scene by number. The driver switches scenes only through the
+// table installed here, so it builds and is tested without any scene.
+#include "scenes/scene_table.h"
+
 #include "adv/adv_scene.h"
+#include "scenes/interim_scenes.h"
 
 namespace {
 
@@ -34,3 +35,5 @@ SceneEntry const SCENE_TABLE[SCENE_MAX] = {
     Scene_None,            // 19
     Intro_SceneEntry,      // 20
 };
+
+void Scenes_Install() { System_InstallScenes({SCENE_TABLE, Anime_StopAll}); }

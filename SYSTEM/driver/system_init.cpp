@@ -1,5 +1,5 @@
 // Game start-up and teardown around the main loop. Steps whose owners are not built
-// yet call their interim stand-ins (interim_services.h) or are marked "later:".
+// yet call their interim stand-ins (interim_services.h) or say what is missing.
 #include <cstring>
 
 #include "OBJECT/indexbuf.h"
@@ -7,7 +7,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
-#include "SYSTEM/system.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
@@ -15,6 +15,8 @@
 #include "host/os/text.h"
 #include "host/os/time.h"
 #include "platform/Config.h"
+#include "platform/Hooks.h"
+#include "platform/LibSystem.h"
 
 namespace {
 
@@ -34,23 +36,29 @@ void SetSystemSaveDefaults(SystemSave& sys) {
 
 void System_Init() {
   GameSystem& s = g_System;
-  // 1. The tail of the system save from the clear count on.
+  // The system object is built before the driver runs; from here on its loop
+  // function is the frame step.
+  s.loop = System_FrameStep;
+  // The tail of the system save from the clear count on.
   std::memset(reinterpret_cast<uint8_t*>(&s.sys) + offsetof(SystemSave, clear_count), 0,
               sizeof(SystemSave) - offsetof(SystemSave, clear_count));
-  // 2.
+  // The system block identifies itself; no quit is under way.
   s.sys.magic = SYSTEM_SAVE_MAGIC;
   s.sys.version = SYSTEM_SAVE_VERSION;
   s.exit_state = 0;
-  // 3. later: growth tables, table files 0..9, skill tables (table files work).
-  // 4.
+  // interim: the growth tables, table files 0..9 and the skill tables are opened here
+  // once the character tables exist.
+  // Words of the running game: no sound release asked, the first pass waits for the
+  // window, no slot image loaded, the easiest difficulty, no route cleared.
   s.se_release_request = 0;
   s.drawn = 1;
   s.slot_image_pending = 0;
   s.saved.difficulty = 0;
   std::memset(s.sys.route_clear, 0, sizeof s.sys.route_clear);
-  // 5.
+  // The game state of a new game.
   System_ResetGameState();
-  // 6.
+  // No movie, nothing seen or read, no redraw or restore pending, no save file kept,
+  // no pointer warp, no scene switch drawn, no dialog shown, no draw owed.
   s.movie_playing = 0;
   s.movie_status = 0;
   std::memset(s.sys.cg_seen, 0, sizeof s.sys.cg_seen);
@@ -66,27 +74,27 @@ void System_Init() {
   s.dialog_shown = 0;
   s.skip_draw_counter = 0;
   s.gamen_kirikae_wait = 0;
-  // 7.
+  // The settings a first start begins with.
   SetSystemSaveDefaults(s.sys);
-  // 8.
+  // The sound effects' cache.
   Sound_InitSeCache();
-  // 9.
+  // The save list at its top, no clear counted, no difficulty unlocked.
   s.sys.save_list_top = 0;
   s.sys.save_list_selected = 0;
   s.sys.clear_count = 0;
   s.sys.difficulty_unlock = 0;
-  // 10.
+  // The system block of the save file over these defaults, when it reads.
   SaveData_ReadSystemSave();
-  // 11.
+  // A system block of another layout or version: the box, then the quit.
   if (s.sys.magic != SYSTEM_SAVE_MAGIC || s.sys.version != SYSTEM_SAVE_VERSION) {
     host::dialog::show(System_GetMainWindowHandle(), SJ("セーブデータが壊れています"),
                        SJ("ゲームの終了確認"), host::dialog::Buttons::Ok,
                        host::dialog::Icon::Question, host::dialog::Modality::Task);
     s.exit_state = 2;
   }
-  // 12.
+  // The effects play at the stored volume.
   Sound_SetSeVolume(s.sys.se_volume);
-  // 13.
+  // Textures in 32 bits where the device takes them, else in 16.
   if (LibD3D_ProbeTextureDepth(g_Config.texture_depth) == 32) {
     s.texture_format = kFormatA8R8G8B8;
     s.color16 = 0;
@@ -94,13 +102,14 @@ void System_Init() {
     s.texture_format = kFormatA1R5G5B5;
     s.color16 = 1;
   }
-  // 14.
+  // The task tree, the objects and the fixed buffers and system textures.
   Task_Init();
   Object_Init();
   IndexBuf_ClearFixed();
   Polygon_ClearFixed();
   Texture_ClearSystem();
-  // 15. later: the last mover (squads).
+  // interim: the last mover of the squads is cleared here once the squads exist.
+  // The sound words, no skip, no fade, no scenario skip.
   Sound_InitWords();
   s.skip_mode = 0;
   s.fade_state = 0;
@@ -117,13 +126,13 @@ void System_Shutdown() {
   IndexBuf_ReleaseFixed();
   Sound_ReleaseAllSe();
   SaveData_CloseFile();
-  // later: close the table files and free the growth tables (table files).
+  // interim: the table files are closed and the growth tables freed here once the
+  // character tables exist.
 }
 
-const char* System_GetVoicePath(int16_t index) {
-  if (index < 0 || index > 2) return nullptr;
-  return g_System.voice_paths[index];
+void Driver_InstallPlatformHooks() {
+  PlatformHooks& hooks = Platform_Hooks();
+  hooks.open_exit_dialog = System_OpenExitDialog;
+  hooks.release_platform = LibSystem::Release;
+  hooks.is_normal_frame_step = [] { return g_System.loop == System_FrameStep ? 1 : 0; };
 }
-
-int16_t System_IsColor16() { return g_System.color16; }
-int32_t System_GetTextureFormat() { return g_System.texture_format; }

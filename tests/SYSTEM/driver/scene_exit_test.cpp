@@ -6,7 +6,7 @@
 #include "OBJECT/camera.h"
 #include "SYSTEM/system_savedata.h"
 #include "platform/LibWindow.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/SYSTEM/driver/driver_fixture.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ using Calls = std::vector<std::string>;
 int g_old_scene_task_runs = 0;
 void OldSceneTask() { ++g_old_scene_task_runs; }
 
-class SceneTest : public CoreTest {
+class SceneTest : public DriverTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    DriverTest::SetUp();
     g_old_scene_task_runs = 0;
   }
   // Passes until the scene changes; returns how many it took (0 when it never did).
@@ -131,10 +131,10 @@ TEST_F(SceneTest, SceneNumberOutsideTheTableEntersNothing) {
 
 // ---- Quit confirmation ----
 
-class ExitTest : public CoreTest {
+class ExitTest : public DriverTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    DriverTest::SetUp();
     Task_Create(OldSceneTask, 0);
     PacedPass();
     g_old_scene_task_runs = 0;

@@ -7,11 +7,17 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/interim_services.h"
-#include "SYSTEM/system.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/LibWindow.h"
+
+namespace {
+SceneHooks g_scenes;
+}  // namespace
+
+void System_InstallScenes(const SceneHooks& hooks) { g_scenes = hooks; }
 
 int16_t System_RequestScene(int16_t scene, int16_t start) {
   GameSystem& s = g_System;
@@ -41,11 +47,12 @@ void System_SwitchScene(int16_t scene) {
   s.first_frame = 1;
   // Callers pass 0..20; anything else would call through a wild pointer, so it
   // enters no scene (the screen stays empty as with scene 19).
-  if (scene >= 0 && scene < SCENE_MAX) SCENE_TABLE[scene]();
+  if (scene >= 0 && scene < SCENE_MAX && g_scenes.entries && g_scenes.entries[scene])
+    g_scenes.entries[scene]();
 }
 
 void System_TearDownScene() {
-  Anime_StopAll();
+  if (g_scenes.stop_animations) g_scenes.stop_animations();
   Texture_FreeAll();
   Polygon_FreeAll();
   IndexBuf_FreeAll();
@@ -73,8 +80,3 @@ void System_ResetScene() {
   Sim_EmptyOp(0);
   LibSystem_SetCursorFlags(8);
 }
-
-int16_t System_GetScene() { return g_System.scene; }
-int16_t System_GetPrevScene() { return g_System.prev_scene; }
-void System_SetReturnScene(int16_t scene) { g_System.return_scene = scene; }
-int16_t System_GetReturnScene() { return g_System.return_scene; }

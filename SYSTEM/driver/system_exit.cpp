@@ -2,7 +2,7 @@
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system.h"
+#include "SYSTEM/driver/driver.h"
 #include "platform/LibWindow.h"
 
 namespace {
@@ -111,8 +111,6 @@ void System_UpdateExitDialog() {
   }
 }
 
-void System_RequestExit() { g_System.exit_state = 2; }
-int16_t System_GetExitState() { return g_System.exit_state; }
 
 int System_ExitFrame(GameSystem* s) {
   g_LibWindow.Destroy();

@@ -4,7 +4,7 @@
 #include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/LibWindow.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/SYSTEM/driver/driver_fixture.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ void RecordLog(int level, const char* text) {
   if (level == 1) g_level1.emplace_back(text);
 }
 
-class FrameTest : public CoreTest {
+class FrameTest : public DriverTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    DriverTest::SetUp();
     g_clock = &clock_;
     g_draw_ms = 0;
     g_task_runs = 0;
@@ -33,7 +33,7 @@ class FrameTest : public CoreTest {
   }
   void TearDown() override {
     CAppLog::SetObserver(nullptr);
-    CoreTest::TearDown();
+    DriverTest::TearDown();
   }
 };
 
