@@ -37,7 +37,7 @@ int LibDShow_Release() {
   return 0;
 }
 
-// ---- Game core pieces of later issues ----
+// ---- Game core pieces not built yet ----
 namespace {
 CharaRecord g_chara_table[CHARA_TABLE_SIZE];
 }

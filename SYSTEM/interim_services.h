@@ -1,8 +1,9 @@
-// interim: stand-ins for the services of other subsystems that the core loop calls
-// before those subsystems exist. Each later piece deletes its own block here (the
-// linker then reports any duplicate left behind) and the callers include the real
-// header instead. None of them creates a task; each records its call in the trace
-// so tests can check the order of calls.
+// interim: stand-ins for the services the core calls before their owners exist (the
+// movie object, the character tables, the world and squad words, the new-game
+// reset). Each owner deletes its own block here when it lands (the linker then
+// reports any duplicate left behind) and the callers include the real header
+// instead. None of them creates a task; each records its call in the trace so tests
+// can check the order of calls.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,19 +13,19 @@
 std::vector<std::string>& Interim_Trace();
 void Interim_ResetState();  // trace, objects, flags below back to their start values
 
-// ---- Platform layer: device, movie (window/input issue and movie playback) ----
+// ---- Platform layer: device and movie -----------------------------------------
 // The device's reset and texture-depth probe are real: platform/LibD3D.h.
 #include "platform/LibD3D.h"
-// interim: the movie object of the movie-playback work (absent until then).
+// interim: the movie object, absent until movie playback exists.
 bool LibDShow_Exists();
 int32_t LibDShow_UpdateFrame();
 int LibDShow_Release();
 // LibSystem_LoadGestureApi is real: platform/TouchGesture.h.
 #include "platform/TouchGesture.h"
 
-// ---- Game core pieces of later issues -----------------------------------------
-// interim: the character table and the character setters the save file calls
-// (tables and characters issue). The table holds 4,096 records. Chara_GetRecord
+// ---- Game core pieces not built yet ----------------------------------------------
+// interim: the character table and the character setters the save file calls, until
+// the character tables exist. The table holds 4,096 records. Chara_GetRecord
 // checks its number as the game does: outside 0-4,091 a box and the exit request,
 // and null outside the table. The setters store the value; GetSlotSkill gives the list
 // entry (position + 30 tier, -1 empty) and GetSkillBaseValue 5 for any skill >= 0.
@@ -42,13 +43,13 @@ int16_t Chara_GetLevel(int16_t chara);
 int16_t Chara_GetAffection(int16_t chara);
 int16_t Chara_GetTendency(int16_t chara);
 void Chara_ReadAllBaseRecords();
-// interim: the world and squad words the shared map handlers set (tables and world
-// issues); each records its call.
+// interim: the world and squad words the shared map handlers set, until the world
+// state and the squads exist; each records its call.
 void World_SetStageNo(int16_t stage);
 void World_UnlockFacility(int16_t type);
 void Squad_SaveFormation();
 void Squad_RestoreFormation();
-// interim: World_LoadPointRecords (tables issue).
+// interim: World_LoadPointRecords, until the table files exist.
 void World_LoadPointRecords(int16_t variant);
-// interim: System_ResetGameState (game state words and new-game reset).
+// interim: System_ResetGameState, until the game-state words and the new-game reset exist.
 void System_ResetGameState();

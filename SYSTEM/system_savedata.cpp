@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "COMMON_TASK/message_window.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"

@@ -1,6 +1,5 @@
-// The save-scene word: which scene a slot saved now was saved from. In a file of its
-// own because the scenario library's interim game-state words still define the same
-// two functions; the linker then takes theirs and leaves this file out.
+// The save-scene word: which scene a slot saved now was saved from (1 a scenario, 0
+// the map).
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Eventually.h"
 #include "tests/platform/sound/OggEncode.h"
 #include "tests/platform/sound/SoundFixture.h"
 #include "tests/support/ArchiveWriter.h"
@@ -15,15 +16,7 @@
 
 namespace oggtest {
 
-// True when cond() became true within 10 s of real time.
-template <class F>
-bool Eventually(F cond) {
-  for (int i = 0; i < 10000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return cond();
-}
+using test::Eventually;
 
 class OggFixture : public soundtest::SoundFixture {
  protected:

@@ -7,6 +7,7 @@
 
 #include "host/os/time.h"
 #include "platform/WaveStream.h"
+#include "tests/support/Eventually.h"
 #include "tests/platform/sound/SoundFixture.h"
 #include "tests/platform/sound/WaveFile.h"
 #include "tests/support/TempDir.h"
@@ -25,15 +26,7 @@ class TestStream : public CWaveStream {
   host::snd::Buffer* Buffer() { return m_pBuffer.get(); }
 };
 
-// True when cond() became true within 10 s of real time (a thread's reaction).
-template <class F>
-bool Eventually(F cond) {
-  for (int i = 0; i < 10000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return cond();
-}
+using test::Eventually;
 
 class StreamTest : public SoundFixture {
  protected:
