@@ -75,7 +75,8 @@ bool parse_input_line(std::string_view line, std::vector<InputEvent>* out, std::
 // On false, *error is "<name>:<line>: <what>".
 bool parse_input_script(std::string_view text, std::string_view name, std::vector<InputEvent>* out,
                         std::string* error);
-// Decimal or 0x-hexadecimal integer, the whole text; nothing on anything else.
+// Decimal or 0x-hexadecimal integer, the whole text; nothing on anything else or on a
+// value outside int64_t.
 std::optional<int64_t> parse_integer(std::string_view text);
 
 }  // namespace host::headless

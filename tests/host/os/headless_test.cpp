@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "host/os/headless_input.h"
@@ -136,6 +138,46 @@ TEST(HeadlessInput, AScriptIsSortedByPassAndABadLineIsNamedByFileAndLine) {
   EXPECT_FALSE(hl::parse_input_script("1 close\n\n3 fly\n", "dir/in.txt", &out, &error));
   EXPECT_EQ(error.rfind("dir/in.txt:3: ", 0), 0u) << error;
   EXPECT_TRUE(out.empty());
+}
+
+TEST(HeadlessNumbers, IntegersUpToTheInt64BoundsParseAndLargerOnesAreRefused) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  };
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const Case cases[] = {
+      {"0", 0},
+      {"-0x1c", -28},
+      {"+12", 12},
+      {"0x7FFFFFFFFFFFFFFF", kMax},
+      {"9223372036854775807", kMax},
+      {"-0x8000000000000000", kMin},
+      {"-9223372036854775808", kMin},
+      {"0x8000000000000000", std::nullopt},
+      {"0xFFFFFFFFFFFFFFFF", std::nullopt},
+      {"-0x8000000000000001", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {"0x10000000000000000", std::nullopt},
+      {"0x", std::nullopt},
+      {"-", std::nullopt},
+      {"12a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hl::parse_integer(c.text), c.value);
+  }
+  // Where the numbers are used, a value past the bound is refused like any bad one.
+  std::vector<hl::InputEvent> out;
+  std::string error;
+  EXPECT_FALSE(hl::parse_input_line("0x8000000000000000 close", &out, &error));
+  EXPECT_FALSE(hl::parse_input_line("1 wheel 0xFFFFFFFFFFFFFFFF", &out, &error));
+  EXPECT_TRUE(out.empty());
+  test::ScopedEnv f("TALVIN_FRAMES", "0x8000000000000000"), s("TALVIN_START_SCENE", "0xFFFFFFFFFFFFFFFF"),
+      d("TALVIN_DUMP", "0x8000000000000000:a.png");
+  EXPECT_EQ(hl::read_options().errors.size(), 3u);
 }
 
 TEST(HeadlessDump, SpecsParseOrNameTheBadItem) {
