@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/os/file.h"
+
 namespace host::headless {
 namespace {
 
@@ -221,6 +223,11 @@ bool parse_input_script(std::string_view text, std::string_view name, std::vecto
     ++line_no;
     const size_t before = events.size();
     std::string what;
+    if (end - start > kInputLineMaxBytes) {
+      *error = std::string(name) + ":" + std::to_string(line_no) + ": the line is longer than " +
+               std::to_string(kInputLineMaxBytes) + " bytes";
+      return false;
+    }
     if (!parse_input_line(text.substr(start, end - start), &events, &what)) {
       *error = std::string(name) + ":" + std::to_string(line_no) + ": " + what;
       return false;
@@ -232,6 +239,16 @@ bool parse_input_script(std::string_view text, std::string_view name, std::vecto
                    [](const InputEvent& a, const InputEvent& b) { return a.pass < b.pass; });
   *out = std::move(events);
   return true;
+}
+
+bool read_input_script(const std::string& native_file, std::vector<InputEvent>* out, std::string* error) {
+  std::string text;
+  const file::ReadStatus status = file::read_native_file(native_file, kInputScriptMaxBytes, &text);
+  if (status != file::ReadStatus::Ok) {
+    *error = native_file + " " + file::describe(status, kInputScriptMaxBytes);
+    return false;
+  }
+  return parse_input_script(text, native_file, out, error);
 }
 
 Options read_options() {

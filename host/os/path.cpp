@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "host/os/file.h"
 #include "host/os/text.h"
 
 namespace host::path {
 namespace {
+
+// A few hundred bytes in practice.
+constexpr size_t kUserDirsMaxBytes = 64 * 1024;
 
 bool exists(const std::string& native) {
   struct stat st;
@@ -73,7 +77,12 @@ std::optional<std::string> user_dirs_documents(const std::string& home) {
     config = x;
   else
     config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  // Read only when it is a regular file of sane size: a FIFO in its place would
+  // block the start-up, a device never end it. Otherwise it counts as missing.
+  std::string text;
+  if (file::read_native_file(config + "/user-dirs.dirs", kUserDirsMaxBytes, &text) != file::ReadStatus::Ok)
+    return std::nullopt;
+  std::istringstream in(text);
   std::string line;
   std::optional<std::string> value;
   const std::string_view key = "XDG_DOCUMENTS_DIR=";

@@ -1,8 +1,11 @@
 #include "host/os/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
+#include "host/os/file.h"
 #include "host/os/text.h"
 
 namespace host::settings {
@@ -29,6 +32,32 @@ std::string registry_file() {
   return std::string();
 }
 
+// registry.ini whole, or nothing with a message when it is missing (quietly) or
+// cannot be taken: no regular file (a FIFO would block, a device never end),
+// too large, or with a line too long to be one of ours.
+std::optional<std::string> ReadRegistryFile(const std::string& file) {
+  std::string text;
+  const file::ReadStatus status = file::read_native_file(file, kFileMaxBytes, &text);
+  if (status == file::ReadStatus::Missing) return std::nullopt;
+  std::string why;
+  if (status != file::ReadStatus::Ok) {
+    why = file::describe(status, kFileMaxBytes);
+  } else {
+    for (size_t start = 0, line = 1; start < text.size(); ++line) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end - start > kLineMaxBytes) {
+        why = "line " + std::to_string(line) + " is longer than " + std::to_string(kLineMaxBytes) + " bytes";
+        break;
+      }
+      start = end + 1;
+    }
+    if (why.empty()) return text;
+  }
+  std::fprintf(stderr, "settings: %s %s; its values are not used\n", file.c_str(), why.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 Value read(std::string_view key, std::string_view name) {
@@ -44,8 +73,9 @@ Value read(std::string_view key, std::string_view name) {
 
   const std::string file = registry_file();
   if (file.empty()) return v;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return v;
+  const std::optional<std::string> contents = ReadRegistryFile(file);
+  if (!contents) return v;
+  std::istringstream in(*contents);
 
   // The file is UTF-8; the names asked for are CP932.
   const std::string key_utf8 = text::cp932_to_utf8(key);

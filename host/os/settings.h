@@ -19,6 +19,11 @@ struct Value {
 };
 
 // Looks up value `name` under `key` (the key path of the local-machine hive).
+// registry.ini is read only when it is a regular file within kFileMaxBytes whose lines
+// are within kLineMaxBytes; otherwise a message on stderr says why, and no key exists.
 Value read(std::string_view key, std::string_view name);
+
+constexpr size_t kFileMaxBytes = 64 * 1024;
+constexpr size_t kLineMaxBytes = 4096;
 
 }  // namespace host::settings

@@ -3,6 +3,8 @@
 #include "host/os/headless.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 #include <optional>
@@ -178,6 +180,41 @@ TEST(HeadlessNumbers, IntegersUpToTheInt64BoundsParseAndLargerOnesAreRefused) {
   test::ScopedEnv f("TALVIN_FRAMES", "0x8000000000000000"), s("TALVIN_START_SCENE", "0xFFFFFFFFFFFFFFFF"),
       d("TALVIN_DUMP", "0x8000000000000000:a.png");
   EXPECT_EQ(hl::read_options().errors.size(), 3u);
+}
+
+TEST(HeadlessInput, AScriptFileIsReadOnlyWhenItIsARegularFileOfBoundedSize) {
+  test::TempDir dir;
+  const std::string good = dir.write("good.txt", "2 close\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string sparse = dir / "huge.txt";
+  ASSERT_EQ(::truncate(dir.write("huge.txt", "").c_str(), hl::kInputScriptMaxBytes + 1), 0);
+  const std::string long_line = dir.write("long.txt", "1 close\n# " + std::string(hl::kInputLineMaxBytes, '-') + "\n");
+  const std::string longest = dir.write("longest.txt", "1 close\n#" + std::string(hl::kInputLineMaxBytes - 1, '-') + "\n");
+  struct Case {
+    std::string file;
+    const char* says;  // nullptr: read
+  } cases[] = {
+      {good, nullptr},
+      {longest, nullptr},
+      {dir / "fifo", "fifo is no regular file"},
+      {"/dev/zero", "/dev/zero is no regular file"},
+      {dir.path(), "is no regular file"},
+      {sparse, "huge.txt is larger than 16777216 bytes"},
+      {long_line, "long.txt:2: the line is longer than 4096 bytes"},
+      {dir / "missing.txt", "missing.txt cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<hl::InputEvent> out;
+    std::string error;
+    EXPECT_EQ(hl::read_input_script(c.file, &out, &error), c.says == nullptr) << error;
+    if (c.says) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_TRUE(out.empty());
+    } else {
+      EXPECT_EQ(out.size(), 1u);
+    }
+  }
 }
 
 TEST(HeadlessDump, SpecsParseOrNameTheBadItem) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "host/os/text.h"
 #include "tests/support/TempDir.h"
 
@@ -101,6 +105,19 @@ TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {
 
   test::ScopedEnv no_home("HOME", nullptr);
   EXPECT_EQ(documents_folder(), std::nullopt);
+}
+
+TEST(HostPath, AUserDirsFileThatIsNoRegularFileCountsAsMissing) {
+  test::TempDir dir;
+  test::ScopedEnv home("HOME", dir.path().c_str());
+  test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  dir.mkdirs(".config");
+  dir.mkdirs("Documents");
+  ASSERT_EQ(::mkfifo((dir / ".config/user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));  // no wait on the FIFO
+  std::filesystem::remove(dir / ".config/user-dirs.dirs");
+  std::filesystem::create_symlink("/dev/zero", dir / ".config/user-dirs.dirs");
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));
 }
 
 TEST(HostPath, ProgramAndCurrentFolders) {
