@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/os/file.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 
 namespace host::settings {
@@ -30,6 +31,16 @@ std::string registry_file() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.config/pellam/registry.ini";
   return std::string();
+}
+
+// A value found: its text, or refused when it has no exact CP932 form.
+void Found(Value& v, std::string_view native) {
+  if (std::optional<std::string> cp932 = path::from_native_exact(native)) {
+    v.found = true;
+    v.text = std::move(*cp932);
+  } else {
+    v.refused = true;
+  }
 }
 
 // registry.ini whole, or nothing with a message when it is missing (quietly) or
@@ -65,8 +76,7 @@ Value read(std::string_view key, std::string_view name) {
   if (ascii_iequal(key, kInstallKey) && ascii_iequal(name, kInstallValue)) {
     if (const char* dir = std::getenv("TALVIN_INSTALL_DIR"); dir && *dir) {
       v.key_result = kOk;
-      v.found = true;
-      v.text = text::utf8_to_cp932(dir);
+      Found(v, dir);
       return v;
     }
   }
@@ -93,8 +103,7 @@ Value read(std::string_view key, std::string_view name) {
     if (!in_key) continue;
     size_t eq = l.find('=');
     if (eq == std::string_view::npos || !ascii_iequal(trim(l.substr(0, eq)), name_utf8)) continue;
-    v.found = true;
-    v.text = text::utf8_to_cp932(trim(l.substr(eq + 1)));
+    Found(v, trim(l.substr(eq + 1)));
     return v;  // the first value of that name counts
   }
   return v;

@@ -101,6 +101,41 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
 
 constexpr const char* kBase = "home/Pellam/タルヴィン　― Nocturne Folio ―";
 
+// A home folder whose name code page 932 cannot hold is refused with the save
+// folder's box; the folder its lossy name stands for ("jos?") is never touched.
+TEST_F(TalvinRun, AHomeWithoutACp932NameIsRefusedWithTheSaveFolderBox) {
+  for (const char* home : {"josé", "a\\b", "Área"}) {
+    SCOPED_TRACE(home);
+    dir_.mkdirs(home);
+    dir_.mkdirs("jos?");
+    const std::string native = dir_ / home;
+    const test::RunResult run = Start({{"TALVIN_FRAMES", "2"}, {"HOME", native.c_str()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("MessageBox: エラー | セーブデータの保存先を作成できません。"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(native));
+    EXPECT_TRUE(fs::is_empty(dir_ / "jos?"));
+    EXPECT_FALSE(fs::exists(dir_ / "a/b"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().filename(), "Pellam") << e.path();
+  }
+}
+
+// An install folder whose name has no CP932 form is refused with the install
+// folder's box, not read through its lossy name, and not replaced by another.
+TEST_F(TalvinRun, AnInstallFolderWithoutACp932NameIsRefusedWithItsBox) {
+  for (const char* folder : {"jos?", "josé"}) {
+    dir_.write(std::string(folder) + "/DATA/data04.gd", "");
+    dir_.mkdirs(std::string(folder) + "/data");
+  }
+  const test::RunResult run = test::run_program(dir_, dir_ / "josé", {{"TALVIN_FRAMES", "2"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
+}
+
 // A FIFO (or a device) in place of a file the program reads or writes is refused at
 // once; the run goes on or ends as it would without the file, and nothing replaces it.
 TEST_F(TalvinRun, AFifoOrDeviceInPlaceOfAFileIsRefusedAndTheRunEnds) {

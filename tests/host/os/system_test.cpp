@@ -62,6 +62,34 @@ TEST(HostSettings, KeyMissingValueMissingAndFound) {
   EXPECT_EQ(v.text, "/from/env/");
 }
 
+TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsRefused) {
+  test::TempDir dir;
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+  struct Case {
+    const char* env;   // TALVIN_INSTALL_DIR, or nullptr for the file's value
+    const char* file;  // the value in registry.ini
+    bool refused;
+  } cases[] = {
+      {"/srv/josé/", nullptr, true},
+      {"/srv/〜/", nullptr, true},
+      {"/srv/タルヴィン/", nullptr, false},
+      {nullptr, "/opt/josé/", true},
+      {nullptr, "/opt/a\\b/", true},
+      {nullptr, "/opt/talvin/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env ? c.env : c.file);
+    dir.write("pellam/registry.ini",
+              std::string("[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=") + (c.file ? c.file : "/x/") + "\n");
+    test::ScopedEnv install("TALVIN_INSTALL_DIR", c.env);
+    const host::settings::Value v = host::settings::read(kKey, "install");
+    EXPECT_EQ(v.key_result, host::settings::kOk);
+    EXPECT_EQ(v.refused, c.refused);
+    EXPECT_EQ(v.found, !c.refused);
+    EXPECT_EQ(v.text, c.refused ? "" : utf8_to_cp932(c.env ? c.env : c.file));
+  }
+}
+
 TEST(HostSettings, ARegistryFileThatIsNoSmallTextFileIsNotReadAndSaysWhy) {
   test::TempDir dir;
   test::ScopedEnv install("TALVIN_INSTALL_DIR", nullptr);
