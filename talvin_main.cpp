@@ -3,10 +3,8 @@
 // A headless run (host/os/headless.h) also drives the virtual clock, the scripted
 // input and the frame dumps from here, around each pass.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,16 +72,9 @@ bool MakePlan(const hl::Options& o, RunPlan* plan) {
     return false;
   }
   if (!o.input_file.empty()) {
-    std::ifstream in(o.input_file, std::ios::binary);
-    if (!in) {
-      Complain("TALVIN_INPUT=" + o.input_file + ": cannot be read");
-      return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!hl::parse_input_script(text.str(), o.input_file, &plan->input, &error)) {
-      Complain(error);
+    if (!hl::read_input_script(o.input_file, &plan->input, &error)) {
+      Complain("TALVIN_INPUT: " + error);
       return false;
     }
     for (const hl::InputEvent& e : plan->input) {

@@ -197,14 +197,21 @@ void LoadSlotInto(int16_t slot, bool carry_over) {
 // ---- Folders and marker files ---------------------------------------------------
 
 std::string SaveData_GetBaseFolder() {
-  const std::optional<std::string> documents = host::path::documents_folder();
-  return host::path::append(documents ? *documents : host::path::program_folder(), BaseFolderName());
+  // A documents or program folder whose name CP932 cannot hold gives no base folder
+  // at all: its lossy name would put the saves into some other folder, and the
+  // program folder must not stand in for a refused documents folder.
+  bool refused = false;
+  const std::optional<std::string> documents = host::path::documents_folder(&refused);
+  if (refused) return std::string();
+  const std::string folder = documents ? *documents : host::path::program_folder();
+  if (folder.empty()) return std::string();
+  return host::path::append(folder, BaseFolderName());
 }
 
 bool SaveData_GetBaseFolder(char* out, size_t cap) {
   if (!out || cap == 0) return false;
   const std::string folder = SaveData_GetBaseFolder();
-  if (folder.size() >= cap) {
+  if (folder.empty() || folder.size() >= cap) {
     out[0] = '\0';
     return false;
   }
@@ -233,12 +240,19 @@ bool SaveData_CreateDirectoryChain(std::string_view path) {
 }
 
 uint8_t SaveData_InitFolder() {
-  g_System.save_folder = host::path::append(SaveData_GetBaseFolder(), "\\Savedata");
+  const std::string base = SaveData_GetBaseFolder();
+  if (base.empty()) {
+    g_System.save_folder.clear();
+    return 0;
+  }
+  g_System.save_folder = host::path::append(base, "\\Savedata");
   return SaveData_CreateDirectoryChain(g_System.save_folder) ? 1 : 0;
 }
 
 int SaveData_CheckMarkerFile(const char* name) {
-  switch (host::file::attributes(host::path::append(SaveData_GetBaseFolder(), name ? name : ""))) {
+  const std::string base = SaveData_GetBaseFolder();
+  if (base.empty()) return -1;  // no folder, no marker (never one in the current folder)
+  switch (host::file::attributes(host::path::append(base, name ? name : ""))) {
     case host::file::Attr::Missing: return -1;
     case host::file::Attr::File: return 1;
     default: return 0;  // a folder, a device or anything else that is no plain file

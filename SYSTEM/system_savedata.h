@@ -15,9 +15,10 @@
 #include "SYSTEM/save_records.h"
 #include "host/os/file.h"
 
-// Folders and marker files (paths in CP932).
+// Folders and marker files (paths in CP932). The base folder is empty when the
+// documents (or program) folder has no exact CP932 name; InitFolder then fails.
 std::string SaveData_GetBaseFolder();
-// The buffer form: false (and an empty buffer) when the folder does not fit.
+// The buffer form: false (and an empty buffer) when there is no folder or it does not fit.
 bool SaveData_GetBaseFolder(char* out, size_t cap);
 uint8_t SaveData_InitFolder();
 bool SaveData_CreateDirectoryChain(std::string_view path);

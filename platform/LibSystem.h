@@ -35,8 +35,11 @@ class LibSystem {
   // Returns 0 when the key exists, else 0x80070000 | the error's low 16 bits. When
   // the value is missing or does not fit in `size` bytes with its terminating zero,
   // *status becomes 1 and `folder` stays as it was; otherwise `folder` holds the text,
-  // terminated. *status is never cleared.
+  // terminated. A value that names a folder CP932 cannot hold exactly makes *status
+  // kInstallPathRefused, `folder` untouched: no other folder may be used in its place.
+  // *status is never cleared.
   static uint32_t ReadInstallPath(int* status, char* folder, size_t size);
+  static constexpr int kInstallPathRefused = 2;
 
   // printf into buffer (size bytes with the terminating zero), at most max_count
   // characters. Returns the number of characters written; -1 when the text was cut

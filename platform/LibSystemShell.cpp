@@ -71,6 +71,10 @@ uint32_t LibSystem::ReadInstallPath(int* status, char* folder, size_t size) {
   if (value.key_result != host::settings::kOk)
     return kErrorFacility | (value.key_result & 0xFFFFu);
 
+  if (value.refused) {
+    if (status) *status = kInstallPathRefused;
+    return 0;
+  }
   if (size > 0 && folder) {
     // A value that does not fit with its zero counts as missing: a cut folder would
     // name another place, an unterminated one would be read past its end.

@@ -91,4 +91,16 @@ std::FILE* open_stdio(std::string_view cp932_path, const char* mode);
 // False when the file cannot be opened.
 bool append_text_mode(std::string_view cp932_path, std::string_view text);
 
+// Every open above, write_file_atomic included, refuses what is no regular file (a
+// folder, FIFO, device or socket) without waiting on it: File::open with
+// kAccessDenied, the others with false or null.
+
+// A whole file by its native path (the program's own inputs, named by environment
+// variables or in the user's configuration): only a regular file of at most `limit`
+// bytes is read.
+enum class ReadStatus { Ok, Missing, NotAFile, TooLarge, Failed };
+ReadStatus read_native_file(const std::string& native_path, size_t limit, std::string* out);
+// What a status says about the file, for messages: "<file> " + describe(...).
+std::string describe(ReadStatus status, size_t limit);
+
 }  // namespace host::file

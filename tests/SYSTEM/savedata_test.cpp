@@ -479,6 +479,38 @@ TEST_F(SaveTest, FoldersAreCreatedLevelByLevelAndAMissingTopFails) {
   EXPECT_FALSE(std::filesystem::exists(home_.path() + "/no-such-level"));
 }
 
+// A home whose name code page 932 cannot hold: its lossy name ("jos?") would put
+// the saves into another folder, so there is no base folder and no save folder.
+TEST_F(SaveTest, AHomeWithoutACp932NameGivesNoFolderAndCreatesNothing) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"josé", "a\\b", "\xF0\x9F\x98\x80"}) {
+    SCOPED_TRACE(name);
+    const std::string home = home_.path() + "/" + name;
+    fs::create_directories(home);
+    fs::create_directories(home_.path() + "/jos?");  // where the lossy name leads
+    test::ScopedEnv env("HOME", home.c_str());
+    test::ScopedCwd cwd(home_.path());
+    std::ofstream(home_.path() + "/no-battleVoice") << "x";  // never looked up here
+    std::vector<fs::path> before;
+    for (const auto& e : fs::recursive_directory_iterator(home_.path())) before.push_back(e.path());
+
+    EXPECT_EQ(SaveData_GetBaseFolder(), "");
+    EXPECT_EQ(SaveData_InitFolder(), 0);
+    EXPECT_STREQ(SaveData_GetFolder(), "");
+    EXPECT_EQ(SaveData_CheckMarkerFile("no-battleVoice"), -1);
+    char out[600];
+    EXPECT_FALSE(SaveData_GetBaseFolder(out, sizeof out));
+    EXPECT_STREQ(out, "");
+
+    std::vector<fs::path> after;
+    for (const auto& e : fs::recursive_directory_iterator(home_.path())) after.push_back(e.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    fs::remove(home_.path() + "/no-battleVoice");
+  }
+}
+
 TEST_F(SaveTest, ThePlatformHooksGiveOurFolders) {
   SaveData_InstallPlatformHooks();
   PlatformHooks& hooks = Platform_Hooks();

@@ -187,6 +187,16 @@ TEST_F(InstallPathTest, EnvironmentOverrideAnswersFirst) {
   EXPECT_STREQ(buffer, "/srv/talvin/");
 }
 
+TEST_F(InstallPathTest, AFolderWithoutAnExactCp932NameIsRefusedNotMissing) {
+  test::ScopedEnv over("TALVIN_INSTALL_DIR", "/srv/josé/");
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir_ / "nothing").c_str());
+  char buffer[32] = "untouched";
+  int status = 0;
+  EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(status, LibSystem::kInstallPathRefused);
+  EXPECT_STREQ(buffer, "untouched");
+}
+
 TEST(FormatString, CountsCutsAndErrors) {
   struct Case {
     size_t size;
