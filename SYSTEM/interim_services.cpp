@@ -29,14 +29,6 @@ void Interim_ResetState() {
   g_trace.clear();
 }
 
-// ---- Platform layer ----
-bool LibDShow_Exists() { return false; }
-int32_t LibDShow_UpdateFrame() { return -1; }
-int LibDShow_Release() {
-  Trace("LibDShow_Release");
-  return 0;
-}
-
 // ---- Game core pieces not built yet ----
 namespace {
 CharaRecord g_chara_table[CHARA_TABLE_SIZE];

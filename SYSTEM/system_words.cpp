@@ -3,8 +3,8 @@
 // texture format and the backlog ring with the text settings.
 #include "SYSTEM/system.h"
 
-#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
+#include "platform/LibDShow.h"
 #include "platform/LibWindow.h"
 
 GameSystem g_System;
@@ -33,11 +33,11 @@ void System_StartMovie() {
 }
 
 void System_UpdateMovie() {
-  if (LibDShow_Exists()) g_System.movie_status = LibDShow_UpdateFrame();
+  if (g_lpLibDShow) g_System.movie_status = g_lpLibDShow->UpdateFrame();
 }
 
 void System_StopMovie() {
-  if (LibDShow_Exists()) LibDShow_Release();
+  if (g_lpLibDShow) g_lpLibDShow->Release();
   g_System.movie_status = -1;
   g_System.movie_playing = 0;
 }
