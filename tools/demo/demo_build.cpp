@@ -1,6 +1,7 @@
 #include "tools/demo/demo_build.h"
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include "SYSTEM/system_sound.h"
 #include "adv/script_format.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
 #include "tools/script/script_asm.h"
@@ -165,6 +167,17 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     std::string error;
     if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) return fail(error);
     result.archives.push_back({number, list.size(), filled, what[number]});
+  }
+  // The opening movie lies beside the archives: the game names it "data\talvin_op.mpg",
+  // and the one data folder answers to either spelling.
+  {
+    std::string error;
+    const Bytes movie = make_opening_movie(Fonts(), &error);
+    if (movie.empty()) return fail("opening movie: " + error);
+    const std::string path = (fs::path(data_dir) / "talvin_op.mpg").string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+    if (!out.flush()) return fail("cannot write " + path);
   }
   result.ok = true;
   return result;
