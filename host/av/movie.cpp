@@ -26,8 +26,9 @@ namespace host::av {
 namespace {
 
 // Frames decoded ahead: enough to ride out a slow packet, little enough to stay small
-// (eight 640 x 480 frames are under 10 MB).
+// (eight 640 x 480 frames are under 10 MB); fewer of large frames, at least two.
 constexpr size_t kVideoQueue = 8;
+constexpr size_t kVideoQueueBytes = 32u << 20;
 // Sound decoded ahead. Far longer than the video queue in time, so that the usual
 // interleaving of the two in a file never stalls the decoder on the sound side.
 constexpr size_t kAudioRingFrames = 2 * snd::kMixRate;
@@ -237,12 +238,13 @@ class MovieVoice final : public snd::Voice {
   std::atomic<int64_t> pulled_{0};
 };
 
+// A decoded picture as the decoder gave it; converted only when it is shown.
 struct Frame {
-  explicit Frame(size_t bytes) : bits(static_cast<uint8_t*>(av_malloc(bytes))) {}
-  ~Frame() { av_free(bits); }
+  Frame() : picture(av_frame_alloc()) {}
+  ~Frame() { av_frame_free(&picture); }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
-  uint8_t* bits;
+  AVFrame* picture;
   int64_t pts = 0, end = 0;
 };
 
@@ -262,6 +264,7 @@ struct MovieStream::Impl {
   void recycle(std::unique_ptr<Frame> f);
   void deliver_locked();
   int64_t clock_locked();
+  void convert(const AVFrame* picture);
 
   // Set up by open(), then read by both threads; the FFmpeg objects belong to the
   // decode thread from then on.
@@ -272,7 +275,6 @@ struct MovieStream::Impl {
   AVCodecContext* audio = nullptr;
   int video_index = -1, audio_index = -1;
   AVRational video_tb{1, 1}, audio_tb{1, 1};
-  SwsContext* sws = nullptr;
   SwrContext* swr = nullptr;
   AVChannelLayout swr_layout{};
   int swr_format = -1, swr_rate = 0;
@@ -283,6 +285,7 @@ struct MovieStream::Impl {
   Target target;
   uint32_t width = 0, height = 0;
   int32_t pitch = 0;
+  size_t queue_limit = kVideoQueue;
   int64_t zero = 0;          // the video's first timestamp, in units: position 0
   int64_t duration = 0;      // 0 when the file does not tell
   int64_t latest = kForever;
@@ -303,6 +306,7 @@ struct MovieStream::Impl {
   std::deque<std::unique_ptr<Frame>> queue;
   std::vector<std::unique_ptr<Frame>> spare;
   std::unique_ptr<Frame> current;
+  uint64_t delivered = 0;    // counts the frames made current
   bool locked = false;
   sync::Event* pending = nullptr;
   int64_t pending_time = 0;
@@ -313,6 +317,11 @@ struct MovieStream::Impl {
   int64_t start = 0;
   int64_t wall_elapsed = 0;
   uint32_t wall_since = 0;
+
+  // The frame shown, in the delivered format (caller's thread only).
+  uint8_t* sample = nullptr;
+  uint64_t converted = 0;    // the delivery the sample holds
+  SwsContext* sws = nullptr;
 
   std::thread thread;
 };
@@ -326,6 +335,7 @@ MovieStream::Impl::~Impl() {
   if (thread.joinable()) thread.join();
   if (voice_added) mixer->remove(&voice);
   sws_freeContext(sws);
+  av_free(sample);
   swr_free(&swr);
   av_channel_layout_uninit(&swr_layout);
   av_frame_free(&frame);
@@ -376,6 +386,9 @@ OpenResult MovieStream::Impl::open(std::unique_ptr<Source> src, const OpenOption
   width = static_cast<uint32_t>(video->width);
   height = static_cast<uint32_t>(video->height);
   pitch = static_cast<int32_t>(FFALIGN(width * target.bytes_per_pixel, 64u));
+  queue_limit = std::clamp<size_t>(kVideoQueueBytes / (static_cast<size_t>(pitch) * height), 2, kVideoQueue);
+  sample = static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(pitch) * height));
+  if (!sample) return OpenResult::Unreadable;
   video_tb = vs->time_base;
 
   if (options.mixer) {
@@ -439,12 +452,14 @@ std::unique_ptr<Frame> MovieStream::Impl::take_spare() {
       return f;
     }
   }
-  auto f = std::make_unique<Frame>(static_cast<size_t>(pitch) * height);
-  return f->bits ? std::move(f) : nullptr;
+  auto f = std::make_unique<Frame>();
+  return f->picture ? std::move(f) : nullptr;
 }
 
 void MovieStream::Impl::recycle(std::unique_ptr<Frame> f) {
-  if (f && spare.size() < kVideoQueue + 2) spare.push_back(std::move(f));
+  if (!f) return;
+  av_frame_unref(f->picture);  // the decoder gets its buffer back
+  if (spare.size() < queue_limit + 2) spare.push_back(std::move(f));
 }
 
 // Under the lock: completes the pending request when a frame can be handed over.
@@ -467,6 +482,7 @@ void MovieStream::Impl::deliver_locked() {
     recycle(std::move(current));
     current = std::move(queue.front());
     queue.pop_front();
+    ++delivered;
     ready = true;
   } else if (!queue.empty() || eof) {
     // Nothing newer is due (or nothing more comes): the frame on screen stays, and
@@ -521,27 +537,10 @@ void MovieStream::Impl::decode_video(uint64_t gen, int64_t target_pos, int64_t s
     if (pts >= stop_pos) *ended = true;
     std::unique_ptr<Frame> f = wanted && !*ended ? take_spare() : nullptr;
     if (f) {
-      // The same size unless the stream changes its size midway: then it is scaled.
-      sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                 static_cast<int>(width), static_cast<int>(height), target.pix, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
-      if (sws) {
-        uint8_t* dst[4] = {f->bits, nullptr, nullptr, nullptr};
-        int dst_pitch[4] = {pitch, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dst_pitch);
-        if (target.fixed_bits) {
-          for (uint32_t y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint16_t*>(f->bits + static_cast<size_t>(y) * static_cast<size_t>(pitch));
-            for (uint32_t x = 0; x < width; ++x) row[x] |= target.fixed_bits;
-          }
-        }
-        f->pts = pts;
-        f->end = SatAdd(pts, span);
-        push(gen, std::move(f));
-      } else {
-        std::lock_guard<std::mutex> lock(mutex);
-        recycle(std::move(f));
-      }
+      av_frame_move_ref(f->picture, frame);
+      f->pts = pts;
+      f->end = SatAdd(pts, span);
+      push(gen, std::move(f));
     }
     av_frame_unref(frame);
   }
@@ -602,7 +601,7 @@ void MovieStream::Impl::decode_audio(uint64_t gen, int64_t target_pos, int64_t* 
                           SatAdd(at, static_cast<int64_t>(done)));
       if (done >= static_cast<size_t>(got)) break;
       std::unique_lock<std::mutex> lock(mutex);
-      if (quit || seek_pending || gen != generation || queue.empty()) break;
+      if (quit || seek_pending || gen != generation || queue.empty() || pending || catching_up) break;
       cv.wait_for(lock, std::chrono::milliseconds(5));
     }
   }
@@ -616,7 +615,7 @@ void MovieStream::Impl::run() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex);
-      cv.wait(lock, [&] { return quit || seek_pending || (!eof && queue.size() < kVideoQueue); });
+      cv.wait(lock, [&] { return quit || seek_pending || (!eof && queue.size() < queue_limit); });
       if (quit) return;
       if (seek_pending) {
         seek_pending = false;
@@ -658,6 +657,23 @@ void MovieStream::Impl::run() {
         cv.notify_all();
       }
     }
+  }
+}
+
+// Into the sample in the delivered format: the same size unless the stream changed its
+// size midway (then it is scaled to the first size).
+void MovieStream::Impl::convert(const AVFrame* picture) {
+  sws = sws_getCachedContext(sws, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                             static_cast<int>(width), static_cast<int>(height), target.pix, SWS_BILINEAR, nullptr,
+                             nullptr, nullptr);
+  if (!sws) return;  // the sample keeps the frame before
+  uint8_t* dst[4] = {sample, nullptr, nullptr, nullptr};
+  int dst_pitch[4] = {pitch, 0, 0, 0};
+  sws_scale(sws, picture->data, picture->linesize, 0, picture->height, dst, dst_pitch);
+  if (!target.fixed_bits) return;
+  for (uint32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(sample + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+    for (uint32_t x = 0; x < width; ++x) row[x] |= target.fixed_bits;
   }
 }
 
@@ -764,7 +780,9 @@ Request MovieStream::request_frame(sync::Event* done) {
   // however fast the thread ran. Past frames make room for it meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCatchUpMs);
   s.catching_up = true;
-  while (!s.eof && (s.queue.empty() || s.queue.back()->end <= t)) {
+  // A full queue stops the wait too: the decoder waits for room then (frames of a
+  // damaged file need not come in the order of their times).
+  while (!s.eof && s.queue.size() < s.queue_limit && (s.queue.empty() || s.queue.back()->end <= t)) {
     while (s.queue.size() >= 2 && s.queue.front()->end <= t) {
       s.recycle(std::move(s.queue.front()));
       s.queue.pop_front();
@@ -787,11 +805,18 @@ void MovieStream::cancel_request() {
 
 bool MovieStream::lock_frame(FrameLock* out) {
   Impl& s = *impl_;
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   if (!s.current) return false;
-  s.locked = true;
+  s.locked = true;  // the current frame stays until unlock
   s.consumed = true;
-  *out = FrameLock{s.current->bits, s.pitch, s.width, s.height};
+  const uint64_t delivered = s.delivered;
+  const AVFrame* picture = s.current->picture;
+  lock.unlock();
+  if (s.converted != delivered) {
+    s.convert(picture);
+    s.converted = delivered;
+  }
+  *out = FrameLock{s.sample, s.pitch, s.width, s.height};
   return true;
 }
 

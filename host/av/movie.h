@@ -1,7 +1,7 @@
 // A movie file played the way the game pulls it: a decode thread reads ahead into
-// bounded queues (video frames converted to the device's pixel format, sound resampled
-// for the mixer), the caller asks for the next frame once per game frame and is told
-// through an event when it can be locked. The sound is the master clock: it plays into
+// bounded queues (decoded pictures, and sound resampled for the mixer), the caller asks
+// for the next frame once per game frame, is told through an event when it can be
+// locked, and gets it in the device's pixel format. The sound is the master clock: it plays into
 // the mixer at full level (the game's volumes do not reach it), and the frame shown is
 // the latest one due by the samples the mixer has taken, the late ones skipped. A movie
 // without sound runs by the host clock. Positions are in 100 ns units from the start of
