@@ -18,6 +18,12 @@ struct RunResult {
 // XDG_RUNTIME_DIR); settings add or (null) remove variables.
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings);
+// The same with another copy of the program (its folder is the program folder the
+// start-up falls back on).
+RunResult run_program(const std::string& program, const TempDir& dir, const std::string& install_dir,
+                      const std::map<std::string, const char*>& settings);
+// The program as built.
+std::string program_path();
 
 // The first file of that name below dir/home, "" when there is none.
 std::string find_user_file(const TempDir& dir, const std::string& name);
