@@ -14,12 +14,15 @@
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_effects.h"
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
+#include "platform/AppLog.h"
+#include "platform/CVFS.h"
 #include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
@@ -491,3 +494,99 @@ TEST_F(AdvEffectsTest, AnEffectWithoutATaskDoesNotHangTheScript) {
 }
 
 }  // namespace
+
+// ---- Pictures the archive cannot give ------------------------------------------------------
+
+// Background 0 is a colour; background 2 and event picture 1 are missing from the
+// archive, background 3 and event picture 2 are of another size.
+class AdvMissingPictureTest : public AdvEffectsTest {
+ protected:
+  static constexpr uint32_t kOld = 0xFF3060C0u;
+  void AddPictures(std::map<int, test::Bytes>& pictures) override {
+    AdvEffectsTest::AddPictures(pictures);
+    pictures[Adv_BgPicture(0)] = test::tga(1024, 1024, [](uint32_t, uint32_t) { return kOld; });
+    pictures[Adv_BgPicture(3)] = Plain(640, 480);
+    pictures[Adv_EventPicture(2)] = Plain(512, 512);
+    pictures.erase(Adv_BgPicture(2));
+    pictures.erase(Adv_EventPicture(1));
+  }
+  uint32_t LayerPixel() {
+    Object_RenderFrame();
+    return gfx_->frame()[100 * 640 + 100];
+  }
+  // What a scene change does to the graphics managers, so that no picture of an earlier
+  // case is still held.
+  void NewScene() {
+    Task_DestroyAll();
+    test::RestartGraphics();
+    g_MessageWindow.task = TASK_NONE;
+    Window_InitAll();
+    Digit_LoadFonts();
+  }
+  // A lost device and its reset, in the device layer's order.
+  void LoseAndRestore() {
+    host::gfx::Device* device = gfx_->device();
+    device->simulate_loss();
+    Texture_ReleaseVram();
+    CVFS::Release();
+    host::gfx::PresentParams pp;
+    pp.back_buffer_width = 640;
+    pp.back_buffer_height = 480;
+    ASSERT_EQ(device->reset(pp), host::gfx::Result::Ok);
+    CVFS::Create(device, 640, 480);
+    Texture_RestoreVram();
+  }
+};
+
+// A transition whose picture cannot be loaded runs its course to the picture already
+// shown: the layer keeps it, the camera values are applied, and the count and the wait
+// are given back, so the script goes on; a log line names the picture. A background
+// change at once keeps the old picture too. Nothing asks the user anything.
+TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsTheScriptGoOn) {
+  std::vector<std::string> lines;
+  static std::vector<std::string>* g_lines;
+  g_lines = &lines;
+  CAppLog::SetObserver([](int level, const char* text) {
+    if (level == 0) g_lines->emplace_back(text);
+  });
+  struct Case {
+    const char* name;
+    const char* command;
+    int16_t index;
+    bool camera;  // the command carries scroll 30, 40 and origin 5, 6
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"cross-fade to a missing background", "crossfade 0 2 8 30 40 5 6", 2, true, "picture 23 could not"},
+      {"cross-fade to an event picture of another size", "crossfade 1 2 8 30 40 5 6", 2, true, "is 512 x 512"},
+      {"wipe to a background of another size", "wipe 0 0 3 8 30 40 5 6", 3, true, "is 640 x 480"},
+      {"clock wipe to a missing event picture", "clockwipe 1 1 8 30 40 5 6", 1, true, "could not be loaded"},
+      {"background at once", "bg 2", 2, false, "could not be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewScene();
+    lines.clear();
+    Enter(std::string("bg 0\n") + c.command + "\n");
+    Frame(33);
+    const int frames = FramesUntil([&] { return r().state != ADV_STATE_WAIT && r().message_count >= 1; }, 100);
+    EXPECT_GT(frames, 0) << "the script went on";
+    Frame(2);
+    EXPECT_EQ(Adv_GetEffectCount(), 0);
+    EXPECT_EQ(r().wait_flag, 0);
+    EXPECT_EQ(rec().transition_mode, 0);
+    EXPECT_EQ(st().bg_index, c.index);
+    if (c.camera) {
+      EXPECT_EQ(st().origin[0], 5);
+      EXPECT_EQ(st().scroll_request[0], 30);
+    }
+    EXPECT_EQ(LayerPixel(), kOld);
+    LoseAndRestore();
+    EXPECT_EQ(LayerPixel(), kOld) << "restored from the old picture after a lost device";
+    EXPECT_EQ(boxes_.count(), 0u);
+    std::string all;
+    for (const std::string& l : lines) all += l;
+    EXPECT_NE(all.find(c.logged), std::string::npos) << all;
+  }
+  CAppLog::SetObserver(nullptr);
+}
