@@ -12,8 +12,6 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
-#include "platform/AppLog.h"
-#include "platform/CVFS.h"
 #include "platform/LibD3D.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/OBJECT/golden.h"
@@ -59,17 +57,7 @@ class RenderTest : public ::testing::Test {
     return n;
   }
   // The device layer's order around a reset, with a loss first.
-  void LoseAndRestore() {
-    Device()->simulate_loss();
-    Texture_ReleaseVram();
-    CVFS::Release();
-    host::gfx::PresentParams pp;
-    pp.back_buffer_width = 640;
-    pp.back_buffer_height = 480;
-    ASSERT_EQ(Device()->reset(pp), host::gfx::Result::Ok);
-    CVFS::Create(Device(), 640, 480);
-    Texture_RestoreVram();
-  }
+  void LoseAndRestore() { ASSERT_TRUE(test::LoseAndRestore(Device())); }
   host::gfx::Device* Device() const { return rig_->device(); }
   // Level 0 of a system-memory texture in the game's 32-bit format.
   static uint32_t TexturePixel(int16_t n, int x, int y) {
@@ -355,12 +343,7 @@ TEST_F(RenderTest, InvalidNumbersAndRefusedCopiesAreReported) {
 }
 
 TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
-  std::vector<std::string> lines;
-  static std::vector<std::string>* g_lines;
-  g_lines = &lines;
-  CAppLog::SetObserver([](int level, const char* text) {
-    if (level == 0) g_lines->emplace_back(text);
-  });
+  test::LogLines log;
   constexpr int kNotInArchive = 600;
   struct Case {
     const char* name;
@@ -381,7 +364,7 @@ TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lines.clear();
+    log.clear();
     const int16_t marked = Texture_CreateBlank(64, 64, -1);
     FillTexture(marked, 0xFF112233u);
     const int16_t src = c.source();
@@ -393,9 +376,7 @@ TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
     EXPECT_EQ(boxes_.count(), 0u);
     EXPECT_EQ(TexturePixel(marked, 0, 0), 0xFF112233u);
     EXPECT_EQ(TexturePixel(marked, 63, 63), 0xFF112233u);
-    std::string all;
-    for (const std::string& l : lines) all += l;
-    EXPECT_NE(all.find(c.logged), std::string::npos) << all;
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
     Texture_Release(marked);
     Texture_Release(src);
   }
@@ -407,7 +388,6 @@ TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
   Texture_ReleaseVram();
   ZizarezTexture_Copy(vram, Texture_LoadFile(kQuads, -1));
   EXPECT_EQ(boxes_.count(), 0u);
-  CAppLog::SetObserver(nullptr);
 }
 
 TEST_F(RenderTest, ASystemPictureMissingOrOfAnotherSizeLeavesItsTextureClear) {

@@ -21,8 +21,6 @@
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "platform/AppLog.h"
-#include "platform/CVFS.h"
 #include "tests/adv/scene_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/script/script_asm.h"
@@ -523,19 +521,6 @@ class AdvMissingPictureTest : public AdvEffectsTest {
     Window_InitAll();
     Digit_LoadFonts();
   }
-  // A lost device and its reset, in the device layer's order.
-  void LoseAndRestore() {
-    host::gfx::Device* device = gfx_->device();
-    device->simulate_loss();
-    Texture_ReleaseVram();
-    CVFS::Release();
-    host::gfx::PresentParams pp;
-    pp.back_buffer_width = 640;
-    pp.back_buffer_height = 480;
-    ASSERT_EQ(device->reset(pp), host::gfx::Result::Ok);
-    CVFS::Create(device, 640, 480);
-    Texture_RestoreVram();
-  }
 };
 
 // A transition whose picture cannot be loaded runs its course to the picture already
@@ -543,12 +528,7 @@ class AdvMissingPictureTest : public AdvEffectsTest {
 // are given back, so the script goes on; a log line names the picture. A background
 // change at once keeps the old picture too. Nothing asks the user anything.
 TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsTheScriptGoOn) {
-  std::vector<std::string> lines;
-  static std::vector<std::string>* g_lines;
-  g_lines = &lines;
-  CAppLog::SetObserver([](int level, const char* text) {
-    if (level == 0) g_lines->emplace_back(text);
-  });
+  test::LogLines log;
   struct Case {
     const char* name;
     const char* command;
@@ -566,7 +546,7 @@ TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewScene();
-    lines.clear();
+    log.clear();
     Enter(std::string("bg 0\n") + c.command + "\n");
     Frame(33);
     const int frames = FramesUntil([&] { return r().state != ADV_STATE_WAIT && r().message_count >= 1; }, 100);
@@ -581,12 +561,9 @@ TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsT
       EXPECT_EQ(st().scroll_request[0], 30);
     }
     EXPECT_EQ(LayerPixel(), kOld);
-    LoseAndRestore();
+    ASSERT_TRUE(test::LoseAndRestore(gfx_->device()));
     EXPECT_EQ(LayerPixel(), kOld) << "restored from the old picture after a lost device";
     EXPECT_EQ(boxes_.count(), 0u);
-    std::string all;
-    for (const std::string& l : lines) all += l;
-    EXPECT_NE(all.find(c.logged), std::string::npos) << all;
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
   }
-  CAppLog::SetObserver(nullptr);
 }
