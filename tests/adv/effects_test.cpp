@@ -14,8 +14,10 @@
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_effects.h"
 #include "adv/adv_layers.h"
@@ -319,6 +321,41 @@ TEST_F(AdvEffectsTest, TheStoredEndlessEffectsStartAgainAfterALoad) {
   EXPECT_EQ(st().overlay[0].alpha, 20);
   EXPECT_EQ(st().shake[0], 1);
   EXPECT_EQ(st().scroll[0], 1);
+}
+
+// A saved game can hold a texture scroll and a texture wave at once (the scroll may
+// start while a wave runs); the scene started from it runs both again. A wave that
+// did not run again would keep its word set for good and refuse every later wave.
+TEST_F(AdvEffectsTest, AfterALoadAStoredTextureScrollAndAStoredWaveBothRunAgain) {
+  Install(".script 0\nmsg\n  一\nend\nmsg\n  二\nend\nend\n");
+  AdvSceneFixture::Enter(0);
+  ScenarioState saved = st();
+  saved.script = 0;
+  saved.message_count = 1;
+  const int16_t scroll[3] = {1, 8, 0};            // endless, 8 pixels a frame across
+  const int16_t wave[6] = {1, 0, 0, 2, 10, 0};    // 10 frames on the texture, standing still
+  std::copy(std::begin(scroll), std::end(scroll), saved.scroll);
+  std::copy(std::begin(wave), std::end(wave), saved.wave);
+
+  Task_DestroyAll();
+  SaveData_StashScenarioState(&saved);
+  System_SetAdvScript(0);
+  Adv_SceneEntry();
+  ASSERT_NE(Adv_GetSceneRecord(), nullptr);
+  const auto layer_u = [&] {
+    const int16_t polygon = Object_GetPointer(rec().layer_object)->polygon_no;
+    const float u = static_cast<const VERTEX_2D*>(Polygon_Lock(polygon))[1].u;
+    Polygon_Unlock(polygon);
+    return u;
+  };
+  Frame(12);
+  EXPECT_EQ(st().wave[0], 0) << "the wave ran its 10 frames and ended";
+  EXPECT_EQ(st().scroll[0], 1);
+  const float u = layer_u();
+  Frame();
+  EXPECT_NEAR(layer_u() - u, 8.0f / 1024.0f, 1e-5f) << "the scroll goes on";
+  Adv_StopTextureEffect();
+  EXPECT_EQ(Adv_StartTextureWave(4, 4, 2, 20, 0), 1) << "a later wave is not refused";
 }
 
 // ---- Effects of the picture stack ----------------------------------------------------------
