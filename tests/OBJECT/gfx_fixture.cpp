@@ -9,6 +9,7 @@
 #include "OBJECT/render.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "platform/AppLog.h"
 #include "platform/CVFS.h"
 #include "platform/LibD3D.h"
 
@@ -117,6 +118,35 @@ std::vector<uint32_t> GfxRig::frame() const {
 
 int GfxRig::draws() const { return g_draws; }
 void GfxRig::on_draw_end(void (*hook)()) { g_draw_end = hook; }
+
+bool LoseAndRestore(host::gfx::Device* device) {
+  device->simulate_loss();
+  Texture_ReleaseVram();
+  CVFS::Release();
+  host::gfx::PresentParams pp;
+  pp.back_buffer_width = 640;
+  pp.back_buffer_height = 480;
+  const bool ok = device->reset(pp) == host::gfx::Result::Ok;
+  CVFS::Create(device, 640, 480);
+  Texture_RestoreVram();
+  return ok;
+}
+
+namespace {
+std::string* g_log_lines = nullptr;
+}  // namespace
+
+LogLines::LogLines() {
+  g_log_lines = &text_;
+  CAppLog::SetObserver([](int level, const char* text) {
+    if (level == 0 && g_log_lines) *g_log_lines += text;
+  });
+}
+
+LogLines::~LogLines() {
+  CAppLog::SetObserver(nullptr);
+  g_log_lines = nullptr;
+}
 
 void RestartGraphics() {
   ReleaseGraphics();

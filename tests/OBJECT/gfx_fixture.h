@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -50,5 +51,23 @@ class GfxRig {
 // Releases everything the graphics managers hold and starts them again as start-up
 // and the first scene set-up do (the system objects, quads, lists and textures).
 void RestartGraphics();
+
+// A lost device and its reset, in the device layer's order: the VRAM textures are
+// released and rebuilt from their restore sources. False when the reset failed.
+bool LoseAndRestore(host::gfx::Device* device);
+
+// The level-0 log lines written while it lives, one string for all of them.
+class LogLines {
+ public:
+  LogLines();
+  ~LogLines();
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace test
