@@ -18,6 +18,7 @@
 #include "host/os/dialog_sdl.h"
 #include "host/os/headless.h"
 #include "host/os/headless_input.h"
+#include "host/os/lockstep.h"
 #include "host/os/text.h"
 #include "host/os/time.h"
 #include "host/os/window.h"
@@ -128,9 +129,13 @@ int main(int argc, char** argv) {
   host::dialog::install_default_backend();
   host::window::install_default_backend();
   std::unique_ptr<host::time::PassClock> clock;
+  // The sound threads run in step with the passes; while the main thread waits for
+  // one, it moves the clock and mixes the silent output itself.
+  std::optional<host::lockstep::Session> lockstep;
   if (headless.headless) {
     clock = std::make_unique<host::time::PassClock>();
     host::time::set_clock(clock.get());
+    lockstep.emplace(clock.get(), [] { host::snd::pump_paced_output(); });
   }
   // The log and the configuration file live in our folders; the platform calls up
   // into the core through its hooks.
@@ -196,6 +201,7 @@ int main(int argc, char** argv) {
     if (clock) {
       clock->begin_pass(pass, kPassMs);
       host::snd::pump_paced_output();
+      host::lockstep::settle();
     }
     g_System.loop(&g_System);
     if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;
@@ -204,12 +210,6 @@ int main(int argc, char** argv) {
     if (headless.frames && pass >= *headless.frames) break;
   } while (g_LibWindow.PumpMessages());
 
-  // The release waits for sound threads to play out their fades; without the main
-  // loop to move the virtual clock and the mixer they would wait for ever.
-  if (clock) {
-    clock->run_free();
-    host::snd::free_run_paced_output();
-  }
   System_Shutdown();
   LibSystem::Shutdown();
   APP_LOG(1, "program end.\n");
