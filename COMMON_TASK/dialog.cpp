@@ -4,13 +4,8 @@
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
-// interim: the sound control moves from the interim services to its own header.
-#if __has_include("SYSTEM/system_sound.h")
-#include "SYSTEM/system_sound.h"
-#else
-#include "SYSTEM/interim_services.h"
-#endif
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 
 ConfirmDialog g_ConfirmDialog;
