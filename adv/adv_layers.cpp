@@ -40,8 +40,12 @@ int32_t LayerFormat() { return System_IsColor16() ? kFormatR5G6B5 : kFormatDefau
 void Hide(int16_t object) { AdvObjectShow(object, 0); }
 
 // A full-screen quad of its own, so each layer object can be mapped separately.
+// The stack's objects are all alpha blended: the transitions, the ghost layer and the
+// overlays show through to what lies behind them.
 int16_t ScreenQuadObject(int16_t texture) {
-  return Object_Create2D(INDEXBUF_QUAD, Polygon_CreateRect(0.0f, 0.0f, 639.0f, 479.0f), texture);
+  const int16_t o = Object_Create2D(INDEXBUF_QUAD, Polygon_CreateRect(0.0f, 0.0f, 639.0f, 479.0f), texture);
+  Object_SetBlendMode(o, 2);
+  return o;
 }
 
 // The picture as a system-memory texture, or a blank picture of the given size for
@@ -216,6 +220,7 @@ void Adv_CreateLayerObjects(AdvSceneRecord* record) {
       Polygon_Unlock(poly);
     }
     o = Object_Create2D(ib, poly, -1);
+    Object_SetBlendMode(o, 2);
     Object_SetCombineMode(o, 2);
     Hide(o);
   }

@@ -12,6 +12,8 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
+#include "host/os/window.h"
+#include "platform/CVFS.h"
 #include "platform/LibD3D.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/OBJECT/golden.h"
@@ -436,6 +438,22 @@ TEST_F(RenderTest, LostDeviceDrawsNothingAndNotResetResets) {
   Object_RenderFrame();
   EXPECT_EQ(rig_->presented(), presented);
   EXPECT_EQ(rig_->draws(), 0);
+}
+
+TEST_F(RenderTest, LostDeviceMinimisesTheFullScreenWindowOnly) {
+  host::window::ScriptedBackend window;
+  ASSERT_TRUE(window.create("", 0, 0, 640, 480));
+  host::window::set_backend(&window);
+  const int32_t mode = g_nWindowMode;
+  for (const int32_t windowed : {0, 1}) {
+    window.restore();
+    g_nWindowMode = windowed;
+    Device()->simulate_loss();
+    Object_RenderFrame();
+    EXPECT_EQ(window.is_minimized(), windowed == 0) << windowed;
+  }
+  g_nWindowMode = mode;
+  host::window::set_backend(nullptr);
 }
 
 }  // namespace
