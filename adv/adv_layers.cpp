@@ -529,8 +529,9 @@ void Adv_SetSlotPose(int16_t slot, int16_t pose) {
   // when the transition gives them back.
   const int16_t vram = rec->transition_mode ? int16_t{-1} : s->vram_texture_no;
   if (s->pair != 1) {
+    // A character without a table of its own keeps the picture it shows.
     const AdvPoseList list = Adv_GetPoseList(s->chara_no);
-    if (!list.pictures) return;
+    if (!list.has_table) return;
     if (pose < 0 || pose >= list.count) {
       APP_LOG(0, "ADV: character %d has no pose %d\n", s->chara_no, pose);
       return;
@@ -539,7 +540,7 @@ void Adv_SetSlotPose(int16_t slot, int16_t pose) {
     return;
   }
   const AdvPoseList list = Adv_GetPairPoseList(s->chara_no);
-  if (!list.pictures) return;
+  if (!list.has_table) return;
   if (pose < 0 || 2 * pose + 1 >= list.count) {
     APP_LOG(0, "ADV: character %d has no paired pose %d\n", s->chara_no, pose);
     return;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
@@ -20,6 +21,7 @@
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_effects.h"
+#include "adv/adv_interpreter.h"
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
@@ -529,6 +531,75 @@ TEST_F(AdvEffectsTest, AnEffectWithoutATaskDoesNotHangTheScript) {
 }
 
 }  // namespace
+
+// ---- The ADV skip ---------------------------------------------------------------------------
+
+// During the ADV skip the picture commands set their picture at once (the skip's end
+// loads it) and mark an event picture seen, with no effect, count or wait. The two
+// commands that wipe to black (88, and 87 with type 2) and the wipe to background 0
+// (90) darken the layer in one frame instead: that fade counts and is waited for.
+TEST_F(AdvEffectsTest, TheTransitionCommandsDuringTheAdvSkip) {
+  struct Case {
+    const char* name;
+    int op;
+    std::vector<uint16_t> operands;
+    int16_t bg_index, event_shown;
+    int16_t seen_cg;  // -1: none is marked
+    bool fades_out;
+  };
+  const Case cases[] = {
+      {"59 cross-fade to a background", 59, {0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"59 cross-fade to an event picture", 59, {1, 5, 30, 0, 0, 0, 0}, 5, 1, 5, false},
+      {"87 wipe to a background", 87, {0, 0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"87 wipe to an event picture", 87, {3, 1, 6, 30, 0, 0, 0, 0}, 6, 1, 6, false},
+      {"87 wipe to black", 87, {2, 0, 1, 30, 0, 0, 0, 0}, 0, 0, -1, true},
+      {"88 wipe to black", 88, {30}, 0, 0, -1, true},
+      {"89 clock wipe to a background", 89, {0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"89 clock wipe to an event picture", 89, {1, 7, 30, 0, 0, 0, 0}, 7, 1, 7, false},
+      {"90 wipe to background 0", 90, {30}, 0, 0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Task_DestroyAll();
+    Enter();
+    Frame(33);
+    Adv_SetBackground(0);
+    const auto seen = [] {
+      std::set<int16_t> cgs;
+      for (int16_t cg = 0; cg < 10; ++cg)
+        if (System_IsCgSeen(cg)) cgs.insert(cg);
+      return cgs;
+    };
+    std::set<int16_t> want = seen();
+    if (c.seen_cg >= 0) want.insert(c.seen_cg);
+    System_SetAdvSkip(1);
+    r().state = ADV_STATE_RUN;
+    r().wait_flag = 0;
+    std::vector<uint8_t> ops;
+    for (uint16_t v : c.operands) {
+      ops.push_back(static_cast<uint8_t>(v));
+      ops.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    ADV_HANDLER_TABLE[c.op](&r(), ops.data());
+
+    EXPECT_EQ(st().bg_index, c.bg_index);
+    EXPECT_EQ(st().event_shown, c.event_shown);
+    EXPECT_EQ(seen(), want);
+    ASSERT_NE(GetTexturePointer(rec().layer_texture), nullptr);
+    EXPECT_EQ(GetTexturePointer(rec().layer_texture)->file_no, Adv_BgPicture(0)) << "loaded when the skip ends";
+    EXPECT_EQ(rec().transition_mode, 0) << "no transition started";
+    EXPECT_FALSE(Visible(rec().transition_object));
+    EXPECT_EQ(Adv_GetEffectCount(), c.fades_out ? 1 : 0);
+    EXPECT_EQ(r().wait_flag, c.fades_out ? 1 : 0);
+    EXPECT_EQ(r().state == ADV_STATE_WAIT, c.fades_out);
+    Frame();
+    EXPECT_EQ(Adv_GetEffectCount(), 0);
+    EXPECT_EQ(r().wait_flag, 0);
+    EXPECT_EQ(st().layer_hidden, c.fades_out ? 1 : 0);
+    EXPECT_EQ(Alpha(rec().layer_object), c.fades_out ? 0 : 255);
+    System_SetAdvSkip(0);
+  }
+}
 
 // ---- Pictures the archive cannot give ------------------------------------------------------
 
