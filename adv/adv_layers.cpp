@@ -233,6 +233,8 @@ void Adv_CreateOverlay(AdvSceneRecord* record, int16_t overlay) {
   if (overlay < 0 || overlay >= ADV_OVERLAY_COUNT) return;
   const int16_t o = ScreenQuadObject(-1);
   record->overlay_object[overlay] = o;
+  // Vertex colour only, like the cover: the overlay has no picture of its own.
+  Object_SetCombineMode(o, 2);
   Object_SetColor(o, 0, 0, 0);
   Object_SetAlpha(o, 0);
   Object_SetFilter(o, 2);

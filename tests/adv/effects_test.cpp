@@ -580,7 +580,7 @@ TEST_F(AdvEffectsTest, TheTransitionCommandsDuringTheAdvSkip) {
       ops.push_back(static_cast<uint8_t>(v));
       ops.push_back(static_cast<uint8_t>(v >> 8));
     }
-    ADV_HANDLER_TABLE[c.op](&r(), ops.data());
+    Adv_SceneHandlers()[c.op](&r(), ops.data());
 
     EXPECT_EQ(st().bg_index, c.bg_index);
     EXPECT_EQ(st().event_shown, c.event_shown);
