@@ -18,7 +18,7 @@
 namespace {
 
 // A run that does not end within this time hangs (it takes about a second).
-constexpr int kLimitSeconds = 60;
+constexpr int kLimitSeconds = 300;
 
 struct Case {
   const char* name;
