@@ -9,6 +9,7 @@
 #include "host/os/shell.h"
 #include "host/os/text.h"
 #include "platform/LibSystem.h"
+#include "platform/LibWindow.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
   const char* f = file ? file : "";
   int result = host::shell::open(f, parameters ? parameters : "", where, show != 0);
 
-  // interim: restoring a minimised owner (restore non-zero) needs the window module,
-  // which is not there yet; until it is, there is no game window to restore.
-  (void)restore;
+  // The game window is the only one that can be restored; it comes back from the
+  // task bar whether or not the document could be opened.
+  if (restore && owner && owner == g_LibWindow.m_hWnd) g_LibWindow.Restore();
   if (result > 32) return 1;
 
   char text[1024];

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <vector>
 
 #include "host/os/path.h"
 
@@ -227,6 +229,14 @@ bool remove_file(std::string_view cp932_path) {
 }
 
 bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count) {
+  const auto* from = static_cast<const uint8_t*>(bytes);
+  return write_file_atomic(cp932_path, count, [from](uint64_t offset, void* buffer, size_t n) {
+    std::memcpy(buffer, from + offset, n);
+    return true;
+  });
+}
+
+bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPiece& fill, size_t piece) {
   const std::string native = path::to_native(cp932_path);
   const std::string folder = parent_of(native);
   size_t slash = native.rfind('/');
@@ -247,7 +257,21 @@ bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t co
   // The new file gets the old one's permissions, or the usual ones for a new file
   // (mkostemp makes it private).
   mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes, count) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0;
+  if (ok && size > 0) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(piece, 1), size));
+    std::vector<uint8_t> buffer;
+    try {
+      buffer.resize(step);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    for (uint64_t at = 0; ok && at < size; at += step) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(step, size - at));
+      ok = fill(at, buffer.data(), n) && write_all(fd, buffer.data(), n);
+    }
+  }
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), native.c_str()) != 0) {
     ::unlink(temp.c_str());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,14 @@ bool remove_file(std::string_view cp932_path);
 // or the new file: a temporary file in the same folder, fsync, rename, fsync of
 // the folder.
 bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count);
+
+// The same for contents made piece by piece, so that no size of file has to be held
+// in memory: fill(offset, buffer, count) puts bytes offset .. offset + count - 1 of
+// the new file into buffer, in order, at most `piece` bytes at a time. A false from
+// it abandons the replacement and leaves the old file as it was.
+using FillPiece = std::function<bool(uint64_t offset, void* buffer, size_t count)>;
+bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPiece& fill,
+                       size_t piece = size_t{1} << 16);
 
 // C stdio stream over the same path resolution (binary modes only).
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode);

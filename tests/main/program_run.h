@@ -11,17 +11,19 @@ namespace test {
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  bool timed_out = false;  // killed at the time limit: it would not end by itself
   std::string err;  // what it wrote to stderr
 };
 
 // dir gets home/ (HOME, XDG_CONFIG_HOME) and run/ (the current folder and
-// XDG_RUNTIME_DIR); settings add or (null) remove variables.
+// XDG_RUNTIME_DIR); settings add or (null) remove variables. A program still
+// running after limit_s seconds (0: no limit) is killed.
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
-                      const std::map<std::string, const char*>& settings);
+                      const std::map<std::string, const char*>& settings, int limit_s = 0);
 // The same with another copy of the program (its folder is the program folder the
 // start-up falls back on).
 RunResult run_program(const std::string& program, const TempDir& dir, const std::string& install_dir,
-                      const std::map<std::string, const char*>& settings);
+                      const std::map<std::string, const char*>& settings, int limit_s = 0);
 // The program as built.
 std::string program_path();
 

@@ -155,6 +155,32 @@ TEST(HostFile, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
   std::fclose(f);
 }
 
+TEST(HostFile, AtomicWriteInPiecesAsksForEveryByteOnceAndAFailedPieceKeepsTheOldFile) {
+  test::TempDir dir;
+  const std::string p = dir.write("save.dat", "old contents");
+  const auto byte = [](uint64_t at) { return static_cast<uint8_t>(at * 7 + at / 251); };
+  std::vector<std::pair<uint64_t, size_t>> asked;
+  ASSERT_TRUE(write_file_atomic(utf8_to_cp932(p), 1000,
+                                [&](uint64_t offset, void* buffer, size_t n) {
+                                  asked.emplace_back(offset, n);
+                                  for (size_t i = 0; i < n; ++i) static_cast<uint8_t*>(buffer)[i] = byte(offset + i);
+                                  return true;
+                                },
+                                300));
+  EXPECT_EQ(asked, (std::vector<std::pair<uint64_t, size_t>>{{0, 300}, {300, 300}, {600, 300}, {900, 100}}));
+  const std::vector<uint8_t> got = test::read_file(p);
+  ASSERT_EQ(got.size(), 1000u);
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], byte(i)) << i;
+
+  dir.write("save.dat", "old contents");
+  EXPECT_FALSE(write_file_atomic(utf8_to_cp932(p), 1000,
+                                 [](uint64_t offset, void*, size_t) { return offset < 300; }, 300));
+  EXPECT_EQ(as_text(test::read_file(p)), "old contents");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file is gone";
+}
+
 TEST(HostFile, AppendTextModeWritesCrLf) {
   test::TempDir dir;
   const std::string p = utf8_to_cp932(dir / "TalvinOpus.log");

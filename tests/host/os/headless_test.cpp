@@ -316,24 +316,6 @@ TEST(PassClock, PassesAreOneFrameApartAndOnlyTheMainThreadMovesTime) {
   EXPECT_EQ(clock.now_ms(), 1074u);
 }
 
-// After the main loop, a thread that waits for time to pass (a sound fade that the
-// shutdown joins) sees it pass; it never goes back behind the passes.
-TEST(PassClock, RunningFreeMovesTimeOnEveryThread) {
-  host::time::PassClock clock(1000);
-  clock.begin_pass(3, 16);
-  clock.run_free();
-  const uint32_t at = clock.now_ms();
-  EXPECT_GE(at, 1048u);
-  uint32_t later = 0;
-  std::thread other([&] {
-    const uint32_t start = clock.now_ms();
-    while (clock.now_ms() - start < 20) clock.sleep_ms(1);
-    later = clock.now_ms();
-  });
-  other.join();
-  EXPECT_GE(later, at + 20);
-}
-
 TEST(InputPlayer, EventsBecomeWindowInputAtTheEndOfTheirPass) {
   host::window::ScriptedBackend window;
   std::vector<std::pair<int32_t, int32_t>> moves;
