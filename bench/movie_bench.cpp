@@ -83,7 +83,7 @@ int ReadMemory(void* opaque, uint8_t* buf, int size) {
 int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
   auto* m = static_cast<Memory*>(opaque);
   if (whence == AVSEEK_SIZE) return static_cast<int64_t>(m->bytes->size());
-  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR ? static_cast<int64_t>(m->pos)
+  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(m->pos)
                        : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<int64_t>(m->bytes->size())
                                                               : 0;
   m->pos = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m->bytes->size())));
@@ -216,10 +216,10 @@ int main() {
     std::fprintf(stderr, "movie_bench: a box: %s\n", boxes.text_utf8(0).c_str());
     return 1;
   }
-  std::printf("bare decode and convert: %d pictures, %.1f ms CPU (%.1f ms wall)\n", decoded, bare.cpu() * 1000,
-              bare.wall() * 1000);
-  std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown, game.cpu() * 1000,
-              game.wall() * 1000);
+  std::printf("bare decode and convert: %d pictures, %.1f ms CPU (%.1f ms wall)\n", decoded,
+              bare.cpu() * 1000, bare.wall() * 1000);
+  std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown,
+              game.cpu() * 1000, game.wall() * 1000);
   std::printf("per frame: %.3f ms against %.3f ms\n", game.cpu() * 1000 / shown, bare.cpu() * 1000 / decoded);
   std::printf("movie/bare ratio: %.3f\n", game.cpu() / bare.cpu());
   return 0;

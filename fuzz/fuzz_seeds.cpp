@@ -118,7 +118,8 @@ bool MovieSeeds(const std::string& folder) {
         [&](int64_t first, int16_t* out, int count) {
           const size_t from = std::min(tone.size(), static_cast<size_t>(2 * first));
           const size_t n = std::min(tone.size() - from, static_cast<size_t>(2 * count));
-          std::copy(tone.begin() + static_cast<ptrdiff_t>(from), tone.begin() + static_cast<ptrdiff_t>(from + n), out);
+          std::copy(tone.begin() + static_cast<ptrdiff_t>(from),
+                    tone.begin() + static_cast<ptrdiff_t>(from + n), out);
         },
         &error);
     if (movie.empty()) {

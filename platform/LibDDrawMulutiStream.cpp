@@ -37,18 +37,12 @@ int CopyDataToSurface(const MovieSurface* dst, const MovieSurface* src, Format f
   int32_t bpp = 0;
   switch (format) {
     case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-      bpp = 4;
-      break;
+    case Format::X8R8G8B8: bpp = 4; break;
     case Format::R5G6B5:
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
-    case Format::A4R4G4B4:
-      bpp = 2;
-      break;
-    default:
-      APP_LOG(0, "movie invalid format.[%d]\n", static_cast<int>(format));
-      return 0;
+    case Format::A4R4G4B4: bpp = 2; break;
+    default: APP_LOG(0, "movie invalid format.[%d]\n", static_cast<int>(format)); return 0;
   }
   if (src->pitch / bpp < 0 || static_cast<uint32_t>(src->pitch / bpp) < src->width) {
     APP_LOG(0, "movie pitch invalid.[%d, %d, %d]\n", static_cast<int>(format), src->pitch,
@@ -100,8 +94,7 @@ int LibDDrawMulutiStream::Open(const char* path) {
 
   host::av::OpenOptions options;
   options.format = BackBufferFormat();
-  if (g_lpD3DDevice)
-    options.max_width = options.max_height = g_lpD3DDevice->caps().max_texture_size;
+  if (g_lpD3DDevice) options.max_width = options.max_height = g_lpD3DDevice->caps().max_texture_size;
   options.mixer = &host::snd::mixer();
   host::av::OpenResult result = host::av::OpenResult::Unreadable;
   m_pStream = host::av::MovieStream::open_file(m_szPath, options, &result);

@@ -65,7 +65,7 @@ class FileSource final : public Source {
   }
   int64_t seek(int64_t offset, int whence) override {
     if (whence == AVSEEK_SIZE) return file_.size();
-    const file::Origin origin = whence == SEEK_CUR ? file::Origin::Current
+    const file::Origin origin = whence == SEEK_CUR   ? file::Origin::Current
                                 : whence == SEEK_END ? file::Origin::End
                                                      : file::Origin::Begin;
     const int64_t at = file_.seek(offset, origin);
@@ -100,7 +100,9 @@ class MemorySource final : public Source {
   size_t pos_ = 0;
 };
 
-int ReadPacket(void* opaque, uint8_t* buffer, int size) { return static_cast<Source*>(opaque)->read(buffer, size); }
+int ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  return static_cast<Source*>(opaque)->read(buffer, size);
+}
 
 int64_t SeekSource(void* opaque, int64_t offset, int whence) {
   return static_cast<Source*>(opaque)->seek(offset, whence & ~AVSEEK_FORCE);
@@ -119,18 +121,13 @@ struct Target {
 Target TargetOf(gfx::Format f) {
   switch (f) {
     case gfx::Format::A8R8G8B8:
-    case gfx::Format::X8R8G8B8:
-      return {AV_PIX_FMT_BGRA, 4, 0};  // alpha 255 for a picture without alpha
-    case gfx::Format::R5G6B5:
-      return {AV_PIX_FMT_RGB565LE, 2, 0};
+    case gfx::Format::X8R8G8B8: return {AV_PIX_FMT_BGRA, 4, 0};  // alpha 255 for a picture without alpha
+    case gfx::Format::R5G6B5: return {AV_PIX_FMT_RGB565LE, 2, 0};
     case gfx::Format::X1R5G5B5:
-    case gfx::Format::A1R5G5B5:
-      return {AV_PIX_FMT_RGB555LE, 2, 0x8000};
+    case gfx::Format::A1R5G5B5: return {AV_PIX_FMT_RGB555LE, 2, 0x8000};
     case gfx::Format::A4R4G4B4:
-    case gfx::Format::X4R4G4B4:
-      return {AV_PIX_FMT_RGB444LE, 2, 0xF000};
-    default:
-      return {};
+    case gfx::Format::X4R4G4B4: return {AV_PIX_FMT_RGB444LE, 2, 0xF000};
+    default: return {};
   }
 }
 
@@ -231,9 +228,9 @@ class MovieVoice final : public snd::Voice {
  private:
   std::mutex mutex_;
   std::vector<int16_t> ring_;
-  size_t head_ = 0;     // ring slot of base_
-  int64_t base_ = 0;    // index of the first stored frame
-  int64_t count_ = 0;   // frames stored
+  size_t head_ = 0;    // ring slot of base_
+  int64_t base_ = 0;   // index of the first stored frame
+  int64_t count_ = 0;  // frames stored
   bool running_ = false;
   std::atomic<int64_t> pulled_{0};
 };
@@ -286,8 +283,8 @@ struct MovieStream::Impl {
   uint32_t width = 0, height = 0;
   int32_t pitch = 0;
   size_t queue_limit = kVideoQueue;
-  int64_t zero = 0;          // the video's first timestamp, in units: position 0
-  int64_t duration = 0;      // 0 when the file does not tell
+  int64_t zero = 0;      // the video's first timestamp, in units: position 0
+  int64_t duration = 0;  // 0 when the file does not tell
   int64_t latest = kForever;
   int64_t frame_time = kUnitsPerSecond / 25;
   snd::Mixer* mixer = nullptr;
@@ -300,19 +297,19 @@ struct MovieStream::Impl {
   bool quit = false;
   uint64_t generation = 0;
   bool seek_pending = false;
-  int64_t seek_target = 0;   // where the frames being decoded start
+  int64_t seek_target = 0;  // where the frames being decoded start
   int64_t stop = kForever;
-  bool eof = false;          // the decoder has nothing more for this generation
+  bool eof = false;  // the decoder has nothing more for this generation
   std::deque<std::unique_ptr<Frame>> queue;
   std::vector<std::unique_ptr<Frame>> spare;
   std::unique_ptr<Frame> current;
-  uint64_t delivered = 0;    // counts the frames made current
+  uint64_t delivered = 0;  // counts the frames made current
   bool locked = false;
   sync::Event* pending = nullptr;
   int64_t pending_time = 0;
   bool catching_up = false;  // a request waits for the decoder
   bool running = false;
-  bool consumed = false;     // played or delivered since the last seek
+  bool consumed = false;  // played or delivered since the last seek
   // The clock without sound (caller's thread only).
   int64_t start = 0;
   int64_t wall_elapsed = 0;
@@ -320,7 +317,7 @@ struct MovieStream::Impl {
 
   // The frame shown, in the delivered format (caller's thread only).
   uint8_t* sample = nullptr;
-  uint64_t converted = 0;    // the delivery the sample holds
+  uint64_t converted = 0;  // the delivery the sample holds
   SwsContext* sws = nullptr;
 
   std::thread thread;
@@ -376,12 +373,15 @@ OpenResult MovieStream::Impl::open(std::unique_ptr<Source> src, const OpenOption
   if (video_index < 0 || !vdec) return OpenResult::Unreadable;
   AVStream* vs = fmt->streams[video_index];
   video = avcodec_alloc_context3(vdec);
-  if (!video || avcodec_parameters_to_context(video, vs->codecpar) < 0 || avcodec_open2(video, vdec, nullptr) < 0)
+  if (!video || avcodec_parameters_to_context(video, vs->codecpar) < 0 ||
+      avcodec_open2(video, vdec, nullptr) < 0)
     return OpenResult::Unreadable;
   if (video->width <= 0 || video->height <= 0 ||
-      av_image_check_size(static_cast<unsigned>(video->width), static_cast<unsigned>(video->height), 0, nullptr) < 0)
+      av_image_check_size(static_cast<unsigned>(video->width), static_cast<unsigned>(video->height), 0,
+                          nullptr) < 0)
     return OpenResult::Unreadable;
-  if (static_cast<uint32_t>(video->width) > options.max_width || static_cast<uint32_t>(video->height) > options.max_height)
+  if (static_cast<uint32_t>(video->width) > options.max_width ||
+      static_cast<uint32_t>(video->height) > options.max_height)
     return OpenResult::TooLarge;
   width = static_cast<uint32_t>(video->width);
   height = static_cast<uint32_t>(video->height);
@@ -421,8 +421,10 @@ OpenResult MovieStream::Impl::open(std::unique_ptr<Source> src, const OpenOption
     latest = duration;
   else
     duration = 0;
-  const AVRational rate = vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
-  if (rate.num > 0 && rate.den > 0) frame_time = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), kUnits));
+  const AVRational rate =
+      vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+  if (rate.num > 0 && rate.den > 0)
+    frame_time = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), kUnits));
 
   packet = av_packet_alloc();
   frame = av_frame_alloc();
@@ -533,7 +535,8 @@ void MovieStream::Impl::decode_video(uint64_t gen, int64_t target_pos, int64_t s
     last_video = pts;
     const int64_t given = frame->pkt_duration > 0 ? ToUnits(frame->pkt_duration, video_tb) : kNoTime;
     const int64_t span = given > 0 ? given : frame_time;
-    const bool wanted = SatAdd(pts, span) > target_pos && frame->width > 0 && frame->height > 0 && frame->format >= 0;
+    const bool wanted =
+        SatAdd(pts, span) > target_pos && frame->width > 0 && frame->height > 0 && frame->format >= 0;
     if (pts >= stop_pos) *ended = true;
     std::unique_ptr<Frame> f = wanted && !*ended ? take_spare() : nullptr;
     if (f) {
@@ -663,9 +666,9 @@ void MovieStream::Impl::run() {
 // Into the sample in the delivered format: the same size unless the stream changed its
 // size midway (then it is scaled to the first size).
 void MovieStream::Impl::convert(const AVFrame* picture) {
-  sws = sws_getCachedContext(sws, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                             static_cast<int>(width), static_cast<int>(height), target.pix, SWS_BILINEAR, nullptr,
-                             nullptr, nullptr);
+  sws = sws_getCachedContext(sws, picture->width, picture->height,
+                             static_cast<AVPixelFormat>(picture->format), static_cast<int>(width),
+                             static_cast<int>(height), target.pix, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!sws) return;  // the sample keeps the frame before
   uint8_t* dst[4] = {sample, nullptr, nullptr, nullptr};
   int dst_pitch[4] = {pitch, 0, 0, 0};
@@ -698,7 +701,8 @@ std::unique_ptr<MovieStream> MovieStream::open_file(std::string_view cp932_path,
                                                     OpenResult* result) {
   OpenResult scratch;
   if (!result) result = &scratch;
-  file::File f = file::File::open(cp932_path, file::kGenericRead, file::kShareRead, file::Disposition::OpenExisting);
+  file::File f =
+      file::File::open(cp932_path, file::kGenericRead, file::kShareRead, file::Disposition::OpenExisting);
   if (!f.is_open()) {
     *result = OpenResult::Missing;
     return nullptr;

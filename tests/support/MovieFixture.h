@@ -39,7 +39,8 @@ inline std::vector<uint8_t> make_movie(const MovieSpec& m) {
       s, [&](int n, uint32_t* argb) { movie_encode::draw_numbered(n, m.bits, m.width, m.height, argb); },
       [](int64_t first, int16_t* out, int count) {
         for (int i = 0; i < count; ++i) {
-          const auto v = static_cast<int16_t>(kToneLevel * std::sin(2 * M_PI * 440.0 * static_cast<double>(first + i) / 44100));
+          const auto v = static_cast<int16_t>(
+              kToneLevel * std::sin(2 * M_PI * 440.0 * static_cast<double>(first + i) / 44100));
           out[2 * i] = out[2 * i + 1] = v;
         }
       },

@@ -74,7 +74,8 @@ AVCodecContext* OpenEncoder(AVCodecID id, const std::function<void(AVCodecContex
 
 }  // namespace
 
-static Bytes encode_quietly(const Settings& s, const DrawFrame& draw, const MakeSound& sound, std::string* error);
+static Bytes encode_quietly(const Settings& s, const DrawFrame& draw, const MakeSound& sound,
+                            std::string* error);
 
 Bytes encode(const Settings& s, const DrawFrame& draw, const MakeSound& sound, std::string* error) {
   // The encoders' advice (buffer sizes for disc standards, clipped coefficients) is no
@@ -151,8 +152,8 @@ static Bytes encode_quietly(const Settings& s, const DrawFrame& draw, const Make
   e.picture->width = s.width;
   e.picture->height = s.height;
   if (av_frame_get_buffer(e.picture, 0) < 0) return fail("out of memory");
-  e.sws = sws_getContext(s.width, s.height, AV_PIX_FMT_BGRA, s.width, s.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                         nullptr, nullptr, nullptr);
+  e.sws = sws_getContext(s.width, s.height, AV_PIX_FMT_BGRA, s.width, s.height, AV_PIX_FMT_YUV420P,
+                         SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (!e.sws) return fail("no picture converter");
   std::vector<uint32_t> argb(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
 
@@ -175,9 +176,9 @@ static Bytes encode_quietly(const Settings& s, const DrawFrame& draw, const Make
   // closely.
   int n = 0;
   while (n < s.frames || (e.audio && samples_done < total_samples)) {
-    const bool sound_next = e.audio && samples_done < total_samples &&
-                            (n >= s.frames || av_compare_ts(samples_done, AVRational{1, kRate}, n,
-                                                            AVRational{1, s.fps}) < 0);
+    const bool sound_next =
+        e.audio && samples_done < total_samples &&
+        (n >= s.frames || av_compare_ts(samples_done, AVRational{1, kRate}, n, AVRational{1, s.fps}) < 0);
     if (sound_next) {
       if (av_frame_make_writable(e.samples) < 0) return fail("out of memory");
       auto* pcm = reinterpret_cast<int16_t*>(e.samples->data[0]);

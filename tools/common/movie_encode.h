@@ -17,8 +17,8 @@ struct Settings {
   int fps = 60;
   int frames = 60;
   int video_kbps = 3000;
-  int gop = 12;            // a key frame every gop frames
-  bool audio = true;       // 44.1 kHz stereo
+  int gop = 12;       // a key frame every gop frames
+  bool audio = true;  // 44.1 kHz stereo
   int audio_kbps = 192;
 };
 

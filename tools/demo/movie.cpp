@@ -46,7 +46,8 @@ struct Sprites {
     if (fonts.medium) {
       const std::string_view sub = "― Nocturne Folio ―";
       const int w = Canvas::text_width(fonts.medium.get(), sub);
-      card.text(fonts.medium.get(), sub, static_cast<int>(std::lround((kCardWidth - w) / 2)), 76, rgb(230, 230, 240));
+      card.text(fonts.medium.get(), sub, static_cast<int>(std::lround((kCardWidth - w) / 2)), 76,
+                rgb(230, 230, 240));
     }
     light.circle(32, 32, 26, argb(90, 255, 240, 200));
     light.circle(32, 32, 12, argb(200, 255, 250, 230));
@@ -81,7 +82,8 @@ void draw_frame(int n, const Sprites& sprites, uint32_t* out) {
   for (int y = 0; y < kMovieHeight; ++y) {
     const double phase = static_cast<double>(y) / kMovieHeight - t / 3;
     const uint32_t row = mix(rgb(16, 20, 60), rgb(110, 52, 120), 0.5 + 0.5 * std::sin(2 * M_PI * phase));
-    std::fill(out + static_cast<size_t>(y) * kMovieWidth, out + static_cast<size_t>(y + 1) * kMovieWidth, row);
+    std::fill(out + static_cast<size_t>(y) * kMovieWidth, out + static_cast<size_t>(y + 1) * kMovieWidth,
+              row);
   }
   // A light crossing the lower third over the whole movie, and the title card.
   compose(sprites.light, static_cast<int>(std::lround(-72 + (kMovieWidth + 80) * t / 6.0)), 348, out);
@@ -112,7 +114,8 @@ std::vector<uint8_t> make_opening_movie(const Fonts& fonts, std::string* error) 
   s.video_kbps = 3000;
   s.gop = 30;
   const Sprites sprites(fonts);
-  return movie_encode::encode(s, [&](int n, uint32_t* argb) { draw_frame(n, sprites, argb); }, &chord, error);
+  return movie_encode::encode(
+      s, [&](int n, uint32_t* argb) { draw_frame(n, sprites, argb); }, &chord, error);
 }
 
 }  // namespace demo

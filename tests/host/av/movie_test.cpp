@@ -182,7 +182,8 @@ TEST_F(MovieStreamTest, SeekingStartsAtTheFrameThatCoversTheTarget) {
     int64_t target;
     int frame;
   };
-  for (const Case& c : {Case{33 * kFrame + kFrame / 3, 33}, Case{kFrame * 3, 3}, Case{0, 0}, Case{kSecond, 25}}) {
+  for (const Case& c :
+       {Case{33 * kFrame + kFrame / 3, 33}, Case{kFrame * 3, 3}, Case{0, 0}, Case{kSecond, 25}}) {
     SCOPED_TRACE(c.frame);
     s->set_positions(c.target, s->latest());
     mixed_ = 0;  // the sound clock starts again at the target
@@ -209,9 +210,10 @@ TEST_F(MovieStreamTest, EachDeliveredFormatCarriesThePictureAndItsFixedBits) {
     Format format;
     uint32_t top_bits;  // set in every pixel
   };
-  for (const Case& c : {Case{Format::X8R8G8B8, 0xFF000000u}, Case{Format::A8R8G8B8, 0xFF000000u},
-                        Case{Format::R5G6B5, 0}, Case{Format::X1R5G5B5, 0x8000}, Case{Format::A1R5G5B5, 0x8000},
-                        Case{Format::A4R4G4B4, 0xF000}, Case{Format::X4R4G4B4, 0xF000}}) {
+  for (const Case& c :
+       {Case{Format::X8R8G8B8, 0xFF000000u}, Case{Format::A8R8G8B8, 0xFF000000u}, Case{Format::R5G6B5, 0},
+        Case{Format::X1R5G5B5, 0x8000}, Case{Format::A1R5G5B5, 0x8000}, Case{Format::A4R4G4B4, 0xF000},
+        Case{Format::X4R4G4B4, 0xF000}}) {
     SCOPED_TRACE(static_cast<int>(c.format));
     auto s = Open(SilentMovie(), c.format);
     ASSERT_TRUE(s);

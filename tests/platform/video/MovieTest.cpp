@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/os/text.h"
@@ -89,7 +89,8 @@ class MovieTest : public VideoTest {
     g_lpD3DDevice->clear(gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
     const int r = g_lpLibDShow->UpdateFrame();
     CVFS::EndCapture();
-    if (shown) *shown = movie_encode::read_numbered(CVFS::GetSurface()->argb(), 640, 0, 0, bits, width, height);
+    if (shown)
+      *shown = movie_encode::read_numbered(CVFS::GetSurface()->argb(), 640, 0, 0, bits, width, height);
     return r;
   }
 
@@ -121,8 +122,10 @@ TEST_F(MovieTest, PlaysIntoTheRenderTargetToItsEndAndRewinds) {
   EXPECT_EQ(top.height, 480u);
 
   for (int k = 0; k < 50; ++k) {
-    if (k > 0) Play(kFrame);
-    else Play(kFrame / 2);
+    if (k > 0)
+      Play(kFrame);
+    else
+      Play(kFrame / 2);
     int shown = -1;
     ASSERT_EQ(Frame(&shown), 0);
     ASSERT_EQ(shown, k);
@@ -207,13 +210,28 @@ TEST_F(MovieTest, AFileThatCannotBePlayedShowsItsBoxAndTheMovieEnds) {
     bool owned;
     const char* log;
   } cases[] = {
-      {"missing", {}, false, "ムービーファイルが存在しません", "読み込みエラー", true,
+      {"missing",
+       {},
+       false,
+       "ムービーファイルが存在しません",
+       "読み込みエラー",
+       true,
        "0: ムービーオープン失敗[data\\talvin_op.mpg]"},
       {"garbage", garbage, false, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
        "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
-      {"empty", {}, false, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
+      {"empty",
+       {},
+       false,
+       "ムービーの読み込みに失敗しました",
+       "読み込みエラー",
+       false,
        "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
-      {"folder", {}, true, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
+      {"folder",
+       {},
+       true,
+       "ムービーの読み込みに失敗しました",
+       "読み込みエラー",
+       false,
        "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
   };
   static int resets_before_box;
@@ -247,7 +265,8 @@ TEST_F(MovieTest, AFileThatCannotBePlayedShowsItsBoxAndTheMovieEnds) {
 
 // A file cut short plays what it holds and ends, without a box and without a wait.
 TEST_F(MovieTest, ATruncatedMovieEndsByItself) {
-  const std::vector<uint8_t> cut(Movie().begin(), Movie().begin() + static_cast<ptrdiff_t>(Movie().size() / 2));
+  const std::vector<uint8_t> cut(Movie().begin(),
+                                 Movie().begin() + static_cast<ptrdiff_t>(Movie().size() / 2));
   dir_.write("DATA/talvin_op.mpg", cut);
   ASSERT_EQ(g_lpLibDShow->Open(kPath), 0);
   int r = 0, updates = 0;
@@ -348,7 +367,8 @@ TEST(CopyDataToSurface, CopiesWithinBothPicturesAndRefusesWhatItCannotCopy) {
       {"larger than the destination: cut", gfx::Format::A8R8G8B8, 12, 9, 48, 8, 4, 32, 1, nullptr},
       {"same layout in any format", gfx::Format::X4R4G4B4, 4, 4, 8, 4, 4, 8, 1, nullptr},
       {"format 30 otherwise", gfx::Format::X4R4G4B4, 4, 4, 8, 4, 4, 16, 0, "movie invalid format.[30]\n"},
-      {"pitch below the width", gfx::Format::X8R8G8B8, 8, 4, 28, 8, 4, 32, 0, "movie pitch invalid.[22, 28, 8]\n"},
+      {"pitch below the width", gfx::Format::X8R8G8B8, 8, 4, 28, 8, 4, 32, 0,
+       "movie pitch invalid.[22, 28, 8]\n"},
       {"no width", gfx::Format::X8R8G8B8, 0, 4, 32, 8, 4, 32, 0, nullptr},
   };
   for (const Case& c : cases) {
