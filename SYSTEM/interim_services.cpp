@@ -25,9 +25,7 @@ void TraceArg(const char* name, int arg) {
 
 std::vector<std::string>& Interim_Trace() { return g_trace; }
 
-void Interim_ResetState() {
-  g_trace.clear();
-}
+void Interim_ResetState() { g_trace.clear(); }
 
 // ---- Platform layer ----
 bool LibDShow_Exists() { return false; }
@@ -81,7 +79,8 @@ void Chara_SetLevel(int16_t chara, int16_t level, int16_t) {
 }
 void Chara_SetTendency(int16_t chara, int16_t tendency) {
   TraceArg("Chara_SetTendency", chara);
-  if (CharaRecord* r = Chara_GetRecord(chara)) r->tendency = static_cast<int16_t>(std::clamp<int>(tendency, 0, 100));
+  if (CharaRecord* r = Chara_GetRecord(chara))
+    r->tendency = static_cast<int16_t>(std::clamp<int>(tendency, 0, 100));
 }
 int16_t Chara_GetSlotSkill(int16_t chara, int16_t tier, int16_t slot) {
   const CharaRecord* r = Chara_GetRecord(chara);

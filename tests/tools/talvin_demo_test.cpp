@@ -87,7 +87,8 @@ TEST_F(DemoTree, EveryArchiveEntryReadsThroughTheGameReader) {
     EXPECT_FALSE(entries.empty()) << "archive " << archive;
     for (int n : entries) {
       LibFileSystem::Block block;
-      EXPECT_GT(LibFileSystem::ReadEntry(data, index, n, &block), 0u) << "archive " << archive << " entry " << n;
+      EXPECT_GT(LibFileSystem::ReadEntry(data, index, n, &block), 0u)
+          << "archive " << archive << " entry " << n;
     }
   }
   EXPECT_TRUE(boxes->boxes().empty());
@@ -191,8 +192,12 @@ TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
   EXPECT_TRUE(test[0] == *flags_a.begin() || test[0] == *flags_b.begin());
   EXPECT_NE(test[1], test[2]);
   // The two outcomes show different messages.
-  EXPECT_NE(std::count(scripts.at(test[1]).opcodes.begin(), scripts.at(test[1]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
-  EXPECT_NE(std::count(scripts.at(test[2]).opcodes.begin(), scripts.at(test[2]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
+  EXPECT_NE(
+      std::count(scripts.at(test[1]).opcodes.begin(), scripts.at(test[1]).opcodes.end(), SCRIPT_OP_MESSAGE),
+      0);
+  EXPECT_NE(
+      std::count(scripts.at(test[2]).opcodes.begin(), scripts.at(test[2]).opcodes.end(), SCRIPT_OP_MESSAGE),
+      0);
 
   // Over the whole scenario: two different music pieces, a wait and the end.
   std::set<int> music;
@@ -225,10 +230,10 @@ TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
     uint16_t width, height;
   };
   const Expect expected[] = {
-      {18, 18, 1024, 1024},    {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
-      {3780, 3781, 512, 512},  {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
-      {25006, 25006, 128, 128}, {25012, 25012, 32, 32},  {24597, 24597, 32, 32}, {315, 315, 64, 48},
-      {25042, 25042, 64, 64},  {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
+      {18, 18, 1024, 1024},     {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
+      {3780, 3781, 512, 512},   {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
+      {25006, 25006, 128, 128}, {25012, 25012, 32, 32},   {24597, 24597, 32, 32}, {315, 315, 64, 48},
+      {25042, 25042, 64, 64},   {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
   };
   for (const Expect& e : expected)
     for (int n = e.first; n <= e.last; ++n) {
@@ -282,7 +287,8 @@ TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
       ASSERT_EQ(LibFileSystem::GetFileOffset(&e, index, n), 0);
       COggReader reader;
       host::snd::WaveFormat format{};
-      ASSERT_EQ(reader.OpenRange(data, e.offset, e.size, &format), 0) << "archive " << archive << " entry " << n;
+      ASSERT_EQ(reader.OpenRange(data, e.offset, e.size, &format), 0)
+          << "archive " << archive << " entry " << n;
       EXPECT_TRUE(format.channels == 1 || format.channels == 2);
       EXPECT_EQ(format.samples_per_sec, 44100u);
       const uint32_t frames = reader.DecodedSize() / (2u * format.channels);

@@ -57,7 +57,9 @@ bool collect(const Bytes& script, SoundUse* use, std::string* error) {
     }
     const int value = operands && SCRIPT_ARG_COUNT[op] > 0 ? ScriptOperandS16(operands, 0) : -1;
     switch (op) {
-      case 21: if (value >= 0) use->bgm.insert(value); break;  // -1 stops the music
+      case 21:
+        if (value >= 0) use->bgm.insert(value);
+        break;  // -1 stops the music
       case 22:
       case 70: use->se.insert(value); break;
       case 72:
@@ -125,7 +127,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // 01: pictures.
   {
     const Fonts fonts;
-    if (!fonts.medium) result.messages.push_back("warning: no font found; pictures are drawn without their texts");
+    if (!fonts.medium)
+      result.messages.push_back("warning: no font found; pictures are drawn without their texts");
     for (const PictureSpec& p : demo_pictures()) {
       Canvas canvas(p.width, p.height);
       p.draw(canvas, fonts);
