@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"

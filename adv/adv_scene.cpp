@@ -5,7 +5,7 @@
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
