@@ -8,17 +8,6 @@
 #include "SYSTEM/system_chara.h"
 #include "platform/AppLog.h"
 
-const uint32_t TABLE_RECORD_SIZE[TABLE_FILE_COUNT] = {24, 68, 52, 360, 68, 46, 102, 92, 20, 14};
-const char* const TABLE_FILE_PATH[TABLE_FILE_COUNT] = {
-    "DATA\\data14.gd", "DATA\\data13.gd", "DATA\\data15.gd", "DATA\\data16.gd", "DATA\\data21.gd",
-    "DATA\\data20.gd", "DATA\\data22.gd", "DATA\\data17.gd", "DATA\\data19.gd", "DATA\\data18.gd"};
-
-static_assert(sizeof(SquadTemplate) == 24 && sizeof(CharaBaseRecord) == 68);
-static_assert(sizeof(CharaClassRecord) == 52 && sizeof(SkillList) == 360);
-static_assert(sizeof(SkillRecord) == 68 && sizeof(PointRecord) == 46);
-static_assert(sizeof(StageRecord) == 92 && sizeof(TrainingLineRecord) == 20);
-static_assert(sizeof(FacilityTypeRecord) == 14);
-
 CharaClassRecord g_CharaClassRecords[CHARA_TABLE_SIZE];
 int16_t g_SkillListIds[SKILL_LIST_MAX][SKILL_LIST_ENTRIES];
 int16_t g_SkillListLevels[SKILL_LIST_MAX][SKILL_LIST_ENTRIES];

@@ -35,8 +35,10 @@ enum TableFileSlot : int16_t {
 };
 constexpr int TABLE_FILE_COUNT = 10;
 constexpr uint32_t TABLE_FILE_HEAD = 4;
-extern const uint32_t TABLE_RECORD_SIZE[TABLE_FILE_COUNT];
-extern const char* const TABLE_FILE_PATH[TABLE_FILE_COUNT];  // "DATA\\data14.gd", ...
+inline constexpr uint32_t TABLE_RECORD_SIZE[TABLE_FILE_COUNT] = {24, 68, 52, 360, 68, 46, 102, 92, 20, 14};
+inline constexpr const char* TABLE_FILE_PATH[TABLE_FILE_COUNT] = {
+    "DATA\\data14.gd", "DATA\\data13.gd", "DATA\\data15.gd", "DATA\\data16.gd", "DATA\\data21.gd",
+    "DATA\\data20.gd", "DATA\\data22.gd", "DATA\\data17.gd", "DATA\\data19.gd", "DATA\\data18.gd"};
 
 constexpr int GROWTH_TABLE_MAX = 39;    // tables 1..39 = entries 0..38 of archive 11
 constexpr int GROWTH_CLASS_ROWS = 100;  // row (class - 1) x 100 + level
@@ -255,6 +257,16 @@ static_assert(sizeof(FacilityTypeRecord) == 14 && offsetof(FacilityTypeRecord, a
 static_assert(offsetof(FacilityTypeRecord, ability1) == 8 && offsetof(FacilityTypeRecord, ability3) == 10);
 static_assert(sizeof(GrowthRow) == 20 && offsetof(GrowthRow, cost) == 4);
 static_assert(offsetof(GrowthRow, max_hp) == 8 && offsetof(GrowthRow, stat) == 12);
+
+static_assert(TABLE_RECORD_SIZE[TABLE_SQUAD_TEMPLATES] == sizeof(SquadTemplate));
+static_assert(TABLE_RECORD_SIZE[TABLE_CHARA_BASE] == sizeof(CharaBaseRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_CHARA_CLASS] == sizeof(CharaClassRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_SKILL_LISTS] == sizeof(SkillList));
+static_assert(TABLE_RECORD_SIZE[TABLE_SKILLS] == sizeof(SkillRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_POINTS] == sizeof(PointRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_STAGES] == sizeof(StageRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_TRAINING_LINES] == sizeof(TrainingLineRecord));
+static_assert(TABLE_RECORD_SIZE[TABLE_FACILITY_TYPES] == sizeof(FacilityTypeRecord));
 
 // One growth table as loaded: its rows on the heap and their count (0 when the
 // entry could not be read).

@@ -174,8 +174,10 @@ TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
   SystemSave sys = test::default_system_save();
   sys.magic = 0;
   image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
-  // The install folder only needs the voice archive's data file to be found.
+  // The install folder is found by the voice archive's data file; the tables keep
+  // their boxes out of the run.
   home.write("install/DATA/data04.gd", "");
+  test::TableFixture{}.write(home, "install");
   const std::string out = home.path() + "/out.txt";
   const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
                               "/no-config' XDG_RUNTIME_DIR='" + home.path() + "' TALVIN_INSTALL_DIR='" +
