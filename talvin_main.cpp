@@ -3,10 +3,8 @@
 // A headless run (host/os/headless.h) also drives the virtual clock, the scripted
 // input and the frame dumps from here, around each pass.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "host/os/dialog_sdl.h"
 #include "host/os/headless.h"
 #include "host/os/headless_input.h"
+#include "host/os/lockstep.h"
 #include "host/os/text.h"
 #include "host/os/time.h"
 #include "host/os/window.h"
@@ -74,16 +73,9 @@ bool MakePlan(const hl::Options& o, RunPlan* plan) {
     return false;
   }
   if (!o.input_file.empty()) {
-    std::ifstream in(o.input_file, std::ios::binary);
-    if (!in) {
-      Complain("TALVIN_INPUT=" + o.input_file + ": cannot be read");
-      return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!hl::parse_input_script(text.str(), o.input_file, &plan->input, &error)) {
-      Complain(error);
+    if (!hl::read_input_script(o.input_file, &plan->input, &error)) {
+      Complain("TALVIN_INPUT: " + error);
       return false;
     }
     for (const hl::InputEvent& e : plan->input) {
@@ -130,9 +122,13 @@ int main(int argc, char** argv) {
   host::dialog::install_default_backend();
   host::window::install_default_backend();
   std::unique_ptr<host::time::PassClock> clock;
+  // The sound threads run in step with the passes; while the main thread waits for
+  // one, it moves the clock and mixes the silent output itself.
+  std::optional<host::lockstep::Session> lockstep;
   if (headless.headless) {
     clock = std::make_unique<host::time::PassClock>();
     host::time::set_clock(clock.get());
+    lockstep.emplace(clock.get(), [] { host::snd::pump_paced_output(); });
   }
   // Every call that goes up a floor goes through a table filled here, once: the
   // platform's calls into the core, the textures and the driver, and the driver's
@@ -202,6 +198,7 @@ int main(int argc, char** argv) {
     if (clock) {
       clock->begin_pass(pass, kPassMs);
       host::snd::pump_paced_output();
+      host::lockstep::settle();
     }
     g_System.loop(&g_System);
     if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;
@@ -210,12 +207,6 @@ int main(int argc, char** argv) {
     if (headless.frames && pass >= *headless.frames) break;
   } while (g_LibWindow.PumpMessages());
 
-  // The release waits for sound threads to play out their fades; without the main
-  // loop to move the virtual clock and the mixer they would wait for ever.
-  if (clock) {
-    clock->run_free();
-    host::snd::free_run_paced_output();
-  }
   System_Shutdown();
   LibSystem::Shutdown();
   APP_LOG(1, "program end.\n");

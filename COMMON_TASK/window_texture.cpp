@@ -29,6 +29,12 @@ int16_t Window_AddItemTexture(int16_t t, int16_t kind) {
   s.texture_no = t;
   s.in_use = 1;
   s.kind = kind;
+  // A picture that could not be read (-1) takes its slot without a VRAM copy, as when
+  // no copy fits: its items draw without a texture and the screen goes on.
+  if (t == -1) {
+    APP_LOG(0, "window item texture %d has no picture.\n", slot);
+    return slot;
+  }
   const uint16_t size = Texture_GetWidth(t);
   for (int16_t k = 0; k < WINDOW_KOUMOKU_VRAM_TEXTURE_MAX; ++k) {
     WindowVramTexture& v = WM().vram_textures[k];

@@ -345,11 +345,12 @@ bool WaitAndReset() {
 }
 
 void Present() {
+  // The back buffer keeps the desktop's size and is stretched onto the client area,
+  // so the rectangle that keeps the picture's shape depends on both.
+  int32_t cw = 0, ch = 0;
+  g_LibWindow.GetClientSize(&cw, &ch);
   int32_t bw = 0, bh = 0, tw = 0, th = 0;
   CVFS::GetSizes(&bw, &bh, &tw, &th);
-  // interim: the window's client size comes with the window work; the back buffer is
-  // stretched onto the client area, so its own size stands in for it.
-  const int32_t cw = bw, ch = bh;
   CVFSRect rect{0, 0, bw, bh};
   CVFS::FitRect(&rect, tw, th, cw, ch, bw, bh);
   CVFS::Present(static_cast<float>(rect.x), static_cast<float>(rect.y),
@@ -375,8 +376,9 @@ void Object_RenderFrame() {
     return;
   }
   if (coop != Result::Ok) {
-    // interim: minimising the full-screen window comes with the window work; in
-    // windowed mode nothing is done either way.
+    // A lost device in full screen: the borderless window over the desktop gets out
+    // of the way until the device can be had again; a framed window stays.
+    if (g_nWindowMode == 0) g_LibWindow.Minimize();
     return;
   }
 

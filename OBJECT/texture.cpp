@@ -89,6 +89,11 @@ int RestoreHookRestore() {
 TextureRecord* GetTexturePointer(int16_t n) {
   if (n >= 0 && n < TEXTURE_KANRI_MAX) return &g_TextureManager.records[n];
   if (n <= TEXTURE_SYSTEM_FIRST && n > TEXTURE_SYSTEM_FIRST - TEXTURE_SYSTEM_COUNT) return &System(n);
+  // -1 is what every failed creation hands on, a picture the archive could not give
+  // above all; asking about it finds nothing without the box, so damaged data never
+  // ends the game here. Every other number outside the tables is the program's own
+  // fault and keeps its assertion.
+  if (n == -1) return nullptr;
   if (n < 0)
     CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "false");
   else

@@ -33,6 +33,18 @@ TextureRecord* Find(int16_t n) {
   return nullptr;
 }
 
+// A texture that should be there and is not because of the data or the device: a
+// picture that could not be read and any other failed creation (-1), or a record
+// whose Direct3D texture the device refused or lost. Copies from or into one are
+// skipped with a log line, the destination keeping what it had. A number that names
+// no record, or a released record, is the program's own error and keeps its
+// assertion.
+bool Unfilled(int16_t n, const TextureRecord* r) { return n == -1 || (r && r->in_use && !r->texture); }
+
+void LogSkipped(const char* what, int16_t dst, int16_t src) {
+  APP_LOG(0, "%s skipped: texture %d -> %d.\n", what, src, dst);
+}
+
 Result CopyLevel0(TextureRecord& src, TextureRecord& dst, const host::gfx::Rect* rect,
                   const host::gfx::Point* point) {
   host::gfx::Device* dev = Gfx_Device();
@@ -59,17 +71,25 @@ void ZizarezTexture_Copy(int16_t dst_no, int16_t src_no) {
   if (!src || !src->texture) {
     APP_LOG(0, "GetTexturePointer failed. %x\n",
             static_cast<unsigned>(reinterpret_cast<uintptr_t>(src)));
-    CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "false");
+    if (Unfilled(src_no, src))
+      LogSkipped("ZizarezTexture_Copy", dst_no, src_no);
+    else
+      CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "false");
     return;
   }
   TextureRecord* dst = Find(dst_no);
   if (!dst || !dst->texture) {
-    CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "saki_texture_p && saki_texture_p->texture");
+    if (Unfilled(dst_no, dst))
+      LogSkipped("ZizarezTexture_Copy", dst_no, src_no);
+    else
+      CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "saki_texture_p && saki_texture_p->texture");
     return;
   }
+  // Sizes differ when a picture in the archive is not the size its caller was made
+  // for: bad data, so the copy is left out without stopping the game.
   if (src->width != dst->width || src->height != dst->height) {
     APP_LOG(0, "ZizarezTexture_Copy failed. size error.\n");
-    CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "false");
+    LogSkipped("ZizarezTexture_Copy", dst_no, src_no);
     return;
   }
   BeginScene();
@@ -89,9 +109,15 @@ void Texture_CopyRect(int16_t dst_no, TexturePoint point, int16_t src_no, Textur
   TextureRecord* src = Find(src_no);
   TextureRecord* dst = Find(dst_no);
   if (!src || !src->texture) {
-    CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "moto_texture_p && moto_texture_p->texture");
+    if (Unfilled(src_no, src))
+      LogSkipped("Texture_CopyRect", dst_no, src_no);
+    else
+      CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "moto_texture_p && moto_texture_p->texture");
   } else if (!dst || !dst->texture) {
-    CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "saki_texture_p && saki_texture_p->texture");
+    if (Unfilled(dst_no, dst))
+      LogSkipped("Texture_CopyRect", dst_no, src_no);
+    else
+      CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, "saki_texture_p && saki_texture_p->texture");
   } else {
     // The device refuses rectangles outside either surface; the box follows.
     const host::gfx::Rect r{rect.left, rect.top, rect.right, rect.bottom};

@@ -39,13 +39,26 @@ int System_InitInstallPaths() {
   int status = 0;
   LibSystem::ReadInstallPath(&status, registry, sizeof registry);
   const std::string install = registry;
-  const std::string program = host::path::program_folder();
+  bool program_refused = false;
+  const std::string program = host::path::program_folder(&program_refused);
   StorePath(s.voice_paths[2], program, "");
+
+  // A folder whose name CP932 cannot hold is refused with the install folder's box:
+  // its lossy name could find another folder's data, and the program folder must
+  // not stand in for a refused registry value.
+  const auto refuse = [](const char* which) {
+    APP_LOG(0, "%s folder has no CP932 name: refused.\n", which);
+    QuitBox(SJ("ゲームのインストール先が見つかりません。"));
+    return 0;
+  };
+  if (status == LibSystem::kInstallPathRefused) return refuse("install");
 
   std::string folder;
   if (!install.empty() && HasVoiceArchive(install))
     folder = install;
-  else if (HasVoiceArchive(program))
+  else if (program_refused)
+    return refuse("program");
+  else if (!program.empty() && HasVoiceArchive(program))
     folder = program;
   if (folder.empty()) {
     QuitBox(SJ("レジストリキーが壊れてます"));

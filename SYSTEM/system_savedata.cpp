@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
-#include <vector>
 
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_chara.h"
@@ -26,6 +26,10 @@ constexpr char kFileName[] = "savedata_kv.dat";
 // Far more levels than any real folder has; only a path that never reaches an
 // existing level could need more.
 constexpr int kMaxFolderLevels = 512;
+// A file longer than the layout keeps what follows it, up to this size. Every write
+// copies the whole file, so one far longer than anything the game writes is refused,
+// as damaged at start-up and by every write, instead of copied at length.
+constexpr uint64_t kLargestFile = uint64_t{64} << 20;
 
 SaveDataCommit g_commit = nullptr;
 bool (*g_local_time)(SaveDataLocalTime*) = nullptr;
@@ -67,36 +71,57 @@ int64_t ReadAt(size_t offset, void* out, size_t count) {
   return static_cast<int64_t>(done);
 }
 
-// The whole current file, at least SAVE_FILE_SIZE bytes (a short file reads as if
-// padded with zeros). False when it cannot be read: a write must then not go on,
-// or it would replace saves it never saw.
-bool ReadWholeFile(std::vector<uint8_t>& out) {
-  const int64_t size = g_System.save_file.is_open() ? g_System.save_file.size() : -1;
-  if (size < 0) return false;
-  try {
-    out.assign(std::max<size_t>(static_cast<size_t>(size), SAVE_FILE_SIZE), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return ReadAt(0, out.data(), static_cast<size_t>(size)) == size;
+// What a write lays over the current file.
+struct Patch {
+  size_t offset;
+  const void* bytes;
+  size_t count;
+};
+
+bool DefaultCommit(std::string_view cp932_path, uint64_t size, const host::file::FillPiece& fill) {
+  return host::file::write_file_atomic(cp932_path, size, fill);
 }
 
-// Replaces the file by bytes; on success the kept handle is reopened on the new file.
-bool Commit(const std::vector<uint8_t>& bytes, int* error) {
+// Replaces the file by its current bytes with the patches laid over them, at least
+// SAVE_FILE_SIZE bytes (a short file reads as if padded with zeros; a fresh one is
+// all zeros). The bytes go through piece by piece, so memory stays the same whatever
+// the file's size. False when the current file cannot be read (a write must then
+// not go on, or it would replace saves it never saw) or is longer than kLargestFile.
+// On success the kept handle is reopened on the new file.
+bool WriteFile(std::initializer_list<Patch> patches, int* error, bool fresh = false) {
+  *error = 0;
+  const int64_t size = fresh ? 0 : (g_System.save_file.is_open() ? g_System.save_file.size() : -1);
+  if (size < 0) return false;
+  if (static_cast<uint64_t>(size) > kLargestFile) {
+    APP_LOG(0, "save file is %lld bytes, more than %llu: not written.\n", static_cast<long long>(size),
+            static_cast<unsigned long long>(kLargestFile));
+    *error = EFBIG;
+    return false;
+  }
+  const uint64_t old_size = static_cast<uint64_t>(size);
+  const auto fill = [&](uint64_t offset, void* buffer, size_t n) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    const size_t kept = offset < old_size ? static_cast<size_t>(std::min<uint64_t>(n, old_size - offset)) : 0;
+    if (kept > 0 && ReadAt(static_cast<size_t>(offset), out, kept) != static_cast<int64_t>(kept)) return false;
+    std::memset(out + kept, 0, n - kept);
+    for (const Patch& p : patches) {
+      const uint64_t from = std::max<uint64_t>(offset, p.offset);
+      const uint64_t to = std::min<uint64_t>(offset + n, p.offset + p.count);
+      if (from < to)
+        std::memcpy(out + (from - offset), static_cast<const uint8_t*>(p.bytes) + (from - p.offset),
+                    static_cast<size_t>(to - from));
+    }
+    return true;
+  };
   errno = 0;
-  const SaveDataCommit commit = g_commit ? g_commit : host::file::write_file_atomic;
-  if (!commit(FilePath(), bytes.data(), bytes.size())) {
+  const SaveDataCommit commit = g_commit ? g_commit : DefaultCommit;
+  if (!commit(FilePath(), std::max<uint64_t>(old_size, SAVE_FILE_SIZE), fill)) {
     *error = errno;
     return false;
   }
-  *error = 0;
   g_System.save_file.close();  // it still names the replaced file
   OpenReadHandle();
   return true;
-}
-
-void Put(std::vector<uint8_t>& file, size_t offset, const void* bytes, size_t count) {
-  std::memcpy(file.data() + offset, bytes, count);
 }
 
 // A file cut short (an interrupted copy, a full disk in an old version) keeps every
@@ -107,10 +132,8 @@ void PadShortFile() {
   if (size < 0 || static_cast<uint64_t>(size) >= SAVE_FILE_SIZE) return;
   APP_LOG(0, "save file is %lld of %zu bytes: padded with zeros.\n", static_cast<long long>(size),
           SAVE_FILE_SIZE);
-  std::vector<uint8_t> file;
   int error = 0;
-  if (!ReadWholeFile(file) || !Commit(file, &error))
-    APP_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
+  if (!WriteFile({}, &error)) APP_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);
 }
 
 // A new file: zeros with the system block, put in place whole.
@@ -124,14 +147,7 @@ void CreateFile(uint32_t open_error) {
     // Something is there that could not be opened: it is never replaced.
     error = host::file::kExists;
   } else {
-    std::vector<uint8_t> file;
-    try {
-      file.assign(SAVE_FILE_SIZE, 0);
-      Put(file, 0, &s.sys, sizeof s.sys);
-      ok = Commit(file, &error);
-    } catch (const std::bad_alloc&) {
-      error = ENOMEM;
-    }
+    ok = WriteFile({{0, &s.sys, sizeof s.sys}}, &error, true);
   }
   s.save_ok = ok ? 1 : 0;
   if (!ok) {
@@ -198,14 +214,21 @@ void LoadSlotInto(int16_t slot, bool carry_over) {
 // ---- Folders and marker files ---------------------------------------------------
 
 std::string SaveData_GetBaseFolder() {
-  const std::optional<std::string> documents = host::path::documents_folder();
-  return host::path::append(documents ? *documents : host::path::program_folder(), BaseFolderName());
+  // A documents or program folder whose name CP932 cannot hold gives no base folder
+  // at all: its lossy name would put the saves into some other folder, and the
+  // program folder must not stand in for a refused documents folder.
+  bool refused = false;
+  const std::optional<std::string> documents = host::path::documents_folder(&refused);
+  if (refused) return std::string();
+  const std::string folder = documents ? *documents : host::path::program_folder();
+  if (folder.empty()) return std::string();
+  return host::path::append(folder, BaseFolderName());
 }
 
 bool SaveData_GetBaseFolder(char* out, size_t cap) {
   if (!out || cap == 0) return false;
   const std::string folder = SaveData_GetBaseFolder();
-  if (folder.size() >= cap) {
+  if (folder.empty() || folder.size() >= cap) {
     out[0] = '\0';
     return false;
   }
@@ -234,12 +257,19 @@ bool SaveData_CreateDirectoryChain(std::string_view path) {
 }
 
 uint8_t SaveData_InitFolder() {
-  g_System.save_folder = host::path::append(SaveData_GetBaseFolder(), "\\Savedata");
+  const std::string base = SaveData_GetBaseFolder();
+  if (base.empty()) {
+    g_System.save_folder.clear();
+    return 0;
+  }
+  g_System.save_folder = host::path::append(base, "\\Savedata");
   return SaveData_CreateDirectoryChain(g_System.save_folder) ? 1 : 0;
 }
 
 int SaveData_CheckMarkerFile(const char* name) {
-  switch (host::file::attributes(host::path::append(SaveData_GetBaseFolder(), name ? name : ""))) {
+  const std::string base = SaveData_GetBaseFolder();
+  if (base.empty()) return -1;  // no folder, no marker (never one in the current folder)
+  switch (host::file::attributes(host::path::append(base, name ? name : ""))) {
     case host::file::Attr::Missing: return -1;
     case host::file::Attr::File: return 1;
     default: return 0;  // a folder, a device or anything else that is no plain file
@@ -284,9 +314,16 @@ void SaveData_CloseFile() { g_System.save_file.close(); }
 void SaveData_ReadSystemSave() {
   if (SaveData_OpenFile() != 0) return;
   uint8_t block[sizeof(SystemSave)] = {};
-  const int64_t n = ReadAt(0, block, sizeof block);
-  if (n != static_cast<int64_t>(sizeof block))
-    APP_LOG(0, "system save read %lld of %zu bytes.\n", static_cast<long long>(n), sizeof block);
+  const int64_t size = g_System.save_file.size();
+  if (size > static_cast<int64_t>(kLargestFile)) {
+    // Never written by this game: taken as damaged, and the file is left alone.
+    APP_LOG(0, "save file is %lld bytes, more than %llu: refused.\n", static_cast<long long>(size),
+            static_cast<unsigned long long>(kLargestFile));
+  } else {
+    const int64_t n = ReadAt(0, block, sizeof block);
+    if (n != static_cast<int64_t>(sizeof block))
+      APP_LOG(0, "system save read %lld of %zu bytes.\n", static_cast<long long>(n), sizeof block);
+  }
   // What could not be read stays zero, so a block cut before the magic is damaged.
   std::memcpy(&g_System.sys, block, sizeof block);
 }
@@ -294,13 +331,8 @@ void SaveData_ReadSystemSave() {
 uint8_t SaveData_WriteSystemSave() {
   GameSystem& s = g_System;
   SaveData_OpenFile();
-  std::vector<uint8_t> file;
   int error = 0;
-  bool ok = ReadWholeFile(file);
-  if (ok) {
-    Put(file, 0, &s.sys, sizeof s.sys);
-    ok = Commit(file, &error);
-  }
+  const bool ok = WriteFile({{0, &s.sys, sizeof s.sys}}, &error);
   if (!ok) APP_LOG(0, "system save file write failed.(%s)(%d)\n", kFileName, error);
   s.save_ok = ok ? 1 : 0;
   return s.save_ok;
@@ -338,15 +370,12 @@ SaveSlotHeader* SaveData_SaveSlot(SaveSlotHeader* header, int16_t slot) {
     fresh.difficulty = static_cast<uint8_t>(s.saved.difficulty);
   }
   // Slot, header and system block go to the disk together or not at all.
-  std::vector<uint8_t> file;
   int error = 0;
-  bool ok = image && SlotInRange(slot) && ReadWholeFile(file);
-  if (ok) {
-    Put(file, SaveSlotOffset(slot), image.get(), sizeof(SaveSlot));
-    Put(file, SaveHeaderOffset(slot), &fresh, sizeof fresh);
-    Put(file, 0, &s.sys, sizeof s.sys);
-    ok = Commit(file, &error);
-  }
+  const bool ok = image && SlotInRange(slot) &&
+                  WriteFile({{SaveSlotOffset(slot), image.get(), sizeof(SaveSlot)},
+                             {SaveHeaderOffset(slot), &fresh, sizeof fresh},
+                             {0, &s.sys, sizeof s.sys}},
+                            &error);
   s.save_ok = ok ? 1 : 0;
   if (!ok) {
     APP_LOG(0, "save file write failed.(%s)(%d)\n", kFileName, error);

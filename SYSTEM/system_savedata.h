@@ -4,8 +4,10 @@
 //
 // Every write replaces the whole file: the new bytes go to a temporary file in the
 // save folder, are synced and renamed over the old file, so a crash at any moment
-// leaves either the old or the new save. The kept handle is a read handle; it is
-// reopened after each write.
+// leaves either the old or the new save. The old bytes are copied across piece by
+// piece, so a write takes the same memory whatever the file's length; a file longer
+// than the layout keeps its tail, and one longer than 64 MiB is refused as damaged.
+// The kept handle is a read handle; it is reopened after each write.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,10 @@
 #include "SYSTEM/save_records.h"
 #include "host/os/file.h"
 
-// Folders and marker files (paths in CP932).
+// Folders and marker files (paths in CP932). The base folder is empty when the
+// documents (or program) folder has no exact CP932 name; InitFolder then fails.
 std::string SaveData_GetBaseFolder();
-// The buffer form: false (and an empty buffer) when the folder does not fit.
+// The buffer form: false (and an empty buffer) when there is no folder or it does not fit.
 bool SaveData_GetBaseFolder(char* out, size_t cap);
 uint8_t SaveData_InitFolder();
 bool SaveData_CreateDirectoryChain(std::string_view path);
@@ -67,10 +70,10 @@ void System_SetSaveFileHandle(host::file::File handle);
 int16_t System_GetSaveScene();
 void System_SetSaveScene(int16_t scene);
 
-// Test seams: the whole-file replacement (host::file::write_file_atomic unless set)
-// and the local time of a slot header (the C run-time's local time unless set).
-// nullptr restores the default.
-using SaveDataCommit = bool (*)(std::string_view cp932_path, const void* bytes, size_t count);
+// Test seams: the whole-file replacement (host::file::write_file_atomic unless set;
+// it asks fill for the new file's bytes piece by piece) and the local time of a slot
+// header (the C run-time's local time unless set). nullptr restores the default.
+using SaveDataCommit = bool (*)(std::string_view cp932_path, uint64_t size, const host::file::FillPiece& fill);
 void SaveData_SetCommitForTest(SaveDataCommit commit);
 struct SaveDataLocalTime {
   int year, month, day, hour, minute;  // year as written (e.g. 2024), month 1..12

@@ -40,22 +40,45 @@ int32_t LayerFormat() { return System_IsColor16() ? kFormatR5G6B5 : kFormatDefau
 void Hide(int16_t object) { AdvObjectShow(object, 0); }
 
 // A full-screen quad of its own, so each layer object can be mapped separately.
+// The stack's objects are all alpha blended: the transitions, the ghost layer and the
+// overlays show through to what lies behind them.
 int16_t ScreenQuadObject(int16_t texture) {
-  return Object_Create2D(INDEXBUF_QUAD, Polygon_CreateRect(0.0f, 0.0f, 639.0f, 479.0f), texture);
+  const int16_t o = Object_Create2D(INDEXBUF_QUAD, Polygon_CreateRect(0.0f, 0.0f, 639.0f, 479.0f), texture);
+  Object_SetBlendMode(o, 2);
+  return o;
 }
 
-// The source is replaced by the picture (or a blank picture of the given size for
-// picture 0, or -1 for the layer) and copied into the VRAM texture. A picture the
-// texture manager could not load leaves the VRAM texture as it was: copying from
-// nothing would stop the game on an assertion.
-void ReplaceSource(int16_t* source, int16_t vram, int16_t picture, uint16_t blank_size, int32_t format) {
-  if (*source >= 0) Texture_Release(*source);
-  *source = picture > 0 ? Texture_LoadFile(picture, format) : Texture_CreateBlank(blank_size, blank_size, format);
-  if (*source < 0) {
+// The picture as a system-memory texture, or a blank picture of the given size for
+// picture 0; -1 (logged) when the texture manager could not give it. A picture of
+// another size counts as one that could not be loaded: no copy could take it.
+int16_t LoadPicture(int16_t picture, uint16_t size, int32_t format) {
+  const int16_t t = picture > 0 ? Texture_LoadFile(picture, format) : Texture_CreateBlank(size, size, format);
+  if (t < 0) {
     APP_LOG(0, "ADV: picture %d could not be loaded\n", picture);
-    return;
+    return -1;
   }
+  const uint16_t w = Texture_GetWidth(t), h = Texture_GetHeight(t);
+  if (w != size || h != size) {
+    APP_LOG(0, "ADV: picture %d is %u x %u, not %u x %u\n", picture, w, h, size, size);
+    Texture_Release(t);
+    return -1;
+  }
+  return t;
+}
+
+// The loaded texture becomes the source in place of the old one and is copied into
+// the VRAM texture (none while the slot textures are given up).
+void TakeSource(int16_t* source, int16_t vram, int16_t loaded) {
+  if (*source >= 0) Texture_Release(*source);
+  *source = loaded;
   if (vram >= 0 && GetTexturePointer(vram) && GetTexturePointer(vram)->in_use) ZizarezTexture_Copy(vram, *source);
+}
+
+// A picture that cannot be loaded changes nothing: the old source stays, and with it
+// what the VRAM texture shows and is restored from after a lost device.
+void ReplaceSource(int16_t* source, int16_t vram, int16_t picture, uint16_t blank_size, int32_t format) {
+  const int16_t loaded = LoadPicture(picture, blank_size, format);
+  if (loaded >= 0) TakeSource(source, vram, loaded);
 }
 
 void LoadLayerPicture(AdvSceneRecord& rec, int16_t picture) {
@@ -197,6 +220,7 @@ void Adv_CreateLayerObjects(AdvSceneRecord* record) {
       Polygon_Unlock(poly);
     }
     o = Object_Create2D(ib, poly, -1);
+    Object_SetBlendMode(o, 2);
     Object_SetCombineMode(o, 2);
     Hide(o);
   }
@@ -209,6 +233,8 @@ void Adv_CreateOverlay(AdvSceneRecord* record, int16_t overlay) {
   if (overlay < 0 || overlay >= ADV_OVERLAY_COUNT) return;
   const int16_t o = ScreenQuadObject(-1);
   record->overlay_object[overlay] = o;
+  // Vertex colour only, like the cover: the overlay has no picture of its own.
+  Object_SetCombineMode(o, 2);
   Object_SetColor(o, 0, 0, 0);
   Object_SetAlpha(o, 0);
   Object_SetFilter(o, 2);
@@ -340,7 +366,16 @@ int Adv_PrepareTransitionPicture(int16_t is_event, int16_t index) {
     return 0;
   }
   Adv_SetTransitionMode(1);
-  ReplaceSource(&rec->transition_texture, rec->transition_vram, picture, kLayerSize, LayerFormat());
+  const int16_t loaded = LoadPicture(picture, kLayerSize, LayerFormat());
+  if (loaded >= 0) {
+    TakeSource(&rec->transition_texture, rec->transition_vram, loaded);
+  } else {
+    // Without its picture the transition still runs its course, to the picture the
+    // layer shows: the layer keeps it, and the camera values, the count and the wait
+    // go as the script wrote them.
+    ZizarezTexture_Copy(rec->transition_texture, rec->layer_texture);
+    ZizarezTexture_Copy(rec->transition_vram, rec->transition_texture);
+  }
   rec->scenario.event_shown = is_event ? 1 : 0;
   if (is_event) System_MarkCgSeen(index);
   Object_SetTexture(rec->transition_object, rec->transition_vram);
@@ -496,8 +531,9 @@ void Adv_SetSlotPose(int16_t slot, int16_t pose) {
   // when the transition gives them back.
   const int16_t vram = rec->transition_mode ? int16_t{-1} : s->vram_texture_no;
   if (s->pair != 1) {
+    // A character without a table of its own keeps the picture it shows.
     const AdvPoseList list = Adv_GetPoseList(s->chara_no);
-    if (!list.pictures) return;
+    if (!list.has_table) return;
     if (pose < 0 || pose >= list.count) {
       APP_LOG(0, "ADV: character %d has no pose %d\n", s->chara_no, pose);
       return;
@@ -506,7 +542,7 @@ void Adv_SetSlotPose(int16_t slot, int16_t pose) {
     return;
   }
   const AdvPoseList list = Adv_GetPairPoseList(s->chara_no);
-  if (!list.pictures) return;
+  if (!list.has_table) return;
   if (pose < 0 || 2 * pose + 1 >= list.count) {
     APP_LOG(0, "ADV: character %d has no paired pose %d\n", s->chara_no, pose);
     return;

@@ -25,11 +25,13 @@ constexpr int ADV_OVERLAY_COUNT = 2;
 constexpr int ADV_PLATE_TEXTURES = 4;
 constexpr int ADV_CLOCK_TRIANGLES = 5;
 
-// A character's pictures by pose number; pictures null (count 0) when it has none.
-// A 0 entry is a blank picture.
+// A character's pictures by pose number; a 0 entry is a blank picture. A character
+// without a table gets the one shared empty list (every entry 0, has_table false),
+// never a null list.
 struct AdvPoseList {
   const int16_t* pictures;
   int16_t count;
+  bool has_table;
 };
 int16_t Adv_BgPicture(int16_t bg);           // -1 outside 0..127
 int16_t Adv_EventPicture(int16_t event);     // -1 outside 0..513

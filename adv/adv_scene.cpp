@@ -176,10 +176,9 @@ void ReapplyStoredState(AdvSceneRecord* record) {
   for (int16_t s = ADV_CHARA_SLOTS; s < ADV_SLOT_MAX; ++s) Adv_RestorePlateSlot(record, s);
   Adv_RestorePair(record, 0);
   Adv_RestorePair(record, 1);
-  if (st.scroll[0])
-    Adv_StartTextureScroll(record);
-  else if (st.wave[0])
-    Adv_StartTextureWave(record);
+  // A scroll may have started while a wave ran, so both can be stored running.
+  if (st.scroll[0]) Adv_StartTextureScroll(record);
+  if (st.wave[0]) Adv_StartTextureWave(record);
   if (st.shake[0]) Adv_StartShake(record);
   Adv_RestoreOverlay(record, 0);
   Adv_RestoreOverlay(record, 1);

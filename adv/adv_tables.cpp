@@ -177,10 +177,24 @@ constexpr CharaPoses kPairPoseLists[] = {
     {58, kPair4, std::size(kPair4)},
 };
 
+// The list of every character without a table of its own: picture 0 (a blank
+// picture) for every pose number any table has, so whoever reads a list needs no
+// case for a missing one.
+constexpr std::size_t Longest(const CharaPoses* lists, std::size_t n) {
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < n; ++i) longest = lists[i].count > longest ? lists[i].count : longest;
+  return longest;
+}
+constexpr std::size_t kEmptyLength =
+    Longest(kPoseLists, std::size(kPoseLists)) > Longest(kPairPoseLists, std::size(kPairPoseLists))
+        ? Longest(kPoseLists, std::size(kPoseLists))
+        : Longest(kPairPoseLists, std::size(kPairPoseLists));
+constexpr int16_t kEmptyPoses[kEmptyLength] = {};
+
 AdvPoseList Find(const CharaPoses* lists, std::size_t n, int16_t chara) {
   for (std::size_t i = 0; i < n; ++i)
-    if (lists[i].chara_no == chara) return {lists[i].pictures, static_cast<int16_t>(lists[i].count)};
-  return {nullptr, 0};
+    if (lists[i].chara_no == chara) return {lists[i].pictures, static_cast<int16_t>(lists[i].count), true};
+  return {kEmptyPoses, static_cast<int16_t>(kEmptyLength), false};
 }
 
 }  // namespace

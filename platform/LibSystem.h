@@ -25,7 +25,8 @@ class LibSystem {
   // Opens `file` (CP932) with the program the desktop associates with it, in
   // `folder` (the current folder when null or empty). Returns 1 when it was started;
   // otherwise shows "\"<file>\"\n<reason>\n\nコード: <code>" owned by `owner`, captioned
-  // with the game's title, and returns 0.
+  // with the game's title, and returns 0. With `restore` non-zero and the game window
+  // as owner, a minimised game window is restored either way.
   static int ShellOpen(const void* owner, int show, int restore, const char* file,
                        const char* parameters, const char* folder);
   // The explanation ShellOpen shows for a shell result code (CP932).
@@ -35,8 +36,11 @@ class LibSystem {
   // Returns 0 when the key exists, else 0x80070000 | the error's low 16 bits. When
   // the value is missing or does not fit in `size` bytes with its terminating zero,
   // *status becomes 1 and `folder` stays as it was; otherwise `folder` holds the text,
-  // terminated. *status is never cleared.
+  // terminated. A value that names a folder CP932 cannot hold exactly makes *status
+  // kInstallPathRefused, `folder` untouched: no other folder may be used in its place.
+  // *status is never cleared.
   static uint32_t ReadInstallPath(int* status, char* folder, size_t size);
+  static constexpr int kInstallPathRefused = 2;
 
   // printf into buffer (size bytes with the terminating zero), at most max_count
   // characters. Returns the number of characters written; -1 when the text was cut

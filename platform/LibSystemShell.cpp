@@ -9,6 +9,7 @@
 #include "host/os/shell.h"
 #include "host/os/text.h"
 #include "platform/LibSystem.h"
+#include "platform/LibWindow.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
   const char* f = file ? file : "";
   int result = host::shell::open(f, parameters ? parameters : "", where, show != 0);
 
-  // interim: restoring a minimised owner (restore non-zero) needs the window module,
-  // which is not there yet; until it is, there is no game window to restore.
-  (void)restore;
+  // The game window is the only one that can be restored; it comes back from the
+  // task bar whether or not the document could be opened.
+  if (restore && owner && owner == g_LibWindow.m_hWnd) g_LibWindow.Restore();
   if (result > 32) return 1;
 
   char text[1024];
@@ -71,6 +72,10 @@ uint32_t LibSystem::ReadInstallPath(int* status, char* folder, size_t size) {
   if (value.key_result != host::settings::kOk)
     return kErrorFacility | (value.key_result & 0xFFFFu);
 
+  if (value.refused) {
+    if (status) *status = kInstallPathRefused;
+    return 0;
+  }
   if (size > 0 && folder) {
     // A value that does not fit with its zero counts as missing: a cut folder would
     // name another place, an unterminated one would be read past its end.

@@ -228,6 +228,16 @@ void LibWindow::GetClientSize(int32_t* cw, int32_t* ch) const {
   *cw = s.w, *ch = s.h;
 }
 
+void LibWindow::Minimize() {
+  w::Backend& b = w::backend();
+  if (b.exists() && !b.is_minimized()) b.minimize();
+}
+
+void LibWindow::Restore() {
+  w::Backend& b = w::backend();
+  if (b.exists() && b.is_minimized()) b.restore();
+}
+
 int LibSystem::SetCursorFlags(int flags) {
   if (flags & 4) g_LibWindow.m_bShowCursor = 1;
   if (flags & 8) g_LibWindow.m_bShowCursor = 0;

@@ -58,6 +58,9 @@ class LibWindow {
   int IsCapsLockToggled() const;
   // The client area in pixels (0 x 0 when minimised or without a window).
   void GetClientSize(int32_t* w, int32_t* h) const;
+  // Minimises the window unless it already is; brings a minimised one back.
+  void Minimize();
+  void Restore();
 
  private:
   uint32_t m_nMessageExtra = 0;  // extra information of the message being dispatched

@@ -200,17 +200,20 @@ int CWaveStream::WaitEvents(uint32_t count) {
   std::vector<host::sync::Event*> events;
   for (uint32_t i = 0; i < count && i < m_pEvents.size(); ++i) events.push_back(m_pEvents[i].get());
   if (events.empty()) return -1;
+  const int wake = static_cast<int>(events.size());
+  events.push_back(&m_wake);
   for (;;) {
     const int i = host::sync::wait_any(events, kWaitSliceMs);
-    if (i >= 0) return i;
+    if (i >= 0 && i != wake) return i;
     if (PlaybackGone()) return -1;
   }
 }
 
 bool CWaveStream::WaitEvent(uint32_t index) {
   if (index >= m_pEvents.size()) return false;
+  host::sync::Event* const events[] = {m_pEvents[index].get(), &m_wake};
   for (;;) {
-    if (m_pEvents[index]->wait(kWaitSliceMs)) return true;
+    if (host::sync::wait_any(events, kWaitSliceMs) == 0) return true;
     if (PlaybackGone()) return false;
   }
 }
@@ -342,7 +345,7 @@ void CWaveStream::FadeOut() {
     volume -= step;
     if (volume < 1) {
       BaseDSound::SetVolume(m_pBuffer.get(), 0);
-      m_nState = kStopped;
+      SetStopped();
       return;
     }
     BaseDSound::SetVolume(m_pBuffer.get(), volume);
@@ -387,6 +390,7 @@ void CWaveStream::EndPlayback() {
 
 void CWaveStream::StartPlayThread(int loop, Routine routine) {
   m_bLoop = loop >= 0 ? 1 : 0;
+  m_wake.reset();  // a stop of the last playback is no stop of this one
   m_nState = kPlaying;
   ++m_nGeneration;
   m_pfnPlay = routine;
@@ -413,7 +417,7 @@ int CWaveStream::StartFade() {
     has_buffer = m_pBuffer != nullptr;
   }
   if (!has_buffer || m_nState != kPlaying) {
-    m_nState = kStopped;
+    SetStopped();
     return -1;
   }
   if (m_hFadeThread.joinable()) {
@@ -423,6 +427,11 @@ int CWaveStream::StartFade() {
   m_nFadeGeneration = m_nGeneration;
   m_hFadeThread = host::sync::Thread([this] { FadeThreadEntry(this); });
   return 0;
+}
+
+void CWaveStream::SetStopped() {
+  m_nState = kStopped;
+  m_wake.set();
 }
 
 uint32_t CWaveStream::WriteCursor() const {

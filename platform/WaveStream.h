@@ -72,6 +72,8 @@ class CWaveStream : public CWave {
   // The fade-out request: with a buffer and state 1 a fade thread starts (one per
   // playback) and 0 is returned; otherwise state 2 and -1.
   int StartFade();
+  // State 2, and the play thread's wait ends.
+  void SetStopped();
 
   // Read under the stream's lock, for owners and tests.
   uint32_t WriteCursor() const;
@@ -86,7 +88,8 @@ class CWaveStream : public CWave {
 
  protected:
   // Waits for one of events 0..count-1 in bounded slices; the index, or -1 when
-  // the playback should end (state no longer 1, or buffer or device gone).
+  // the playback should end (state no longer 1, or buffer or device gone; a state
+  // change ends the wait at once).
   int WaitEvents(uint32_t count);
   // Blocks for event `index` the same way; false when the playback should end.
   bool WaitEvent(uint32_t index);
@@ -111,6 +114,10 @@ class CWaveStream : public CWave {
   std::vector<uint8_t> m_pPcm;
   uint32_t m_nDrainCounter = 0;
   std::vector<std::unique_ptr<host::sync::Event>> m_pEvents;
+  // Set when the playback's state leaves "playing" (the fade's end, a stop before
+  // the buffer existed), so that the play thread's wait ends then and not at the
+  // next notification or slice: the owner's join waits for no more than that.
+  host::sync::Event m_wake{host::sync::Event::Reset::Auto};
   // The routines the thread entries run (the stream's virtual bodies by default).
   Routine m_pfnPlay = [](CWaveStream* s) { s->PlayThread(); };
   Routine m_pfnFade = [](CWaveStream* s) { s->FadeOut(); };

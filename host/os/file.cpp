@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <vector>
 
 #include "host/os/path.h"
 
@@ -36,6 +39,7 @@ uint32_t error_from_errno(int e, const std::string& native) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO:  // no regular file (open_regular)
     case EROFS:
     case ETXTBSY:
       return kAccessDenied;
@@ -75,6 +79,28 @@ mode_t current_umask() {
   return 022;
 }
 
+// Opens `native` and keeps the descriptor only when it is a regular file. The open
+// itself never waits: a FIFO would block it until a writer or reader came, and a
+// device would hand out bytes without end. On refusal returns -1 with errno set
+// (EISDIR for a folder, ENXIO for anything else that is no regular file).
+int open_regular(const std::string& native, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  const int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : ENXIO;
+  if (e != 0) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  // Regular files ignore the flag, but the descriptor may be handed to stdio.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 File::~File() { close(); }
@@ -95,8 +121,7 @@ File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/
   const std::string native = path::to_native(cp932_path);
   const bool reading = access & (kReadData | kGenericRead);
   const bool writing = access & (kWriteData | kAppendData | kGenericWrite);
-  int flags = O_CLOEXEC;
-  flags |= reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
+  int flags = reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
   // Append-only access: every write goes to the end.
   if ((access & kAppendData) && !(access & (kWriteData | kGenericWrite))) flags |= O_APPEND;
   switch (disposition) {
@@ -123,19 +148,11 @@ File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/
       set_error(error, kOtherBase + EINVAL);
       return File();
   }
-  int fd;
-  do {
-    fd = ::open(native.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // A folder is no file to read or write (Windows refuses it too), and neither is a
+  // FIFO, a device or a socket.
+  const int fd = open_regular(native, flags, 0666);
   if (fd < 0) {
     set_error(error, error_from_errno(errno, native));
-    return File();
-  }
-  // A folder is no file to read or write (Windows refuses it too).
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    set_error(error, kAccessDenied);
     return File();
   }
   set_error(error, kOk);
@@ -212,6 +229,14 @@ bool remove_file(std::string_view cp932_path) {
 }
 
 bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count) {
+  const auto* from = static_cast<const uint8_t*>(bytes);
+  return write_file_atomic(cp932_path, count, [from](uint64_t offset, void* buffer, size_t n) {
+    std::memcpy(buffer, from + offset, n);
+    return true;
+  });
+}
+
+bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPiece& fill, size_t piece) {
   const std::string native = path::to_native(cp932_path);
   const std::string folder = parent_of(native);
   size_t slash = native.rfind('/');
@@ -220,13 +245,33 @@ bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t co
 
   std::string temp = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "." +
                      name + ".tmp-XXXXXX";
+  // A FIFO, device or folder in the file's place is left alone, not replaced.
+  struct stat st;
+  const bool exists = ::stat(native.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return false;
+  }
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   // The new file gets the old one's permissions, or the usual ones for a new file
   // (mkostemp makes it private).
-  struct stat st;
-  mode_t mode = ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes, count) && ::fsync(fd) == 0;
+  mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
+  bool ok = ::fchmod(fd, mode) == 0;
+  if (ok && size > 0) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(piece, 1), size));
+    std::vector<uint8_t> buffer;
+    try {
+      buffer.resize(step);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    for (uint64_t at = 0; ok && at < size; at += step) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(step, size - at));
+      ok = fill(at, buffer.data(), n) && write_all(fd, buffer.data(), n);
+    }
+  }
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), native.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -242,9 +287,22 @@ bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t co
 }
 
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode) {
-  std::string m = mode ? mode : "rb";
-  m += 'e';  // close-on-exec, so spawned openers do not inherit game files
-  return std::fopen(path::to_native(cp932_path).c_str(), m.c_str());
+  const std::string m = mode ? mode : "rb";
+  int flags;
+  switch (m.empty() ? 'r' : m[0]) {
+    case 'r': flags = 0; break;
+    case 'w': flags = O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  const bool update = m.find('+') != std::string::npos;
+  flags |= update ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
+  // Close-on-exec (open_regular), so spawned openers do not inherit game files.
+  const int fd = open_regular(path::to_native(cp932_path), flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, m.c_str());
+  if (!f) ::close(fd);
+  return f;
 }
 
 bool append_text_mode(std::string_view cp932_path, std::string_view text) {
@@ -254,12 +312,60 @@ bool append_text_mode(std::string_view cp932_path, std::string_view text) {
     if (c == '\n') converted += '\r';
     converted += c;
   }
-  int fd = ::open(path::to_native(cp932_path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open_regular(path::to_native(cp932_path), O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (fd < 0) return false;
   // One write for the whole text, so appends from several callers never mix inside it.
   bool ok = write_all(fd, converted.data(), converted.size());
   ok = (::close(fd) == 0) && ok;
   return ok;
+}
+
+ReadStatus read_native_file(const std::string& native_path, size_t limit, std::string* out) {
+  out->clear();
+  const int fd = open_regular(native_path, O_RDONLY, 0);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+    return errno == EISDIR || errno == ENXIO ? ReadStatus::NotAFile : ReadStatus::Failed;
+  }
+  struct stat st;
+  ReadStatus status = ReadStatus::Ok;
+  if (::fstat(fd, &st) != 0) {
+    status = ReadStatus::Failed;
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    status = ReadStatus::TooLarge;
+  } else {
+    // One byte past the limit tells a file that grew since fstat from one that fits.
+    out->resize(static_cast<size_t>(st.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+      if (done == out->size()) {
+        if (out->size() > limit) break;
+        out->resize(std::min(limit + 1, out->size() * 2));
+      }
+      const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) status = ReadStatus::Failed;
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    if (status == ReadStatus::Ok && done > limit) status = ReadStatus::TooLarge;
+    out->resize(status == ReadStatus::Ok ? done : 0);
+  }
+  ::close(fd);
+  return status;
+}
+
+std::string describe(ReadStatus status, size_t limit) {
+  switch (status) {
+    case ReadStatus::Ok: return "was read";
+    case ReadStatus::Missing: return "cannot be read: there is no such file";
+    case ReadStatus::NotAFile: return "is no regular file (a folder, FIFO or device is not read)";
+    case ReadStatus::TooLarge: return "is larger than " + std::to_string(limit) + " bytes";
+    case ReadStatus::Failed: break;
+  }
+  return "cannot be read";
 }
 
 }  // namespace host::file

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,11 +85,31 @@ bool remove_file(std::string_view cp932_path);
 // the folder.
 bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count);
 
+// The same for contents made piece by piece, so that no size of file has to be held
+// in memory: fill(offset, buffer, count) puts bytes offset .. offset + count - 1 of
+// the new file into buffer, in order, at most `piece` bytes at a time. A false from
+// it abandons the replacement and leaves the old file as it was.
+using FillPiece = std::function<bool(uint64_t offset, void* buffer, size_t count)>;
+bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPiece& fill,
+                       size_t piece = size_t{1} << 16);
+
 // C stdio stream over the same path resolution (binary modes only).
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode);
 
 // Appends text as a C run-time text-mode stream would: every '\n' becomes "\r\n".
 // False when the file cannot be opened.
 bool append_text_mode(std::string_view cp932_path, std::string_view text);
+
+// Every open above, write_file_atomic included, refuses what is no regular file (a
+// folder, FIFO, device or socket) without waiting on it: File::open with
+// kAccessDenied, the others with false or null.
+
+// A whole file by its native path (the program's own inputs, named by environment
+// variables or in the user's configuration): only a regular file of at most `limit`
+// bytes is read.
+enum class ReadStatus { Ok, Missing, NotAFile, TooLarge, Failed };
+ReadStatus read_native_file(const std::string& native_path, size_t limit, std::string* out);
+// What a status says about the file, for messages: "<file> " + describe(...).
+std::string describe(ReadStatus status, size_t limit);
 
 }  // namespace host::file

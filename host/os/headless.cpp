@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/os/file.h"
+
 namespace host::headless {
 namespace {
 
@@ -50,22 +52,28 @@ std::optional<int64_t> parse_integer(std::string_view text) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  int base = 10;
+  uint64_t base = 10;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     base = 16;
     s.remove_prefix(2);
   }
-  if (s.empty() || s.size() > 16) return std::nullopt;
-  int64_t value = 0;
+  if (s.empty()) return std::nullopt;
+  // The magnitude is gathered unsigned and checked before each step, so no digit
+  // string can overflow it; the negative side holds one more than the positive.
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+  uint64_t value = 0;
   for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    uint64_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint64_t>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<uint64_t>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<uint64_t>(c - 'A' + 10);
     else return std::nullopt;
+    if (value > (limit - d) / base) return std::nullopt;
     value = value * base + d;
   }
-  return negative ? -value : value;
+  if (!negative) return static_cast<int64_t>(value);
+  // -(2^63) has no positive counterpart: negate in unsigned arithmetic.
+  return value == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(value);
 }
 
 bool parse_dump_spec(std::string_view spec, std::vector<DumpRequest>* out, std::string* error) {
@@ -215,6 +223,11 @@ bool parse_input_script(std::string_view text, std::string_view name, std::vecto
     ++line_no;
     const size_t before = events.size();
     std::string what;
+    if (end - start > kInputLineMaxBytes) {
+      *error = std::string(name) + ":" + std::to_string(line_no) + ": the line is longer than " +
+               std::to_string(kInputLineMaxBytes) + " bytes";
+      return false;
+    }
     if (!parse_input_line(text.substr(start, end - start), &events, &what)) {
       *error = std::string(name) + ":" + std::to_string(line_no) + ": " + what;
       return false;
@@ -226,6 +239,16 @@ bool parse_input_script(std::string_view text, std::string_view name, std::vecto
                    [](const InputEvent& a, const InputEvent& b) { return a.pass < b.pass; });
   *out = std::move(events);
   return true;
+}
+
+bool read_input_script(const std::string& native_file, std::vector<InputEvent>* out, std::string* error) {
+  std::string text;
+  const file::ReadStatus status = file::read_native_file(native_file, kInputScriptMaxBytes, &text);
+  if (status != file::ReadStatus::Ok) {
+    *error = native_file + " " + file::describe(status, kInputScriptMaxBytes);
+    return false;
+  }
+  return parse_input_script(text, native_file, out, error);
 }
 
 Options read_options() {

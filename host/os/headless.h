@@ -72,10 +72,19 @@ bool parse_dump_spec(std::string_view spec, std::vector<DumpRequest>* out, std::
 // place: the caller adds file:line).
 bool parse_input_line(std::string_view line, std::vector<InputEvent>* out, std::string* error);
 // A whole script; events sorted by pass (stable, so a pass keeps the file's order).
-// On false, *error is "<name>:<line>: <what>".
+// On false, *error is "<name>:<line>: <what>". A line may hold kInputLineMaxBytes.
 bool parse_input_script(std::string_view text, std::string_view name, std::vector<InputEvent>* out,
                         std::string* error);
-// Decimal or 0x-hexadecimal integer, the whole text; nothing on anything else.
+// The script file by its native path: a regular file of at most kInputScriptMaxBytes
+// (a FIFO or a device is refused, not waited on or read without end), parsed as
+// above. On false, *error names the file and what is wrong.
+bool read_input_script(const std::string& native_file, std::vector<InputEvent>* out, std::string* error);
+
+// Far beyond any real script (an event a frame for days, with comments).
+constexpr size_t kInputScriptMaxBytes = 16u << 20;
+constexpr size_t kInputLineMaxBytes = 4096;
+// Decimal or 0x-hexadecimal integer, the whole text; nothing on anything else or on a
+// value outside int64_t.
 std::optional<int64_t> parse_integer(std::string_view text);
 
 }  // namespace host::headless

@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "host/os/file.h"
 #include "host/os/text.h"
 
 namespace host::path {
 namespace {
+
+// A few hundred bytes in practice.
+constexpr size_t kUserDirsMaxBytes = 64 * 1024;
 
 bool exists(const std::string& native) {
   struct stat st;
@@ -73,7 +77,12 @@ std::optional<std::string> user_dirs_documents(const std::string& home) {
     config = x;
   else
     config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  // Read only when it is a regular file of sane size: a FIFO in its place would
+  // block the start-up, a device never end it. Otherwise it counts as missing.
+  std::string text;
+  if (file::read_native_file(config + "/user-dirs.dirs", kUserDirsMaxBytes, &text) != file::ReadStatus::Ok)
+    return std::nullopt;
+  std::istringstream in(text);
   std::string line;
   std::optional<std::string> value;
   const std::string_view key = "XDG_DOCUMENTS_DIR=";
@@ -128,18 +137,28 @@ std::string to_native(std::string_view cp932_path) {
 
 std::string from_native(std::string_view native_path) { return text::utf8_to_cp932(native_path); }
 
-std::string program_file() {
+std::optional<std::string> from_native_exact(std::string_view native_path) {
+  if (native_path.find('\\') != std::string_view::npos) return std::nullopt;
+  return text::utf8_to_cp932_exact(native_path);
+}
+
+std::string program_file(bool* refused) {
+  if (refused) *refused = false;
   std::vector<char> buf(4096);
   for (;;) {
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
     if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < buf.size()) return from_native(std::string_view(buf.data(), n));
+    if (static_cast<size_t>(n) < buf.size()) {
+      std::optional<std::string> file = from_native_exact(std::string_view(buf.data(), n));
+      if (!file && refused) *refused = true;
+      return file ? *file : std::string();
+    }
     buf.resize(buf.size() * 2);
   }
 }
 
-std::string program_folder() {
-  std::string file = program_file();
+std::string program_folder(bool* refused) {
+  std::string file = program_file(refused);
   size_t slash = file.rfind('/');  // CP932 trail bytes are never '/'
   if (slash == std::string::npos) return std::string();
   return file.substr(0, slash == 0 ? 1 : slash);
@@ -158,15 +177,21 @@ bool set_current_folder(std::string_view cp932_path) {
   return ::chdir(to_native(cp932_path).c_str()) == 0;
 }
 
-std::optional<std::string> documents_folder() {
+std::optional<std::string> documents_folder(bool* refused) {
+  if (refused) *refused = false;
   const char* home_env = std::getenv("HOME");
   if (!home_env || !*home_env) return std::nullopt;
   std::string home = home_env;
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   // A folder that is named but does not exist is passed over, like a missing one.
-  if (auto docs = user_dirs_documents(home); docs && is_directory(*docs)) return from_native(*docs);
-  if (std::string docs = home + "/Documents"; is_directory(docs)) return from_native(docs);
-  return from_native(home);
+  std::string chosen = home;
+  if (auto docs = user_dirs_documents(home); docs && is_directory(*docs))
+    chosen = *docs;
+  else if (std::string docs = home + "/Documents"; is_directory(docs))
+    chosen = docs;
+  std::optional<std::string> folder = from_native_exact(chosen);
+  if (!folder && refused) *refused = true;
+  return folder;
 }
 
 bool is_separator_at(std::string_view s, size_t i) {

@@ -16,13 +16,21 @@ namespace host::path {
 // relative to the process's current folder.
 std::string to_native(std::string_view cp932_path);
 
-// Native UTF-8 path -> CP932 (for paths that came from the system).
+// Native UTF-8 path -> CP932 (for paths that came from the system). Lossy, like
+// text::utf8_to_cp932.
 std::string from_native(std::string_view native_path);
 
+// The CP932 form of a native path only when to_native leads back to the same bytes:
+// nothing for a character CP932 cannot hold exactly (text::utf8_to_cp932_exact) and
+// for a '\', which the Windows form reads as a separator. A folder the program
+// keeps files in is taken this way, so that it never stands for another folder.
+std::optional<std::string> from_native_exact(std::string_view native_path);
+
 // The running program's file and folder, CP932, '/' separated; no trailing separator
-// on the folder.
-std::string program_file();
-std::string program_folder();
+// on the folder. Empty when the system does not tell, and when the path has no exact
+// CP932 form (from_native_exact); then *refused, when given, is set.
+std::string program_file(bool* refused = nullptr);
+std::string program_folder(bool* refused = nullptr);
 
 // The process's current folder (CP932) and a change of it. set_current_folder
 // returns false when the folder cannot be entered.
@@ -30,8 +38,11 @@ std::string current_folder();
 bool set_current_folder(std::string_view cp932_path);
 
 // The user's documents folder (CP932): XDG_DOCUMENTS_DIR from user-dirs.dirs, else
-// $HOME/Documents when it exists, else $HOME; nothing when HOME is unset.
-std::optional<std::string> documents_folder();
+// $HOME/Documents when it exists, else $HOME; nothing when HOME is unset. The folder
+// chosen so is the documents folder even when it has no exact CP932 form
+// (from_native_exact): then nothing is returned and *refused, when given, is set,
+// and the caller must not put another folder in its place.
+std::optional<std::string> documents_folder(bool* refused = nullptr);
 
 // True for '\' (outside a two-byte character) and '/'.
 bool is_separator_at(std::string_view s, size_t i);

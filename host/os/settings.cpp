@@ -1,8 +1,12 @@
 #include "host/os/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
+#include "host/os/file.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 
 namespace host::settings {
@@ -29,6 +33,42 @@ std::string registry_file() {
   return std::string();
 }
 
+// A value found: its text, or refused when it has no exact CP932 form.
+void Found(Value& v, std::string_view native) {
+  if (std::optional<std::string> cp932 = path::from_native_exact(native)) {
+    v.found = true;
+    v.text = std::move(*cp932);
+  } else {
+    v.refused = true;
+  }
+}
+
+// registry.ini whole, or nothing with a message when it is missing (quietly) or
+// cannot be taken: no regular file (a FIFO would block, a device never end),
+// too large, or with a line too long to be one of ours.
+std::optional<std::string> ReadRegistryFile(const std::string& file) {
+  std::string text;
+  const file::ReadStatus status = file::read_native_file(file, kFileMaxBytes, &text);
+  if (status == file::ReadStatus::Missing) return std::nullopt;
+  std::string why;
+  if (status != file::ReadStatus::Ok) {
+    why = file::describe(status, kFileMaxBytes);
+  } else {
+    for (size_t start = 0, line = 1; start < text.size(); ++line) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end - start > kLineMaxBytes) {
+        why = "line " + std::to_string(line) + " is longer than " + std::to_string(kLineMaxBytes) + " bytes";
+        break;
+      }
+      start = end + 1;
+    }
+    if (why.empty()) return text;
+  }
+  std::fprintf(stderr, "settings: %s %s; its values are not used\n", file.c_str(), why.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 Value read(std::string_view key, std::string_view name) {
@@ -36,16 +76,16 @@ Value read(std::string_view key, std::string_view name) {
   if (ascii_iequal(key, kInstallKey) && ascii_iequal(name, kInstallValue)) {
     if (const char* dir = std::getenv("TALVIN_INSTALL_DIR"); dir && *dir) {
       v.key_result = kOk;
-      v.found = true;
-      v.text = text::utf8_to_cp932(dir);
+      Found(v, dir);
       return v;
     }
   }
 
   const std::string file = registry_file();
   if (file.empty()) return v;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return v;
+  const std::optional<std::string> contents = ReadRegistryFile(file);
+  if (!contents) return v;
+  std::istringstream in(*contents);
 
   // The file is UTF-8; the names asked for are CP932.
   const std::string key_utf8 = text::cp932_to_utf8(key);
@@ -63,8 +103,7 @@ Value read(std::string_view key, std::string_view name) {
     if (!in_key) continue;
     size_t eq = l.find('=');
     if (eq == std::string_view::npos || !ascii_iequal(trim(l.substr(0, eq)), name_utf8)) continue;
-    v.found = true;
-    v.text = text::utf8_to_cp932(trim(l.substr(eq + 1)));
+    Found(v, trim(l.substr(eq + 1)));
     return v;  // the first value of that name counts
   }
   return v;

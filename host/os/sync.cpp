@@ -1,7 +1,10 @@
 #include "host/os/sync.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
+
+#include "host/os/lockstep.h"
 
 namespace host::sync {
 
@@ -10,6 +13,8 @@ struct WaitAnyWake {
   std::mutex mutex;
   std::condition_variable cv;
   bool woken = false;
+  // A caller that takes part in lockstep is woken through it instead of the cv.
+  host::lockstep::Participant* turns = nullptr;
 };
 
 // The node a wait_any caller hangs into one event's list. Lock order: an event's
@@ -29,7 +34,10 @@ void Event::set() {
   for (Waiter* w = waiters_; w; w = w->next) {
     std::lock_guard<std::mutex> wl(w->wake->mutex);
     w->wake->woken = true;
-    w->wake->cv.notify_one();
+    if (w->wake->turns)
+      host::lockstep::wake(w->wake->turns);
+    else
+      w->wake->cv.notify_one();
   }
 }
 
@@ -65,7 +73,18 @@ int wait_any(std::span<Event* const> events, uint32_t timeout_ms) {
   int result = scan();
   if (result != kTimeout || timeout_ms == 0 || events.empty()) return result;
 
+  // The main thread under lockstep lets the others run and moves the clock until
+  // one of the events is set.
+  if (host::lockstep::is_main()) {
+    host::lockstep::wait([&] { return (result = scan()) != kTimeout; }, timeout_ms);
+    return result;
+  }
+  host::lockstep::Participant* const turns = host::lockstep::self();
+  std::optional<uint32_t> virtual_deadline;
+  if (turns && timeout_ms != kInfinite) virtual_deadline = host::lockstep::now() + timeout_ms;
+
   WaitAnyWake wake;
+  wake.turns = turns;
   std::vector<Event::Waiter> nodes(events.size());
   for (size_t i = 0; i < events.size(); ++i) {
     std::lock_guard<std::mutex> lock(events[i]->mutex_);
@@ -83,6 +102,11 @@ int wait_any(std::span<Event* const> events, uint32_t timeout_ms) {
     }
     result = scan();
     if (result != kTimeout) break;
+    if (turns) {
+      if (virtual_deadline && host::lockstep::reached(*virtual_deadline)) break;
+      host::lockstep::block(turns, virtual_deadline);
+      continue;
+    }
     std::unique_lock<std::mutex> lock(wake.mutex);
     if (timeout_ms == kInfinite) {
       wake.cv.wait(lock, [&] { return wake.woken; });
@@ -100,32 +124,47 @@ int wait_any(std::span<Event* const> events, uint32_t timeout_ms) {
   return result;
 }
 
-Thread::Thread(std::function<void()> body) : done_(std::make_shared<Done>()) {
-  thread_ = std::thread([done = done_, body = std::move(body)] {
+Thread::Thread(std::function<void()> body)
+    : done_(std::make_shared<Done>()), turns_(host::lockstep::enroll()) {
+  thread_ = std::thread([done = done_, turns = turns_, body = std::move(body)] {
+    if (turns) host::lockstep::begin(turns.get());
     body();
-    std::lock_guard<std::mutex> lock(done->mutex);
-    done->done = true;
-    done->cv.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(done->mutex);
+      done->done = true;
+      done->cv.notify_all();
+    }
+    if (turns) host::lockstep::end(turns.get());
   });
 }
 
 Thread::~Thread() {
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) join();
 }
 
 Thread::Thread(Thread&& other) noexcept = default;
 
 Thread& Thread::operator=(Thread&& other) noexcept {
   if (this != &other) {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) join();
     thread_ = std::move(other.thread_);
     done_ = std::move(other.done_);
+    turns_ = std::move(other.turns_);
   }
   return *this;
 }
 
 bool Thread::join(uint32_t timeout_ms) {
   if (!thread_.joinable()) return false;
+  // A thread in lockstep ends only in its turns, which this wait hands out.
+  if (turns_) {
+    const std::optional<bool> ended = host::lockstep::wait([this] { return finished(); }, timeout_ms);
+    if (ended) {
+      if (!*ended) return false;
+      thread_.join();
+      return true;
+    }
+  }
   if (timeout_ms != kInfinite) {
     std::unique_lock<std::mutex> lock(done_->mutex);
     if (!done_->cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return done_->done; }))

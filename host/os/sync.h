@@ -9,6 +9,10 @@
 #include <span>
 #include <thread>
 
+namespace host::lockstep {
+struct Participant;
+}
+
 namespace host::sync {
 
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
@@ -40,10 +44,13 @@ class Event {
 };
 
 // Waits until one of the events is set; returns the lowest index among those set
-// (consuming it when auto-reset), or kTimeout.
+// (consuming it when auto-reset), or kTimeout. Under lockstep the time limit is
+// virtual time.
 int wait_any(std::span<Event* const> events, uint32_t timeout_ms);
 
-// A joinable thread whose join can time out.
+// A joinable thread whose join can time out. Started while lockstep is on
+// (host/os/lockstep.h), it runs only in its turns, and its waits and joins count
+// virtual time.
 class Thread {
  public:
   Thread() = default;
@@ -64,6 +71,7 @@ class Thread {
     bool done = false;
   };
   std::shared_ptr<Done> done_;
+  std::shared_ptr<host::lockstep::Participant> turns_;
   std::thread thread_;
 };
 

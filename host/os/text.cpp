@@ -144,6 +144,12 @@ std::string utf8_to_cp932(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> utf8_to_cp932_exact(std::string_view utf8) {
+  std::string cp932 = utf8_to_cp932(utf8);
+  if (cp932_to_utf8(cp932) != utf8) return std::nullopt;
+  return cp932;
+}
+
 char32_t cp932_code_to_unicode(uint32_t code) {
   char bytes[2];
   size_t n;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ std::string cp932_to_utf8(std::string_view cp932);
 
 // UTF-8 -> CP932. Lenient: a character CP932 cannot hold becomes '?'.
 std::string utf8_to_cp932(std::string_view utf8);
+
+// UTF-8 -> CP932 only when converting back gives the same UTF-8: nothing when a
+// character has no CP932 form ("é", an emoji, invalid UTF-8) or shares its CP932
+// form with another character (U+301C and U+FF5E both become 81 60, "¥" becomes
+// 5C). Where the text names something, a lossy form would name something else.
+std::optional<std::string> utf8_to_cp932_exact(std::string_view utf8);
 
 // A glyph code as the font takes it: a single byte (< 0x100) or lead << 8 | trail.
 // Returns 0 when the code is no CP932 character.

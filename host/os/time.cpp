@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "host/os/lockstep.h"
+
 namespace host::time {
 namespace {
 
@@ -46,25 +48,17 @@ PassClock::PassClock(uint32_t start) : now_(start), start_(start), main_(std::th
 bool PassClock::on_main_thread() const { return std::this_thread::get_id() == main_; }
 
 uint32_t PassClock::now_ms() {
-  if (free_.load()) return free_base_ + (system_clock().now_ms() - free_wall_start_);
   if (!on_main_thread()) return now_.load();
   return now_.fetch_add(1);
 }
 
 void PassClock::sleep_ms(uint32_t ms) {
-  if (free_.load()) return system_clock().sleep_ms(ms);
   if (on_main_thread()) {
     now_.fetch_add(ms);
     return;
   }
+  if (lockstep::self()) return lockstep::sleep(ms);
   system_clock().sleep_ms(ms < 1 ? ms : 1);
-}
-
-void PassClock::run_free() {
-  if (free_.load()) return;
-  free_base_ = now_.load();
-  free_wall_start_ = system_clock().now_ms();
-  free_.store(true);
 }
 
 void PassClock::begin_pass(uint32_t n, uint32_t frame_ms) {

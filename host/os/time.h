@@ -35,8 +35,10 @@ class FakeClock : public Clock {
 // The virtual clock of a headless run. Time moves only on the main thread: by the
 // main loop at every pass (begin_pass), by one millisecond at each read there (so a
 // loop that waits for time to pass ends) and by a sleep there (which returns at once).
-// Other threads read it without moving it and really sleep (at most 1 ms per call, so
-// a thread waiting for virtual time keeps up with it without spinning).
+// Other threads read it without moving it. A thread in lockstep (host/os/lockstep.h)
+// sleeps until the main thread has moved it far enough; any other thread really
+// sleeps (at most 1 ms per call, so a thread waiting for virtual time keeps up with
+// it without spinning).
 class PassClock : public Clock {
  public:
   // The thread that calls the constructor is the main thread.
@@ -45,15 +47,11 @@ class PassClock : public Clock {
   void sleep_ms(uint32_t ms) override;
   // Pass n starts at start + n x frame_ms, or later when the last pass ran past it.
   void begin_pass(uint32_t n, uint32_t frame_ms);
-  // From now on time follows the wall clock on every thread. The shutdown waits for
-  // sound threads that count time while the main thread is blocked in a join.
-  void run_free();
+  // The time, on any thread, without moving it.
+  uint32_t peek_ms() const { return now_.load(); }
 
  private:
   bool on_main_thread() const;
-  std::atomic<bool> free_{false};
-  uint32_t free_base_ = 0;       // the pass time when it began to run free
-  uint32_t free_wall_start_ = 0;
   std::atomic<uint32_t> now_;
   const uint32_t start_;
   const std::thread::id main_;

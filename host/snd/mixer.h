@@ -84,8 +84,6 @@ class NullOutput : public Output {
   const char* name() const override { return "null"; }
   // Mixes the frames due since the last pump; returns how many.
   size_t pump();
-  // Starts the mixing thread of an output made without one (nothing when it runs).
-  void start_thread();
 
  private:
   void run();

@@ -64,10 +64,6 @@ size_t NullOutput::pump() {
   return frames;
 }
 
-void NullOutput::start_thread() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-}
-
 void NullOutput::run() {
   for (;;) {
     {
@@ -117,8 +113,8 @@ void SdlOutput::callback(void* self, uint8_t* stream, int len) {
 std::unique_ptr<Output> open_output(Mixer& mixer, OutputKind kind) {
   if (kind == OutputKind::Manual) return nullptr;
   if (kind == OutputKind::Auto && host::headless::enabled()) {
-    // Mixed once a pass by the main loop, so that sound moves with the virtual clock
-    // in the same steps every run.
+    // Mixed by the main thread (once a pass, and while it waits for a sound thread),
+    // so that sound moves with the virtual clock in the same steps every run.
     auto paced = std::make_unique<NullOutput>(mixer, false);
     g_paced = paced.get();
     return paced;
@@ -130,9 +126,5 @@ std::unique_ptr<Output> open_output(Mixer& mixer, OutputKind kind) {
 }
 
 size_t pump_paced_output() { return g_paced ? g_paced->pump() : 0; }
-
-void free_run_paced_output() {
-  if (g_paced) g_paced->start_thread();
-}
 
 }  // namespace host::snd

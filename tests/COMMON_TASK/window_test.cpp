@@ -4,6 +4,7 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
+#include "host/os/dialog.h"
 #include "tests/COMMON_TASK/widgets_fixture.h"
 
 namespace {
@@ -240,6 +241,26 @@ TEST_F(WindowTest, ItemTextureSlots) {
   Window_SetItemTexture(-1, pic);  // nothing
   for (int k = 2; k < WINDOW_KOUMOKU_TEXTURE_MAX; ++k) Window_AddItemTexture(pic, 1);
   EXPECT_EQ(Window_AddItemTexture(pic, 1), WINDOW_KOUMOKU_TEXTURE_MAX);
+}
+
+TEST_F(WindowTest, APictureThatCouldNotBeReadTakesItsSlotWithoutACopy) {
+  host::dialog::RecordBackend boxes;
+  host::dialog::set_backend(&boxes);
+  const int16_t missing = Window_LoadItemTexture(9999);  // not in the archive
+  ASSERT_GE(missing, 0);
+  ASSERT_LT(missing, WINDOW_KOUMOKU_TEXTURE_MAX);
+  EXPECT_EQ(Window_GetItemTexture(missing), -1);
+  EXPECT_EQ(Window_GetItemDrawTexture(missing), -1);
+  // What the screens build on the slot is made all the same.
+  const int16_t w = Window_Create();
+  EXPECT_GE(Window_AddPart(w, 0, {0, 4}, {40, 32}, {0, 0}, missing), 0);
+  Window_SetItemTexture(missing, Texture_LoadFile(221, -1));
+  // The next slot gets its copy as before.
+  const int16_t good = Window_LoadItemTexture(221);
+  EXPECT_EQ(good, missing + 1);
+  EXPECT_NE(GetTexturePointer(Window_GetItemDrawTexture(good)), nullptr);
+  EXPECT_EQ(boxes.count(), 0u);
+  host::dialog::set_backend(nullptr);
 }
 
 TEST_F(WindowTest, FixedSlotKeepsItsSourceButShowsTheNewPicture) {

@@ -9,6 +9,7 @@
 #include "OBJECT/render.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "platform/AppLog.h"
 #include "platform/CVFS.h"
 #include "platform/LibD3D.h"
 
@@ -26,7 +27,9 @@ void Observe(int is_end) {
     g_draw_end();
 }
 
-void ReleaseGraphics() {
+}  // namespace
+
+void release_graphics() {
   Texture_FreeAll();
   Polygon_FreeAll();
   IndexBuf_FreeAll();
@@ -35,8 +38,6 @@ void ReleaseGraphics() {
   Polygon_ReleaseFixed();
   IndexBuf_ReleaseFixed();
 }
-
-}  // namespace
 
 Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
   Bytes b(18, 0);
@@ -68,7 +69,7 @@ uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y) {
   }
 }
 
-GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps) {
+void write_picture_archive(const TempDir& dir, const std::map<int, Bytes>& pictures) {
   std::map<int, Bytes> all = pictures;
   for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}})
     all.emplace(no, tga(size, size, [no = no](uint32_t x, uint32_t y) {
@@ -76,7 +77,11 @@ GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps
                 }));
   std::vector<Bytes> entries(static_cast<size_t>(all.rbegin()->first) + 1);
   for (const auto& [no, bytes] : all) entries[static_cast<size_t>(no)] = bytes;
-  write_archive(dir_, 1, build_archive(entries));
+  write_archive(dir, 1, build_archive(entries));
+}
+
+GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps) {
+  write_picture_archive(dir_, pictures);
   cwd_ = std::make_unique<ScopedCwd>(dir_.path());
 
   gfx_ = host::gfx::Gfx::create(caps);
@@ -97,7 +102,7 @@ GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps
 GfxRig::~GfxRig() {
   Object_SetDrawMarkObserver(nullptr);
   g_draw_end = nullptr;
-  ReleaseGraphics();
+  release_graphics();
   CVFS::Release();
   g_lpD3DDevice = nullptr;
   if (device_) device_->release();
@@ -118,8 +123,37 @@ std::vector<uint32_t> GfxRig::frame() const {
 int GfxRig::draws() const { return g_draws; }
 void GfxRig::on_draw_end(void (*hook)()) { g_draw_end = hook; }
 
+bool LoseAndRestore(host::gfx::Device* device) {
+  device->simulate_loss();
+  Texture_ReleaseVram();
+  CVFS::Release();
+  host::gfx::PresentParams pp;
+  pp.back_buffer_width = 640;
+  pp.back_buffer_height = 480;
+  const bool ok = device->reset(pp) == host::gfx::Result::Ok;
+  CVFS::Create(device, 640, 480);
+  Texture_RestoreVram();
+  return ok;
+}
+
+namespace {
+std::string* g_log_lines = nullptr;
+}  // namespace
+
+LogLines::LogLines() {
+  g_log_lines = &text_;
+  CAppLog::SetObserver([](int level, const char* text) {
+    if (level == 0 && g_log_lines) *g_log_lines += text;
+  });
+}
+
+LogLines::~LogLines() {
+  CAppLog::SetObserver(nullptr);
+  g_log_lines = nullptr;
+}
+
 void RestartGraphics() {
-  ReleaseGraphics();
+  release_graphics();
   Object_Init();
   IndexBuf_ClearFixed();
   Polygon_ClearFixed();

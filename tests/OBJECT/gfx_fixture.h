@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -19,6 +20,9 @@ Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_
 
 // The system pictures (cursor 6188, bar 24599, panel 184) as the rig writes them.
 uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y);
+
+// Writes dir/DATA/data01 with the system pictures and `pictures` (entries by number).
+void write_picture_archive(const TempDir& dir, const std::map<int, Bytes>& pictures);
 
 class GfxRig {
  public:
@@ -50,5 +54,25 @@ class GfxRig {
 // Releases everything the graphics managers hold and starts them again as start-up
 // and the first scene set-up do (the system objects, quads, lists and textures).
 void RestartGraphics();
+// Releases everything the graphics managers hold (before their device goes).
+void release_graphics();
+
+// A lost device and its reset, in the device layer's order: the VRAM textures are
+// released and rebuilt from their restore sources. False when the reset failed.
+bool LoseAndRestore(host::gfx::Device* device);
+
+// The level-0 log lines written while it lives, one string for all of them.
+class LogLines {
+ public:
+  LogLines();
+  ~LogLines();
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace test

@@ -24,8 +24,10 @@ std::vector<uint32_t> read_png_file(const std::string& path, uint32_t* w, uint32
   return pic.argb;
 }
 
+std::string golden_file(const std::string& name) { return std::string(TALVIN_GOLDEN_DIR) + "/" + name + ".png"; }
+
 std::string compare_golden(const std::string& name, const std::vector<uint32_t>& frame) {
-  const std::string path = std::string(TALVIN_GOLDEN_DIR) + "/" + name + ".png";
+  const std::string path = golden_file(name);
   const char* update = std::getenv("TALVIN_UPDATE_GOLDENS");
   if (update && std::string(update) == "1") {
     std::filesystem::create_directories(TALVIN_GOLDEN_DIR);

@@ -12,6 +12,8 @@ namespace test {
 bool write_png_file(const std::string& path, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h);
 // Empty when the file is missing or unreadable.
 std::vector<uint32_t> read_png_file(const std::string& path, uint32_t* w, uint32_t* h);
+// The path of tests/golden/<name>.png.
+std::string golden_file(const std::string& name);
 // "" on a match, else a description of the difference.
 std::string compare_golden(const std::string& name, const std::vector<uint32_t>& frame);
 

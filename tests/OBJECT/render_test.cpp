@@ -12,6 +12,7 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
+#include "host/os/window.h"
 #include "platform/CVFS.h"
 #include "platform/LibD3D.h"
 #include "tests/OBJECT/gfx_fixture.h"
@@ -58,18 +59,26 @@ class RenderTest : public ::testing::Test {
     return n;
   }
   // The device layer's order around a reset, with a loss first.
-  void LoseAndRestore() {
-    Device()->simulate_loss();
-    Texture_ReleaseVram();
-    CVFS::Release();
-    host::gfx::PresentParams pp;
-    pp.back_buffer_width = 640;
-    pp.back_buffer_height = 480;
-    ASSERT_EQ(Device()->reset(pp), host::gfx::Result::Ok);
-    CVFS::Create(Device(), 640, 480);
-    Texture_RestoreVram();
-  }
+  void LoseAndRestore() { ASSERT_TRUE(test::LoseAndRestore(Device())); }
   host::gfx::Device* Device() const { return rig_->device(); }
+  // Level 0 of a system-memory texture in the game's 32-bit format.
+  static uint32_t TexturePixel(int16_t n, int x, int y) {
+    const TextureRecord* r = GetTexturePointer(n);
+    host::gfx::LockedRect lr;
+    if (!r || !r->texture || r->texture->lock(0, &lr) != host::gfx::Result::Ok) return 0xDEADBEEFu;
+    const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + y * lr.pitch)[x];
+    r->texture->unlock(0);
+    return v;
+  }
+  static void FillTexture(int16_t n, uint32_t colour) {
+    const TextureRecord* r = GetTexturePointer(n);
+    host::gfx::LockedRect lr;
+    ASSERT_TRUE(r && r->texture && r->texture->lock(0, &lr) == host::gfx::Result::Ok);
+    for (int y = 0; y < r->height; ++y)
+      for (int x = 0; x < r->width; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = colour;
+    r->texture->unlock(0);
+  }
 
   host::dialog::RecordBackend boxes_;
   std::unique_ptr<test::GfxRig> rig_;
@@ -303,24 +312,100 @@ TEST_F(RenderTest, InvalidNumbersAndRefusedCopiesAreReported) {
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_NE(boxes_.text_utf8(0).find("texture_no < TEXTURE_KANRI_MAX"), std::string::npos);
   boxes_.push_answer(host::dialog::kIgnore);
-  EXPECT_EQ(GetTexturePointer(-1), nullptr);
+  EXPECT_EQ(GetTexturePointer(-2), nullptr);
   EXPECT_NE(boxes_.text_utf8(1).find("exp=[false]"), std::string::npos);
+  // -1, what a failed creation hands on, finds nothing without a box.
+  EXPECT_EQ(GetTexturePointer(-1), nullptr);
+  EXPECT_EQ(Texture_GetWidth(-1), 0);
+  EXPECT_EQ(boxes_.count(), 2u);
 
+  // Copies that name a record which is no texture are the program's own errors.
   const int16_t big = Texture_LoadFile(kQuads, -1), small = Texture_LoadFile(kSmall, -1);
+  const int16_t released = Texture_CreateBlank(64, 64, -1);
+  Texture_Release(released);
   boxes_.push_answer(host::dialog::kIgnore);
-  ZizarezTexture_Copy(small, big);  // size error: assertion, nothing copied
-  EXPECT_EQ(boxes_.count(), 3u);
-  EXPECT_EQ(GetTexturePointer(small)->file_no, kSmall);
+  ZizarezTexture_Copy(big, released);
+  EXPECT_NE(boxes_.text_utf8(2).find("exp=[false]"), std::string::npos);
+  boxes_.push_answer(host::dialog::kIgnore);
+  ZizarezTexture_Copy(-3, big);
+  EXPECT_NE(boxes_.text_utf8(3).find("saki_texture_p && saki_texture_p->texture"), std::string::npos);
+  boxes_.push_answer(host::dialog::kIgnore);
+  Texture_CopyRect(big, {0, 0}, released, {0, 0, 8, 8});
+  EXPECT_NE(boxes_.text_utf8(4).find("moto_texture_p && moto_texture_p->texture"), std::string::npos);
   ZizarezTexture_Copy(small, small);
-  EXPECT_EQ(boxes_.count(), 3u);
+  EXPECT_EQ(boxes_.count(), 5u);
 
   const int16_t vram = Texture_Create(64, 64, TEXTURE_POOL_DEFAULT);
   const int16_t vram2 = Texture_Create(64, 64, TEXTURE_POOL_DEFAULT);
   EXPECT_EQ(Texture_SetRestore(vram, vram2), -1);
-  EXPECT_EQ(boxes_.text_utf8(3), "システムテクスチャにレスト設定は不可！");
+  EXPECT_EQ(boxes_.text_utf8(5), "システムテクスチャにレスト設定は不可！");
   // A rectangle outside the source is refused by the device: the kind-4 box.
   Texture_CopyRect(vram, {0, 0}, big, {0, 0, 65, 65});
-  EXPECT_EQ(boxes_.text_utf8(4), "CopyRect失敗！type = 4");
+  EXPECT_EQ(boxes_.text_utf8(6), "CopyRect失敗！type = 4");
+}
+
+TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
+  test::LogLines log;
+  constexpr int kNotInArchive = 600;
+  struct Case {
+    const char* name;
+    int16_t (*source)();
+    bool into_nothing;  // the destination is -1 instead of the marked texture
+    bool rect;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"whole copy of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false, false,
+       "skipped: texture -1 -> "},
+      {"whole copy of a picture of another size", [] { return Texture_LoadFile(kSmall, -1); }, false, false,
+       "size error"},
+      {"whole copy into nothing", [] { return Texture_LoadFile(kQuads, -1); }, true, false, "-> -1"},
+      {"rectangle of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false, true,
+       "Texture_CopyRect skipped"},
+      {"rectangle into nothing", [] { return Texture_LoadFile(kQuads, -1); }, true, true, "Texture_CopyRect skipped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const int16_t marked = Texture_CreateBlank(64, 64, -1);
+    FillTexture(marked, 0xFF112233u);
+    const int16_t src = c.source();
+    const int16_t dst = c.into_nothing ? int16_t{-1} : marked;
+    if (c.rect)
+      Texture_CopyRect(dst, {0, 0}, src, {0, 0, 16, 16});
+    else
+      ZizarezTexture_Copy(dst, src);
+    EXPECT_EQ(boxes_.count(), 0u);
+    EXPECT_EQ(TexturePixel(marked, 0, 0), 0xFF112233u);
+    EXPECT_EQ(TexturePixel(marked, 63, 63), 0xFF112233u);
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+    Texture_Release(marked);
+    Texture_Release(src);
+  }
+
+  // A VRAM texture while the device is lost has no Direct3D texture: a copy into it
+  // waits for the restore instead of stopping the game.
+  const int16_t vram = Texture_LoadFileVram(kQuads, -1);
+  Device()->simulate_loss();
+  Texture_ReleaseVram();
+  ZizarezTexture_Copy(vram, Texture_LoadFile(kQuads, -1));
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(RenderTest, ASystemPictureMissingOrOfAnotherSizeLeavesItsTextureClear) {
+  rig_.reset();
+  std::map<int, test::Bytes> pictures = Pictures();
+  pictures[6188] = {};                                                         // the cursor is missing
+  pictures[184] = test::tga(48, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });  // the panel is too small
+  rig_ = std::make_unique<test::GfxRig>(pictures);
+  EXPECT_EQ(boxes_.count(), 0u);
+  for (int16_t n : {-10, -11, -12, -13, -14, -15}) {
+    ASSERT_NE(GetTexturePointer(n)->texture, nullptr) << n;
+    EXPECT_EQ(GetTexturePointer(n)->in_use, 1) << n;
+  }
+  EXPECT_EQ(TexturePixel(-11, 5, 10), 0u);
+  EXPECT_EQ(TexturePixel(-15, 5, 10), 0u);
+  EXPECT_EQ(TexturePixel(-13, 5, 10), test::system_picture_pixel(24599, 5, 10));
 }
 
 TEST_F(RenderTest, DeviceLossRestoresEveryVramTexture) {
@@ -353,6 +438,22 @@ TEST_F(RenderTest, LostDeviceDrawsNothingAndNotResetResets) {
   Object_RenderFrame();
   EXPECT_EQ(rig_->presented(), presented);
   EXPECT_EQ(rig_->draws(), 0);
+}
+
+TEST_F(RenderTest, LostDeviceMinimisesTheFullScreenWindowOnly) {
+  host::window::ScriptedBackend window;
+  ASSERT_TRUE(window.create("", 0, 0, 640, 480));
+  host::window::set_backend(&window);
+  const int32_t mode = g_nWindowMode;
+  for (const int32_t windowed : {0, 1}) {
+    window.restore();
+    g_nWindowMode = windowed;
+    Device()->simulate_loss();
+    Object_RenderFrame();
+    EXPECT_EQ(window.is_minimized(), windowed == 0) << windowed;
+  }
+  g_nWindowMode = mode;
+  host::window::set_backend(nullptr);
 }
 
 }  // namespace

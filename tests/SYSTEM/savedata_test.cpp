@@ -1,6 +1,7 @@
 // The save file against real files in a per-test home folder: first start, damaged
 // and short files, slot offsets, the save/load round trip, an interrupted replace,
 // refused slots, failed reads, marker files, folders and the two story tables.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
@@ -27,12 +30,41 @@ void RecordLevel0(int level, const char* text) {
   if (level == 0) g_level0_lines.emplace_back(text);
 }
 
-// A replace that dies after the temporary file was written, before the rename.
-bool CrashBeforeRename(std::string_view cp932_path, const void* bytes, size_t count) {
+// A replace that dies halfway through the temporary file, before the rename.
+bool CrashBeforeRename(std::string_view cp932_path, uint64_t size, const host::file::FillPiece& fill) {
   std::ofstream temp(host::path::to_native(cp932_path) + ".tmp-crashed", std::ios::binary);
-  temp.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count / 2));
+  std::vector<char> half(static_cast<size_t>(size / 2));
+  if (fill(0, half.data(), half.size())) temp.write(half.data(), static_cast<std::streamsize>(half.size()));
   errno = EIO;
   return false;
+}
+
+// The process's resident memory in bytes, now and at its peak since the last
+// ResetPeakMemory (the kernel's high-water mark), from /proc/self/status.
+uint64_t StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
+  return 0;
+}
+uint64_t ResidentBytes() { return StatusKb("VmRSS:") * 1024; }
+uint64_t PeakResidentBytes() { return StatusKb("VmHWM:") * 1024; }
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+// How much the resident memory rose above its level at the start while f ran.
+template <class F>
+uint64_t PeakGrowth(F f) {
+  EXPECT_TRUE(ResetPeakMemory()) << "the kernel's peak-memory reset is needed";
+  const uint64_t before = ResidentBytes();
+  f();
+  const uint64_t peak = PeakResidentBytes();
+  return peak > before ? peak - before : 0;
 }
 
 bool FixedTime(SaveDataLocalTime* out) {
@@ -169,25 +201,44 @@ TEST_F(SaveTest, StartUpReadsTheSystemSaveAndRefusesADamagedOne) {
 }
 
 TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
-  test::TempDir home;
-  test::SaveFileImage image;
-  SystemSave sys = test::default_system_save();
-  sys.magic = 0;
-  image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
-  // The install folder is found by the voice archive's data file; the tables keep
-  // their boxes out of the run.
-  home.write("install/DATA/data04.gd", "");
-  test::TableFixture{}.write(home, "install");
-  const std::string out = home.path() + "/out.txt";
-  const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
-                              "/no-config' XDG_RUNTIME_DIR='" + home.path() + "' TALVIN_INSTALL_DIR='" +
-                              home.path() + "/install' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM
-                              "' >'" + out + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::vector<uint8_t> text = test::read_file(out);
-  EXPECT_NE(std::string(text.begin(), text.end()).find("セーブデータが壊れています"), std::string::npos);
+  struct Case {
+    const char* name;
+    uint16_t magic;
+    uint64_t size;  // the file's length: the layout, or far more with a sparse tail
+  };
+  const Case cases[] = {
+      {"other magic", 0, SAVE_FILE_SIZE},
+      {"far longer than the layout", SYSTEM_SAVE_MAGIC, uint64_t{1} << 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir home;
+    test::SaveFileImage image;
+    SystemSave sys = test::default_system_save();
+    sys.magic = c.magic;
+    const std::string file = image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
+    std::filesystem::resize_file(file, c.size);
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    // The install folder is found by the voice archive's data file; the tables keep
+    // their boxes out of the run.
+    home.write("install/DATA/data04.gd", "");
+    test::TableFixture{}.write(home, "install");
+    const std::string out = home.path() + "/out.txt";
+    const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
+                                "/no-config' XDG_RUNTIME_DIR='" + home.path() + "' TALVIN_INSTALL_DIR='" +
+                                home.path() + "/install' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM
+                                "' >'" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::vector<uint8_t> text = test::read_file(out);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("セーブデータが壊れています"), std::string::npos);
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file is left alone";
+    EXPECT_EQ(static_cast<uint64_t>(after.st_size), c.size);
+  }
 }
 
 TEST_F(SaveTest, SavingSlot49WritesOnlyItsSlotItsHeaderAndTheSystemBlock) {
@@ -348,6 +399,72 @@ TEST_F(SaveTest, AnInterruptedReplaceLeavesTheOldFileIntactAndLoadable) {
   EXPECT_EQ(g_System.saved.mana, 4242);
 }
 
+// A file longer than the layout (up to the limit) keeps every byte after it, and a
+// write copies it piece by piece: the memory a save takes does not grow with the
+// file's length.
+TEST_F(SaveTest, ALongFileKeepsItsTailAndIsWrittenWithoutHoldingItInMemory) {
+  constexpr size_t kTail = size_t{48} << 20;
+  test::SaveFileImage image;
+  WriteFile(image);
+  {
+    std::ofstream out(file_, std::ios::binary | std::ios::app);
+    std::vector<char> piece(size_t{1} << 16);
+    for (size_t at = 0; at < kTail; at += piece.size()) {
+      for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>((at + i) * 13 / 7);
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+  }
+  System_Init();
+  ASSERT_EQ(System_GetExitState(), 0);
+  g_System.saved.mana = 777;
+  SaveSlotHeader header{};
+  const uint64_t growth = PeakGrowth([&] {
+    SaveData_SaveSlot(&header, 12);
+    SaveData_WriteSystemSave();
+  });
+  EXPECT_EQ(SaveData_IsTransferComplete(), 1);
+  EXPECT_EQ(boxes_.count(), 0u);
+  EXPECT_LT(growth, uint64_t{8} << 20) << "a file of " << (SAVE_FILE_SIZE + kTail) << " bytes";
+
+  const std::vector<uint8_t> after = FileBytes();
+  ASSERT_EQ(after.size(), SAVE_FILE_SIZE + kTail);
+  for (size_t i = 0; i < kTail; ++i)
+    if (after[SAVE_FILE_SIZE + i] != static_cast<uint8_t>(i * 13 / 7)) FAIL() << "tail byte " << i << " changed";
+  auto slot = std::make_unique<SaveSlot>();
+  test::read_slot(after, 12, slot.get());
+  EXPECT_EQ(slot->state.mana, 777);
+}
+
+// A file far longer than anything the game writes is not read: the start-up takes
+// it as damaged and ends, and no write touches it (it stays sparse and unchanged).
+TEST_F(SaveTest, AFileFarLongerThanTheLayoutIsRefusedAsDamagedAndLeftAlone) {
+  constexpr uint64_t kSize = uint64_t{1} << 30;
+  test::SaveFileImage image;
+  WriteFile(image);
+  std::filesystem::resize_file(file_, kSize);
+  struct stat before{};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+
+  const uint64_t growth = PeakGrowth([&] {
+    System_Init();
+    SaveData_WriteSystemSave();
+    SaveSlotHeader header{};
+    SaveData_SaveSlot(&header, 0);
+  });
+  EXPECT_EQ(System_GetExitState(), 2);
+  ASSERT_GE(boxes_.count(), 1u);
+  EXPECT_EQ(BoxText(0), "セーブデータが壊れています");
+  EXPECT_EQ(BoxText(1), "セーブに失敗しました mode = 0");
+  EXPECT_EQ(SaveData_IsTransferComplete(), 0);
+  EXPECT_LT(growth, uint64_t{8} << 20);
+  struct stat after{};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  EXPECT_EQ(static_cast<uint64_t>(after.st_size), kSize);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "never replaced";
+  EXPECT_EQ(after.st_blocks, before.st_blocks) << "still sparse";
+  EXPECT_EQ(after.st_mtime, before.st_mtime);
+}
+
 TEST_F(SaveTest, ASlotWithAnImpossibleValueIsRefusedAndChangesNothing) {
   struct Case {
     const char* name;
@@ -506,6 +623,38 @@ TEST_F(SaveTest, FoldersAreCreatedLevelByLevelAndAMissingTopFails) {
   EXPECT_FALSE(SaveData_CreateDirectoryChain("no-such-level\\x"));  // no level of it exists
   EXPECT_FALSE(SaveData_CreateDirectoryChain(""));
   EXPECT_FALSE(std::filesystem::exists(home_.path() + "/no-such-level"));
+}
+
+// A home whose name code page 932 cannot hold: its lossy name ("jos?") would put
+// the saves into another folder, so there is no base folder and no save folder.
+TEST_F(SaveTest, AHomeWithoutACp932NameGivesNoFolderAndCreatesNothing) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"josé", "a\\b", "\xF0\x9F\x98\x80"}) {
+    SCOPED_TRACE(name);
+    const std::string home = home_.path() + "/" + name;
+    fs::create_directories(home);
+    fs::create_directories(home_.path() + "/jos?");  // where the lossy name leads
+    test::ScopedEnv env("HOME", home.c_str());
+    test::ScopedCwd cwd(home_.path());
+    std::ofstream(home_.path() + "/no-battleVoice") << "x";  // never looked up here
+    std::vector<fs::path> before;
+    for (const auto& e : fs::recursive_directory_iterator(home_.path())) before.push_back(e.path());
+
+    EXPECT_EQ(SaveData_GetBaseFolder(), "");
+    EXPECT_EQ(SaveData_InitFolder(), 0);
+    EXPECT_STREQ(SaveData_GetFolder(), "");
+    EXPECT_EQ(SaveData_CheckMarkerFile("no-battleVoice"), -1);
+    char out[600];
+    EXPECT_FALSE(SaveData_GetBaseFolder(out, sizeof out));
+    EXPECT_STREQ(out, "");
+
+    std::vector<fs::path> after;
+    for (const auto& e : fs::recursive_directory_iterator(home_.path())) after.push_back(e.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    fs::remove(home_.path() + "/no-battleVoice");
+  }
 }
 
 TEST_F(SaveTest, ThePlatformHooksGiveOurFolders) {

@@ -10,13 +10,18 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_savedata.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_effects.h"
+#include "adv/adv_interpreter.h"
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
@@ -320,6 +325,41 @@ TEST_F(AdvEffectsTest, TheStoredEndlessEffectsStartAgainAfterALoad) {
   EXPECT_EQ(st().scroll[0], 1);
 }
 
+// A saved game can hold a texture scroll and a texture wave at once (the scroll may
+// start while a wave runs); the scene started from it runs both again. A wave that
+// did not run again would keep its word set for good and refuse every later wave.
+TEST_F(AdvEffectsTest, AfterALoadAStoredTextureScrollAndAStoredWaveBothRunAgain) {
+  Install(".script 0\nmsg\n  一\nend\nmsg\n  二\nend\nend\n");
+  AdvSceneFixture::Enter(0);
+  ScenarioState saved = st();
+  saved.script = 0;
+  saved.message_count = 1;
+  const int16_t scroll[3] = {1, 8, 0};            // endless, 8 pixels a frame across
+  const int16_t wave[6] = {1, 0, 0, 2, 10, 0};    // 10 frames on the texture, standing still
+  std::copy(std::begin(scroll), std::end(scroll), saved.scroll);
+  std::copy(std::begin(wave), std::end(wave), saved.wave);
+
+  Task_DestroyAll();
+  SaveData_StashScenarioState(&saved);
+  System_SetAdvScript(0);
+  Adv_SceneEntry();
+  ASSERT_NE(Adv_GetSceneRecord(), nullptr);
+  const auto layer_u = [&] {
+    const int16_t polygon = Object_GetPointer(rec().layer_object)->polygon_no;
+    const float u = static_cast<const VERTEX_2D*>(Polygon_Lock(polygon))[1].u;
+    Polygon_Unlock(polygon);
+    return u;
+  };
+  Frame(12);
+  EXPECT_EQ(st().wave[0], 0) << "the wave ran its 10 frames and ended";
+  EXPECT_EQ(st().scroll[0], 1);
+  const float u = layer_u();
+  Frame();
+  EXPECT_NEAR(layer_u() - u, 8.0f / 1024.0f, 1e-5f) << "the scroll goes on";
+  Adv_StopTextureEffect();
+  EXPECT_EQ(Adv_StartTextureWave(4, 4, 2, 20, 0), 1) << "a later wave is not refused";
+}
+
 // ---- Effects of the picture stack ----------------------------------------------------------
 
 // Frames from the start of each effect to its end state, in normal and skip mode
@@ -491,3 +531,147 @@ TEST_F(AdvEffectsTest, AnEffectWithoutATaskDoesNotHangTheScript) {
 }
 
 }  // namespace
+
+// ---- The ADV skip ---------------------------------------------------------------------------
+
+// During the ADV skip the picture commands set their picture at once (the skip's end
+// loads it) and mark an event picture seen, with no effect, count or wait. The two
+// commands that wipe to black (88, and 87 with type 2) and the wipe to background 0
+// (90) darken the layer in one frame instead: that fade counts and is waited for.
+TEST_F(AdvEffectsTest, TheTransitionCommandsDuringTheAdvSkip) {
+  struct Case {
+    const char* name;
+    int op;
+    std::vector<uint16_t> operands;
+    int16_t bg_index, event_shown;
+    int16_t seen_cg;  // -1: none is marked
+    bool fades_out;
+  };
+  const Case cases[] = {
+      {"59 cross-fade to a background", 59, {0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"59 cross-fade to an event picture", 59, {1, 5, 30, 0, 0, 0, 0}, 5, 1, 5, false},
+      {"87 wipe to a background", 87, {0, 0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"87 wipe to an event picture", 87, {3, 1, 6, 30, 0, 0, 0, 0}, 6, 1, 6, false},
+      {"87 wipe to black", 87, {2, 0, 1, 30, 0, 0, 0, 0}, 0, 0, -1, true},
+      {"88 wipe to black", 88, {30}, 0, 0, -1, true},
+      {"89 clock wipe to a background", 89, {0, 1, 30, 0, 0, 0, 0}, 1, 0, -1, false},
+      {"89 clock wipe to an event picture", 89, {1, 7, 30, 0, 0, 0, 0}, 7, 1, 7, false},
+      {"90 wipe to background 0", 90, {30}, 0, 0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Task_DestroyAll();
+    Enter();
+    Frame(33);
+    Adv_SetBackground(0);
+    const auto seen = [] {
+      std::set<int16_t> cgs;
+      for (int16_t cg = 0; cg < 10; ++cg)
+        if (System_IsCgSeen(cg)) cgs.insert(cg);
+      return cgs;
+    };
+    std::set<int16_t> want = seen();
+    if (c.seen_cg >= 0) want.insert(c.seen_cg);
+    System_SetAdvSkip(1);
+    r().state = ADV_STATE_RUN;
+    r().wait_flag = 0;
+    std::vector<uint8_t> ops;
+    for (uint16_t v : c.operands) {
+      ops.push_back(static_cast<uint8_t>(v));
+      ops.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    Adv_SceneHandlers()[c.op](&r(), ops.data());
+
+    EXPECT_EQ(st().bg_index, c.bg_index);
+    EXPECT_EQ(st().event_shown, c.event_shown);
+    EXPECT_EQ(seen(), want);
+    ASSERT_NE(GetTexturePointer(rec().layer_texture), nullptr);
+    EXPECT_EQ(GetTexturePointer(rec().layer_texture)->file_no, Adv_BgPicture(0)) << "loaded when the skip ends";
+    EXPECT_EQ(rec().transition_mode, 0) << "no transition started";
+    EXPECT_FALSE(Visible(rec().transition_object));
+    EXPECT_EQ(Adv_GetEffectCount(), c.fades_out ? 1 : 0);
+    EXPECT_EQ(r().wait_flag, c.fades_out ? 1 : 0);
+    EXPECT_EQ(r().state == ADV_STATE_WAIT, c.fades_out);
+    Frame();
+    EXPECT_EQ(Adv_GetEffectCount(), 0);
+    EXPECT_EQ(r().wait_flag, 0);
+    EXPECT_EQ(st().layer_hidden, c.fades_out ? 1 : 0);
+    EXPECT_EQ(Alpha(rec().layer_object), c.fades_out ? 0 : 255);
+    System_SetAdvSkip(0);
+  }
+}
+
+// ---- Pictures the archive cannot give ------------------------------------------------------
+
+// Background 0 is a colour; background 2 and event picture 1 are missing from the
+// archive, background 3 and event picture 2 are of another size.
+class AdvMissingPictureTest : public AdvEffectsTest {
+ protected:
+  static constexpr uint32_t kOld = 0xFF3060C0u;
+  void AddPictures(std::map<int, test::Bytes>& pictures) override {
+    AdvEffectsTest::AddPictures(pictures);
+    pictures[Adv_BgPicture(0)] = test::tga(1024, 1024, [](uint32_t, uint32_t) { return kOld; });
+    pictures[Adv_BgPicture(3)] = Plain(640, 480);
+    pictures[Adv_EventPicture(2)] = Plain(512, 512);
+    pictures.erase(Adv_BgPicture(2));
+    pictures.erase(Adv_EventPicture(1));
+  }
+  uint32_t LayerPixel() {
+    Object_RenderFrame();
+    return gfx_->frame()[100 * 640 + 100];
+  }
+  // What a scene change does to the graphics managers, so that no picture of an earlier
+  // case is still held.
+  void NewScene() {
+    Task_DestroyAll();
+    test::RestartGraphics();
+    g_MessageWindow.task = TASK_NONE;
+    Window_InitAll();
+    Digit_LoadFonts();
+  }
+};
+
+// A transition whose picture cannot be loaded runs its course to the picture already
+// shown: the layer keeps it, the camera values are applied, and the count and the wait
+// are given back, so the script goes on; a log line names the picture. A background
+// change at once keeps the old picture too. Nothing asks the user anything.
+TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsTheScriptGoOn) {
+  test::LogLines log;
+  struct Case {
+    const char* name;
+    const char* command;
+    int16_t index;
+    bool camera;  // the command carries scroll 30, 40 and origin 5, 6
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"cross-fade to a missing background", "crossfade 0 2 8 30 40 5 6", 2, true, "picture 23 could not"},
+      {"cross-fade to an event picture of another size", "crossfade 1 2 8 30 40 5 6", 2, true, "is 512 x 512"},
+      {"wipe to a background of another size", "wipe 0 0 3 8 30 40 5 6", 3, true, "is 640 x 480"},
+      {"clock wipe to a missing event picture", "clockwipe 1 1 8 30 40 5 6", 1, true, "could not be loaded"},
+      {"background at once", "bg 2", 2, false, "could not be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewScene();
+    log.clear();
+    Enter(std::string("bg 0\n") + c.command + "\n");
+    Frame(33);
+    const int frames = FramesUntil([&] { return r().state != ADV_STATE_WAIT && r().message_count >= 1; }, 100);
+    EXPECT_GT(frames, 0) << "the script went on";
+    Frame(2);
+    EXPECT_EQ(Adv_GetEffectCount(), 0);
+    EXPECT_EQ(r().wait_flag, 0);
+    EXPECT_EQ(rec().transition_mode, 0);
+    EXPECT_EQ(st().bg_index, c.index);
+    if (c.camera) {
+      EXPECT_EQ(st().origin[0], 5);
+      EXPECT_EQ(st().scroll_request[0], 30);
+    }
+    EXPECT_EQ(LayerPixel(), kOld);
+    ASSERT_TRUE(test::LoseAndRestore(gfx_->device()));
+    EXPECT_EQ(LayerPixel(), kOld) << "restored from the old picture after a lost device";
+    EXPECT_EQ(boxes_.count(), 0u);
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+  }
+}

@@ -87,10 +87,23 @@ TEST(AdvTables, AgreeWithTheirKnownValues) {
   for (int i = 0; i < 513; ++i) EXPECT_LT(Adv_EventPicture(i), Adv_EventPicture(i + 1)) << i;
 
   std::set<int> posed, paired;
+  int longest = 0;
   for (int16_t c = 0; c < ADV_CHARA_COUNT; ++c) {
-    if (Adv_GetPoseList(c).pictures) posed.insert(c);
-    if (Adv_GetPairPoseList(c).pictures) paired.insert(c);
+    for (AdvPoseList list : {Adv_GetPoseList(c), Adv_GetPairPoseList(c)}) {
+      ASSERT_NE(list.pictures, nullptr) << c;
+      if (list.has_table) longest = std::max<int>(longest, list.count);
+    }
+    if (Adv_GetPoseList(c).has_table) posed.insert(c);
+    if (Adv_GetPairPoseList(c).has_table) paired.insert(c);
   }
+  // Characters without a table share one list of blank pictures, as long as the
+  // longest table.
+  const AdvPoseList empty = Adv_GetPoseList(1);
+  EXPECT_FALSE(empty.has_table);
+  EXPECT_EQ(Adv_GetPoseList(122).pictures, empty.pictures);
+  EXPECT_EQ(Adv_GetPairPoseList(3).pictures, empty.pictures);
+  EXPECT_EQ(empty.count, longest);
+  EXPECT_TRUE(std::all_of(empty.pictures, empty.pictures + empty.count, [](int16_t p) { return p == 0; }));
   std::set<int> want_posed{53, 114};
   for (int c = 2; c <= 36; ++c) want_posed.insert(c);
   for (int c : {39, 40, 41, 42, 43, 55, 56, 57, 58, 59, 60, 61}) want_posed.insert(c);

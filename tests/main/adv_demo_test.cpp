@@ -1,11 +1,17 @@
 // The demo's opening scenario played by the built program, headless, on the install
 // tree talvin-demo builds: voiced messages, the choice taken by a scripted click on
 // its second row, the branch's flag tested in the common script, the music change,
-// the wait and the end; then the window is closed and the exit dialog confirmed.
-// The dumped frames are compared with goldens, and the save file the quit sequence
-// wrote must hold the read marks of exactly the scripts that ran.
+// the wait, then the night scene (a clock wipe to the event picture, a wipe back,
+// the camera's glide, the shake and the zoom) and the end; then the window is closed
+// and the exit dialog confirmed. The dumped frames are compared with goldens, and the
+// save file the quit sequence wrote must hold the read marks of exactly the scripts
+// that ran. A second run plays the scene through its interface as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "tests/main/program_run.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
+#include "tools/common/archive_pair.h"
 #include "tools/demo/demo_build.h"
 
 namespace {
@@ -23,56 +30,303 @@ bool ReadMark(const test::Bytes& save, int script) {
   return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
 }
 
-TEST(AdvDemo, TheOpeningScenarioPlaysToItsEndAndTheReadMarksReachTheSaveFile) {
-  test::TempDir dir;
-  const std::string install = dir / "install";
-  const demo::BuildResult built = demo::build(install, TALVIN_DEMO_SCRIPTS);
-  ASSERT_TRUE(built.ok);
-
-  // A click every 60 passes on the choice list's second row (harmless for the
-  // messages); after the end the close button and the exit dialog's yes.
+// A click every 60 passes on the choice list's second row (harmless for the
+// messages); after the end the close button and the exit dialog's yes.
+std::string PlayThroughInput() {
   std::string input;
-  for (int pass = 100; pass <= 1500; pass += 60) input += std::to_string(pass) + " click 320 175\n";
-  input += "1560 close\n1600 click 270 187\n";
-  const std::string input_file = dir.write("input.txt", input);
-  struct Dump {
-    int pass;
-    const char* golden;  // what it shows
-  };
-  const Dump dumps[] = {
-      {320, "adv_demo_message"},  // a voiced two-line message, finished, with the wait cursor
-      {660, "adv_demo_choice"},   // the choice list with the pointer's row highlighted
-      {960, "adv_demo_branch"},   // the common script's message for the branch taken
-  };
-  std::string dump_spec;
-  for (const Dump& d : dumps)
-    dump_spec += (dump_spec.empty() ? "" : ",") + std::to_string(d.pass) + ":" + (dir / d.golden) + ".png";
+  for (int pass = 100; pass <= 2220; pass += 60) input += std::to_string(pass) + " click 320 175\n";
+  return input + "2280 close\n2320 click 270 187\n";
+}
 
-  const test::RunResult run = test::run_program(dir, install,
-                                                {{"TALVIN_START_SCENE", "3"},
-                                                 {"TALVIN_START_SCRIPT", "1"},
-                                                 {"TALVIN_FRAMES", "3000"},
-                                                 {"TALVIN_INPUT", input_file.c_str()},
-                                                 {"TALVIN_DUMP", dump_spec.c_str()}});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+// Scripts 1, 3 (the second row), 4, 6 (flag 200 clear), 7 and 8 ran; 2 and 5 did not.
+void ExpectTheReadMarksOfThePlayThrough(const test::Bytes& save) {
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  for (int script : {1, 3, 4, 6, 7, 8}) EXPECT_TRUE(ReadMark(save, script)) << script;
+  for (int script : {0, 2, 5, 9}) EXPECT_FALSE(ReadMark(save, script)) << script;
+}
 
-  for (const Dump& d : dumps) {
-    SCOPED_TRACE(d.golden);
+struct Dump {
+  int pass;
+  const char* name;  // the golden's name, or the dump's for frames checked otherwise
+};
+
+// One install tree for the tests of this file.
+class AdvDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new test::TempDir;
+    built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
+  }
+  static void TearDownTestSuite() {
+    delete tree_;
+    tree_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
+
+  // Runs the demo from script 1 with the input script, dumping the frames of `dumps`
+  // into the test's folder; ASSERTs a clean run.
+  void Play(const std::string& input, const std::vector<Dump>& dumps, int frames) {
+    const std::string input_file = dir_.write("input.txt", input);
+    std::string dump_spec;
+    for (const Dump& d : dumps)
+      dump_spec += (dump_spec.empty() ? "" : ",") + std::to_string(d.pass) + ":" + Frame(d.name);
+    const std::string frame_count = std::to_string(frames);
+    const test::RunResult run = test::run_program(dir_, *tree_ / "install",
+                                                  {{"TALVIN_START_SCENE", "3"},
+                                                   {"TALVIN_START_SCRIPT", "1"},
+                                                   {"TALVIN_FRAMES", frame_count.c_str()},
+                                                   {"TALVIN_INPUT", input_file.c_str()},
+                                                   {"TALVIN_DUMP", dump_spec.c_str()}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  }
+  std::string Frame(const std::string& name) const { return dir_ / name + ".png"; }
+  std::vector<uint32_t> Read(const std::string& name) const {
     uint32_t w = 0, h = 0;
-    const std::vector<uint32_t> frame = test::read_png_file(dir / d.golden + ".png", &w, &h);
-    ASSERT_EQ(w, 640u);
-    ASSERT_EQ(h, 480u);
-    EXPECT_EQ(test::compare_golden(d.golden, frame), "");
+    std::vector<uint32_t> frame = test::read_png_file(Frame(name), &w, &h);
+    EXPECT_EQ(w, 640u) << name;
+    EXPECT_EQ(h, 480u) << name;
+    return frame;
+  }
+  void ExpectGolden(const std::string& name) const {
+    SCOPED_TRACE(name);
+    const std::vector<uint32_t> frame = Read(name);
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    EXPECT_EQ(test::compare_golden(name, frame), "");
+  }
+  // The save file the quit sequence wrote.
+  test::Bytes Save() const {
+    const std::string file = test::find_user_file(dir_, "savedata_kv.dat");
+    EXPECT_FALSE(file.empty());
+    test::Bytes save = file.empty() ? test::Bytes{} : test::read_file(file);
+    EXPECT_EQ(save.size(), SAVE_FILE_SIZE);
+    return save;
   }
 
-  // Scripts 1, 3 (the second row), 4, 6 (flag 200 clear) and 7 ran; 2 and 5 did not.
-  const std::string save_file = test::find_user_file(dir, "savedata_kv.dat");
-  ASSERT_FALSE(save_file.empty());
-  const test::Bytes save = test::read_file(save_file);
-  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  for (int script : {1, 3, 4, 6, 7}) EXPECT_TRUE(ReadMark(save, script)) << script;
-  for (int script : {0, 2, 5, 8}) EXPECT_FALSE(ReadMark(save, script)) << script;
+  static test::TempDir* tree_;
+  static bool built_;
+  test::TempDir dir_;
+};
+
+test::TempDir* AdvDemo::tree_ = nullptr;
+bool AdvDemo::built_ = false;
+
+TEST_F(AdvDemo, TheOpeningScenarioPlaysToItsEndAndTheReadMarksReachTheSaveFile) {
+  const std::string input = PlayThroughInput();
+  const std::vector<Dump> dumps = {
+      {320, "adv_demo_message"},     // a voiced two-line message, finished, with the wait cursor
+      {660, "adv_demo_choice"},      // the choice list with the pointer's row highlighted
+      {960, "adv_demo_branch"},      // the common script's message for the branch taken
+      {1400, "adv_demo_clockwipe"},  // half-way round: the event picture from 3 to 9 o'clock
+      {1560, "adv_demo_wipe"},       // the forest wiped in from the left, its edge soft
+  };
+  ASSERT_NO_FATAL_FAILURE(Play(input, dumps, 3000));
+  for (const Dump& d : dumps) ExpectGolden(d.name);
+
+  ExpectTheReadMarksOfThePlayThrough(Save());
+}
+
+// The pixels of `a` and `b` that differ, as a bounding box {x0, y0, x1, y1} (x1, y1
+// exclusive); all zero when the frames are the same.
+std::vector<int> Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::vector<int> box = {640, 480, 0, 0};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((a[y * 640 + x] & 0xFFFFFF) != (b[y * 640 + x] & 0xFFFFFF)) {
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x + 1), box[3] = std::max(box[3], y + 1);
+      }
+  return box[2] == 0 ? std::vector<int>{0, 0, 0, 0} : box;
+}
+
+// True when box lies inside the rectangle {x0, y0, x1, y1}.
+bool Inside(const std::vector<int>& box, const std::vector<int>& rect) {
+  return box[0] >= rect[0] && box[1] >= rect[1] && box[2] <= rect[2] && box[3] <= rect[3];
+}
+
+// The story scene through its interface, as a player uses it. Clicks take the scene
+// to the night (the choice's first row); auto mode then plays on without a click
+// through two messages and the clock wipe, and Return ends it while the memory's
+// voice plays. (Auto mode waits for a voice to end, and when a voice's end is seen
+// depends on the sound threads, not on the virtual clock: auto mode runs only over
+// messages without voice here, so that the frames stay the same from run to run.)
+// At the guide's call the wheel opens the backlog and scrolls it, a voiced row is
+// clicked twice and replays its voice, right clicks stop the voice and close the
+// view; a right click opens the menu and another closes it; the middle button hides
+// the message frame and a click brings it back; auto mode takes the scene to its
+// end, and the window is closed.
+TEST_F(AdvDemo, ThePlayerDrivesTheSceneThroughItsInterface) {
+  std::string input;
+  for (int pass = 100; pass <= 1180; pass += 60) input += std::to_string(pass) + " click 320 107\n";
+  input +=
+      "1240 click 537 385\n"         // the auto button, at the night's first message
+      "1510 key 28 down\n"           // Return while the memory's voice plays: auto off
+      "1511 key 28 up\n"
+      "1600 click 320 300\n"         // on to the guide's call
+      "2100 wheel 1\n"               // forward: the backlog slides down, newest page
+      "2140 wheel 3\n"               // three messages further back
+      "2200 click 300 48\n"          // the first row (voiced): selected at once
+      "2240 click 300 48\n"          // the selected row again: its voice plays
+      "2300 click 300 48 right\n"    // the voice stops; the view stays
+      "2340 click 300 48 right\n"    // the view slides up
+      "2400 click 200 150 right\n"   // the menu opens at the pointer
+      "2460 click 200 150 right\n"   // and closes
+      "2490 move 320 240\n"
+      "2500 click 320 240 middle\n"  // the message frame slides out
+      "2560 click 320 240\n"         // and back in
+      "2620 click 537 385\n"         // auto mode to the end of the scene
+      "3200 close\n"
+      "3240 click 270 187\n";
+  const std::vector<Dump> dumps = {
+      {1420, "adv_player_auto"},      // the clock wipe, reached with no click since the auto button
+      {2220, "selected"},             // the scrolled backlog, the first row selected
+      {2260, "adv_player_backlog"},   // the same, its voice replaying
+      {2295, "still_playing"},
+      {2320, "voice_stopped"},
+      {2440, "adv_player_menu"},      // the right-click menu at (200, 150)
+      {2495, "frame_shown"},
+      {2540, "adv_player_frame_hidden"},
+      {2600, "frame_back"},
+  };
+  ASSERT_NO_FATAL_FAILURE(Play(input, dumps, 4000));
+  for (const char* golden : {"adv_player_auto", "adv_player_backlog", "adv_player_menu", "adv_player_frame_hidden"})
+    ExpectGolden(golden);
+
+  // The replay lights the play-voice button while the voice lasts, and the right
+  // click puts it out: nothing else of the view changes.
+  const std::vector<int> play_button = {60, 452, 112, 474};
+  const std::vector<uint32_t> selected = Read("selected");
+  for (const char* playing : {"adv_player_backlog", "still_playing"}) {
+    const std::vector<int> lit = Differences(selected, Read(playing));
+    EXPECT_NE(lit, (std::vector<int>{0, 0, 0, 0})) << playing << ": no voice plays";
+    EXPECT_TRUE(Inside(lit, play_button)) << playing;
+  }
+  EXPECT_EQ(Differences(selected, Read("voice_stopped")), (std::vector<int>{0, 0, 0, 0}));
+  // The frame comes back as it was; only the wait cursor has moved on in its blinking.
+  const std::vector<int> wait_cursor = {592, 448, 624, 480};
+  EXPECT_TRUE(Inside(Differences(Read("frame_shown"), Read("frame_back")), wait_cursor));
+
+  // Auto mode played the listening branch and the night scene to their end.
+  const test::Bytes save = Save();
+  for (int script : {1, 2, 4, 5, 7, 8}) EXPECT_TRUE(ReadMark(save, script)) << script;
+  for (int script : {3, 6}) EXPECT_FALSE(ReadMark(save, script)) << script;
+  // Nothing the scene did was refused or fell back (such steps write "ADV" lines).
+  const test::Bytes log = test::read_file(test::find_user_file(dir_, "TalvinOpus.log"));
+  EXPECT_EQ(std::string(log.begin(), log.end()).find("ADV"), std::string::npos);
+}
+
+// ---- Damaged pictures --------------------------------------------------------------
+
+// One bad sector in the middle of an entry, as a worn disk gives it.
+archive_pair::Bytes BadSector(archive_pair::Bytes bytes) {
+  const size_t from = bytes.size() / 2;
+  for (size_t i = from; i < std::min(bytes.size(), from + 512); ++i) bytes[i] = 0xFF;
+  return bytes;
+}
+
+// Rewrites archive 01 of an install tree with some entries changed.
+void DamagePictures(const std::string& install,
+                    const std::function<void(std::vector<archive_pair::Bytes>&)>& damage) {
+  std::string error;
+  const auto paths = archive_pair::paths_for(install + "/DATA", 1);
+  ASSERT_TRUE(paths);
+  const auto archive = archive_pair::open(*paths, &error);
+  ASSERT_TRUE(archive) << error;
+  std::vector<archive_pair::Bytes> entries(archive->count);
+  for (uint32_t n = 0; n < archive->count; ++n) {
+    auto bytes = archive_pair::read_entry(*archive, n, &error);
+    ASSERT_TRUE(bytes) << error;
+    entries[n] = std::move(*bytes);
+  }
+  damage(entries);
+  ASSERT_TRUE(archive_pair::write(install + "/DATA", *paths, entries, &error)) << error;
+}
+
+class AdvDemoDamaged : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    built_ = new test::TempDir;
+    ASSERT_TRUE(demo::build(*built_ / "install", TALVIN_DEMO_SCRIPTS).ok);
+  }
+  static void TearDownTestSuite() {
+    delete built_;
+    built_ = nullptr;
+  }
+  static test::TempDir* built_;
+};
+test::TempDir* AdvDemoDamaged::built_ = nullptr;
+
+// A damaged, missing or odd-sized picture is logged and left out; the scenario plays
+// to its end, the quit sequence runs and the program ends with status 0, the save
+// and the configuration written. A missing background leaves the layer black while
+// everything in front of it is drawn as with the picture.
+TEST_F(AdvDemoDamaged, APictureTheArchiveCannotGiveIsLeftOutAndTheGamePlaysOn) {
+  constexpr int kBackground = 18, kCursor = 6188, kBar = 24599, kPanel = 184, kSheet = 25041;
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<archive_pair::Bytes>&);
+    bool background_gone;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"background with a bad sector", [](auto& e) { e[kBackground] = BadSector(e[kBackground]); }, true,
+       "texture load failed.[18]"},
+      {"background missing", [](auto& e) { e[kBackground].clear(); }, true, "texture load failed.[18]"},
+      {"background of another size", [](auto& e) { e[kBackground] = e[kCursor]; }, true,
+       "picture 18 is 32 x 32"},
+      {"cursor missing, exit panel of another size, interface sheet with a bad sector",
+       [](auto& e) {
+         e[kCursor].clear();
+         e[kPanel] = e[kBar];
+         e[kSheet] = BadSector(e[kSheet]);
+       },
+       false, "texture load failed.[25041]"},
+  };
+  uint32_t w = 0, h = 0;
+  const std::vector<uint32_t> golden =
+      test::read_png_file(test::golden_file("adv_demo_message"), &w, &h);
+  ASSERT_EQ(golden.size(), 640u * 480u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string install = dir / "install";
+    std::filesystem::copy(*built_ / "install", install, std::filesystem::copy_options::recursive);
+    DamagePictures(install, c.damage);
+    const std::string frame_file = dir / "frame.png";
+    const std::string dump = "320:" + frame_file;
+    const std::string input_file = dir.write("input.txt", PlayThroughInput());
+    const test::RunResult run = test::run_program(dir, install,
+                                                  {{"TALVIN_START_SCENE", "3"},
+                                                   {"TALVIN_START_SCRIPT", "1"},
+                                                   {"TALVIN_FRAMES", "3000"},
+                                                   {"TALVIN_INPUT", input_file.c_str()},
+                                                   {"TALVIN_DUMP", dump.c_str()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+    const test::Bytes log = test::read_file(test::find_user_file(dir, "TalvinOpus.log"));
+    EXPECT_NE(std::string(log.begin(), log.end()).find(c.logged), std::string::npos);
+    ExpectTheReadMarksOfThePlayThrough(test::read_file(test::find_user_file(dir, "savedata_kv.dat")));
+    EXPECT_FALSE(test::find_user_file(dir, "talvin_kv_cfg.dat").empty()) << "the configuration is written";
+
+    const std::vector<uint32_t> frame = test::read_png_file(frame_file, &w, &h);
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    if (!c.background_gone) continue;
+    // The sky, where only the background is drawn, is black; the character's face,
+    // drawn over it, is as in the undamaged run, at the place the transition's
+    // camera values give it.
+    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[y * 640 + x] & 0xFFFFFFu; };
+    int sky_differs = 0, sky_black = 0, face_same = 0, face = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 640; ++x) {
+        sky_differs += at(golden, x, y) != 0;
+        sky_black += at(frame, x, y) == 0;
+      }
+    for (int y = 240; y < 320; ++y)
+      for (int x = 270; x < 370; ++x, ++face) face_same += at(frame, x, y) == at(golden, x, y);
+    EXPECT_EQ(sky_black, 640 * 120);
+    EXPECT_GT(sky_differs, 640 * 100) << "the golden shows its sky there";
+    EXPECT_EQ(face_same, face);
+  }
 }
 
 }  // namespace

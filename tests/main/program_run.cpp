@@ -1,11 +1,14 @@
 #include "tests/main/program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ArchiveWriter.h"
@@ -16,7 +19,7 @@ extern char** environ;
 namespace test {
 
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
-                      const std::map<std::string, const char*>& settings) {
+                      const std::map<std::string, const char*>& settings, int limit_s) {
   dir.mkdirs("home");
   dir.mkdirs("run");
   std::map<std::string, std::string> env;
@@ -54,8 +57,19 @@ RunResult run_program(const TempDir& dir, const std::string& install_dir,
   pid_t pid = 0;
   RunResult run;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) == 0) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, limit_s > 0 ? WNOHANG : 0)) == 0) {
+      if (std::chrono::steady_clock::now() >= limit) {
+        kill(pid, SIGKILL);
+        run.timed_out = true;
+        done = waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   const Bytes err = read_file(err_path);

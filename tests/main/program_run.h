@@ -11,13 +11,15 @@ namespace test {
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  bool timed_out = false;  // killed at the time limit: it would not end by itself
   std::string err;  // what it wrote to stderr
 };
 
 // dir gets home/ (HOME, XDG_CONFIG_HOME) and run/ (the current folder and
-// XDG_RUNTIME_DIR); settings add or (null) remove variables.
+// XDG_RUNTIME_DIR); settings add or (null) remove variables. A program still
+// running after limit_s seconds (0: no limit) is killed.
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
-                      const std::map<std::string, const char*>& settings);
+                      const std::map<std::string, const char*>& settings, int limit_s = 0);
 
 // The ten table files and the growth tables a start reads (all zero, every growth
 // table one row), written into dir/folder/DATA, so that the start-up shows no box.

@@ -3,9 +3,12 @@
 // data file, the table files and growth tables, the per-user folders inside the
 // test's folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,92 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     // Refused before anything started: no per-user folder was made.
     EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+  }
+}
+
+constexpr const char* kBase = "home/Pellam/タルヴィン　― Nocturne Folio ―";
+
+// A home folder whose name code page 932 cannot hold is refused with the save
+// folder's box; the folder its lossy name stands for ("jos?") is never touched.
+TEST_F(TalvinRun, AHomeWithoutACp932NameIsRefusedWithTheSaveFolderBox) {
+  for (const char* home : {"josé", "a\\b", "Área"}) {
+    SCOPED_TRACE(home);
+    dir_.mkdirs(home);
+    dir_.mkdirs("jos?");
+    const std::string native = dir_ / home;
+    const test::RunResult run = Start({{"TALVIN_FRAMES", "2"}, {"HOME", native.c_str()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("MessageBox: エラー | セーブデータの保存先を作成できません。"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(native));
+    EXPECT_TRUE(fs::is_empty(dir_ / "jos?"));
+    EXPECT_FALSE(fs::exists(dir_ / "a/b"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().filename(), "Pellam") << e.path();
+  }
+}
+
+// An install folder whose name has no CP932 form is refused with the install
+// folder's box, not read through its lossy name, and not replaced by another.
+TEST_F(TalvinRun, AnInstallFolderWithoutACp932NameIsRefusedWithItsBox) {
+  for (const char* folder : {"jos?", "josé"}) {
+    dir_.write(std::string(folder) + "/DATA/data04.gd", "");
+    dir_.mkdirs(std::string(folder) + "/data");
+  }
+  const test::RunResult run = test::run_program(dir_, dir_ / "josé", {{"TALVIN_FRAMES", "2"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
+}
+
+// A FIFO (or a device) in place of a file the program reads or writes is refused at
+// once; the run goes on or ends as it would without the file, and nothing replaces it.
+TEST_F(TalvinRun, AFifoOrDeviceInPlaceOfAFileIsRefusedAndTheRunEnds) {
+  const std::string base = kBase;
+  struct Case {
+    const char* what;
+    std::string path;  // relative to the test folder; made a FIFO
+    const char* device;  // instead a link to this device
+    std::map<std::string, const char*> settings;
+    // The run's status; nothing for the picture archive, where what follows a picture
+    // that cannot be read is the texture manager's business.
+    std::optional<int> status;
+    const char* says;  // in stderr; nullptr: nothing in particular
+  } cases[] = {
+      {"save file", base + "/Savedata/savedata_kv.dat", nullptr, {}, 0, "ファイルの作成に失敗しました"},
+      {"log", base + "/TalvinOpus.log", nullptr, {}, 0, nullptr},
+      {"configuration", base + "/Savedata/talvin_kv_cfg.dat", nullptr, {}, 0, "talvin_kv_cfg.datのオープンに失敗！！"},
+      {"registry.ini", "home/.config/pellam/registry.ini", nullptr, {{"TALVIN_INSTALL_DIR", nullptr}}, 0,
+       "registry.ini is no regular file"},
+      {"registry.ini as /dev/urandom", "home/.config/pellam/registry.ini", "/dev/urandom",
+       {{"TALVIN_INSTALL_DIR", nullptr}}, 0, "registry.ini is no regular file"},
+      {"archive", "DATA/data01.dll", nullptr, {}, std::nullopt, "data01.dllのオープンに失敗！！"},
+      {"input file", "input.txt", nullptr, {}, 2, "input.txt is no regular file"},
+      {"input file as /dev/zero", "zero.txt", "/dev/zero", {}, 2, "zero.txt is no regular file"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir_ / c.path;
+    fs::create_directories(path.parent_path());
+    fs::remove(path);
+    if (c.device)
+      fs::create_symlink(c.device, path);
+    else
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string input = path.string();
+    c.settings["TALVIN_FRAMES"] = "3";
+    if (c.path.find(".txt") != std::string::npos) c.settings["TALVIN_INPUT"] = input.c_str();
+    const test::RunResult run = Start(c.settings);
+    if (c.status) {
+      EXPECT_EQ(run.status, *c.status) << run.err;
+    }
+    if (c.says) {
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(c.device ? fs::is_symlink(path) : fs::is_fifo(path));
+    fs::remove(path);
   }
 }
 

@@ -9,7 +9,9 @@
 #include "host/os/path.h"
 #include "host/os/shell.h"
 #include "host/os/text.h"
+#include "host/os/window.h"
 #include "platform/LibSystem.h"
+#include "platform/LibWindow.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -125,6 +127,36 @@ TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
             "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
 }
 
+TEST_F(ShellOpenTest, RestoreBringsBackOnlyTheMinimisedGameWindow) {
+  // The tree holds manual/index.html.
+  const std::string folder = host::path::from_native(test::make_install_tree(dir_, {}));
+  host::window::ScriptedBackend window;
+  host::window::set_backend(&window);
+  g_LibWindow = LibWindow{};
+  ASSERT_NE(g_LibWindow.Create(nullptr), nullptr);
+  struct Case {
+    int restore;
+    bool game_window_owns;
+    const char* file;
+    int result;
+    bool minimised_after;
+  } cases[] = {
+      {1, true, "manual\\index.html", 1, false},
+      {1, true, "manual\\missing.html", 0, false},  // restored although the open failed
+      {0, true, "manual\\index.html", 1, true},
+      {1, false, "manual\\index.html", 1, true},    // some other owner: not ours to restore
+  };
+  for (const Case& c : cases) {
+    window.minimize();
+    const void* owner = c.game_window_owns ? g_LibWindow.m_hWnd : &owner_;
+    EXPECT_EQ(LibSystem::ShellOpen(owner, 1, c.restore, c.file, nullptr, folder.c_str()), c.result)
+        << c.file;
+    EXPECT_EQ(window.is_minimized(), c.minimised_after) << c.restore << " " << c.file;
+  }
+  g_LibWindow = LibWindow{};
+  host::window::set_backend(nullptr);
+}
+
 class InstallPathTest : public ::testing::Test {
  protected:
   test::TempDir dir_;
@@ -185,6 +217,16 @@ TEST_F(InstallPathTest, EnvironmentOverrideAnswersFirst) {
   EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
   EXPECT_EQ(status, 0);
   EXPECT_STREQ(buffer, "/srv/talvin/");
+}
+
+TEST_F(InstallPathTest, AFolderWithoutAnExactCp932NameIsRefusedNotMissing) {
+  test::ScopedEnv over("TALVIN_INSTALL_DIR", "/srv/josé/");
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir_ / "nothing").c_str());
+  char buffer[32] = "untouched";
+  int status = 0;
+  EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(status, LibSystem::kInstallPathRefused);
+  EXPECT_STREQ(buffer, "untouched");
 }
 
 TEST(FormatString, CountsCutsAndErrors) {

@@ -18,6 +18,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
+#include "adv/adv_layers.h"
 #include "adv/script_format.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
@@ -364,6 +365,21 @@ TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
   SeityouTableDataFile_Release();
   EXPECT_TRUE(boxes->boxes().empty());
   EXPECT_TRUE(g_level0.empty()) << g_level0.front();
+// The tool draws each picture under the number the game looks it up by: its tables
+// must agree with the game's own.
+TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
+  for (const demo::SceneMap& m : demo::kBackgrounds)
+    EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;
+  for (const demo::SceneMap& m : demo::kEventPictures)
+    EXPECT_EQ(Adv_EventPicture(static_cast<int16_t>(m.index)), m.picture) << "event picture " << m.index;
+  for (const demo::CharacterMap& c : demo::kCharacters) {
+    const int16_t chara = static_cast<int16_t>(c.chara_no);
+    EXPECT_EQ(Adv_NamePlatePicture(chara), c.name_plate) << "character " << c.chara_no;
+    const AdvPoseList list = Adv_GetPoseList(chara);
+    ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
+    for (size_t p = 0; p < c.poses.size(); ++p)
+      EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
+  }
 }
 
 TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {

@@ -14,9 +14,8 @@ namespace demo {
 // Background 0 is picture 18, 1 is 20, 2 is 23; event picture 0 is 262.
 const SceneMap kBackgrounds[3] = {{0, 18}, {1, 20}, {2, 23}};
 const SceneMap kEventPictures[1] = {{0, 262}};
-// Character 2's pose table starts at picture 3780 and its name plate is 8775.
-// interim: the pose table of character 3 is not laid down yet; 3790 and 3791
-// follow character 2's first run and must move if the table says otherwise.
+// The game's pose tables: character 2's poses start at picture 3780, character 3's
+// at 3790; their name plates are 8775 and 8776.
 const CharacterMap kCharacters[2] = {{2, {3780, 3781}, 8775}, {3, {3790, 3791}, 8776}};
 
 Fonts::Fonts() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "host/os/text.h"
 #include "tests/support/TempDir.h"
@@ -154,6 +155,32 @@ TEST(HostFile, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
   std::fclose(f);
 }
 
+TEST(HostFile, AtomicWriteInPiecesAsksForEveryByteOnceAndAFailedPieceKeepsTheOldFile) {
+  test::TempDir dir;
+  const std::string p = dir.write("save.dat", "old contents");
+  const auto byte = [](uint64_t at) { return static_cast<uint8_t>(at * 7 + at / 251); };
+  std::vector<std::pair<uint64_t, size_t>> asked;
+  ASSERT_TRUE(write_file_atomic(utf8_to_cp932(p), 1000,
+                                [&](uint64_t offset, void* buffer, size_t n) {
+                                  asked.emplace_back(offset, n);
+                                  for (size_t i = 0; i < n; ++i) static_cast<uint8_t*>(buffer)[i] = byte(offset + i);
+                                  return true;
+                                },
+                                300));
+  EXPECT_EQ(asked, (std::vector<std::pair<uint64_t, size_t>>{{0, 300}, {300, 300}, {600, 300}, {900, 100}}));
+  const std::vector<uint8_t> got = test::read_file(p);
+  ASSERT_EQ(got.size(), 1000u);
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], byte(i)) << i;
+
+  dir.write("save.dat", "old contents");
+  EXPECT_FALSE(write_file_atomic(utf8_to_cp932(p), 1000,
+                                 [](uint64_t offset, void*, size_t) { return offset < 300; }, 300));
+  EXPECT_EQ(as_text(test::read_file(p)), "old contents");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file is gone";
+}
+
 TEST(HostFile, AppendTextModeWritesCrLf) {
   test::TempDir dir;
   const std::string p = utf8_to_cp932(dir / "TalvinOpus.log");
@@ -161,6 +188,107 @@ TEST(HostFile, AppendTextModeWritesCrLf) {
   EXPECT_TRUE(append_text_mode(p, "\r\n"));  // text mode turns every LF, even after CR
   EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\r\n");
   EXPECT_FALSE(append_text_mode(utf8_to_cp932(dir / "missing/x.log"), "x\n"));
+}
+
+// Every way a file is opened, tried on what is no regular file. Each must refuse
+// at once: a FIFO blocks an ordinary open until its other end comes, and a device
+// reads without end.
+TEST(HostFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink("/dev/urandom", dir / "urandom");
+  dir.mkdirs("folder");
+  struct Open {
+    const char* what;
+    std::function<bool(const std::string& cp932)> opens;
+  };
+  const auto file_open = [](uint32_t access, Disposition d) {
+    return [=](const std::string& p) {
+      uint32_t error = 0;
+      const bool opened = File::open(p, access, kShareRead, d, &error).is_open();
+      if (!opened) {
+        EXPECT_EQ(error, kAccessDenied);
+      }
+      return opened;
+    };
+  };
+  const auto stdio = [](const char* mode) {
+    return [=](const std::string& p) {
+      std::FILE* f = open_stdio(p, mode);
+      if (f) std::fclose(f);
+      return f != nullptr;
+    };
+  };
+  const Open opens[] = {
+      {"read existing", file_open(kGenericRead, Disposition::OpenExisting)},
+      {"read and write", file_open(kGenericRead | kGenericWrite, Disposition::OpenAlways)},
+      {"write, create always", file_open(kGenericWrite, Disposition::CreateAlways)},
+      {"write data only", file_open(kWriteData, Disposition::OpenExisting)},
+      {"stdio rb", stdio("rb")},
+      {"stdio wb", stdio("wb")},
+      {"stdio r+b", stdio("r+b")},
+      {"append text", [](const std::string& p) { return append_text_mode(p, "line\n"); }},
+      {"atomic write", [](const std::string& p) { return write_file_atomic(p, "x", 1); }},
+      {"whole file", [](const std::string& p) {
+         std::string text;
+         const ReadStatus status = read_native_file(host::text::cp932_to_utf8(p), 1 << 20, &text);
+         if (status != ReadStatus::Ok) {
+           EXPECT_EQ(status, ReadStatus::NotAFile);
+           EXPECT_TRUE(text.empty());
+         }
+         return status == ReadStatus::Ok;
+       }},
+  };
+  for (const char* name : {"fifo", "zero", "urandom", "folder"}) {
+    for (const Open& o : opens) {
+      SCOPED_TRACE(testing::Message() << name << ": " << o.what);
+      EXPECT_FALSE(o.opens(utf8_to_cp932(dir / name)));
+    }
+  }
+  // Nothing was put in their place.
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+  // A regular file opens every way, also behind a link.
+  std::filesystem::create_symlink(dir / "real", dir / "link");
+  for (const char* name : {"real", "link"}) {
+    for (const Open& o : opens) {
+      SCOPED_TRACE(testing::Message() << name << ": " << o.what);
+      dir.write("real", "abc");
+      if (std::string(name) == "link" && std::string(o.what) == "atomic write") continue;  // replaces the link
+      EXPECT_TRUE(o.opens(utf8_to_cp932(dir / name)));
+    }
+  }
+}
+
+TEST(HostFile, AWholeFileIsReadUpToItsLimit) {
+  test::TempDir dir;
+  dir.write("ten", "0123456789");
+  struct Case {
+    const char* name;
+    size_t limit;
+    ReadStatus status;
+    const char* text;
+  } cases[] = {
+      {"ten", 10, ReadStatus::Ok, "0123456789"},
+      {"ten", 100, ReadStatus::Ok, "0123456789"},
+      {"ten", 9, ReadStatus::TooLarge, ""},
+      {"missing", 10, ReadStatus::Missing, ""},
+      {"ten/below", 10, ReadStatus::Missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " limit " << c.limit);
+    std::string text = "old";
+    EXPECT_EQ(read_native_file(dir / c.name, c.limit, &text), c.status);
+    EXPECT_EQ(text, c.text);
+  }
+  // A file whose size the system does not know beforehand is still bounded.
+  std::string text;
+  EXPECT_EQ(read_native_file("/proc/self/status", 1 << 20, &text), ReadStatus::Ok);
+  EXPECT_NE(text.find("Pid:"), std::string::npos);
+  EXPECT_EQ(read_native_file("/proc/self/status", 8, &text), ReadStatus::TooLarge);
+  EXPECT_EQ(describe(ReadStatus::TooLarge, 8), "is larger than 8 bytes");
 }
 
 }  // namespace

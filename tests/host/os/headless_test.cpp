@@ -3,7 +3,11 @@
 #include "host/os/headless.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "host/os/headless_input.h"
@@ -138,6 +142,81 @@ TEST(HeadlessInput, AScriptIsSortedByPassAndABadLineIsNamedByFileAndLine) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(HeadlessNumbers, IntegersUpToTheInt64BoundsParseAndLargerOnesAreRefused) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  };
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const Case cases[] = {
+      {"0", 0},
+      {"-0x1c", -28},
+      {"+12", 12},
+      {"0x7FFFFFFFFFFFFFFF", kMax},
+      {"9223372036854775807", kMax},
+      {"-0x8000000000000000", kMin},
+      {"-9223372036854775808", kMin},
+      {"0x8000000000000000", std::nullopt},
+      {"0xFFFFFFFFFFFFFFFF", std::nullopt},
+      {"-0x8000000000000001", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {"0x10000000000000000", std::nullopt},
+      {"0x", std::nullopt},
+      {"-", std::nullopt},
+      {"12a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hl::parse_integer(c.text), c.value);
+  }
+  // Where the numbers are used, a value past the bound is refused like any bad one.
+  std::vector<hl::InputEvent> out;
+  std::string error;
+  EXPECT_FALSE(hl::parse_input_line("0x8000000000000000 close", &out, &error));
+  EXPECT_FALSE(hl::parse_input_line("1 wheel 0xFFFFFFFFFFFFFFFF", &out, &error));
+  EXPECT_TRUE(out.empty());
+  test::ScopedEnv f("TALVIN_FRAMES", "0x8000000000000000"), s("TALVIN_START_SCENE", "0xFFFFFFFFFFFFFFFF"),
+      d("TALVIN_DUMP", "0x8000000000000000:a.png");
+  EXPECT_EQ(hl::read_options().errors.size(), 3u);
+}
+
+TEST(HeadlessInput, AScriptFileIsReadOnlyWhenItIsARegularFileOfBoundedSize) {
+  test::TempDir dir;
+  const std::string good = dir.write("good.txt", "2 close\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string sparse = dir / "huge.txt";
+  ASSERT_EQ(::truncate(dir.write("huge.txt", "").c_str(), hl::kInputScriptMaxBytes + 1), 0);
+  const std::string long_line = dir.write("long.txt", "1 close\n# " + std::string(hl::kInputLineMaxBytes, '-') + "\n");
+  const std::string longest = dir.write("longest.txt", "1 close\n#" + std::string(hl::kInputLineMaxBytes - 1, '-') + "\n");
+  struct Case {
+    std::string file;
+    const char* says;  // nullptr: read
+  } cases[] = {
+      {good, nullptr},
+      {longest, nullptr},
+      {dir / "fifo", "fifo is no regular file"},
+      {"/dev/zero", "/dev/zero is no regular file"},
+      {dir.path(), "is no regular file"},
+      {sparse, "huge.txt is larger than 16777216 bytes"},
+      {long_line, "long.txt:2: the line is longer than 4096 bytes"},
+      {dir / "missing.txt", "missing.txt cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<hl::InputEvent> out;
+    std::string error;
+    EXPECT_EQ(hl::read_input_script(c.file, &out, &error), c.says == nullptr) << error;
+    if (c.says) {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_TRUE(out.empty());
+    } else {
+      EXPECT_EQ(out.size(), 1u);
+    }
+  }
+}
+
 TEST(HeadlessDump, SpecsParseOrNameTheBadItem) {
   struct Case {
     const char* spec;
@@ -235,24 +314,6 @@ TEST(PassClock, PassesAreOneFrameApartAndOnlyTheMainThreadMovesTime) {
   EXPECT_EQ(seen[0], 1074u);
   EXPECT_EQ(seen[1], 1074u);
   EXPECT_EQ(clock.now_ms(), 1074u);
-}
-
-// After the main loop, a thread that waits for time to pass (a sound fade that the
-// shutdown joins) sees it pass; it never goes back behind the passes.
-TEST(PassClock, RunningFreeMovesTimeOnEveryThread) {
-  host::time::PassClock clock(1000);
-  clock.begin_pass(3, 16);
-  clock.run_free();
-  const uint32_t at = clock.now_ms();
-  EXPECT_GE(at, 1048u);
-  uint32_t later = 0;
-  std::thread other([&] {
-    const uint32_t start = clock.now_ms();
-    while (clock.now_ms() - start < 20) clock.sleep_ms(1);
-    later = clock.now_ms();
-  });
-  other.join();
-  EXPECT_GE(later, at + 20);
 }
 
 TEST(InputPlayer, EventsBecomeWindowInputAtTheEndOfTheirPass) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "host/os/text.h"
 #include "tests/support/TempDir.h"
 
@@ -101,6 +105,71 @@ TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {
 
   test::ScopedEnv no_home("HOME", nullptr);
   EXPECT_EQ(documents_folder(), std::nullopt);
+}
+
+TEST(HostPath, ANativePathIsTakenOnlyWhenItsCp932FormLeadsBackToIt) {
+  struct Case {
+    const char* native;
+    bool exact;
+  } cases[] = {
+      {"/home/taro", true},
+      {"/home/タルヴィン　― Nocturne Folio ―/?", true},
+      {"/home/～", true},       // U+FF5E is what 81 60 reads back as
+      {"/home/josé", false},    // no CP932 form
+      {"/home/Área/docs", false},
+      {"/home/\xF0\x9F\x98\x80", false},  // an emoji
+      {"/home/\xE9t\xE9", false},  // Latin-1 bytes, no UTF-8
+      {"/home/〜", false},      // U+301C shares 81 60 with U+FF5E
+      {"/home/¥", false},       // becomes 5C, a separator
+      {"/home/a\\b", false},  // a separator in the Windows form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.native);
+    const std::optional<std::string> cp932 = from_native_exact(c.native);
+    ASSERT_EQ(cp932.has_value(), c.exact);
+    if (c.exact) {
+      EXPECT_EQ(*cp932, from_native(c.native));
+      EXPECT_EQ(to_native(*cp932), c.native);
+    }
+  }
+}
+
+TEST(HostPath, ADocumentsFolderWithoutACp932NameIsRefusedNotReplaced) {
+  test::TempDir dir;
+  test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  dir.mkdirs("josé/Documents");
+  dir.mkdirs("jos?/Documents");  // what the lossy name would have found
+  {
+    test::ScopedEnv home("HOME", (dir / "josé").c_str());
+    bool refused = false;
+    EXPECT_EQ(documents_folder(&refused), std::nullopt);
+    EXPECT_TRUE(refused);
+  }
+  // A documents folder named in user-dirs.dirs is refused too, and its home does
+  // not stand in for it.
+  dir.mkdirs("taro/Área");
+  dir.mkdirs("taro/Documents");
+  dir.write("taro/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Área\"\n");
+  test::ScopedEnv home("HOME", (dir / "taro").c_str());
+  bool refused = false;
+  EXPECT_EQ(documents_folder(&refused), std::nullopt);
+  EXPECT_TRUE(refused);
+  std::filesystem::remove_all(dir / "taro/Área");  // named but missing: passed over
+  EXPECT_EQ(documents_folder(&refused), utf8_to_cp932(dir / "taro/Documents"));
+  EXPECT_FALSE(refused);
+}
+
+TEST(HostPath, AUserDirsFileThatIsNoRegularFileCountsAsMissing) {
+  test::TempDir dir;
+  test::ScopedEnv home("HOME", dir.path().c_str());
+  test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  dir.mkdirs(".config");
+  dir.mkdirs("Documents");
+  ASSERT_EQ(::mkfifo((dir / ".config/user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));  // no wait on the FIFO
+  std::filesystem::remove(dir / ".config/user-dirs.dirs");
+  std::filesystem::create_symlink("/dev/zero", dir / ".config/user-dirs.dirs");
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "Documents"));
 }
 
 TEST(HostPath, ProgramAndCurrentFolders) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "host/os/instance.h"
 #include "host/os/settings.h"
 #include "host/os/shell.h"
@@ -57,6 +60,71 @@ TEST(HostSettings, KeyMissingValueMissingAndFound) {
   EXPECT_EQ(v.key_result, host::settings::kOk);
   EXPECT_TRUE(v.found);
   EXPECT_EQ(v.text, "/from/env/");
+}
+
+TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsRefused) {
+  test::TempDir dir;
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+  struct Case {
+    const char* env;   // TALVIN_INSTALL_DIR, or nullptr for the file's value
+    const char* file;  // the value in registry.ini
+    bool refused;
+  } cases[] = {
+      {"/srv/josé/", nullptr, true},
+      {"/srv/〜/", nullptr, true},
+      {"/srv/タルヴィン/", nullptr, false},
+      {nullptr, "/opt/josé/", true},
+      {nullptr, "/opt/a\\b/", true},
+      {nullptr, "/opt/talvin/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env ? c.env : c.file);
+    dir.write("pellam/registry.ini",
+              std::string("[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=") + (c.file ? c.file : "/x/") + "\n");
+    test::ScopedEnv install("TALVIN_INSTALL_DIR", c.env);
+    const host::settings::Value v = host::settings::read(kKey, "install");
+    EXPECT_EQ(v.key_result, host::settings::kOk);
+    EXPECT_EQ(v.refused, c.refused);
+    EXPECT_EQ(v.found, !c.refused);
+    EXPECT_EQ(v.text, c.refused ? "" : utf8_to_cp932(c.env ? c.env : c.file));
+  }
+}
+
+TEST(HostSettings, ARegistryFileThatIsNoSmallTextFileIsNotReadAndSaysWhy) {
+  test::TempDir dir;
+  test::ScopedEnv install("TALVIN_INSTALL_DIR", nullptr);
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+  const std::string ini = dir / "pellam/registry.ini";
+  const std::string key = "[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=/opt/t/\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, "is no regular file"},
+      {"/dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", ini); }, "is no regular file"},
+      {"a folder", [&] { std::filesystem::create_directories(ini); }, "is no regular file"},
+      {"too large", [&] { dir.write("pellam/registry.ini", key + std::string(host::settings::kFileMaxBytes, '#')); },
+       "is larger than 65536 bytes"},
+      {"a long line", [&] { dir.write("pellam/registry.ini", key + "#" + std::string(host::settings::kLineMaxBytes, 'x')); },
+       "line 3 is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "pellam");
+    std::filesystem::create_directories(dir / "pellam");
+    c.make();
+    testing::internal::CaptureStderr();
+    const host::settings::Value v = host::settings::read(kKey, "install");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(v.key_result, host::settings::kKeyMissing);
+    EXPECT_FALSE(v.found);
+    EXPECT_NE(err.find(ini + " " + c.says), std::string::npos) << err;
+  }
+  // At the bounds the file is read.
+  std::filesystem::remove_all(dir / "pellam");
+  dir.write("pellam/registry.ini", key + std::string(host::settings::kLineMaxBytes, '#'));
+  EXPECT_EQ(host::settings::read(kKey, "install").text, "/opt/t/");
 }
 
 TEST(HostInstance, SecondLockFailsUntilTheFirstIsGone) {

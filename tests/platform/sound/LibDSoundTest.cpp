@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/os/lockstep.h"
 #include "platform/Config.h"
 #include "platform/Hooks.h"
 #include "platform/LibDSound.h"
@@ -233,6 +234,32 @@ TEST_F(LibDSoundTest, VoiceOfTheInstalledArchivePlaysUntilItsFadeEnds) {
   EXPECT_EQ(lib->StopAllVoices(), 1);
   EXPECT_EQ(lib->IsVoicePlaying(1), 0);
   EXPECT_EQ(boxes.count(), 0u);
+}
+
+// As in a headless run: the sound threads in lockstep with a pass clock that only the
+// main thread moves. A voice slot that comes round again within one frame while its
+// fade runs is joined once the fade has ended, and the release with every voice
+// playing ends too.
+TEST_F(LibDSoundTest, UnderLockstepAVoiceSlotReusedWhileItFadesAndTheReleaseEnd) {
+  WriteVoiceArchive({EncodeFrames(44100 * 3)});
+  {
+    soundtest::LockstepRun run([&] { lib->Release(); });
+    ASSERT_EQ(lib->PlayVoice(0, -1), 0);
+    EXPECT_EQ(lib->SetVoiceVolume(0, 255), 255);
+    host::lockstep::settle();
+    ASSERT_NE(lib->VoiceStream(0).BufferStatus() & host::snd::kStatusPlaying, 0u);
+
+    const uint32_t start = run.clock.peek_ms();
+    EXPECT_EQ(lib->StopVoice(0), 0);
+    for (int slot = 1; slot < LibDSound::kStreamSlots; ++slot) ASSERT_EQ(lib->PlayVoice(0, -1), slot);
+    EXPECT_EQ(lib->PlayVoice(0, -1), 0);
+    EXPECT_EQ(run.clock.peek_ms() - start, 176u) << "the fade's eleven steps";
+    host::lockstep::settle();
+    EXPECT_NE(lib->VoiceStream(0).BufferStatus() & host::snd::kStatusPlaying, 0u) << "the new playback";
+
+    EXPECT_EQ(lib->Release(), 0);
+    for (int slot = 0; slot < LibDSound::kStreamSlots; ++slot) EXPECT_EQ(lib->IsVoicePlaying(slot), 0) << slot;
+  }
 }
 
 TEST_F(LibDSoundTest, DataFolderVoicesPlayFromArchive10) {

@@ -165,6 +165,36 @@ TEST_F(StreamTest, RestartingABusyStreamEndsThePreviousPlaybackFirst) {
   ExpectPatternThenSilence(kRate * 5 / 2);
 }
 
+// Under the lockstep of a headless run the owner's join after a fade request moves
+// the clock and mixes until the play thread ends: that is the fade's eleven 16 ms
+// steps and no more, since the fade's end wakes the play thread (without that, it
+// would wait for the next segment, the loop's wrap or its wait slice).
+TEST_F(StreamTest, UnderLockstepEndingAPlaybackTakesTheFadeAndNoMore) {
+  LockstepRun run([&] { stream.EndPlayback(); });
+  struct Case {
+    uint32_t frames;
+    int loop;
+    const char* what;
+  } cases[] = {
+      {kRate * 3, 0, "streamed, looping"},
+      {kRate * 5 / 2, -1, "streamed, once"},
+      {kRate * 3 / 2, 0, "whole, looping"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(stream.PlayFile(WriteWave(c.frames).c_str(), c.loop), 0);
+    // 100 ms of playing: a join that times out is the main thread waiting, so the
+    // clock moves and the stream is mixed meanwhile.
+    ASSERT_EQ(stream.WaitThread(100), CWaveStream::kWaitTimeout);
+    ASSERT_EQ(stream.BufferStatus() & host::snd::kStatusPlaying, host::snd::kStatusPlaying);
+    const uint32_t start = run.clock.peek_ms();
+    stream.EndPlayback();
+    EXPECT_EQ(run.clock.peek_ms() - start, 176u);
+    EXPECT_EQ(stream.State(), CWave::kIdle);
+    EXPECT_FALSE(stream.HasPlayThread());
+  }
+}
+
 TEST_F(StreamTest, FadeStepsFromTheStoredVolume) {
   host::time::FakeClock clock(1000);
   host::time::set_clock(&clock);

@@ -1,0 +1,116 @@
+#include "tests/support/Xvfb.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/os/window.h"
+
+namespace test {
+
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extra) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  // Everything the child needs is built before the fork.
+  const std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);
+    execvp("Xvfb", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid_ < 0) {
+    close(fds[0]);
+    return;
+  }
+  char buf[32] = {};
+  const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // written once the server accepts clients
+  close(fds[0]);
+  if (n > 0) display_ = std::atoi(buf);
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+host::window::Backend* Xvfb::open_sdl_backend() const {
+  if (display_ < 0) return nullptr;
+  setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  host::window::Backend* sdl = nullptr;
+  for (int attempt = 0; attempt < 20 && !sdl; ++attempt) {
+    sdl = host::window::make_sdl_backend();
+    if (!sdl) usleep(100 * 1000);
+  }
+  return sdl;
+}
+
+bool place_x11_window(void* sdl_window, int x, int y, int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdl_window), &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+  XFlush(info.info.x11.display);
+  return true;
+}
+
+namespace {
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+}  // namespace
+
+bool read_screen(int display, Screen* out) {
+  const std::string cmd = "xwd -root -silent -display :" + std::to_string(display);
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  std::vector<uint8_t> b;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) b.insert(b.end(), chunk, chunk + n);
+  if (pclose(p) != 0 || b.size() < 100) return false;
+  const uint32_t header = Be32(b, 0), w = Be32(b, 16), h = Be32(b, 20), order = Be32(b, 28);
+  const uint32_t bpp = Be32(b, 44), bpl = Be32(b, 48), ncolors = Be32(b, 76);
+  const uint32_t red = Be32(b, 56), green = Be32(b, 60), blue = Be32(b, 64);
+  // Pixels of 3 or 4 bytes; a line may be padded beyond its pixels.
+  const uint32_t bytes = bpp / 8;
+  if ((bpp != 24 && bpp != 32) || size_t{bpl} < size_t{w} * bytes) return false;
+  if (red != 0xFF0000 || green != 0xFF00 || blue != 0xFF) return false;
+  const size_t data = header + size_t{ncolors} * 12;
+  if (b.size() < data + size_t{bpl} * h) return false;
+  out->width = w, out->height = h;
+  out->pixels.assign(size_t{w} * h, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* q = &b[data + size_t{y} * bpl + size_t{x} * bytes];
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < bytes; ++i)
+        v |= order == 0 ? uint32_t{q[i]} << (8 * i) : uint32_t{q[i]} << (8 * (bytes - 1 - i));
+      out->pixels[size_t{y} * w + x] = v & 0xFFFFFF;
+    }
+  }
+  return true;
+}
+
+}  // namespace test
