@@ -59,7 +59,8 @@ bool MakePlan(const hl::Options& o, RunPlan* plan) {
                   std::optional<int16_t>* out) {
     if (!v) return;
     if (*v < 0 || *v >= count) {
-      Complain(std::string(name) + "=" + std::to_string(*v) + ": " + what + " are 0 to " + std::to_string(count - 1));
+      Complain(std::string(name) + "=" + std::to_string(*v) + ": " + what + " are 0 to " +
+               std::to_string(count - 1));
       ok = false;
       return;
     }
@@ -150,8 +151,7 @@ int main(int argc, char** argv) {
   if (!SaveData_InitFolder()) {
     APP_LOG(0, "invalid save dir.\n");
     host::dialog::show(nullptr, SJ("セーブデータの保存先を作成できません。"), SJ("エラー"),
-                       host::dialog::Buttons::Ok, host::dialog::Icon::Error,
-                       host::dialog::Modality::Task);
+                       host::dialog::Buttons::Ok, host::dialog::Icon::Error, host::dialog::Modality::Task);
     return 0;
   }
 

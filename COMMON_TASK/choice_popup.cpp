@@ -13,8 +13,8 @@ namespace {
 int16_t Win(const ChoicePopup* p) { return static_cast<int16_t>(p->window); }
 
 int16_t ItemFromDesc(ChoicePopup* p, int16_t window, const ChoiceItemDesc& d) {
-  const int16_t item = Window_CreateItem(window, Choice_GetPictureSlot(p, d.picture), d.src_x, d.src_y,
-                                         d.width, d.height, 0);
+  const int16_t item =
+      Window_CreateItem(window, Choice_GetPictureSlot(p, d.picture), d.src_x, d.src_y, d.width, d.height, 0);
   Window_SetItemOrigin(window, item, 0);
   return item;
 }
@@ -238,15 +238,22 @@ int Choice_SlideCaption(ChoicePopup* p, float ax, float ay, float, float target_
   return Slide(p->caption_window, &p->caption_speed_x, &p->caption_speed_y, ax, ay, target_y);
 }
 
-void Choice_StartBlink(ChoicePopup* p, int16_t window, int16_t item, int32_t period, int32_t turns,
-                       uint8_t a, uint8_t b) {
+void Choice_StartBlink(ChoicePopup* p, int16_t window, int16_t item, int32_t period, int32_t turns, uint8_t a,
+                       uint8_t b) {
   const uint16_t task = Task_Create(Choice_BlinkTask, sizeof(ChoiceBlinkTask));
   if (task == 0xFFFF) return;
   const int32_t n = period > 0 ? period : 1;
   auto* w = static_cast<ChoiceBlinkTask*>(Task_GetBufferByIndex(task));
-  *w = ChoiceBlinkTask{window, item, 0, n, 0, turns, static_cast<float>(a),
+  *w = ChoiceBlinkTask{window,
+                       item,
+                       0,
+                       n,
+                       0,
+                       turns,
+                       static_cast<float>(a),
                        static_cast<float>((static_cast<int>(b) - static_cast<int>(a)) / n),
-                       std::max(a, b), std::min(a, b)};
+                       std::max(a, b),
+                       std::min(a, b)};
   p->blink_task = static_cast<int16_t>(task);
 }
 

@@ -53,8 +53,8 @@ int Choice_ZoomWindow(ChoicePopup* p, float step, float target);
 int Choice_ZoomCaption(ChoicePopup* p, float step, float target);
 int Choice_SlideWindow(ChoicePopup* p, float ax, float ay, float ignored, float target_y);
 int Choice_SlideCaption(ChoicePopup* p, float ax, float ay, float ignored, float target_y);
-void Choice_StartBlink(ChoicePopup* p, int16_t window, int16_t item, int32_t period, int32_t turns,
-                       uint8_t a, uint8_t b);
+void Choice_StartBlink(ChoicePopup* p, int16_t window, int16_t item, int32_t period, int32_t turns, uint8_t a,
+                       uint8_t b);
 int Choice_StopBlink(ChoicePopup* p, int16_t window, int16_t item);
 void Choice_BlinkTask();
 int16_t Choice_GetPictureSlot(ChoicePopup* p, int16_t picture);

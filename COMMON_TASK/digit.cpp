@@ -139,7 +139,8 @@ int16_t Digit_AllocGlyph(int32_t code, int16_t font) {
   const float cell = Digit_CellSize(font);
   const int16_t t = GlyphTexture(font, code);
   const float s = static_cast<float>(Texture_GetHeight(t));
-  const int16_t polygon = Polygon_CreateSprite(FloatPair{0, 0}, FloatPair{cell, cell}, FloatPair{s, s}, 0, -1);
+  const int16_t polygon =
+      Polygon_CreateSprite(FloatPair{0, 0}, FloatPair{cell, cell}, FloatPair{s, s}, 0, -1);
   const int16_t o = Object_Create2D(-2, polygon, t);
   Object_SetGeometryMode(o, 1);
   Object_SetBlendMode(o, 2);
@@ -376,9 +377,8 @@ void Digit_Free(int16_t string) {
 
 // ---- Number pop-up ---------------------------------------------------------------
 
-uint16_t Digit_StartHopNumber(int32_t value, int16_t x, int16_t y, int16_t rise,
-                              int16_t hop_frames, int16_t interval, int16_t hold, uint8_t r,
-                              uint8_t g, uint8_t b) {
+uint16_t Digit_StartHopNumber(int32_t value, int16_t x, int16_t y, int16_t rise, int16_t hop_frames,
+                              int16_t interval, int16_t hold, uint8_t r, uint8_t g, uint8_t b) {
   const int16_t s = Digit_CreateNumber(value, 2);
   DigitString* d = Digit_Get(s);
   if (!d) return 0xFFFF;
@@ -394,14 +394,8 @@ uint16_t Digit_StartHopNumber(int32_t value, int16_t x, int16_t y, int16_t rise,
   auto* w = static_cast<HopNumberTask*>(Task_GetBufferByIndex(task));
   // Intervals below 1 start every glyph in the first frame instead of dividing by 0.
   const int16_t step = interval > 0 ? interval : int16_t{1};
-  *w = HopNumberTask{rise,
-                     hop_frames,
-                     step,
-                     0,
-                     static_cast<int16_t>(d->count * step + hop_frames + hold),
-                     0,
-                     d->count,
-                     s};
+  *w = HopNumberTask{rise, hop_frames, step, 0, static_cast<int16_t>(d->count * step + hop_frames + hold),
+                     0,    d->count,   s};
   return task;
 }
 

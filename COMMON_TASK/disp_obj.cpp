@@ -47,7 +47,8 @@ void DispObj::CreateSprite(float sx, float sy, float w, float h) {
   saved_texture_height = texture_height;
   const QuadRect rect{0, 0, w - 1, h - 1};
   const FloatPair src{sx, sy}, size{w, h};
-  polygon_no = Polygon_CreateQuadsFromRects(&rect, &src, &size, FloatPair{texture_width, texture_height}, 1, -1);
+  polygon_no =
+      Polygon_CreateQuadsFromRects(&rect, &src, &size, FloatPair{texture_width, texture_height}, 1, -1);
   object_no = Object_Create2D(-2, polygon_no, vram_texture);
   Object_SetGeometryMode(object_no, 1);
   Object_SetSize(object_no, w, h);
@@ -240,7 +241,8 @@ int DispObj::SetSourceRect(const FloatPair* pos, const FloatPair* size) {
 
 int DispObj::SetSourcePos(const FloatPair* pos) {
   if (is_digit) return 0;
-  if (static_cast<int>(pos->x) == static_cast<int>(src_x) && static_cast<int>(pos->y) == static_cast<int>(src_y))
+  if (static_cast<int>(pos->x) == static_cast<int>(src_x) &&
+      static_cast<int>(pos->y) == static_cast<int>(src_y))
     return -1;
   Polygon_SetUvRect(polygon_no, *pos, FloatPair{src_w, src_h}, FloatPair{texture_width, texture_height});
   src_x = pos->x;
@@ -255,8 +257,8 @@ void DispObj::SetSourceEdges(float l, float t, float r, float b) {
   src_w = r;
   src_h = b;
   if (texture_width > 0 && texture_height > 0)
-    Polygon_SetQuadUv(polygon_no, QuadRect{l / texture_width, t / texture_height, r / texture_width,
-                                           b / texture_height});
+    Polygon_SetQuadUv(polygon_no,
+                      QuadRect{l / texture_width, t / texture_height, r / texture_width, b / texture_height});
 }
 
 void DispObj::SetSourceLeft(float l) { SetSourceEdges(l, src_y, src_w, src_h); }
@@ -345,7 +347,9 @@ int DispObj::MoveToward(float dx, float dy, float target_x, float target_y) {
 int DispObj::MoveCenteredToward(float dx, float dy, float target_x, float target_y) {
   const int idx = static_cast<int>(dx), idy = static_cast<int>(dy);
   float l = left + dx, t = top + dy;
-  auto reached = [](float c, float target, int d) { return (d > 0 && c >= target) || (d < 0 && c <= target); };
+  auto reached = [](float c, float target, int d) {
+    return (d > 0 && c >= target) || (d < 0 && c <= target);
+  };
   int result = 0;
   if (idy == 0) {
     if (reached(l, target_x, idx)) {

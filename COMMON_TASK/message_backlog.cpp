@@ -66,7 +66,8 @@ static int16_t RowEntry(const MessageWindowTask* w, int16_t row) {
 }
 
 void MsgWin_TaskBuildBacklog(MessageWindowTask* w) {
-  const int16_t lists[2] = {IndexBuf_CreateQuadList(kRowsPerTexture * kChars), IndexBuf_CreateQuadList(3 * kChars)};
+  const int16_t lists[2] = {IndexBuf_CreateQuadList(kRowsPerTexture * kChars),
+                            IndexBuf_CreateQuadList(3 * kChars)};
   QuadRect rects[kRowsPerTexture * kChars], uvs[kRowsPerTexture * kChars];
   for (int t = 0; t < 4; ++t) {
     const int rows = RowsOf(t);
@@ -81,8 +82,10 @@ void MsgWin_TaskBuildBacklog(MessageWindowTask* w) {
           uvs[cell] = {u, v, u + 20.0f / MSGWIN_TEXTURE_SIZE, v + 20.0f / MSGWIN_TEXTURE_SIZE};
         }
       }
-      const int16_t poly = Polygon_FillQuads(rects, uvs, pass == 0 ? 0xFF0A0A0A : 0xFFFFFFFF, rows * kChars, -1);
-      const int16_t obj = Object_Create2D(lists[t == 3 ? 1 : 0], poly, static_cast<int16_t>(w->vram_textures[t]));
+      const int16_t poly =
+          Polygon_FillQuads(rects, uvs, pass == 0 ? 0xFF0A0A0A : 0xFFFFFFFF, rows * kChars, -1);
+      const int16_t obj =
+          Object_Create2D(lists[t == 3 ? 1 : 0], poly, static_cast<int16_t>(w->vram_textures[t]));
       Object_SetBlendMode(obj, 2);
       Object_SetCombineMode(obj, 5);
       Object_Hide(obj);
@@ -98,7 +101,8 @@ void MsgWin_TaskPlaceBacklog(MessageWindowTask* w, float x, float y) {
       if (!v) continue;
       for (int r = 0; r < RowsOf(t); ++r)
         for (int k = 0; k < kChars; ++k)
-          Polygon_SetQuadPos(&v[(r * kChars + k) * 4], ViewQuad(x, y, pass == 0 ? 1 : 0, t * kRowsPerTexture + r, k));
+          Polygon_SetQuadPos(&v[(r * kChars + k) * 4],
+                             ViewQuad(x, y, pass == 0 ? 1 : 0, t * kRowsPerTexture + r, k));
       UnlockObject(w->backlog_objects[t][pass]);
     }
   }
@@ -152,8 +156,10 @@ void MsgWin_TintBacklogRows(MessageWindowTask* w, const int16_t flags[MSGWIN_BAC
       if (!v) continue;
       const int base = (text_row % kRowsPerTexture) * kChars * 4;
       for (int i = 0; i < kChars * 4; ++i) {
-        if (flags[m]) Polygon_SetVertexColor(&v[base + i], 0, 255, 255);
-        else Polygon_SetVertexColor(&v[base + i], 255, 255, 255);
+        if (flags[m])
+          Polygon_SetVertexColor(&v[base + i], 0, 255, 255);
+        else
+          Polygon_SetVertexColor(&v[base + i], 255, 255, 255);
       }
       UnlockObject(obj);
     }

@@ -42,7 +42,8 @@ void ShowBar(MessageWindowTask* w, bool on) {
   for (uint16_t b : w->bar) on ? Object_Show(static_cast<int16_t>(b)) : Object_Hide(static_cast<int16_t>(b));
 }
 void ShowRow(MessageWindowTask* w, int r, bool on) {
-  for (uint16_t o : w->choice_objects[r]) on ? Object_Show(static_cast<int16_t>(o)) : Object_Hide(static_cast<int16_t>(o));
+  for (uint16_t o : w->choice_objects[r])
+    on ? Object_Show(static_cast<int16_t>(o)) : Object_Hide(static_cast<int16_t>(o));
 }
 int16_t MakeBarSprite(int16_t texture, const BarPiece& p, int16_t blend) {
   // The picture is 64 x 48; a picture that failed to load keeps that size.
@@ -77,12 +78,15 @@ void MsgWin_TaskBuildChoices(MessageWindowTask* w) {
       rects[k] = {0, 0, 19, 19};
     }
     for (int pass = 0; pass < 2; ++pass) {
-      const int16_t poly = Polygon_FillQuads(rects, uvs, pass == 0 ? 0xFF0A0A0A : 0xFFFFFFFF, MSGWIN_CHOICE_ROW, -1);
+      const int16_t poly =
+          Polygon_FillQuads(rects, uvs, pass == 0 ? 0xFF0A0A0A : 0xFFFFFFFF, MSGWIN_CHOICE_ROW, -1);
       const int16_t obj = Object_Create2D(list, poly, static_cast<int16_t>(w->vram_textures[1]));
       Object_SetBlendMode(obj, 2);
       Object_SetCombineMode(obj, 5);
-      if (pass == 0) Object_SetColor(obj, 0, 0, 0);
-      else Object_SetColor(obj, 255, 255, 255);
+      if (pass == 0)
+        Object_SetColor(obj, 0, 0, 0);
+      else
+        Object_SetColor(obj, 255, 255, 255);
       Object_Hide(obj);
       w->choice_objects[r][pass] = static_cast<uint16_t>(obj);
     }
@@ -158,12 +162,16 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
     bool go = true;
     if (Key_CheckRepeat(kScanDown)) {
       target = w->highlighted + 1;
-      if (target >= w->choices_shown) go = false;
-      else Key_WarpCursor(static_cast<int16_t>(w->choice_x), w->row_top[target]);
+      if (target >= w->choices_shown)
+        go = false;
+      else
+        Key_WarpCursor(static_cast<int16_t>(w->choice_x), w->row_top[target]);
     } else if (Key_CheckRepeat(kScanUp)) {
       target = w->highlighted < 0 ? 0 : w->highlighted - 1;
-      if (target < 0) go = false;
-      else Key_WarpCursor(static_cast<int16_t>(w->choice_x), w->row_top[target]);
+      if (target < 0)
+        go = false;
+      else
+        Key_WarpCursor(static_cast<int16_t>(w->choice_x), w->row_top[target]);
     }
     if (go && target >= 0) {
       if (w->highlighted < 0) {
@@ -213,7 +221,8 @@ int MsgWin_TaskStepChoiceDecided(MessageWindowTask* w) {
       } else {
         for (uint16_t o : w->choice_objects[r]) {
           const ObjectRecord* rec = Object_GetPointer(static_cast<int16_t>(o));
-          if (rec) Object_SetAlpha(static_cast<int16_t>(o), static_cast<uint8_t>(std::max(0, rec->alpha - 8)));
+          if (rec)
+            Object_SetAlpha(static_cast<int16_t>(o), static_cast<uint8_t>(std::max(0, rec->alpha - 8)));
         }
       }
     }
@@ -254,13 +263,12 @@ void MsgWin_TaskStepChoices(MessageWindowTask* w) {
     case 3:
       if (MsgWin_TaskStepChoiceDecided(w)) w->choice_state = 4;
       break;
-    case 4:
-      w->choice_state = 0;
-      break;
-    default:
-      break;
+    case 4: w->choice_state = 0; break;
+    default: break;
   }
 }
 
-int16_t MsgWin_TaskChoiceResult(const MessageWindowTask* w) { return static_cast<int16_t>(w->chosen_row + 1); }
+int16_t MsgWin_TaskChoiceResult(const MessageWindowTask* w) {
+  return static_cast<int16_t>(w->chosen_row + 1);
+}
 int16_t MsgWin_TaskGetChoiceState(const MessageWindowTask* w) { return w->choice_state; }

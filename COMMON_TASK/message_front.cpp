@@ -26,8 +26,10 @@ MessageWindowTask* MsgWin_GetTask() {
 
 void MsgWin_Create(float x, float y, int16_t width, int16_t lines) {
   g_MessageWindow.task = Task_Create(MsgWin_Task, sizeof(MessageWindowTask));
-  if (MessageWindowTask* w = W()) MsgWin_TaskInit(w, x, y, width, lines);
-  else g_MessageWindow.task = TASK_NONE;  // no free task: the window does not exist
+  if (MessageWindowTask* w = W())
+    MsgWin_TaskInit(w, x, y, width, lines);
+  else
+    g_MessageWindow.task = TASK_NONE;  // no free task: the window does not exist
 }
 
 void MsgWin_ClearLines() {
@@ -165,7 +167,8 @@ void MsgWin_SetChoiceAlpha(uint8_t alpha) {
   MessageWindowTask* w = W();
   if (!w) return;
   for (int i = 0; i < 3; ++i) Object_SetAlpha(static_cast<int16_t>(w->bar[i]), alpha);
-  for (int i = 3; i < 6; ++i) Object_SetAlpha(static_cast<int16_t>(w->bar[i]), static_cast<uint8_t>(alpha / 2));
+  for (int i = 3; i < 6; ++i)
+    Object_SetAlpha(static_cast<int16_t>(w->bar[i]), static_cast<uint8_t>(alpha / 2));
 }
 int16_t MsgWin_BeginChoiceInput() {
   MessageWindowTask* w = W();

@@ -14,4 +14,3 @@ MessageWindow g_MessageWindow = [] {
 }();
 
 void MsgWin_Detach() { g_MessageWindow.task = TASK_NONE; }
-

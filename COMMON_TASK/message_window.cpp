@@ -85,9 +85,7 @@ void FadeChar(VERTEX_2D* shadow, VERTEX_2D* text, int c, int j, float f) {
   }
 }
 
-float FadeOffset(const MessageWindowTask* w) {
-  return static_cast<float>(w->frame * 64 / w->speed) + 0.1f;
-}
+float FadeOffset(const MessageWindowTask* w) { return static_cast<float>(w->frame * 64 / w->speed) + 0.1f; }
 
 }  // namespace
 
@@ -118,10 +116,10 @@ void MsgWin_TaskInit(MessageWindowTask* w, float x, float y, int16_t width, int1
   w->shown.voice = -1;
 
   for (int t = 0; t < 4; ++t) {
-    w->vram_textures[t] = static_cast<uint16_t>(
-        Texture_CreateFormat(w->texture_format, MSGWIN_TEXTURE_SIZE, MSGWIN_TEXTURE_SIZE, TEXTURE_POOL_DEFAULT));
-    w->sys_textures[t] = static_cast<uint16_t>(
-        Texture_CreateFormat(w->texture_format, MSGWIN_TEXTURE_SIZE, MSGWIN_TEXTURE_SIZE, TEXTURE_POOL_SYSTEMMEM));
+    w->vram_textures[t] = static_cast<uint16_t>(Texture_CreateFormat(
+        w->texture_format, MSGWIN_TEXTURE_SIZE, MSGWIN_TEXTURE_SIZE, TEXTURE_POOL_DEFAULT));
+    w->sys_textures[t] = static_cast<uint16_t>(Texture_CreateFormat(
+        w->texture_format, MSGWIN_TEXTURE_SIZE, MSGWIN_TEXTURE_SIZE, TEXTURE_POOL_SYSTEMMEM));
     ZizarezTexture_Copy(static_cast<int16_t>(w->vram_textures[t]), static_cast<int16_t>(w->sys_textures[t]));
   }
 
@@ -138,7 +136,8 @@ void MsgWin_TaskInit(MessageWindowTask* w, float x, float y, int16_t width, int1
         uvs[k] = CellUv(line * n + k);
       }
       const int16_t poly = Polygon_FillQuads(rects, uvs, pass == 0 ? kShadowColor : kTextColor, n, -1);
-      const int16_t obj = Object_Create2D(w->line_index_list, poly, static_cast<int16_t>(w->vram_textures[0]));
+      const int16_t obj =
+          Object_Create2D(w->line_index_list, poly, static_cast<int16_t>(w->vram_textures[0]));
       Object_SetBlendMode(obj, 2);
       Object_SetCombineMode(obj, 5);
       Object_Hide(obj);
@@ -186,9 +185,7 @@ void MsgWin_TaskStartLine(MessageWindowTask* w, int16_t line) {
 
 void MsgWin_TaskStepDisplay(MessageWindowTask* w) {
   switch (w->state) {
-    case 1:
-      w->state = 3;
-      [[fallthrough]];
+    case 1: w->state = 3; [[fallthrough]];
     case 3:
       if (w->instant == 1 || w->skip_request) {
         MsgWin_TaskFinishLines(w);
@@ -198,17 +195,16 @@ void MsgWin_TaskStepDisplay(MessageWindowTask* w) {
       }
       break;
     case 2:
-      if (w->line + 1 < w->shown.line_count) MsgWin_TaskStartLine(w, static_cast<int16_t>(w->line + 1));
-      else w->state = 5;
+      if (w->line + 1 < w->shown.line_count)
+        MsgWin_TaskStartLine(w, static_cast<int16_t>(w->line + 1));
+      else
+        w->state = 5;
       break;
     case 4:
       if (w->pause_wait == 0) w->state = 2;
       break;
-    case 5:
-      w->state = 0;
-      break;
-    default:
-      break;
+    case 5: w->state = 0; break;
+    default: break;
   }
 }
 

@@ -9,7 +9,7 @@
 constexpr int MSGWIN_LINES = 3;
 constexpr int MSGWIN_CELL = 20;
 constexpr int MSGWIN_TEXTURE_SIZE = 256;
-constexpr int MSGWIN_CELLS_PER_ROW = MSGWIN_TEXTURE_SIZE / MSGWIN_CELL;  // 12
+constexpr int MSGWIN_CELLS_PER_ROW = MSGWIN_TEXTURE_SIZE / MSGWIN_CELL;    // 12
 constexpr int MSGWIN_CELLS = MSGWIN_CELLS_PER_ROW * MSGWIN_CELLS_PER_ROW;  // 144
 constexpr int MSGWIN_CHOICE_ROW = 36;
 constexpr int MSGWIN_BACKLOG_ROWS = 6;
@@ -179,4 +179,3 @@ void MsgWin_SetChoicePosition(float x, float y);
 void MsgWin_MoveChoices(float dx, float dy);
 void MsgWin_SetChoiceAlpha(uint8_t alpha);
 int16_t MsgWin_BeginChoiceInput();
-

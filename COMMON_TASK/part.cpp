@@ -76,8 +76,8 @@ int Part_CreateSprite(Part* p, float src_x, float src_y, float w, float h) {
   const QuadRect rect{0, 0, w - 1, h - 1};
   const FloatPair src{src_x, src_y}, size{w, h};
   p->polygon_no = Polygon_CreateQuadsFromRects(
-      &rect, &src, &size, FloatPair{static_cast<float>(p->texture_width), static_cast<float>(p->texture_height)},
-      1, -1);
+      &rect, &src, &size,
+      FloatPair{static_cast<float>(p->texture_width), static_cast<float>(p->texture_height)}, 1, -1);
   p->object_no = Object_Create2D(-2, p->polygon_no, p->vram_texture);
   Object_SetGeometryMode(p->object_no, 1);
   Object_SetSize(p->object_no, w, h);

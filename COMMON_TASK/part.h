@@ -31,8 +31,8 @@ int16_t Ui_SourceOf(int16_t texture_no);
 
 int Part_CreateFromTexture(Part* part, int16_t texture, float src_x, float src_y, float w, float h,
                            int16_t is_texture);
-int Part_CreateFromTextureRect(Part* part, int16_t texture, const FloatPair* src,
-                               const FloatPair* size, int16_t is_texture);
+int Part_CreateFromTextureRect(Part* part, int16_t texture, const FloatPair* src, const FloatPair* size,
+                               int16_t is_texture);
 int Part_SetTexture(Part* part, int16_t texture, int16_t is_texture);
 int Part_LoadImage(Part* part, int16_t file_no);
 int Part_LoadImageSource(Part* part, int16_t file_no);
@@ -72,8 +72,7 @@ int Part_MoveByVelocity(Part* part, int32_t dir);
 int16_t Part_MoveToward(Part* part, int32_t dir, float target_x, float target_y, float dx, float dy,
                         int32_t axis);
 int Part_SlideDecel(Part* part, float decel_x, float decel_y, int32_t axis, int32_t dir);
-int Part_SlideAccel(Part* part, float accel, float p3, float target_x, float p5, int32_t axis,
-                    int32_t dir);
+int Part_SlideAccel(Part* part, float accel, float p3, float target_x, float p5, int32_t axis, int32_t dir);
 int Part_ScaleToward(Part* part, float step, int32_t dir, float target);
 int Part_PulseScaleX(Part* part);
 int16_t Part_AddAlpha(Part* part, int16_t delta, int16_t limit);

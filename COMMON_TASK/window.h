@@ -137,20 +137,20 @@ void Window_ResetAllItems();
 
 // ---- Items, parts, text links --------------------------------------------------
 // Creators return -1 (0xFFFF) for a window not in use or a full item or part table.
-int16_t Window_CreateItem(int16_t window, int16_t texture_index, float src_x, float src_y,
-                          float width, float height, int32_t flip);
+int16_t Window_CreateItem(int16_t window, int16_t texture_index, float src_x, float src_y, float width,
+                          float height, int32_t flip);
 int16_t Window_CreateHitArea(int16_t window, float width, float height);
 int16_t Window_DuplicateItem(int16_t window, int16_t item);
-int16_t Window_AddPart(int16_t window, int16_t anchor, FloatPair offset, FloatPair size,
-                       FloatPair source, int16_t texture_index);
+int16_t Window_AddPart(int16_t window, int16_t anchor, FloatPair offset, FloatPair size, FloatPair source,
+                       int16_t texture_index);
 
 void Window_SetItemVisible(int16_t window, int16_t item, int16_t visible);
 void Window_SetItemPosition(int16_t window, int16_t item, float x, float y);
 void Window_MoveItem(int16_t window, int16_t item, float dx, float dy);
 void Window_SetItemOrigin(int16_t window, int16_t item, int16_t mode);
 void Window_SetItemSize(int16_t window, int16_t item, float width, float height);
-void Window_SetItemRect(int16_t window, int16_t item, int16_t texture_index, float src_x,
-                        float src_y, float width, float height);
+void Window_SetItemRect(int16_t window, int16_t item, int16_t texture_index, float src_x, float src_y,
+                        float width, float height);
 void Window_SetItemColor(int16_t window, int16_t item, uint8_t r, uint8_t g, uint8_t b);
 void Window_SetItemAlpha(int16_t window, int16_t item, uint8_t alpha);
 void Window_SetItemBlend(int16_t window, int16_t item, int16_t mode);
@@ -222,9 +222,8 @@ struct HopGlyphTask {
   float step;
   int16_t frame, frames, phase, life;
 };
-uint16_t Digit_StartHopNumber(int32_t value, int16_t x, int16_t y, int16_t rise,
-                              int16_t hop_frames, int16_t interval, int16_t hold, uint8_t r,
-                              uint8_t g, uint8_t b);
+uint16_t Digit_StartHopNumber(int32_t value, int16_t x, int16_t y, int16_t rise, int16_t hop_frames,
+                              int16_t interval, int16_t hold, uint8_t r, uint8_t g, uint8_t b);
 uint16_t Digit_StartHopGlyph(int16_t object_no, int16_t rise, int16_t frames, int16_t life);
 void Digit_HopNumberTask();
 void Digit_HopGlyphTask();

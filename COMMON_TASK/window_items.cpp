@@ -25,8 +25,7 @@ WindowPart* PartOf(int16_t window, int16_t part) {
 float TextureHeight(int16_t texture_no) { return static_cast<float>(Texture_GetHeight(texture_no)); }
 
 // The item's top-left corner relative to the window origin, as the sprite pivot sees it.
-void ItemOffset(const Window& win, const WindowItem& it, float x, float y, int16_t* px,
-                int16_t* py) {
+void ItemOffset(const Window& win, const WindowItem& it, float x, float y, int16_t* px, int16_t* py) {
   if (it.origin_mode == 0) {
     *px = static_cast<int16_t>(static_cast<float>(win.margin_left) + x - win.origin_x);
     *py = static_cast<int16_t>(static_cast<float>(win.margin_top) + y - win.origin_y);
@@ -62,14 +61,38 @@ void LayoutContents(int16_t window, Window& win, float w, float h, int16_t iw, i
     const float hw = static_cast<float>(p.part_width / 2), hh = static_cast<float>(p.part_height / 2);
     float X, Y;
     switch (p.anchor) {
-      case 0: X = dx; Y = dy; break;
-      case 1: X = dx; Y = dy + h - ph; break;
-      case 2: X = dx + w - pw; Y = dy; break;
-      case 3: X = dx + w - pw; Y = dy + h - ph; break;
-      case 4: X = dx; Y = dy + h / 2 - hh; break;
-      case 5: X = dx + w / 2 - hw; Y = dy + h - ph; break;
-      case 6: X = dx + w - pw; Y = dy + h / 2 - hh; break;
-      case 7: X = dx + w / 2 - hw; Y = dy; break;
+      case 0:
+        X = dx;
+        Y = dy;
+        break;
+      case 1:
+        X = dx;
+        Y = dy + h - ph;
+        break;
+      case 2:
+        X = dx + w - pw;
+        Y = dy;
+        break;
+      case 3:
+        X = dx + w - pw;
+        Y = dy + h - ph;
+        break;
+      case 4:
+        X = dx;
+        Y = dy + h / 2 - hh;
+        break;
+      case 5:
+        X = dx + w / 2 - hw;
+        Y = dy + h - ph;
+        break;
+      case 6:
+        X = dx + w - pw;
+        Y = dy + h / 2 - hh;
+        break;
+      case 7:
+        X = dx + w / 2 - hw;
+        Y = dy;
+        break;
       default: continue;
     }
     Object_SetPivot(p.object_no, ox - X, oy - Y);
@@ -111,8 +134,8 @@ void LayoutContents(int16_t window, Window& win, float w, float h, int16_t iw, i
 
 }  // namespace ui
 
-int16_t Window_CreateItem(int16_t window, int16_t texture_index, float src_x, float src_y,
-                          float w, float h, int32_t flip) {
+int16_t Window_CreateItem(int16_t window, int16_t texture_index, float src_x, float src_y, float w, float h,
+                          int32_t flip) {
   Window* win = Window_Get(window);
   if (!win || win->item_count >= WINDOW_ITEM_MAX) return -1;
   const int16_t t = Window_GetItemTexture(texture_index);
@@ -175,8 +198,8 @@ int16_t Window_DuplicateItem(int16_t window, int16_t item) {
   return n;
 }
 
-int16_t Window_AddPart(int16_t window, int16_t anchor, FloatPair offset, FloatPair size,
-                       FloatPair source, int16_t texture_index) {
+int16_t Window_AddPart(int16_t window, int16_t anchor, FloatPair offset, FloatPair size, FloatPair source,
+                       int16_t texture_index) {
   Window* win = Window_Get(window);
   if (!win || win->part_count >= WINDOW_PART_MAX) return -1;
   const float s = TextureHeight(Window_GetItemTexture(texture_index));
@@ -237,8 +260,8 @@ void Window_SetItemSize(int16_t window, int16_t item, float w, float h) {
   if (it->object_no >= 0) Object_SetSize(it->object_no, w, h);
 }
 
-void Window_SetItemRect(int16_t window, int16_t item, int16_t texture_index, float src_x,
-                        float src_y, float w, float h) {
+void Window_SetItemRect(int16_t window, int16_t item, int16_t texture_index, float src_x, float src_y,
+                        float w, float h) {
   WindowItem* it = ItemOf(window, item);
   if (!it) return;
   if (it->object_no >= 0) {
@@ -254,10 +277,10 @@ void Window_SetItemRect(int16_t window, int16_t item, int16_t texture_index, flo
   it->texture_index = texture_index;
 }
 
-#define ITEM_SPRITE_SETTER(name, call)                     \
-  void name {                                              \
-    WindowItem* it = ItemOf(window, item);                 \
-    if (it && it->object_no >= 0) call;                    \
+#define ITEM_SPRITE_SETTER(name, call)     \
+  void name {                              \
+    WindowItem* it = ItemOf(window, item); \
+    if (it && it->object_no >= 0) call;    \
   }
 ITEM_SPRITE_SETTER(Window_SetItemColor(int16_t window, int16_t item, uint8_t r, uint8_t g, uint8_t b),
                    Object_SetColor(it->object_no, r, g, b))
@@ -269,8 +292,7 @@ ITEM_SPRITE_SETTER(Window_SetItemStageMode(int16_t window, int16_t item, int16_t
                    Object_SetCombineMode(it->object_no, mode))
 ITEM_SPRITE_SETTER(Window_SetItemFilter(int16_t window, int16_t item, int16_t filter),
                    Object_SetFilter(it->object_no, filter))
-ITEM_SPRITE_SETTER(Window_BringItemToFront(int16_t window, int16_t item),
-                   Object_MoveTo2DRoot(it->object_no))
+ITEM_SPRITE_SETTER(Window_BringItemToFront(int16_t window, int16_t item), Object_MoveTo2DRoot(it->object_no))
 #undef ITEM_SPRITE_SETTER
 
 void Window_RotateItemQuarter(int16_t window, int16_t item) {

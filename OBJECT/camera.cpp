@@ -160,8 +160,7 @@ void Camera_MoveTargetTask() {
   auto* r = static_cast<CameraMoveRecord*>(Task_GetBuffer());
   CameraRecord& c = *r->camera;
   ++r->frame;
-  c.src_target = {c.src_target.x + r->step.x, c.src_target.y + r->step.y,
-                  c.src_target.z + r->step.z};
+  c.src_target = {c.src_target.x + r->step.x, c.src_target.y + r->step.y, c.src_target.z + r->step.z};
   Orbit(c);
   if (r->frame >= r->frames) Task_EndSelf();
 }

@@ -14,13 +14,13 @@ struct CameraSaveSlot {
 };
 
 struct CameraRecord {
-  CameraVec eye, target;              // composed
-  CameraVec src_eye, src_target;      // as set
+  CameraVec eye, target;          // composed
+  CameraVec src_eye, src_target;  // as set
   CameraVec up;
   CameraSaveSlot save[4];
   CameraVec shake;
   int32_t angles_dirty;
-  float yaw, pitch, roll;             // degrees
+  float yaw, pitch, roll;  // degrees
   float distance;
   int16_t zoom_task;
   int32_t zoom_stop;

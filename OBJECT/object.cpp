@@ -16,9 +16,7 @@ ObjectManager& M() { return g_ObjectManager; }
 
 bool IsOrdinary(int16_t n) { return static_cast<uint16_t>(n) < OBJECT_MAX; }
 
-void ClearLinks(ObjectRecord* r) {
-  r->next = r->prev = r->parent = r->first_child = r->last_child = nullptr;
-}
+void ClearLinks(ObjectRecord* r) { r->next = r->prev = r->parent = r->first_child = r->last_child = nullptr; }
 
 void AppendChild(ObjectRecord* parent, ObjectRecord* child) {
   child->parent = parent;
@@ -67,8 +65,8 @@ void LinkFirst(ObjectRecord* p, ObjectRecord* b) {
 
 bool IsFixed(const ObjectRecord* r) { return r->object_no < 0; }
 
-void SetupSystem(int16_t no, int16_t ib, int16_t polygon, int16_t texture, float w, float h,
-                 int16_t geometry, int16_t visible) {
+void SetupSystem(int16_t no, int16_t ib, int16_t polygon, int16_t texture, float w, float h, int16_t geometry,
+                 int16_t visible) {
   ObjectRecord* r = Object_GetPointer(no);
   r->object_no = no;
   r->index_buffer_no = ib;
@@ -170,9 +168,9 @@ int16_t Object_Alloc() {
   }
   if (no < 0) {
     LibD3D_ResetDevice(1);
-    host::dialog::show(System_GetMainWindowHandle(), SJ("オブジェクト確保失敗！"),
-                       SJ("ゲームの終了確認"), host::dialog::Buttons::YesNo,
-                       host::dialog::Icon::Question, host::dialog::Modality::Task);
+    host::dialog::show(System_GetMainWindowHandle(), SJ("オブジェクト確保失敗！"), SJ("ゲームの終了確認"),
+                       host::dialog::Buttons::YesNo, host::dialog::Icon::Question,
+                       host::dialog::Modality::Task);
     return -1;
   }
   ObjectRecord* r = &m.objects[no];
@@ -215,8 +213,8 @@ int16_t Object_CreateFromTexture(int16_t texture_no) {
   return FinishWholeSprite(n, texture_no);
 }
 
-int16_t Object_CreateFromTextureRect(FloatPair src, FloatPair size, FloatPair screen,
-                                     FloatPair tex_size, int16_t texture_no) {
+int16_t Object_CreateFromTextureRect(FloatPair src, FloatPair size, FloatPair screen, FloatPair tex_size,
+                                     int16_t texture_no) {
   const int16_t polygon = Polygon_CreateSprite(src, size, tex_size, 0, -1);
   const int16_t n = Object_Alloc2D();
   if (n < 0) return n;

@@ -82,8 +82,8 @@ int16_t Object_Create3D(int16_t index_buffer_no, int16_t polygon_no, int16_t tex
 int16_t Object_CreateFromFile(int16_t file_no);
 int16_t Object_CreateFromTexture(int16_t texture_no);
 struct FloatPair;
-int16_t Object_CreateFromTextureRect(FloatPair src, FloatPair size, FloatPair screen,
-                                     FloatPair tex_size, int16_t texture_no);
+int16_t Object_CreateFromTextureRect(FloatPair src, FloatPair size, FloatPair screen, FloatPair tex_size,
+                                     int16_t texture_no);
 
 // Tree.
 int Object_AddChild(int16_t parent, int16_t child);

@@ -6,7 +6,7 @@
 #include "OBJECT/polygon.h"
 #include "SYSTEM/task_manager.h"
 
-#define WITH_OBJECT(n) \
+#define WITH_OBJECT(n)                    \
   ObjectRecord* o = Object_GetPointer(n); \
   if (!o) return
 
@@ -216,4 +216,3 @@ void Object_Show(int16_t object_no) {
 void Object_Hide(int16_t object_no) {
   if (ObjectRecord* o = Object_GetPointer(object_no)) o->visible = 0;
 }
-

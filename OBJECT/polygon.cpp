@@ -36,8 +36,7 @@ void CreateBuffer(PolygonSlot& s, int32_t vertex_count, int32_t type) {
   if (dev) {
     host::gfx::VertexBuffer* vb = nullptr;
     const uint32_t bytes = Polygon_TypeStride(type) * static_cast<uint32_t>(vertex_count);
-    if (dev->create_vertex_buffer(bytes,
-                                  host::gfx::kUsageWriteOnly | host::gfx::kUsageSoftwareProcessing,
+    if (dev->create_vertex_buffer(bytes, host::gfx::kUsageWriteOnly | host::gfx::kUsageSoftwareProcessing,
                                   Polygon_TypeFvf(type), Pool::SystemMem, &vb) == Result::Ok) {
       void* p = nullptr;
       if (vb->lock(0, 0, &p) == Result::Ok) vb->unlock();
@@ -284,15 +283,13 @@ int16_t Polygon_CreateSprite(FloatPair src, FloatPair size, FloatPair tex_size, 
   return no;
 }
 
-void Polygon_SetSprite(int16_t polygon_no, FloatPair src, FloatPair size, FloatPair tex_size,
-                       int32_t flags) {
+void Polygon_SetSprite(int16_t polygon_no, FloatPair src, FloatPair size, FloatPair tex_size, int32_t flags) {
   if (polygon_no == -1) return;  // refills only; never allocates
   Polygon_CreateSprite(src, size, tex_size, flags, polygon_no);
 }
 
-int16_t Polygon_CreateQuadsFromRects(const QuadRect* rects, const FloatPair* src,
-                                     const FloatPair* size, FloatPair tex_size, int32_t n,
-                                     int16_t polygon_no) {
+int16_t Polygon_CreateQuadsFromRects(const QuadRect* rects, const FloatPair* src, const FloatPair* size,
+                                     FloatPair tex_size, int32_t n, int16_t polygon_no) {
   if (n <= 0) return -1;
   QuadRect uv_stack[16];
   QuadRect* uvs = n <= 16 ? uv_stack : new QuadRect[static_cast<size_t>(n)];
@@ -388,8 +385,7 @@ int16_t Polygon_Create3DQuads(const FloatPair* pos, const FloatPair* src, const 
   return no;
 }
 
-int16_t Polygon_Create3DQuadsUv(const QuadRect* rects, const QuadRect* uvs, uint32_t color,
-                                int32_t n) {
+int16_t Polygon_Create3DQuadsUv(const QuadRect* rects, const QuadRect* uvs, uint32_t color, int32_t n) {
   if (n <= 0) return -1;
   const int16_t no = Polygon_Alloc(4 * n, VERTEX_TYPE_3D);
   if (no < 0) return no;
@@ -417,32 +413,31 @@ void Polygon_Set3DTextureQuad(int16_t polygon_no, int16_t texture_no) {
 
 // ---- vertex writers
 
-void Polygon_SetVertex2D(VERTEX_2D* v, float x, float y, float z, float rhw, uint32_t color,
-                         float u, float tv) {
+void Polygon_SetVertex2D(VERTEX_2D* v, float x, float y, float z, float rhw, uint32_t color, float u,
+                         float tv) {
   *v = {x, y, z, rhw, color, u, tv};
 }
 void Polygon_SetVertexAlpha(VERTEX_2D* v, uint8_t alpha) {
   v->color = (v->color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
 }
 void Polygon_SetVertexColor(VERTEX_2D* v, uint8_t r, uint8_t g, uint8_t b) {
-  v->color = (v->color & 0xFF000000u) | (static_cast<uint32_t>(r) << 16) |
-             (static_cast<uint32_t>(g) << 8) | b;
+  v->color =
+      (v->color & 0xFF000000u) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
 }
 void Polygon_SetVertexArgb(VERTEX_2D* v, uint32_t color) { v->color = color; }
 void Polygon_SetVertexUv(VERTEX_2D* v, float u, float tv) {
   v->u = u;
   v->v = tv;
 }
-void Polygon_SetVertex3D(VERTEX_3D* v, float x, float y, float z, uint32_t color, float u,
-                         float tv) {
+void Polygon_SetVertex3D(VERTEX_3D* v, float x, float y, float z, uint32_t color, float u, float tv) {
   *v = {x, y, z, color, u, tv};
 }
 void Polygon_SetVertexAlpha3D(VERTEX_3D* v, uint8_t alpha) {
   v->color = (v->color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
 }
 void Polygon_SetVertexColor3D(VERTEX_3D* v, uint8_t r, uint8_t g, uint8_t b) {
-  v->color = (v->color & 0xFF000000u) | (static_cast<uint32_t>(r) << 16) |
-             (static_cast<uint32_t>(g) << 8) | b;
+  v->color =
+      (v->color & 0xFF000000u) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
 }
 void Polygon_SetVertexUv3D(VERTEX_3D* v, float u, float tv) {
   v->u = u;

@@ -76,13 +76,11 @@ int16_t Polygon_FillQuads(const QuadRect* rects, const QuadRect* uvs, uint32_t c
 int16_t Polygon_CreateRect(float left, float top, float right, float bottom);
 int16_t Polygon_CreateSprite(FloatPair src, FloatPair size, FloatPair tex_size, int32_t flags,
                              int16_t polygon_no);
-void Polygon_SetSprite(int16_t polygon_no, FloatPair src, FloatPair size, FloatPair tex_size,
-                       int32_t flags);
+void Polygon_SetSprite(int16_t polygon_no, FloatPair src, FloatPair size, FloatPair tex_size, int32_t flags);
 int16_t Polygon_CreateQuads(const FloatPair* pos, const FloatPair* src, const FloatPair* size,
                             FloatPair tex_size, int32_t n, int16_t polygon_no);
-int16_t Polygon_CreateQuadsFromRects(const QuadRect* rects, const FloatPair* src,
-                                     const FloatPair* size, FloatPair tex_size, int32_t n,
-                                     int16_t polygon_no);
+int16_t Polygon_CreateQuadsFromRects(const QuadRect* rects, const FloatPair* src, const FloatPair* size,
+                                     FloatPair tex_size, int32_t n, int16_t polygon_no);
 void Polygon_SetQuadPos(VERTEX_2D* v, const QuadRect& r);
 void Polygon_SetQuadUvPtr(VERTEX_2D* v, const QuadRect& uv);
 void Polygon_SetQuadUv(int16_t polygon_no, const QuadRect& uv);
@@ -93,20 +91,18 @@ void Polygon_RotateUv(int16_t polygon_no);
 int16_t Polygon_Create3DRect(float xa, float ya, float xb, float yb);
 int16_t Polygon_Create3DQuads(const FloatPair* pos, const FloatPair* src, const FloatPair* size,
                               FloatPair tex_size, int32_t n);
-int16_t Polygon_Create3DQuadsUv(const QuadRect* rects, const QuadRect* uvs, uint32_t color,
-                                int32_t n);
+int16_t Polygon_Create3DQuadsUv(const QuadRect* rects, const QuadRect* uvs, uint32_t color, int32_t n);
 int16_t Polygon_Create3DTextureQuad(int16_t texture_no);
 void Polygon_Set3DTextureQuad(int16_t polygon_no, int16_t texture_no);
 
 // Vertex writers on a locked buffer.
-void Polygon_SetVertex2D(VERTEX_2D* v, float x, float y, float z, float rhw, uint32_t color,
-                         float u, float tv);
+void Polygon_SetVertex2D(VERTEX_2D* v, float x, float y, float z, float rhw, uint32_t color, float u,
+                         float tv);
 void Polygon_SetVertexAlpha(VERTEX_2D* v, uint8_t alpha);
 void Polygon_SetVertexColor(VERTEX_2D* v, uint8_t r, uint8_t g, uint8_t b);
 void Polygon_SetVertexArgb(VERTEX_2D* v, uint32_t color);
 void Polygon_SetVertexUv(VERTEX_2D* v, float u, float tv);
-void Polygon_SetVertex3D(VERTEX_3D* v, float x, float y, float z, uint32_t color, float u,
-                         float tv);
+void Polygon_SetVertex3D(VERTEX_3D* v, float x, float y, float z, uint32_t color, float u, float tv);
 void Polygon_SetVertexAlpha3D(VERTEX_3D* v, uint8_t alpha);
 void Polygon_SetVertexColor3D(VERTEX_3D* v, uint8_t r, uint8_t g, uint8_t b);
 void Polygon_SetVertexUv3D(VERTEX_3D* v, float u, float tv);

@@ -69,12 +69,18 @@ void Object_ApplyBlendMode(ObjectRecord* r) {
   ObjectManager& m = g_ObjectManager;
   if (r->blend_mode == m.last_blend) return;
   switch (r->blend_mode) {
-    case 1: SetRS(RenderState::SrcBlend, kBlendOne); SetRS(RenderState::DestBlend, kBlendZero); break;
+    case 1:
+      SetRS(RenderState::SrcBlend, kBlendOne);
+      SetRS(RenderState::DestBlend, kBlendZero);
+      break;
     case 2:
       SetRS(RenderState::SrcBlend, kBlendSrcAlpha);
       SetRS(RenderState::DestBlend, kBlendInvSrcAlpha);
       break;
-    case 3: SetRS(RenderState::SrcBlend, kBlendSrcAlpha); SetRS(RenderState::DestBlend, kBlendOne); break;
+    case 3:
+      SetRS(RenderState::SrcBlend, kBlendSrcAlpha);
+      SetRS(RenderState::DestBlend, kBlendOne);
+      break;
     default: break;
   }
   m.last_blend = r->blend_mode;
@@ -91,9 +97,15 @@ void Object_ApplyCombineMode(ObjectRecord* r) {
   };
   static const Ops kOps[10] = {
       {0, 0},
-      {kOpSelectArg1, kOpSelectArg1}, {kOpSelectArg2, kOpSelectArg2}, {kOpModulate, kOpModulate},
-      {kOpSelectArg2, kOpModulate},   {kOpModulate, kOpModulate},     {kOpModulate, kOpSelectArg1},
-      {kOpSubtract, kOpModulate},     {kOpAdd, kOpModulate},          {kOpSubtract, kOpModulate},
+      {kOpSelectArg1, kOpSelectArg1},
+      {kOpSelectArg2, kOpSelectArg2},
+      {kOpModulate, kOpModulate},
+      {kOpSelectArg2, kOpModulate},
+      {kOpModulate, kOpModulate},
+      {kOpModulate, kOpSelectArg1},
+      {kOpSubtract, kOpModulate},
+      {kOpAdd, kOpModulate},
+      {kOpSubtract, kOpModulate},
   };
   if (mode >= 1 && mode <= 9) {
     Object_SetTextureStageState(0, StageState::ColorOp, kOps[mode].color);
@@ -121,8 +133,8 @@ void Object_BuildRotationMatrix(ObjectRecord* r) {
   if (r->rot_dirty) {
     constexpr float k = 3.14159265358979f / 180.0f;
     const float ax = r->rot_x * k, ay = r->rot_y * k, az = r->rot_z * k;
-    const float sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay),
-                sz = std::sin(az), cz = std::cos(az);
+    const float sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay), sz = std::sin(az),
+                cz = std::cos(az);
     const float rows[3][3] = {{cz * cy, sz * cx + cz * sy * sx, sz * sx - cz * sy * cx},
                               {-sz * cy, cz * cx - sz * sy * sx, cz * sx + sz * sy * cx},
                               {sy, -cy * sx, cy * cx}};
@@ -309,9 +321,8 @@ void Object_DrawTree(ObjectRecord* record, int parent_changed) {
         }
         if (changed) {
           Object_ComposeWorldMatrix(r);
-          r->final_matrix = r->scaled || r->pivot_dirty
-                                ? MatrixMultiply(r->scale_matrix, r->world_matrix)
-                                : r->world_matrix;
+          r->final_matrix = r->scaled || r->pivot_dirty ? MatrixMultiply(r->scale_matrix, r->world_matrix)
+                                                        : r->world_matrix;
         }
       }
       if (r->alpha_dirty || r->color_dirty) {
@@ -353,8 +364,8 @@ void Present() {
   CVFS::GetSizes(&bw, &bh, &tw, &th);
   CVFSRect rect{0, 0, bw, bh};
   CVFS::FitRect(&rect, tw, th, cw, ch, bw, bh);
-  CVFS::Present(static_cast<float>(rect.x), static_cast<float>(rect.y),
-                static_cast<float>(rect.w), static_cast<float>(rect.h));
+  CVFS::Present(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+                static_cast<float>(rect.h));
   if (Dev()->present() == Result::Ok) return;
   if (Dev()->test_cooperative_level() == Result::Ok)
     LibD3D_ResetDevice(1);
@@ -393,8 +404,7 @@ void Object_RenderFrame() {
   // 4. View and the billboard turn (the inverse of the camera's rotation).
   const CameraRecord& cam = g_Camera;
   m.view_matrix = MatrixLookAtLH({cam.eye.x, cam.eye.y, cam.eye.z},
-                                 {cam.target.x, cam.target.y, cam.target.z},
-                                 {cam.up.x, cam.up.y, cam.up.z});
+                                 {cam.target.x, cam.target.y, cam.target.z}, {cam.up.x, cam.up.y, cam.up.z});
   dev->set_transform(TransformType::View, m.view_matrix);
   Mat4 view;
   dev->get_transform(TransformType::View, &view);
@@ -404,8 +414,8 @@ void Object_RenderFrame() {
 
   // 5. Projection; the battle's 3D band is 304 pixels high.
   const bool battle = System_GetScene() == 0;
-  Camera_BuildProjection(&m.projection_matrix, 1.291f * kFov, battle ? kFov * 304.0f / 480.0f : kFov,
-                         200.0f, 1800.0f);
+  Camera_BuildProjection(&m.projection_matrix, 1.291f * kFov, battle ? kFov * 304.0f / 480.0f : kFov, 200.0f,
+                         1800.0f);
   dev->set_transform(TransformType::Projection, m.projection_matrix);
 
   // 6. Fixed states.

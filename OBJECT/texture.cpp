@@ -50,13 +50,12 @@ int16_t LowestFree() {
   return -1;
 }
 
-bool CreateDeviceTexture(uint16_t w, uint16_t h, int32_t format, uint32_t pool,
-                         host::gfx::Texture** out) {
+bool CreateDeviceTexture(uint16_t w, uint16_t h, int32_t format, uint32_t pool, host::gfx::Texture** out) {
   *out = nullptr;
   host::gfx::Device* dev = Gfx_Device();
   if (!dev) return false;
-  return host::gfx::create_texture_util(dev, w, h, 1, 0, static_cast<Format>(format),
-                                        static_cast<Pool>(pool), out) == Result::Ok;
+  return host::gfx::create_texture_util(dev, w, h, 1, 0, static_cast<Format>(format), static_cast<Pool>(pool),
+                                        out) == Result::Ok;
 }
 
 void StoreLevelSize(TextureRecord& r) {
@@ -164,8 +163,8 @@ int16_t Texture_LoadFileVram(int16_t file_no, int32_t) {
   return vram;
 }
 
-void Texture_CreateInRecord(TextureRecord* r, int32_t format, uint16_t width, uint16_t height,
-                            uint32_t pool, int16_t file_no) {
+void Texture_CreateInRecord(TextureRecord* r, int32_t format, uint16_t width, uint16_t height, uint32_t pool,
+                            int16_t file_no) {
   if (!CreateDeviceTexture(width, height, format, pool, &r->texture)) {
     LibD3D_ResetDevice(1);
     char text[128];
@@ -222,8 +221,8 @@ int16_t Texture_CreateBlankVram(uint16_t width, uint16_t height, int32_t format)
 int16_t Texture_CopyToVram(int16_t n) {
   const TextureRecord* src = GetTexturePointer(n);
   if (!src) return -1;
-  const int16_t vram = Texture_CreateFormat(src->format, src->alloc_width, src->alloc_height,
-                                            TEXTURE_POOL_DEFAULT);
+  const int16_t vram =
+      Texture_CreateFormat(src->format, src->alloc_width, src->alloc_height, TEXTURE_POOL_DEFAULT);
   if (vram < 0) return vram;
   ZizarezTexture_Copy(vram, n);
   return vram;

@@ -56,8 +56,8 @@ void Texture_InstallPlatformHooks();
 void Texture_InitScene();
 void Texture_ReleaseSystem();
 int16_t Texture_AllocRecord();
-void Texture_CreateInRecord(TextureRecord* record, int32_t format, uint16_t width,
-                            uint16_t height, uint32_t pool, int16_t file_no);
+void Texture_CreateInRecord(TextureRecord* record, int32_t format, uint16_t width, uint16_t height,
+                            uint32_t pool, int16_t file_no);
 void Texture_FreeRecord(TextureRecord* record);
 
 // Copies and restore.

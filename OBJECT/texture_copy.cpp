@@ -69,8 +69,7 @@ void ZizarezTexture_Copy(int16_t dst_no, int16_t src_no) {
   if (dst_no == src_no) return;
   TextureRecord* src = Find(src_no);
   if (!src || !src->texture) {
-    APP_LOG(0, "GetTexturePointer failed. %x\n",
-            static_cast<unsigned>(reinterpret_cast<uintptr_t>(src)));
+    APP_LOG(0, "GetTexturePointer failed. %x\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(src)));
     if (Unfilled(src_no, src))
       LogSkipped("ZizarezTexture_Copy", dst_no, src_no);
     else
@@ -93,8 +92,7 @@ void ZizarezTexture_Copy(int16_t dst_no, int16_t src_no) {
     return;
   }
   BeginScene();
-  if (CopyLevel0(*src, *dst, nullptr, nullptr) != Result::Ok)
-    CopyFailedBox(3, SJ("ゲームの終了確認"));
+  if (CopyLevel0(*src, *dst, nullptr, nullptr) != Result::Ok) CopyFailedBox(3, SJ("ゲームの終了確認"));
   if (src->pool == TEXTURE_POOL_SYSTEMMEM) {
     if (dst->pool == TEXTURE_POOL_DEFAULT)
       Texture_SetRestore(dst_no, src_no);
@@ -140,8 +138,8 @@ int Texture_SetRestore(int16_t vram_no, int16_t src_no) {
   }
   LibD3D_ResetDevice(1);
   host::dialog::show(System_GetMainWindowHandle(), SJ("システムテクスチャにレスト設定は不可！"),
-                     SJ("ゲームの終了確認"), host::dialog::Buttons::YesNo,
-                     host::dialog::Icon::Question, host::dialog::Modality::Task);
+                     SJ("ゲームの終了確認"), host::dialog::Buttons::YesNo, host::dialog::Icon::Question,
+                     host::dialog::Modality::Task);
   return -1;
 }
 
@@ -179,8 +177,7 @@ void Texture_RestoreRecord(TextureRecord* r) {
   // changes how sprites use it.
   if (host::gfx::create_texture_util(dev, r->alloc_width, r->alloc_height, 1, 0,
                                      static_cast<host::gfx::Format>(r->format),
-                                     static_cast<host::gfx::Pool>(r->pool),
-                                     &r->texture) != Result::Ok) {
+                                     static_cast<host::gfx::Pool>(r->pool), &r->texture) != Result::Ok) {
     r->texture = nullptr;
     return;
   }

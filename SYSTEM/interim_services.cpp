@@ -22,9 +22,7 @@ void TraceArg(const char* name, int arg) {
 
 std::vector<std::string>& Interim_Trace() { return g_trace; }
 
-void Interim_ResetState() {
-  g_trace.clear();
-}
+void Interim_ResetState() { g_trace.clear(); }
 
 // ---- Platform layer ----
 bool LibDShow_Exists() { return false; }

@@ -1,8 +1,8 @@
 // interim: stand-ins for the services the core calls before their owners exist (the
 // movie object, the world words, the new-game reset). Each owner deletes its own
-// block here when it lands (the linker then reports any duplicate left behind) and the callers include the real header
-// instead. None of them creates a task; each records its call in the trace so tests
-// can check the order of calls.
+// block here when it lands (the linker then reports any duplicate left behind) and the callers include the
+// real header instead. None of them creates a task; each records its call in the trace so tests can check the
+// order of calls.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -10,9 +10,9 @@ constexpr int MESSAGE_CHOICE_MAX = 4;
 constexpr int BACKLOG_MAX = 400;
 
 struct MessageLine {
-  int16_t count;    // two-byte characters in text
+  int16_t count;                        // two-byte characters in text
   uint8_t text[MESSAGE_CHARS_MAX * 2];  // CP932, not terminated
-  int16_t pause;    // 1: the window waits after this line
+  int16_t pause;                        // 1: the window waits after this line
 };
 
 struct MessageRecord {
@@ -28,7 +28,7 @@ struct MessageChoice {
 
 struct MessageBacklog {
   MessageRecord entries[BACKLOG_MAX];
-  int16_t next;    // the slot the next message goes to
+  int16_t next;  // the slot the next message goes to
   int16_t oldest;
   int16_t wrapped;
 };

@@ -20,8 +20,8 @@ struct SystemSave {
   int32_t font_smoothing;
   int32_t text_shadow;
   uint8_t unused20;
-  uint8_t cg_seen[256];       // 2,048 bits
-  uint8_t script_read[512];   // 4,096 bits
+  uint8_t cg_seen[256];      // 2,048 bits
+  uint8_t script_read[512];  // 4,096 bits
   uint8_t unused789;
   int16_t text_speed;
   int16_t se_volume;
@@ -30,13 +30,13 @@ struct SystemSave {
   uint8_t unused798[2];
   int16_t save_list_top;
   int16_t save_list_selected;
-  int32_t clear_count;        // the 1,024-byte tail cleared at start-up begins here
+  int32_t clear_count;  // the 1,024-byte tail cleared at start-up begins here
   int16_t difficulty_unlock;
   uint8_t sim_script_seen[128];  // 1,024 bits
-  int16_t render_skip_off;    // 1 = draw every frame and never catch up after a slow draw
-  uint8_t route_clear[30];    // one mark per route 0..29
-  uint16_t magic;             // 0xE7B3
-  uint16_t version;           // 1
+  int16_t render_skip_off;       // 1 = draw every frame and never catch up after a slow draw
+  uint8_t route_clear[30];       // one mark per route 0..29
+  uint16_t magic;                // 0xE7B3
+  uint16_t version;              // 1
   uint8_t unused974[854];
 };
 
@@ -66,10 +66,10 @@ static_assert(offsetof(SystemSave, version) == 972);
 
 constexpr int GAME_FLAG_MAX = 65536;
 constexpr int PARTY_CHARA_MAX = 27;
-constexpr int CHARA_NO_LIMIT = 4092;     // valid chara_no are 0..4,091
+constexpr int CHARA_NO_LIMIT = 4092;  // valid chara_no are 0..4,091
 constexpr int CHARA_TABLE_SIZE = 4096;
 constexpr int SQUAD_MAX = 60;
-constexpr int PLAYER_SQUAD_MAX = 6;      // squads 0..5 are the player's
+constexpr int PLAYER_SQUAD_MAX = 6;  // squads 0..5 are the player's
 constexpr int SQUAD_MEMBER_MAX = 3;
 constexpr int ENEMY_MEMBER_RECORDS = (SQUAD_MAX - PLAYER_SQUAD_MAX) * SQUAD_MEMBER_MAX;  // 162
 constexpr int BASE_MAX = 37;
@@ -92,8 +92,8 @@ constexpr int SKILL_TIER_POSITIONS = 30;
 struct CharaRecord {
   int16_t chara_no;
   int16_t faction;
-  int16_t squad;   // 0..59, -1 none (reverse link of the squad's member slot)
-  int16_t slot;    // 0..2, -1 none
+  int16_t squad;        // 0..59, -1 none (reverse link of the squad's member slot)
+  int16_t slot;         // 0..2, -1 none
   int16_t chara_class;  // 1..10
   int16_t tendency;
   int16_t affection;
@@ -209,9 +209,9 @@ struct BattleSequence {
   int16_t kind;
   int16_t target_point;
   int16_t spare;
-  int16_t step;    // next fight, 0..count
+  int16_t step;  // next fight, 0..count
   int16_t active;
-  int16_t count;   // fights, 1..4
+  int16_t count;  // fights, 1..4
   int16_t point[BATTLE_SEQUENCE_MAX];
   int16_t player_squad[BATTLE_SEQUENCE_MAX];
   int16_t enemy_template[BATTLE_SEQUENCE_MAX];
@@ -298,8 +298,8 @@ struct SavedGameState {
   uint8_t point_locked[250];
   uint8_t reserved12046[2];
   int32_t start_view[2];
-  int16_t battle_bgm[4];           // per battle kind
-  int16_t story_syou;              // m_story_syou
+  int16_t battle_bgm[4];  // per battle kind
+  int16_t story_syou;     // m_story_syou
   uint8_t reserved12066[2];
   int16_t phase_side;
   int16_t phase_start_pending;
@@ -462,7 +462,7 @@ struct SaveSlotHeader {
   uint16_t month;
   uint16_t day;
   uint8_t hour;
-  uint8_t save_scene;   // 1 scenario, 0 map
+  uint8_t save_scene;  // 1 scenario, 0 map
   uint8_t minute;
   uint8_t difficulty;
 };
@@ -470,7 +470,7 @@ struct SaveSlotHeader {
 // One saved game (101,568 bytes).
 struct SaveSlot {
   uint16_t story_code;
-  uint16_t save_scene;  // 1 saved from a scenario, 0 from the map
+  uint16_t save_scene;     // 1 saved from a scenario, 0 from the map
   ScenarioState scenario;  // zeros when saved from the map
   SavedGameState state;
   CharaRecord party[PARTY_CHARA_MAX];

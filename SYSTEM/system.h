@@ -38,7 +38,7 @@ struct GameSystem {
   int32_t movie_status;  // 0 frame shown, negative ended or failed, -1 after a stop
   int16_t drawn;         // set after every draw; the next pass waits for activation
   int32_t forced_redraw;
-  int16_t first_frame;   // set by a scene switch: the next pass draws nothing
+  int16_t first_frame;  // set by a scene switch: the next pass draws nothing
   int16_t return_scene;
   int32_t warp_x;
   int32_t warp_y;
@@ -46,10 +46,10 @@ struct GameSystem {
   // Save file.
   int32_t slot_image_pending = 0;
   int16_t adv_restore_pending = 0;
-  int16_t save_scene = 0;     // 1 a scenario saves, 0 the map
+  int16_t save_scene = 0;  // 1 a scenario saves, 0 the map
   // Scenario words.
-  int16_t replay_mode = 0;    // 1 while a scenario runs from the event-replay gallery
-  int16_t adv_menu_open = 0;  // 1 while an overlay of the scenario screen takes the input
+  int16_t replay_mode = 0;     // 1 while a scenario runs from the event-replay gallery
+  int16_t adv_menu_open = 0;   // 1 while an overlay of the scenario screen takes the input
   host::file::File save_file;  // the kept read handle, closed when none
 
   // 5. The message backlog ring (the story since the last map scene).
@@ -82,9 +82,9 @@ struct GameSystem {
   int32_t texture_format;
   int16_t color16;
   // Quit confirmation and fade.
-  int16_t selection;     // 0 Yes, 1 No
+  int16_t selection;  // 0 Yes, 1 No
   int16_t exit_counter;
-  int16_t fade_state;    // 0 none, 1 fading in, 2 fading out
+  int16_t fade_state;  // 0 none, 1 fading in, 2 fading out
   int16_t fade_frame;
   int16_t fade_frames;
   int16_t fade_step;
@@ -97,7 +97,7 @@ struct GameSystem {
   char voice_paths[3][SYSTEM_PATH_MAX];
   int32_t option_bits;
   std::string save_folder;  // CP932, empty until the folder is set up
-  uint8_t save_ok = 0;       // the last slot read or system-block write moved its full size
+  uint8_t save_ok = 0;      // the last slot read or system-block write moved its full size
   SystemLoopFunction loop;
   uint32_t skip_draw_counter;
   uint32_t gamen_kirikae_wait;

@@ -6,8 +6,12 @@ namespace {
 
 // Bit n is bit (n mod 8) of byte (n / 8). Callers stay within the array sizes.
 int TestBit(const uint8_t* bits, uint32_t n) { return (bits[n >> 3] >> (n & 7)) & 1; }
-void SetBit(uint8_t* bits, uint32_t n) { bits[n >> 3] = static_cast<uint8_t>(bits[n >> 3] | (1u << (n & 7))); }
-void ClearBit(uint8_t* bits, uint32_t n) { bits[n >> 3] = static_cast<uint8_t>(bits[n >> 3] & ~(1u << (n & 7))); }
+void SetBit(uint8_t* bits, uint32_t n) {
+  bits[n >> 3] = static_cast<uint8_t>(bits[n >> 3] | (1u << (n & 7)));
+}
+void ClearBit(uint8_t* bits, uint32_t n) {
+  bits[n >> 3] = static_cast<uint8_t>(bits[n >> 3] & ~(1u << (n & 7)));
+}
 
 // Route flags in the order they are looked at, with the route each one means.
 struct RouteFlag {

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "SYSTEM/interim_services.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
@@ -102,7 +102,8 @@ bool WriteFile(std::initializer_list<Patch> patches, int* error, bool fresh = fa
   const auto fill = [&](uint64_t offset, void* buffer, size_t n) {
     auto* out = static_cast<uint8_t*>(buffer);
     const size_t kept = offset < old_size ? static_cast<size_t>(std::min<uint64_t>(n, old_size - offset)) : 0;
-    if (kept > 0 && ReadAt(static_cast<size_t>(offset), out, kept) != static_cast<int64_t>(kept)) return false;
+    if (kept > 0 && ReadAt(static_cast<size_t>(offset), out, kept) != static_cast<int64_t>(kept))
+      return false;
     std::memset(out + kept, 0, n - kept);
     for (const Patch& p : patches) {
       const uint64_t from = std::max<uint64_t>(offset, p.offset);
@@ -189,9 +190,9 @@ void LoadSlotInto(int16_t slot, bool carry_over) {
   const char* box = carry_over ? SJ("ロードに失敗しました mode = 1") : SJ("ロードに失敗しました mode = 0");
   SaveData_OpenFile();
   std::unique_ptr<SaveSlot> image(new (std::nothrow) SaveSlot{});
-  const bool read = image && SlotInRange(slot) &&
-                    ReadAt(SaveSlotOffset(slot), image.get(), sizeof(SaveSlot)) ==
-                        static_cast<int64_t>(sizeof(SaveSlot));
+  const bool read =
+      image && SlotInRange(slot) &&
+      ReadAt(SaveSlotOffset(slot), image.get(), sizeof(SaveSlot)) == static_cast<int64_t>(sizeof(SaveSlot));
   s.save_ok = read ? 1 : 0;
   const char* why = nullptr;
   if (read && !SaveData_ValidateSlotImage(*image, &why)) {
@@ -237,7 +238,9 @@ bool SaveData_GetBaseFolder(char* out, size_t cap) {
 }
 
 bool SaveData_CreateDirectoryChain(std::string_view path) {
-  const auto exists = [](std::string_view p) { return host::file::attributes(p) != host::file::Attr::Missing; };
+  const auto exists = [](std::string_view p) {
+    return host::file::attributes(p) != host::file::Attr::Missing;
+  };
   const std::string target(path);
   if (target.empty()) return false;
   // Each round creates one level, the highest one still missing.
@@ -412,7 +415,8 @@ SaveSlot* SaveData_BuildSlotImage() {
   int k = 0;
   for (int squad = PLAYER_SQUAD_MAX; squad < SQUAD_MAX; ++squad)
     for (int slot = 0; slot < SQUAD_MEMBER_MAX; ++slot, ++k)
-      if (const CharaRecord* r = Chara_GetRecord(s.saved.squads[squad].member[slot])) image->enemy_members[k] = *r;
+      if (const CharaRecord* r = Chara_GetRecord(s.saved.squads[squad].member[slot]))
+        image->enemy_members[k] = *r;
   image->checkpoint = s.checkpoint;
   return image;
 }
@@ -623,19 +627,26 @@ int16_t SaveData_GetStoryCode() {
     }
     case 6: return 18;
     case 7: return 17;
-    default:
-      CAppLog::AssertFailed("SYSTEM/system_savedata", __LINE__, "!m_story_syou");
-      return 0;
+    default: CAppLog::AssertFailed("SYSTEM/system_savedata", __LINE__, "!m_story_syou"); return 0;
   }
 }
 
 int16_t SaveData_StoryCodeToChapter(int16_t code) {
   switch (code) {
     case 2: return 1;
-    case 3: case 13: return 2;
-    case 5: case 14: return 3;
-    case 7: case 15: return 4;
-    case 4: case 6: case 9: case 10: case 11: case 12: case 16: return 5;
+    case 3:
+    case 13: return 2;
+    case 5:
+    case 14: return 3;
+    case 7:
+    case 15: return 4;
+    case 4:
+    case 6:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 16: return 5;
     case 18: return 6;
     case 17: return 7;
     default: return 0;

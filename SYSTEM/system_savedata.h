@@ -73,7 +73,8 @@ void System_SetSaveScene(int16_t scene);
 // Test seams: the whole-file replacement (host::file::write_file_atomic unless set;
 // it asks fill for the new file's bytes piece by piece) and the local time of a slot
 // header (the C run-time's local time unless set). nullptr restores the default.
-using SaveDataCommit = bool (*)(std::string_view cp932_path, uint64_t size, const host::file::FillPiece& fill);
+using SaveDataCommit = bool (*)(std::string_view cp932_path, uint64_t size,
+                                const host::file::FillPiece& fill);
 void SaveData_SetCommitForTest(SaveDataCommit commit);
 struct SaveDataLocalTime {
   int year, month, day, hour, minute;  // year as written (e.g. 2024), month 1..12

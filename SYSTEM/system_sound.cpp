@@ -243,7 +243,7 @@ int Sound_StopVoice() {
 int Sound_IsVoicePlaying() {
   if (S().voice_slot == -1) return 0;
   LibDSound* lib = lpLibDSound;
-  const int playing = !lib ? 0
+  const int playing = !lib                    ? 0
                       : S().voice_source == 0 ? lib->IsVoicePlaying(S().voice_slot)
                                               : lib->IsData10VoicePlaying(S().voice_slot);
   if (playing == 0) S().voice_slot = -1;

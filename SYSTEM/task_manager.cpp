@@ -36,9 +36,8 @@ void FreeNode(TaskNode* node) {
 // answer does not matter; the caller gets -1 and the game goes on.
 void ShowFailure(const char* text) {
   LibD3D_ResetDevice(1);
-  host::dialog::show(System_GetMainWindowHandle(), text, SJ("ゲームの終了確認"),
-                     host::dialog::Buttons::YesNo, host::dialog::Icon::Question,
-                     host::dialog::Modality::Task);
+  host::dialog::show(System_GetMainWindowHandle(), text, SJ("ゲームの終了確認"), host::dialog::Buttons::YesNo,
+                     host::dialog::Icon::Question, host::dialog::Modality::Task);
 }
 
 void RemoveNode(TaskNode* node) {
@@ -69,8 +68,8 @@ void RunNode(TaskNode* node) {
 
 }  // namespace
 
-TaskManager::TaskManager() : current_index(0), live_count(0), running(0), root{}, nodes{},
-                             current_node(nullptr) {
+TaskManager::TaskManager()
+    : current_index(0), live_count(0), running(0), root{}, nodes{}, current_node(nullptr) {
   ClearNode(&root);
   for (TaskNode& n : nodes) ClearNode(&n);
 }

@@ -4,7 +4,9 @@
 // row whose voice can be played again.
 #include <algorithm>
 
+#include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
@@ -12,8 +14,6 @@
 #include "adv/adv_interface.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "COMMON_TASK/dialog.h"
-#include "COMMON_TASK/window.h"
 #include "platform/AppLog.h"
 #include "platform/KeyControl.h"
 
@@ -39,8 +39,8 @@ constexpr Rect kEdgeTop{38, 0, 15, 4}, kEdgeBottom{38, 4, 15, 4}, kEdgeLeft{38, 
 constexpr Rect kBackdrop{4, 4, 633, 473};
 // Pieces 1 to 9 of the backlog frame (0 is the backdrop).
 constexpr PieceDesc kFrame[9] = {
-    {0, 0, 18, 18, kCornerTL},     {0, 462, 18, 18, kCornerBL},  {622, 0, 18, 18, kCornerTR},
-    {622, 462, 18, 18, kCornerBR}, {18, 0, 604, 4, kEdgeTop},    {18, 477, 604, 4, kEdgeBottom},
+    {0, 0, 18, 18, kCornerTL},     {0, 462, 18, 18, kCornerBL},   {622, 0, 18, 18, kCornerTR},
+    {622, 462, 18, 18, kCornerBR}, {18, 0, 604, 4, kEdgeTop},     {18, 477, 604, 4, kEdgeBottom},
     {0, 18, 4, 444, kEdgeLeft},    {637, 18, 4, 445, kEdgeRight}, {617, 3, 4, 474, kEdgeLeft},
 };
 constexpr PieceDesc kControls[ADV_BACKLOG_CONTROLS] = {
@@ -65,7 +65,9 @@ struct SlideWork {
   float x, y;
 };
 
-int16_t Control(const AdvSceneRecord* record, int16_t c) { return record->backlog_frame_objects[ADV_BACKLOG_CONTROL_AT + c]; }
+int16_t Control(const AdvSceneRecord* record, int16_t c) {
+  return record->backlog_frame_objects[ADV_BACKLOG_CONTROL_AT + c];
+}
 int16_t Thumb(const AdvSceneRecord* record, int i) { return record->backlog_frame_objects[ADV_THUMB_AT + i]; }
 
 const int32_t* Pointer() { return Key_GetMousePos(); }
@@ -148,7 +150,8 @@ bool Tapped() { return lpWinApiKey && lpWinApiKey->m_bTapped; }
 void Adv_CreateBacklogView(AdvSceneRecord* record) {
   const int16_t frame_tex = record->iface_frame_texture, parts_tex = record->iface_parts_texture;
   int16_t* objects = record->backlog_frame_objects;
-  objects[0] = Adv_CreateColourPiece(kBackdrop, record->panel_r, record->panel_g, record->panel_b, record->panel_a);
+  objects[0] =
+      Adv_CreateColourPiece(kBackdrop, record->panel_r, record->panel_g, record->panel_b, record->panel_a);
   for (int i = 0; i < 9; ++i) {
     const PieceDesc& d = kFrame[i];
     objects[1 + i] = Adv_CreatePiece(frame_tex, 64, d.src, d.x, d.y, d.w, d.h);
@@ -174,11 +177,12 @@ void Adv_CreateBacklogView(AdvSceneRecord* record) {
 }
 
 void Adv_CreateBacklogCursor(AdvSceneRecord* record) {
-  const Rect src[8] = {kCornerTL, kCornerTR, kCornerBL, kCornerBR, kEdgeTop, kEdgeBottom, kEdgeLeft, kEdgeRight};
+  const Rect src[8] = {kCornerTL, kCornerTR,   kCornerBL, kCornerBR,
+                       kEdgeTop,  kEdgeBottom, kEdgeLeft, kEdgeRight};
   Adv_LayoutNineSlice(record, kCursorWidth, kCursorHeight);
   for (int i = 0; i < 8; ++i)
-    record->cursor_piece[i] =
-        Adv_CreatePiece(record->iface_frame_texture, 64, src[i], 0, 0, record->cursor_size[i][0], record->cursor_size[i][1]);
+    record->cursor_piece[i] = Adv_CreatePiece(record->iface_frame_texture, 64, src[i], 0, 0,
+                                              record->cursor_size[i][0], record->cursor_size[i][1]);
   record->cursor_piece[8] = Adv_CreateColourPiece({0, 0, kCursorBar.w, kCursorBar.h}, 255, 255, 255, 128);
   record->cursor_offset[8][0] = kCursorBar.x;
   record->cursor_offset[8][1] = kCursorBar.y;
@@ -189,8 +193,13 @@ void Adv_LayoutNineSlice(AdvSceneRecord* record, float width, float height) {
   constexpr float c = 19, e = 4;
   // Corners top-left, top-right, bottom-left, bottom-right; edges top, bottom, left, right.
   const float layout[8][4] = {
-      {0, 0, c, c},         {width - c, 0, c, c},     {0, height - c, c, c},     {width - c, height - c, c, c},
-      {c, 0, width - 2 * c, e}, {c, height - e, width - 2 * c, e}, {0, c, e, height - 2 * c},
+      {0, 0, c, c},
+      {width - c, 0, c, c},
+      {0, height - c, c, c},
+      {width - c, height - c, c, c},
+      {c, 0, width - 2 * c, e},
+      {c, height - e, width - 2 * c, e},
+      {0, c, e, height - 2 * c},
       {width - e, c, e, height - 2 * c},
   };
   for (int i = 0; i < 8; ++i) {
@@ -214,9 +223,11 @@ void Adv_ShowBacklogFrame(AdvSceneRecord* record, int on) {
   // them hidden, hiding hides them too.
   const int16_t* objects = record->backlog_frame_objects;
   for (int i = 0; i < ADV_BACKLOG_CONTROL_AT; ++i) on ? Object_Show(objects[i]) : Object_Hide(objects[i]);
-  for (int16_t c : {ADV_BL_CLOSE, ADV_BL_STOP_VOICE, ADV_BL_PLAY_VOICE, ADV_BL_UPPER_ARROWS, ADV_BL_LOWER_ARROWS})
+  for (int16_t c :
+       {ADV_BL_CLOSE, ADV_BL_STOP_VOICE, ADV_BL_PLAY_VOICE, ADV_BL_UPPER_ARROWS, ADV_BL_LOWER_ARROWS})
     on ? Object_Show(Control(record, c)) : Object_Hide(Control(record, c));
-  for (int i = 0; i < ADV_THUMB_PIECES; ++i) on ? Object_Show(Thumb(record, i)) : Object_Hide(Thumb(record, i));
+  for (int i = 0; i < ADV_THUMB_PIECES; ++i)
+    on ? Object_Show(Thumb(record, i)) : Object_Hide(Thumb(record, i));
   HideHighlights(record);
   Adv_ShowBacklogCursor(record, 0);
 }
@@ -377,8 +388,9 @@ void Adv_UpdateScrollbar(AdvSceneRecord* record) {
     f = 1.0f;
   }
   Adv_SetThumbLength(record, length);
-  Adv_SetThumbTop(record, static_cast<int16_t>(static_cast<float>(ADV_TRACK_SPAN - record->thumb_length) * (1.0f - f) +
-                                               ADV_TRACK_TOP));
+  Adv_SetThumbTop(
+      record, static_cast<int16_t>(static_cast<float>(ADV_TRACK_SPAN - record->thumb_length) * (1.0f - f) +
+                                   ADV_TRACK_TOP));
 }
 
 void Adv_SetThumbLength(AdvSceneRecord* record, int16_t length) {
@@ -389,7 +401,8 @@ void Adv_SetThumbLength(AdvSceneRecord* record, int16_t length) {
 }
 
 void Adv_SetThumbTop(AdvSceneRecord* record, int16_t top) {
-  if (top + record->thumb_length > ADV_TRACK_LAST + 1) top = static_cast<int16_t>(ADV_TRACK_LAST + 1 - record->thumb_length);
+  if (top + record->thumb_length > ADV_TRACK_LAST + 1)
+    top = static_cast<int16_t>(ADV_TRACK_LAST + 1 - record->thumb_length);
   top = std::max(top, ADV_TRACK_TOP);
   record->thumb_top = top;
   // The pieces ride on the view: their place in it is their pivot.
@@ -438,7 +451,8 @@ void Adv_UpdateBacklogCursor(AdvSceneRecord* record) {
   }
   record->cursor_state = 1;
   record->cursor_counter = 0;
-  record->cursor_step = static_cast<float>((row - record->cursor_selected) * ADV_ROW_PITCH) / ADV_CURSOR_FRAMES;
+  record->cursor_step =
+      static_cast<float>((row - record->cursor_selected) * ADV_ROW_PITCH) / ADV_CURSOR_FRAMES;
   record->cursor_target = row;
 }
 
@@ -478,5 +492,6 @@ void Adv_PlaceBacklogCursor(AdvSceneRecord* record, float x, float y) {
   record->cursor_y = y;
   const float fx = record->backlog_frame_x + x, fy = record->backlog_frame_y + y;
   for (int i = 0; i < ADV_CURSOR_PIECES; ++i)
-    Object_SetPosition(record->cursor_piece[i], fx + record->cursor_offset[i][0], fy + record->cursor_offset[i][1], 0);
+    Object_SetPosition(record->cursor_piece[i], fx + record->cursor_offset[i][0],
+                       fy + record->cursor_offset[i][1], 0);
 }

@@ -138,8 +138,8 @@ int ShakeFromStored(AdvSceneRecord* record) {
   st.shake[5] = move_window;
   st.shake[6] = static_cast<int16_t>(st.scroll_request[0]);
   st.shake[7] = static_cast<int16_t>(st.scroll_request[1]);
-  const ShakeWork work{record, 0, st.shake[3] < 1 ? 1 : st.shake[3], st.shake[4], st.shake[1], st.shake[2],
-                       move_window};
+  const ShakeWork work{record,      0,          st.shake[3] < 1 ? 1 : st.shake[3], st.shake[4], st.shake[1],
+                       st.shake[2], move_window};
   st.shake[0] = 1;
   const uint16_t task = adv_effect::Start<ShakeWork, ShakeStep, false>(work, "shake");
   if (task == TASK_NONE) {

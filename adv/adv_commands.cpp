@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/save_records.h"
-#include "SYSTEM/system.h"
-#include "SYSTEM/system_sound.h"
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
+#include "SYSTEM/save_records.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_sound.h"
 #include "adv/adv_interpreter.h"
 #include "adv/adv_services.h"
 #include "platform/AppLog.h"
@@ -299,7 +299,11 @@ template <int Op>
 constexpr AdvHandler Handler() {
   switch (Op) {
     case 0: return OpMessage;
-    case 1: case 2: case 3: case 32: case 94: return OpEmpty;
+    case 1:
+    case 2:
+    case 3:
+    case 32:
+    case 94: return OpEmpty;
     case 21: return OpBgm;
     case 22: return OpSe;
     case 23: return OpWaitMode;
@@ -333,13 +337,76 @@ constexpr AdvHandler Handler() {
     case 117: return OpShared<Sim_OpRestoreFormation>;
     case 126: return OpShared<Sim_OpUnlockFacility>;
     // The picture stack, the layer view, the effects and the camera: the scene's.
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
-    case 15: case 16: case 17: case 18: case 19: case 20: case 24: case 25: case 26: case 27:
-    case 28: case 29: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42:
-    case 49: case 50: case 51: case 52: case 53: case 55: case 56: case 57: case 58: case 59:
-    case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: case 69: case 74:
-    case 75: case 76: case 77: case 78: case 79: case 80: case 81: case 82: case 83: case 84:
-    case 85: case 86: case 87: case 88: case 89: case 90: case 96: case 104: case 106: return nullptr;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 96:
+    case 104:
+    case 106: return nullptr;
     default: return OpLater<Op>;
   }
 }

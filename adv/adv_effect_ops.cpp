@@ -86,7 +86,9 @@ void OpCameraToFromOrigin(AdvInterpreter* r, const uint8_t* ops) {
 }
 
 // Opcode 20: du, dv; scrolls until stopped.
-void OpTextureScroll(AdvInterpreter*, const uint8_t* ops) { Adv_StartTextureScroll(S(ops, 0), S(ops, 1), -1); }
+void OpTextureScroll(AdvInterpreter*, const uint8_t* ops) {
+  Adv_StartTextureScroll(S(ops, 0), S(ops, 1), -1);
+}
 
 // Opcodes 40 and 42.
 void OpTextureStop(AdvInterpreter*, const uint8_t*) { Adv_StopTextureEffect(); }
@@ -232,7 +234,8 @@ void OpClockWipe(AdvInterpreter* r, const uint8_t* ops) {
   const int16_t is_event = S(ops, 0);
   const int16_t index = S(ops, 1);
   if (ShownBySkip(is_event, index)) return;
-  const int started = Adv_StartClockWipe(is_event, index, U(ops, 2), S(ops, 3), S(ops, 4), S(ops, 5), S(ops, 6));
+  const int started =
+      Adv_StartClockWipe(is_event, index, U(ops, 2), S(ops, 3), S(ops, 4), S(ops, 5), S(ops, 6));
   if (!started) LogRefused(r, "clock wipe");
   Counted(r, started);
 }

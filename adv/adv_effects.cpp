@@ -163,14 +163,27 @@ bool ClockStep(ClockWork& w) {
   const double a = w.angle * 3.14159265358979323846 / 180.0;
   double x = 0.0, y = 0.0;
   switch (sector) {
-    case 0: case 4: x = 320.0; y = 320.0 * std::tan(a); break;
-    case 1: y = 240.0; x = 240.0 / std::tan(a); break;
-    case 2: x = -320.0; y = -320.0 * std::tan(a); break;
-    default: y = -240.0; x = -240.0 / std::tan(a); break;
+    case 0:
+    case 4:
+      x = 320.0;
+      y = 320.0 * std::tan(a);
+      break;
+    case 1:
+      y = 240.0;
+      x = 240.0 / std::tan(a);
+      break;
+    case 2:
+      x = -320.0;
+      y = -320.0 * std::tan(a);
+      break;
+    default:
+      y = -240.0;
+      x = -240.0 / std::tan(a);
+      break;
   }
   Show(record->clock_objects[sector], true);
-  Adv_SetClockVertex(static_cast<int16_t>(sector), 2, static_cast<float>(x + 319.5), static_cast<float>(y + 239.5),
-                     in.scroll_x, in.scroll_y, in.origin_x, in.origin_y);
+  Adv_SetClockVertex(static_cast<int16_t>(sector), 2, static_cast<float>(x + 319.5),
+                     static_cast<float>(y + 239.5), in.scroll_x, in.scroll_y, in.origin_x, in.origin_y);
   return false;
 }
 
@@ -431,8 +444,9 @@ void Adv_SetTransitionUv() {
   const ScenarioState& st = record->scenario;
   const float sx = st.scroll_pos[0], sy = st.scroll_pos[1];
   const float hw = 320.0f / st.zoom[0], hh = 240.0f / st.zoom[1];
-  adv_effect::SetQuadWindow(record->transition_object, (sx + 320.0f - hw) / 1024.0f, (sy + 240.0f - hh) / 1024.0f,
-                            (sx + 320.0f + hw) / 1024.0f, (sy + 240.0f + hh) / 1024.0f);
+  adv_effect::SetQuadWindow(record->transition_object, (sx + 320.0f - hw) / 1024.0f,
+                            (sy + 240.0f - hh) / 1024.0f, (sx + 320.0f + hw) / 1024.0f,
+                            (sy + 240.0f + hh) / 1024.0f);
 }
 
 int Adv_CrossFade(int16_t is_event, int16_t index, int32_t frames, int16_t scroll_x, int16_t scroll_y,

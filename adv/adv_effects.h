@@ -45,8 +45,7 @@ int Adv_MoveCameraTo(float x, float y, int32_t frames, int16_t from_origin);
 int Adv_StartSway(float dx, float dy, int32_t swings, int32_t period);
 // A negative duration shakes until Adv_StopShake. move_window is honoured only
 // while the message window is shown.
-int Adv_StartShake(int16_t range_x, int16_t range_y, int16_t interval, int16_t duration,
-                   int16_t move_window);
+int Adv_StartShake(int16_t range_x, int16_t range_y, int16_t interval, int16_t duration, int16_t move_window);
 void Adv_StopShake();
 int Adv_ZoomBy(float dzx, float dzy, int32_t frames);
 int Adv_MoveMargins(float left, float top, float right, float bottom, int32_t frames);
@@ -64,8 +63,8 @@ int Adv_CrossFade(int16_t is_event, int16_t index, int32_t frames, int16_t scrol
 // draw a soft edge.
 int Adv_StartWipe(int16_t type, int16_t is_event, int16_t index, int32_t frames, int16_t scroll_x,
                   int16_t scroll_y, int16_t origin_x, int16_t origin_y);
-int Adv_StartClockWipe(int16_t is_event, int16_t index, int32_t frames, int16_t scroll_x,
-                       int16_t scroll_y, int16_t origin_x, int16_t origin_y);
+int Adv_StartClockWipe(int16_t is_event, int16_t index, int32_t frames, int16_t scroll_x, int16_t scroll_y,
+                       int16_t origin_x, int16_t origin_y);
 int Adv_FadeInLayer(int32_t frames);
 int Adv_FadeOutLayer(int32_t frames);
 int Adv_FadeInSlot(int16_t slot, int32_t frames);
@@ -84,45 +83,45 @@ void Adv_StopOverlayPulse();
 
 // Clock-wipe geometry: the five triangles of the fan and one moving vertex.
 void Adv_BuildClockFan(float scroll_x, float scroll_y, float origin_x, float origin_y, int textured);
-void Adv_SetClockVertex(int16_t triangle, int16_t vertex, float x, float y, float scroll_x,
-                        float scroll_y, float origin_x, float origin_y);
+void Adv_SetClockVertex(int16_t triangle, int16_t vertex, float x, float y, float scroll_x, float scroll_y,
+                        float origin_x, float origin_y);
 // The transition object's texture window from the current scroll and zoom.
 void Adv_SetTransitionUv();
 
 // ---- Commands ----------------------------------------------------------------------------------
-void OpCameraGlide(AdvInterpreter* r, const uint8_t* ops);         // 4
-void OpSlotFadeIn(AdvInterpreter* r, const uint8_t* ops);          // 10
-void OpSlotFadeOut(AdvInterpreter* r, const uint8_t* ops);         // 11
-void OpLayerFadeIn(AdvInterpreter* r, const uint8_t* ops);         // 12
-void OpLayerFadeOut(AdvInterpreter* r, const uint8_t* ops);        // 13
-void OpCameraTo(AdvInterpreter* r, const uint8_t* ops);            // 19
-void OpTextureScroll(AdvInterpreter* r, const uint8_t* ops);       // 20
-void OpOverlayAlphaStep(AdvInterpreter* r, const uint8_t* ops);    // 28
-void OpSlotMove(AdvInterpreter* r, const uint8_t* ops);            // 29
-void OpCameraMove(AdvInterpreter* r, const uint8_t* ops);          // 35
-void OpCameraSway(AdvInterpreter* r, const uint8_t* ops);          // 38
-void OpCameraToFromOrigin(AdvInterpreter* r, const uint8_t* ops);  // 39
-void OpTextureStop(AdvInterpreter* r, const uint8_t* ops);         // 40, 42
-void OpTextureWave(AdvInterpreter* r, const uint8_t* ops);         // 41
-void OpOverlayFadeIn(AdvInterpreter* r, const uint8_t* ops);       // 52
-void OpOverlayFadeTo(AdvInterpreter* r, const uint8_t* ops);       // 53
-void OpSlotMoveStepped(AdvInterpreter* r, const uint8_t* ops);     // 58
-void OpCrossFade(AdvInterpreter* r, const uint8_t* ops);           // 59
-void OpOverlayPulse(AdvInterpreter* r, const uint8_t* ops);        // 61
-void OpOverlayPulseStop(AdvInterpreter* r, const uint8_t* ops);    // 62
-void OpSlotAlphaStep(AdvInterpreter* r, const uint8_t* ops);       // 75
-void OpSlotScaleAnim(AdvInterpreter* r, const uint8_t* ops);       // 76
-void OpZoomAnim(AdvInterpreter* r, const uint8_t* ops);            // 77
-void OpDoubleVision(AdvInterpreter* r, const uint8_t* ops);        // 78
-void OpGhostOffset(AdvInterpreter* r, const uint8_t* ops);         // 79
-void OpGhostOffsetAdd(AdvInterpreter* r, const uint8_t* ops);      // 80
-void OpGhostOffsetAnim(AdvInterpreter* r, const uint8_t* ops);     // 81
-void OpScroll(AdvInterpreter* r, const uint8_t* ops);              // 82
-void OpScrollCenter(AdvInterpreter* r, const uint8_t* ops);        // 83
-void OpShake(AdvInterpreter* r, const uint8_t* ops);               // 85
-void OpShakeStop(AdvInterpreter* r, const uint8_t* ops);           // 86
-void OpWipe(AdvInterpreter* r, const uint8_t* ops);                // 87
-void OpWipeBlack(AdvInterpreter* r, const uint8_t* ops);           // 88
-void OpClockWipe(AdvInterpreter* r, const uint8_t* ops);           // 89
+void OpCameraGlide(AdvInterpreter* r, const uint8_t* ops);            // 4
+void OpSlotFadeIn(AdvInterpreter* r, const uint8_t* ops);             // 10
+void OpSlotFadeOut(AdvInterpreter* r, const uint8_t* ops);            // 11
+void OpLayerFadeIn(AdvInterpreter* r, const uint8_t* ops);            // 12
+void OpLayerFadeOut(AdvInterpreter* r, const uint8_t* ops);           // 13
+void OpCameraTo(AdvInterpreter* r, const uint8_t* ops);               // 19
+void OpTextureScroll(AdvInterpreter* r, const uint8_t* ops);          // 20
+void OpOverlayAlphaStep(AdvInterpreter* r, const uint8_t* ops);       // 28
+void OpSlotMove(AdvInterpreter* r, const uint8_t* ops);               // 29
+void OpCameraMove(AdvInterpreter* r, const uint8_t* ops);             // 35
+void OpCameraSway(AdvInterpreter* r, const uint8_t* ops);             // 38
+void OpCameraToFromOrigin(AdvInterpreter* r, const uint8_t* ops);     // 39
+void OpTextureStop(AdvInterpreter* r, const uint8_t* ops);            // 40, 42
+void OpTextureWave(AdvInterpreter* r, const uint8_t* ops);            // 41
+void OpOverlayFadeIn(AdvInterpreter* r, const uint8_t* ops);          // 52
+void OpOverlayFadeTo(AdvInterpreter* r, const uint8_t* ops);          // 53
+void OpSlotMoveStepped(AdvInterpreter* r, const uint8_t* ops);        // 58
+void OpCrossFade(AdvInterpreter* r, const uint8_t* ops);              // 59
+void OpOverlayPulse(AdvInterpreter* r, const uint8_t* ops);           // 61
+void OpOverlayPulseStop(AdvInterpreter* r, const uint8_t* ops);       // 62
+void OpSlotAlphaStep(AdvInterpreter* r, const uint8_t* ops);          // 75
+void OpSlotScaleAnim(AdvInterpreter* r, const uint8_t* ops);          // 76
+void OpZoomAnim(AdvInterpreter* r, const uint8_t* ops);               // 77
+void OpDoubleVision(AdvInterpreter* r, const uint8_t* ops);           // 78
+void OpGhostOffset(AdvInterpreter* r, const uint8_t* ops);            // 79
+void OpGhostOffsetAdd(AdvInterpreter* r, const uint8_t* ops);         // 80
+void OpGhostOffsetAnim(AdvInterpreter* r, const uint8_t* ops);        // 81
+void OpScroll(AdvInterpreter* r, const uint8_t* ops);                 // 82
+void OpScrollCenter(AdvInterpreter* r, const uint8_t* ops);           // 83
+void OpShake(AdvInterpreter* r, const uint8_t* ops);                  // 85
+void OpShakeStop(AdvInterpreter* r, const uint8_t* ops);              // 86
+void OpWipe(AdvInterpreter* r, const uint8_t* ops);                   // 87
+void OpWipeBlack(AdvInterpreter* r, const uint8_t* ops);              // 88
+void OpClockWipe(AdvInterpreter* r, const uint8_t* ops);              // 89
 void OpWipeToFirstBackground(AdvInterpreter* r, const uint8_t* ops);  // 90
-void OpMargins(AdvInterpreter* r, const uint8_t* ops);             // 104
+void OpMargins(AdvInterpreter* r, const uint8_t* ops);                // 104

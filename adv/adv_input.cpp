@@ -2,12 +2,12 @@
 // decide and cancel, auto mode, the skip, and which open element takes the input.
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "COMMON_TASK/window.h"
 #include "platform/KeyControl.h"
 #include "screens/saveload_window.h"
 
@@ -118,8 +118,8 @@ void Adv_InputStep(AdvSceneRecord* record) {
   Decide decide;
   // Cancel is worked out against the auto mode as it stood before this frame.
   const bool tapped = lpWinApiKey && lpWinApiKey->m_bTapped;
-  const bool cancel = Key_CheckRelease(kScanReturn) || Key_CheckMousePress(kButtonLeft) ||
-                      (tapped && r.auto_mode == 2);
+  const bool cancel =
+      Key_CheckRelease(kScanReturn) || Key_CheckMousePress(kButtonLeft) || (tapped && r.auto_mode == 2);
 
   if (r.state == ADV_STATE_MESSAGE) {
     if (r.auto_mode == 0 && !r.skip && decide() && !MsgWin_IsIdle()) MsgWin_SkipLine();

@@ -2,7 +2,9 @@
 // skip and backlog buttons on it, and the slides that hide and show it.
 #include "adv/adv_interface.h"
 
+#include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "OBJECT/indexbuf.h"
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
@@ -13,8 +15,6 @@
 #include "adv/adv_layers.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "COMMON_TASK/dialog.h"
-#include "COMMON_TASK/window.h"
 #include "platform/AppLog.h"
 #include "platform/Config.h"
 
@@ -32,17 +32,17 @@ using PieceDesc = AdvPiece;
 
 // Pieces 2 to 11 of the frame (0 is the panel, 1 the tab), from the frame picture.
 constexpr PieceDesc kBorder[10] = {
-    {0, 392, 19, 19, {0, 0, 19, 19}},     {0, 461, 19, 19, {0, 19, 19, 19}},
-    {621, 374, 19, 19, {19, 0, 19, 19}},  {621, 461, 19, 19, {19, 19, 19, 19}},
-    {19, 392, 621, 4, {38, 0, 15, 4}},    {19, 476, 602, 4, {38, 4, 15, 4}},
-    {0, 411, 4, 50, {38, 8, 4, 15}},      {636, 392, 4, 69, {42, 8, 4, 15}},
-    {504, 374, 19, 19, {0, 0, 19, 19}},   {523, 374, 98, 4, {38, 0, 15, 4}},
+    {0, 392, 19, 19, {0, 0, 19, 19}},    {0, 461, 19, 19, {0, 19, 19, 19}},
+    {621, 374, 19, 19, {19, 0, 19, 19}}, {621, 461, 19, 19, {19, 19, 19, 19}},
+    {19, 392, 621, 4, {38, 0, 15, 4}},   {19, 476, 602, 4, {38, 4, 15, 4}},
+    {0, 411, 4, 50, {38, 8, 4, 15}},     {636, 392, 4, 69, {42, 8, 4, 15}},
+    {504, 374, 19, 19, {0, 0, 19, 19}},  {523, 374, 98, 4, {38, 0, 15, 4}},
 };
 constexpr Rect kPanel{4, 396, 632, 80};
 constexpr Rect kTab{507, 378, 128, 14};
 // The buttons, then their highlights, from the parts picture.
 constexpr PieceDesc kButtons[6] = {
-    {521, 378, 33, 15, {0, 120, 33, 15}}, {555, 378, 33, 15, {33, 120, 33, 15}},
+    {521, 378, 33, 15, {0, 120, 33, 15}},  {555, 378, 33, 15, {33, 120, 33, 15}},
     {589, 378, 33, 15, {66, 120, 33, 15}}, {521, 378, 33, 15, {0, 136, 33, 15}},
     {555, 378, 33, 15, {33, 136, 33, 15}}, {589, 378, 33, 15, {66, 136, 33, 15}},
 };
@@ -107,7 +107,9 @@ int16_t FrameColour(const AdvSceneRecord* record, const Rect& r) {
                                record->panel_b, record->panel_a);
 }
 
-int16_t Button(const AdvSceneRecord* record, int16_t b) { return record->message_frame_objects[ADV_FRAME_BUTTON_AT + b]; }
+int16_t Button(const AdvSceneRecord* record, int16_t b) {
+  return record->message_frame_objects[ADV_FRAME_BUTTON_AT + b];
+}
 int16_t Highlight(const AdvSceneRecord* record, int16_t b) {
   return record->message_frame_objects[ADV_FRAME_HIGHLIGHT_AT + b];
 }
@@ -143,9 +145,10 @@ void PressButton(AdvSceneRecord* record, int16_t button) {
 
 }  // namespace
 
-int16_t Adv_CreatePiece(int16_t texture, float tex_size, const AdvRect& src, float x, float y, float w, float h) {
-  const int16_t o = Object_CreateFromTextureRect({src.x, src.y}, {src.w, src.h}, {0, 0}, {tex_size, tex_size},
-                                                 texture);
+int16_t Adv_CreatePiece(int16_t texture, float tex_size, const AdvRect& src, float x, float y, float w,
+                        float h) {
+  const int16_t o =
+      Object_CreateFromTextureRect({src.x, src.y}, {src.w, src.h}, {0, 0}, {tex_size, tex_size}, texture);
   Object_SetSize(o, w, h);
   Object_SetPivot(o, -x, -y);
   return o;
@@ -181,9 +184,11 @@ void Adv_CreateMessageFrame(AdvSceneRecord* record) {
   objects[0] = FrameColour(record, kPanel);
   objects[1] = FrameColour(record, kTab);
   for (int i = 0; i < 10; ++i) objects[2 + i] = FramePiece(record->iface_frame_texture, kBorder[i], 64);
-  for (int i = 0; i < 6; ++i) objects[ADV_FRAME_BUTTON_AT + i] = FramePiece(record->iface_parts_texture, kButtons[i], 256);
+  for (int i = 0; i < 6; ++i)
+    objects[ADV_FRAME_BUTTON_AT + i] = FramePiece(record->iface_parts_texture, kButtons[i], 256);
   for (int i = 0; i < ADV_FRAME_HIGHLIGHT_AT; ++i) Object_Show(objects[i]);
-  for (int i = ADV_FRAME_HIGHLIGHT_AT; i < ADV_FRAME_HIGHLIGHT_AT + ADV_FRAME_BUTTONS; ++i) Object_Hide(objects[i]);
+  for (int i = ADV_FRAME_HIGHLIGHT_AT; i < ADV_FRAME_HIGHLIGHT_AT + ADV_FRAME_BUTTONS; ++i)
+    Object_Hide(objects[i]);
   Adv_PlaceMessageFrame(record, record->message_frame_x, record->message_frame_y);
 }
 

@@ -18,12 +18,12 @@ constexpr int16_t ADV_SE_DECIDE = 238;
 constexpr int16_t ADV_SE_REFUSED = 237;
 constexpr int16_t ADV_SE_HOVER = 255;
 
-constexpr int ADV_FRAME_PIECES = 12;    // panel, tab, ten border pieces
-constexpr int ADV_FRAME_BUTTONS = 3;    // auto, skip, backlog
-constexpr int ADV_BACKLOG_FRAME = 10;   // backdrop, nine frame pieces
+constexpr int ADV_FRAME_PIECES = 12;   // panel, tab, ten border pieces
+constexpr int ADV_FRAME_BUTTONS = 3;   // auto, skip, backlog
+constexpr int ADV_BACKLOG_FRAME = 10;  // backdrop, nine frame pieces
 constexpr int ADV_BACKLOG_CONTROLS = 12;
 constexpr int ADV_THUMB_PIECES = 3;
-constexpr int ADV_CURSOR_PIECES = 9;    // eight border pieces, then the bar
+constexpr int ADV_CURSOR_PIECES = 9;  // eight border pieces, then the bar
 constexpr int ADV_MENU_ITEMS = 8;
 constexpr int ADV_SLIDE_FRAMES = 15;
 
@@ -75,7 +75,8 @@ struct AdvPiece {
 // A hidden piece of the picture (tex_size square) stretched to w x h, standing at
 // (0, 0) with its place (x, y) as its pivot: placing it at a frame's position puts
 // it at (x, y) in that frame.
-int16_t Adv_CreatePiece(int16_t texture, float tex_size, const AdvRect& src, float x, float y, float w, float h);
+int16_t Adv_CreatePiece(int16_t texture, float tex_size, const AdvRect& src, float x, float y, float w,
+                        float h);
 // The same for a quad of one colour and alpha.
 int16_t Adv_CreateColourPiece(const AdvRect& at, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
@@ -106,4 +107,3 @@ void Adv_ReselectBacklogLine(AdvSceneRecord* record);
 void Adv_MoveBacklogCursor(AdvSceneRecord* record, float dx, float dy);
 void Adv_ShowBacklogCursor(AdvSceneRecord* record, int on);
 void Adv_PlaceBacklogCursor(AdvSceneRecord* record, float x, float y);  // box top-left, frame pixels
-

@@ -147,8 +147,8 @@ void Adv_InstallScene(const AdvHandlerTable* handlers, const AdvSceneServices* s
 const AdvSceneServices& Adv_Scene() { return *g_scene; }
 
 void Adv_StopMalformed(AdvInterpreter* r, const char* what) {
-  APP_LOG(0, "ADV script %d stopped at offset %u: %s\n", r->current_script,
-          static_cast<unsigned>(r->offset), what);
+  APP_LOG(0, "ADV script %d stopped at offset %u: %s\n", r->current_script, static_cast<unsigned>(r->offset),
+          what);
   if (r->skip) Adv_EndSkip();
   r->state = ADV_STATE_END;
 }
@@ -301,8 +301,8 @@ void Adv_SeekResumePoint(int16_t count) {
     pos += 3 + operands;
   }
   if (!found) {
-    APP_LOG(0, "ADV script %d: resume point %d not found, resuming from the start\n",
-            r.current_script, count);
+    APP_LOG(0, "ADV script %d: resume point %d not found, resuming from the start\n", r.current_script,
+            count);
     r.offset = 0;
     r.message_count = 0;
     r.resume = 0;

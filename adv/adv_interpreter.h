@@ -44,22 +44,22 @@ struct AdvInterpreter {
   int16_t current_script;       // -1 when no valid script was asked for
   int16_t message_count;        // messages, choices and save offers passed
   int16_t next_script;
-  int16_t wait_mode;            // wait for each effect; 1 after the record is reset
-  int32_t read_before;          // the current script was marked read when it was loaded
-  int16_t pending_voice;        // voice of the next message, -1 none
-  int16_t choice_result;        // chosen row + 1
-  int16_t choice_counter;       // frames of the choice list's slide-in
-  int16_t resume;               // 1 after a resume until the first message
+  int16_t wait_mode;       // wait for each effect; 1 after the record is reset
+  int32_t read_before;     // the current script was marked read when it was loaded
+  int16_t pending_voice;   // voice of the next message, -1 none
+  int16_t choice_result;   // chosen row + 1
+  int16_t choice_counter;  // frames of the choice list's slide-in
+  int16_t resume;          // 1 after a resume until the first message
   // Words of the scene that the message and choice commands use.
-  int16_t skip;                 // the scene's skip runs
-  int16_t drop_next_message;    // the next message is read but not shown
+  int16_t skip;               // the scene's skip runs
+  int16_t drop_next_message;  // the next message is read but not shown
   int16_t window_must_appear;
   int16_t window_shown;
-  int16_t no_log;               // the next message goes to no backlog
+  int16_t no_log;  // the next message goes to no backlog
   int16_t auto_mode;
   int16_t auto_counter;
-  int16_t interface_busy;       // the scene's interface is sliding
-  void* scenario_state;         // the live scenario state, registered for a save
+  int16_t interface_busy;  // the scene's interface is sliding
+  void* scenario_state;    // the live scenario state, registered for a save
 };
 
 using AdvHandler = ScriptHandler<AdvInterpreter>;

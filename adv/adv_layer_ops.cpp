@@ -37,9 +37,15 @@ void OpSlotScreenPos(AdvInterpreter*, const uint8_t* ops) {
   Adv_PlaceSlotOnScreen(Slot(ops), Signed(ops, 1), Signed(ops, 2));
 }
 void OpOrigin(AdvInterpreter*, const uint8_t* ops) { Adv_SetOrigin(S(ops, 0), S(ops, 1)); }
-void OpSceneTint(AdvInterpreter*, const uint8_t* ops) { Adv_SetSceneTint(Low(ops, 0), Low(ops, 1), Low(ops, 2)); }
-void OpLayerTint(AdvInterpreter*, const uint8_t* ops) { Adv_SetLayerTint(Low(ops, 0), Low(ops, 1), Low(ops, 2)); }
-void OpSlotTint(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotTint(Low(ops, 0), Low(ops, 1), Low(ops, 2)); }
+void OpSceneTint(AdvInterpreter*, const uint8_t* ops) {
+  Adv_SetSceneTint(Low(ops, 0), Low(ops, 1), Low(ops, 2));
+}
+void OpLayerTint(AdvInterpreter*, const uint8_t* ops) {
+  Adv_SetLayerTint(Low(ops, 0), Low(ops, 1), Low(ops, 2));
+}
+void OpSlotTint(AdvInterpreter*, const uint8_t* ops) {
+  Adv_SetSlotTint(Low(ops, 0), Low(ops, 1), Low(ops, 2));
+}
 void OpTiltMode(AdvInterpreter* r, const uint8_t* ops) {
   if (auto* st = static_cast<ScenarioState*>(r->scenario_state)) st->tilt_mode = S(ops, 0);
 }
@@ -47,7 +53,9 @@ void OpSlotDepth(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotDepth(Slot(op
 void OpEventPicture(AdvInterpreter*, const uint8_t* ops) { Adv_SetEventPicture(S(ops, 0), S(ops, 1)); }
 void OpZoom(AdvInterpreter*, const uint8_t* ops) { Adv_SetZoom(Thousandths(ops, 0), Thousandths(ops, 1)); }
 void OpZoomAdd(AdvInterpreter*, const uint8_t* ops) { Adv_AddZoom(Thousandths(ops, 0), Thousandths(ops, 1)); }
-void OpSlotPivot(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotPivot(Slot(ops), Signed(ops, 1), Signed(ops, 2)); }
+void OpSlotPivot(AdvInterpreter*, const uint8_t* ops) {
+  Adv_SetSlotPivot(Slot(ops), Signed(ops, 1), Signed(ops, 2));
+}
 void OpSlotScale(AdvInterpreter*, const uint8_t* ops) {
   Adv_SetSlotScale(Slot(ops), Thousandths(ops, 1), Thousandths(ops, 2));
 }
@@ -55,7 +63,9 @@ void OpSlotScaleAdd(AdvInterpreter*, const uint8_t* ops) {
   Adv_AddSlotScale(Slot(ops), Thousandths(ops, 1), Thousandths(ops, 2));
 }
 void OpSlotRotation(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotRotation(Slot(ops), Signed(ops, 1)); }
-void OpSlotRotationAdd(AdvInterpreter*, const uint8_t* ops) { Adv_AddSlotRotation(Slot(ops), Signed(ops, 1)); }
+void OpSlotRotationAdd(AdvInterpreter*, const uint8_t* ops) {
+  Adv_AddSlotRotation(Slot(ops), Signed(ops, 1));
+}
 void OpSlotAlpha(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotAlpha(Slot(ops), Low(ops, 1)); }
 void OpSlotPair(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotPair(Slot(ops), S(ops, 1), -1); }
 void OpSlotFilter(AdvInterpreter*, const uint8_t* ops) { Adv_SetSlotFilter(Slot(ops), S(ops, 1)); }

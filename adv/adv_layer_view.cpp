@@ -272,18 +272,19 @@ void Adv_BuildParamPopup(AdvSceneRecord* record) {
   rec.popup_vram = Texture_CopyToVram(rec.popup_texture);
   const int16_t labels = Texture_LoadFile(kPopupLabelPicture, -1);
   if (labels >= 0) {
-    for (int16_t t : {rec.popup_texture, rec.popup_vram}) Texture_CopyRect(t, {0, 64}, labels, {0, 0, 64, 64});
+    for (int16_t t : {rec.popup_texture, rec.popup_vram})
+      Texture_CopyRect(t, {0, 64}, labels, {0, 0, 64, 64});
     Texture_Release(labels);
   }
   struct Sprite {
     float sx, sy, w, h;
   };
-  static constexpr Sprite kSprites[6] = {{0, 0, 128, 64},  {0, 64, 44, 20}, {0, 84, 44, 20},
+  static constexpr Sprite kSprites[6] = {{0, 0, 128, 64},  {0, 64, 44, 20},  {0, 84, 44, 20},
                                          {0, 104, 44, 20}, {44, 64, 20, 20}, {44, 84, 20, 20}};
   for (int i = 0; i < 6; ++i) {
     const Sprite& s = kSprites[i];
-    rec.popup_objects[i] =
-        Object_CreateFromTextureRect({s.sx, s.sy}, {s.w, s.h}, {0.0f, 0.0f}, {128.0f, 128.0f}, rec.popup_vram);
+    rec.popup_objects[i] = Object_CreateFromTextureRect({s.sx, s.sy}, {s.w, s.h}, {0.0f, 0.0f},
+                                                        {128.0f, 128.0f}, rec.popup_vram);
     if (rec.popup_objects[i] >= 0) Object_SetBlendMode(rec.popup_objects[i], 2);
   }
   Texture_LoadFileVram(kPopupVramPicture, -1);

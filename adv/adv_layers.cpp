@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
 #include "OBJECT/indexbuf.h"
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
@@ -16,8 +18,6 @@
 #include "adv/adv_layers_internal.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "COMMON_TASK/dialog.h"
-#include "COMMON_TASK/window.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
@@ -71,7 +71,8 @@ int16_t LoadPicture(int16_t picture, uint16_t size, int32_t format) {
 void TakeSource(int16_t* source, int16_t vram, int16_t loaded) {
   if (*source >= 0) Texture_Release(*source);
   *source = loaded;
-  if (vram >= 0 && GetTexturePointer(vram) && GetTexturePointer(vram)->in_use) ZizarezTexture_Copy(vram, *source);
+  if (vram >= 0 && GetTexturePointer(vram) && GetTexturePointer(vram)->in_use)
+    ZizarezTexture_Copy(vram, *source);
 }
 
 // A picture that cannot be loaded changes nothing: the old source stays, and with it
@@ -86,8 +87,8 @@ void LoadLayerPicture(AdvSceneRecord& rec, int16_t picture) {
 }
 
 void EventLoadErrorBox() {
-  host::dialog::show(System_GetMainWindowHandle(), SJ("背景画像の読み込みに失敗しました。"), SJ("読み込みエラー"),
-                     host::dialog::Buttons::Ok, host::dialog::Icon::Error);
+  host::dialog::show(System_GetMainWindowHandle(), SJ("背景画像の読み込みに失敗しました。"),
+                     SJ("読み込みエラー"), host::dialog::Buttons::Ok, host::dialog::Icon::Error);
 }
 
 // The slot whose own VRAM texture is this one (the partner of a pair), -1 none.
@@ -133,7 +134,8 @@ void PlateSlideTask() {
     return;
   }
   const int32_t k = ++slide->frame;
-  if (k <= kPlateSlideFrames) Adv_PlaceNamePlates(rec->plate_x + static_cast<float>(30 - 2 * k), rec->plate_y);
+  if (k <= kPlateSlideFrames)
+    Adv_PlaceNamePlates(rec->plate_x + static_cast<float>(30 - 2 * k), rec->plate_y);
   if (k >= kPlateSlideFrames) {
     Adv_PlaceNamePlates(kPlateRestX, kPlateRestY);
     rec->plate_slide_task = -1;
@@ -249,7 +251,8 @@ void Adv_CreateOverlay(AdvSceneRecord* record, int16_t overlay) {
 void Adv_CreateCharaSlots(AdvSceneRecord* record) {
   ScenarioState& st = record->scenario;
   auto picture_object = [](int16_t texture, float x, float pivot_x) {
-    const int16_t o = Object_CreateFromTextureRect({0.0f, 0.0f}, {512.0f, 512.0f}, {x, 0.0f}, {512.0f, 512.0f}, texture);
+    const int16_t o =
+        Object_CreateFromTextureRect({0.0f, 0.0f}, {512.0f, 512.0f}, {x, 0.0f}, {512.0f, 512.0f}, texture);
     Object_SetPivot(o, pivot_x, 0.0f);
     Object_SetCombineMode(o, 3);
     Object_SetGeometryMode(o, 1);
@@ -585,7 +588,8 @@ void Adv_SetSlotAlpha(int16_t slot, uint8_t a) {
   const int n = s->pair == 1 ? 2 : 1;
   for (int i = 0; i < n; ++i) {
     if (s->object_no[i] >= 0) Object_SetAlpha(s->object_no[i], a);
-    if (s->shadow == 1 && s->object_no[2 + i] >= 0) Object_SetAlpha(s->object_no[2 + i], static_cast<uint8_t>(a / 2));
+    if (s->shadow == 1 && s->object_no[2 + i] >= 0)
+      Object_SetAlpha(s->object_no[2 + i], static_cast<uint8_t>(a / 2));
   }
   s->alpha = a;
 }
@@ -713,8 +717,7 @@ void Adv_ShowNamePlate() {
   AdvObjectShow(selected.plate_object, 1);
   selected.plate_shown = 1;
   rec->plate_shown = 1;
-  const bool slide =
-      g_AdvInterpreter.window_must_appear == 1 || !(System_IsSkipMode() || MsgWin_IsInstant());
+  const bool slide = g_AdvInterpreter.window_must_appear == 1 || !(System_IsSkipMode() || MsgWin_IsInstant());
   StopPlateSlide(*rec);
   if (!slide) {
     Adv_PlaceNamePlates(kPlateRestX, kPlateRestY);

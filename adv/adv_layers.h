@@ -33,8 +33,8 @@ struct AdvPoseList {
   int16_t count;
   bool has_table;
 };
-int16_t Adv_BgPicture(int16_t bg);           // -1 outside 0..127
-int16_t Adv_EventPicture(int16_t event);     // -1 outside 0..513
+int16_t Adv_BgPicture(int16_t bg);            // -1 outside 0..127
+int16_t Adv_EventPicture(int16_t event);      // -1 outside 0..513
 int16_t Adv_NamePlatePicture(int16_t chara);  // -1 outside 0..122; 0 for no plate
 AdvPoseList Adv_GetPoseList(int16_t chara);
 // Pose p has its left half at 2p and its right half at 2p + 1.
@@ -119,36 +119,36 @@ void Adv_StartParamPopup();
 void Adv_PlaceParamPopup(float x, float y);
 
 // ---- Commands of the picture stack and the view ------------------------------------------------
-void OpSlotChara(AdvInterpreter* r, const uint8_t* ops);      // 5
-void OpSlotPose(AdvInterpreter* r, const uint8_t* ops);       // 6
-void OpBackground(AdvInterpreter* r, const uint8_t* ops);     // 7
-void OpSlotShow(AdvInterpreter* r, const uint8_t* ops);       // 8
-void OpSlotHide(AdvInterpreter* r, const uint8_t* ops);       // 9
-void OpPlateSelect(AdvInterpreter* r, const uint8_t* ops);    // 14
-void OpPlateShow(AdvInterpreter* r, const uint8_t* ops);      // 15
-void OpPlateHide(AdvInterpreter* r, const uint8_t* ops);      // 16
-void OpSlotPos(AdvInterpreter* r, const uint8_t* ops);        // 17
-void OpSlotHeight(AdvInterpreter* r, const uint8_t* ops);     // 18
-void OpOverlayShow(AdvInterpreter* r, const uint8_t* ops);    // 24
-void OpOverlayColor(AdvInterpreter* r, const uint8_t* ops);   // 25
-void OpOverlayAlpha(AdvInterpreter* r, const uint8_t* ops);   // 26
-void OpOverlayFilter(AdvInterpreter* r, const uint8_t* ops);  // 27
-void OpSlotScreenPos(AdvInterpreter* r, const uint8_t* ops);  // 36
-void OpOrigin(AdvInterpreter* r, const uint8_t* ops);         // 37
-void OpSceneTint(AdvInterpreter* r, const uint8_t* ops);      // 49
-void OpLayerTint(AdvInterpreter* r, const uint8_t* ops);      // 50
-void OpSlotTint(AdvInterpreter* r, const uint8_t* ops);       // 51
-void OpTiltMode(AdvInterpreter* r, const uint8_t* ops);       // 55
-void OpSlotDepth(AdvInterpreter* r, const uint8_t* ops);      // 56
-void OpEventPicture(AdvInterpreter* r, const uint8_t* ops);   // 57
-void OpZoom(AdvInterpreter* r, const uint8_t* ops);           // 63
-void OpZoomAdd(AdvInterpreter* r, const uint8_t* ops);        // 64
-void OpSlotPivot(AdvInterpreter* r, const uint8_t* ops);      // 65
-void OpSlotScale(AdvInterpreter* r, const uint8_t* ops);      // 66
-void OpSlotScaleAdd(AdvInterpreter* r, const uint8_t* ops);   // 67
-void OpSlotRotation(AdvInterpreter* r, const uint8_t* ops);   // 68
+void OpSlotChara(AdvInterpreter* r, const uint8_t* ops);        // 5
+void OpSlotPose(AdvInterpreter* r, const uint8_t* ops);         // 6
+void OpBackground(AdvInterpreter* r, const uint8_t* ops);       // 7
+void OpSlotShow(AdvInterpreter* r, const uint8_t* ops);         // 8
+void OpSlotHide(AdvInterpreter* r, const uint8_t* ops);         // 9
+void OpPlateSelect(AdvInterpreter* r, const uint8_t* ops);      // 14
+void OpPlateShow(AdvInterpreter* r, const uint8_t* ops);        // 15
+void OpPlateHide(AdvInterpreter* r, const uint8_t* ops);        // 16
+void OpSlotPos(AdvInterpreter* r, const uint8_t* ops);          // 17
+void OpSlotHeight(AdvInterpreter* r, const uint8_t* ops);       // 18
+void OpOverlayShow(AdvInterpreter* r, const uint8_t* ops);      // 24
+void OpOverlayColor(AdvInterpreter* r, const uint8_t* ops);     // 25
+void OpOverlayAlpha(AdvInterpreter* r, const uint8_t* ops);     // 26
+void OpOverlayFilter(AdvInterpreter* r, const uint8_t* ops);    // 27
+void OpSlotScreenPos(AdvInterpreter* r, const uint8_t* ops);    // 36
+void OpOrigin(AdvInterpreter* r, const uint8_t* ops);           // 37
+void OpSceneTint(AdvInterpreter* r, const uint8_t* ops);        // 49
+void OpLayerTint(AdvInterpreter* r, const uint8_t* ops);        // 50
+void OpSlotTint(AdvInterpreter* r, const uint8_t* ops);         // 51
+void OpTiltMode(AdvInterpreter* r, const uint8_t* ops);         // 55
+void OpSlotDepth(AdvInterpreter* r, const uint8_t* ops);        // 56
+void OpEventPicture(AdvInterpreter* r, const uint8_t* ops);     // 57
+void OpZoom(AdvInterpreter* r, const uint8_t* ops);             // 63
+void OpZoomAdd(AdvInterpreter* r, const uint8_t* ops);          // 64
+void OpSlotPivot(AdvInterpreter* r, const uint8_t* ops);        // 65
+void OpSlotScale(AdvInterpreter* r, const uint8_t* ops);        // 66
+void OpSlotScaleAdd(AdvInterpreter* r, const uint8_t* ops);     // 67
+void OpSlotRotation(AdvInterpreter* r, const uint8_t* ops);     // 68
 void OpSlotRotationAdd(AdvInterpreter* r, const uint8_t* ops);  // 69
-void OpSlotAlpha(AdvInterpreter* r, const uint8_t* ops);      // 74
-void OpSlotPair(AdvInterpreter* r, const uint8_t* ops);       // 84
-void OpSlotFilter(AdvInterpreter* r, const uint8_t* ops);     // 96
-void OpSlotBlend(AdvInterpreter* r, const uint8_t* ops);      // 106
+void OpSlotAlpha(AdvInterpreter* r, const uint8_t* ops);        // 74
+void OpSlotPair(AdvInterpreter* r, const uint8_t* ops);         // 84
+void OpSlotFilter(AdvInterpreter* r, const uint8_t* ops);       // 96
+void OpSlotBlend(AdvInterpreter* r, const uint8_t* ops);        // 106

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
@@ -13,7 +14,6 @@
 #include "adv/adv_interface.h"
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
-#include "COMMON_TASK/message_window.h"
 #include "platform/AppLog.h"
 #include "platform/LibSystem.h"
 #include "screens/saveload_window.h"

@@ -5,13 +5,13 @@
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_tables.h"
+#include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
-#include "OBJECT/object.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
 #include "screens/saveload_window.h"
@@ -25,10 +25,10 @@ struct ScriptRange {
   int16_t first, last, to_first;
 };
 constexpr ScriptRange kAlternativeScripts[] = {
-    {1032, 1032, 1033}, {141, 167, 189},   {1034, 1034, 1048}, {169, 169, 217},
+    {1032, 1032, 1033}, {141, 167, 189},    {1034, 1034, 1048}, {169, 169, 217},
     {1037, 1037, 1051}, {1038, 1038, 1052}, {1039, 1039, 1053}, {171, 171, 219},
-    {1040, 1040, 1054}, {172, 177, 220},   {1046, 1046, 1060}, {179, 182, 227},
-    {1047, 1047, 1061}, {184, 188, 232},   {241, 244, 237},   {265, 265, 326},
+    {1040, 1040, 1054}, {172, 177, 220},    {1046, 1046, 1060}, {179, 182, 227},
+    {1047, 1047, 1061}, {184, 188, 232},    {241, 244, 237},    {265, 265, 326},
 };
 
 constexpr float kMessageFrameX = 0.0f;
@@ -74,8 +74,8 @@ void Adv_SceneEntry() {
   Adv_CreateMenu(record);
 
   const uint16_t window_task = Task_Create(SaveLoad_TaskMain, SAVELOAD_WORK_SIZE);
-  auto* window = window_task == TASK_NONE ? nullptr
-                                          : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
+  auto* window =
+      window_task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
   if (window) {
     SaveLoad_Init(window, record->choice_frame_texture);
   } else {

@@ -23,7 +23,7 @@ constexpr uint32_t SAVELOAD_WORK_SIZE = 880;
 constexpr int16_t ADV_CHOICE_FRAME_PICTURE = 25013;
 
 // Game flags the scene reads.
-constexpr int16_t ADV_GAME_FLAG_RELOAD_BASE = 8;    // character base data read again at the end
+constexpr int16_t ADV_GAME_FLAG_RELOAD_BASE = 8;   // character base data read again at the end
 constexpr int16_t ADV_GAME_FLAG_ALT_SCRIPTS = 50;  // the alternative script set
 
 struct AdvSceneRecord {
@@ -38,17 +38,17 @@ struct AdvSceneRecord {
   int16_t auto_wait;
   int16_t param_popup_running;
   int16_t param_popup_task;
-  int16_t ended;           // the script has ended and the next scene was requested
-  int32_t window_slide;    // the message frame slides
+  int16_t ended;         // the script has ended and the next scene was requested
+  int32_t window_slide;  // the message frame slides
   int16_t plate_slide_task;
   int16_t plate_slide;
-  int32_t frame;           // frames since the scene entry
+  int32_t frame;  // frames since the scene entry
   int32_t started;
-  int16_t exit_dialog;     // the back-to-title confirmation is open
+  int16_t exit_dialog;  // the back-to-title confirmation is open
   int32_t backlog_open;
   int32_t plate_shown;
   int32_t menu_open;
-  int32_t saveload_mode;   // 1 save window, 2 load window
+  int32_t saveload_mode;  // 1 save window, 2 load window
   // Layer objects of the picture stack (run-time handles, -1 none).
   int16_t layer_object;
   int16_t ghost_object;
@@ -59,13 +59,13 @@ struct AdvSceneRecord {
   int16_t plate_x, plate_y;
   int16_t choice_frame_texture;  // window-item texture of the choice frame
   // ---- Picture stack and layer view (adv_layers.h); run-time handles, -1 none ----
-  int16_t cover_object;                 // the wipe edge and the transitions' cover
-  int16_t clock_objects[5];             // clock-wipe triangles (laid out by the effects)
+  int16_t cover_object;      // the wipe edge and the transitions' cover
+  int16_t clock_objects[5];  // clock-wipe triangles (laid out by the effects)
   int16_t overlay_object[2];
-  int16_t layer_vram, layer_texture;    // the 1024 x 1024 layer picture and its source
-  int16_t transition_mode;              // the slot textures are given up for the transition
+  int16_t layer_vram, layer_texture;  // the 1024 x 1024 layer picture and its source
+  int16_t transition_mode;            // the slot textures are given up for the transition
   int16_t transition_vram, transition_texture;
-  float transition_offset[2];           // the transition picture's view offset
+  float transition_offset[2];  // the transition picture's view offset
   int16_t plate_vram[4], plate_texture[4];
   int16_t plate_selected;
   int32_t plate_offset[2];
@@ -88,21 +88,21 @@ struct AdvSceneRecord {
   int16_t menu_texture_index;   // the parts picture as a window-item texture
   // The frame pieces, buttons, backlog controls and thumb are message_frame_objects
   // and backlog_frame_objects (adv_interface.h names their places).
-  int16_t cursor_piece[9];      // eight border pieces, then the bar
-  float cursor_offset[9][2];    // the pieces' offsets in the cursor box
-  float cursor_size[8][2];      // the border pieces' drawn sizes
-  float cursor_x, cursor_y;     // the box's top-left in the backlog frame
+  int16_t cursor_piece[9];    // eight border pieces, then the bar
+  float cursor_offset[9][2];  // the pieces' offsets in the cursor box
+  float cursor_size[8][2];    // the border pieces' drawn sizes
+  float cursor_x, cursor_y;   // the box's top-left in the backlog frame
   uint8_t panel_r, panel_g, panel_b, panel_a;
   int16_t thumb_top, thumb_length;
   int16_t thumb_dragging, thumb_last_y, thumb_grab, thumb_drag_start;
-  int16_t cursor_state;         // 1 moving, 2 ready
+  int16_t cursor_state;  // 1 moving, 2 ready
   int16_t cursor_counter;
-  float cursor_step;            // pixels a frame
+  float cursor_step;                                     // pixels a frame
   int16_t cursor_target, cursor_selected, cursor_entry;  // -1 none
-  int16_t backlog_hovered;      // -1 none
+  int16_t backlog_hovered;                               // -1 none
   // ---- Effects and camera (adv_effects.h); run-time words, not saved -----------------
   int32_t shake_offset[2];
-  int16_t camera_busy;     // a glide, move, move-to or sway runs
+  int16_t camera_busy;  // a glide, move, move-to or sway runs
   // Tasks of the effects that run until stopped: task number + 1, 0 none.
   uint16_t texture_task;
   uint16_t shake_task;

@@ -81,12 +81,13 @@ AdvHandlerTable MakeSceneHandlers() {
   t[74] = OpSlotAlpha;
   t[84] = OpSlotPair;
   t[96] = OpSlotFilter;
-  t[106] = OpSlotBlend;  return t;
+  t[106] = OpSlotBlend;
+  return t;
 }
 
 constexpr AdvSceneServices kSceneServices = {
-    Adv_OpenSaveWindow, Adv_GetSaveWindowState, Adv_ShowWindow,
-    Adv_StartWindowSlide, Adv_ReloadAfterSkip, Adv_SetLayerCombine,
+    Adv_OpenSaveWindow,   Adv_GetSaveWindowState, Adv_ShowWindow,
+    Adv_StartWindowSlide, Adv_ReloadAfterSkip,    Adv_SetLayerCombine,
 };
 
 }  // namespace

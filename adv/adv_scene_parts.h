@@ -46,7 +46,7 @@ void Adv_CreateMenu(AdvSceneRecord* record);
 void Adv_HideWindow();
 int Adv_UpdateButtons(AdvSceneRecord* record);  // 1 when it used the input
 void Adv_UpdateBacklog(AdvSceneRecord* record);
-int Adv_DragThumb(AdvSceneRecord* record);      // 1 while the thumb takes the pointer
+int Adv_DragThumb(AdvSceneRecord* record);  // 1 while the thumb takes the pointer
 void Adv_OpenMenu(AdvSceneRecord* record);
 void Adv_SetMenuPosition(AdvSceneRecord* record, int32_t x, int32_t y);
 void Adv_UpdateMenu(AdvSceneRecord* record);

@@ -11,17 +11,13 @@ namespace {
 
 // Three rising runs: backgrounds 0 to 36, 37 to 77 and 78 to 127.
 constexpr int16_t kBackgrounds[ADV_BG_COUNT] = {
-    18, 20, 23, 26, 29, 31, 34, 36, 39, 41, 44, 46,
-    49, 51, 54, 56, 59, 61, 64, 66, 69, 71, 74, 76,
-    79, 81, 84, 85, 86, 87, 88, 89, 158, 159, 160, 161,
-    162, 19, 21, 22, 24, 25, 27, 28, 30, 32, 33, 35,
-    37, 38, 40, 42, 43, 45, 47, 48, 50, 52, 53, 55,
-    57, 58, 60, 62, 63, 65, 67, 68, 70, 72, 73, 75,
-    77, 78, 80, 82, 83, 84, 90, 91, 92, 93, 94, 95,
-    96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107,
-    108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
-    120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131,
-    132, 133, 134, 135, 136, 137, 138, 139,
+    18,  20,  23,  26,  29,  31,  34,  36,  39,  41,  44,  46,  49,  51,  54,  56,  59,  61,  64,
+    66,  69,  71,  74,  76,  79,  81,  84,  85,  86,  87,  88,  89,  158, 159, 160, 161, 162, 19,
+    21,  22,  24,  25,  27,  28,  30,  32,  33,  35,  37,  38,  40,  42,  43,  45,  47,  48,  50,
+    52,  53,  55,  57,  58,  60,  62,  63,  65,  67,  68,  70,  72,  73,  75,  77,  78,  80,  82,
+    83,  84,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106,
+    107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
+    126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139,
 };
 static_assert(std::size(kBackgrounds) == ADV_BG_COUNT && kBackgrounds[ADV_BG_COUNT - 1] == 139);
 
@@ -48,7 +44,8 @@ static_assert(kEvents[0] == 262 && kEvents[52] == 314 && kEvents[512] == 775 && 
 constexpr int16_t kFirstPlate = 8774;
 
 // Pose pictures (512 x 512); 0 is a blank picture.
-constexpr int16_t kPose2[] = {3780, 3781, 3782, 3783, 3784, 3785, 3786, 3787, 3788, 3789, 3808, 3809, 3810, 3811, 3812, 3813, 3814, 3815, 3816, 3817, 0};
+constexpr int16_t kPose2[] = {3780, 3781, 3782, 3783, 3784, 3785, 3786, 3787, 3788, 3789, 3808,
+                              3809, 3810, 3811, 3812, 3813, 3814, 3815, 3816, 3817, 0};
 constexpr int16_t kPose3[] = {3790, 3791, 3792, 3793, 3794, 3795, 3796, 3797, 3798, 3799};
 constexpr int16_t kPose4[] = {3800, 3801, 3802, 3803, 3804, 3805, 3806, 3807};
 constexpr int16_t kPose5[] = {3918, 3919, 3920, 3921, 3922, 3923, 3924, 3925, 3926, 3927};
@@ -95,7 +92,8 @@ constexpr int16_t kPose61[] = {4318, 4319, 4320, 4321, 4322, 4323, 4324, 4325, 4
 constexpr int16_t kPose114[] = {4328, 4329, 4330, 4331, 4332, 4333, 4334, 4335, 4336, 4337};
 
 // Paired poses: the left half at 2p, the right half at 2p + 1.
-constexpr int16_t kPair2[] = {3892, 3893, 3894, 3895, 3896, 3897, 3898, 3899, 3900, 3901, 3902, 3903, 3904, 3905, 3906, 3907};
+constexpr int16_t kPair2[] = {3892, 3893, 3894, 3895, 3896, 3897, 3898, 3899,
+                              3900, 3901, 3902, 3903, 3904, 3905, 3906, 3907};
 constexpr int16_t kPair4[] = {3818, 3819, 3820, 3821, 3822, 3823, 3824, 3825};
 constexpr int16_t kPair5[] = {3826, 3827, 3828, 3829, 3830, 3831, 3832, 3833};
 constexpr int16_t kPair8[] = {3834, 3835, 3836, 3837, 3838, 3839, 3840, 3841};
@@ -112,69 +110,37 @@ struct CharaPoses {
 };
 // Several characters share one list.
 constexpr CharaPoses kPoseLists[] = {
-    {2, kPose2, std::size(kPose2)},
-    {3, kPose3, std::size(kPose3)},
-    {4, kPose4, std::size(kPose4)},
-    {5, kPose5, std::size(kPose5)},
-    {6, kPose6, std::size(kPose6)},
-    {7, kPose7, std::size(kPose7)},
-    {8, kPose8, std::size(kPose8)},
-    {9, kPose9, std::size(kPose9)},
-    {10, kPose10, std::size(kPose10)},
-    {11, kPose11, std::size(kPose11)},
-    {12, kPose12, std::size(kPose12)},
-    {13, kPose13, std::size(kPose13)},
-    {14, kPose14, std::size(kPose14)},
-    {15, kPose15, std::size(kPose15)},
-    {16, kPose16, std::size(kPose16)},
-    {17, kPose17, std::size(kPose17)},
-    {18, kPose18, std::size(kPose18)},
-    {19, kPose19, std::size(kPose19)},
-    {20, kPose20, std::size(kPose20)},
-    {21, kPose21, std::size(kPose21)},
-    {22, kPose22, std::size(kPose22)},
-    {23, kPose23, std::size(kPose23)},
-    {24, kPose24, std::size(kPose24)},
-    {25, kPose25, std::size(kPose25)},
-    {26, kPose26, std::size(kPose26)},
-    {27, kPose27, std::size(kPose27)},
-    {28, kPose28, std::size(kPose28)},
-    {29, kPose29, std::size(kPose29)},
-    {30, kPose30, std::size(kPose30)},
-    {31, kPose31, std::size(kPose31)},
-    {32, kPose32, std::size(kPose32)},
-    {33, kPose33, std::size(kPose33)},
-    {34, kPose34, std::size(kPose34)},
-    {35, kPose35, std::size(kPose35)},
-    {36, kPose36, std::size(kPose36)},
-    {39, kPose2, std::size(kPose2)},
-    {40, kPose3, std::size(kPose3)},
-    {41, kPose4, std::size(kPose4)},
-    {42, kPose42, std::size(kPose42)},
-    {43, kPose43, std::size(kPose43)},
-    {53, kPose53, std::size(kPose53)},
-    {55, kPose55, std::size(kPose55)},
-    {56, kPose56, std::size(kPose56)},
-    {57, kPose57, std::size(kPose57)},
-    {58, kPose4, std::size(kPose4)},
-    {59, kPose59, std::size(kPose59)},
-    {60, kPose60, std::size(kPose60)},
-    {61, kPose61, std::size(kPose61)},
+    {2, kPose2, std::size(kPose2)},       {3, kPose3, std::size(kPose3)},
+    {4, kPose4, std::size(kPose4)},       {5, kPose5, std::size(kPose5)},
+    {6, kPose6, std::size(kPose6)},       {7, kPose7, std::size(kPose7)},
+    {8, kPose8, std::size(kPose8)},       {9, kPose9, std::size(kPose9)},
+    {10, kPose10, std::size(kPose10)},    {11, kPose11, std::size(kPose11)},
+    {12, kPose12, std::size(kPose12)},    {13, kPose13, std::size(kPose13)},
+    {14, kPose14, std::size(kPose14)},    {15, kPose15, std::size(kPose15)},
+    {16, kPose16, std::size(kPose16)},    {17, kPose17, std::size(kPose17)},
+    {18, kPose18, std::size(kPose18)},    {19, kPose19, std::size(kPose19)},
+    {20, kPose20, std::size(kPose20)},    {21, kPose21, std::size(kPose21)},
+    {22, kPose22, std::size(kPose22)},    {23, kPose23, std::size(kPose23)},
+    {24, kPose24, std::size(kPose24)},    {25, kPose25, std::size(kPose25)},
+    {26, kPose26, std::size(kPose26)},    {27, kPose27, std::size(kPose27)},
+    {28, kPose28, std::size(kPose28)},    {29, kPose29, std::size(kPose29)},
+    {30, kPose30, std::size(kPose30)},    {31, kPose31, std::size(kPose31)},
+    {32, kPose32, std::size(kPose32)},    {33, kPose33, std::size(kPose33)},
+    {34, kPose34, std::size(kPose34)},    {35, kPose35, std::size(kPose35)},
+    {36, kPose36, std::size(kPose36)},    {39, kPose2, std::size(kPose2)},
+    {40, kPose3, std::size(kPose3)},      {41, kPose4, std::size(kPose4)},
+    {42, kPose42, std::size(kPose42)},    {43, kPose43, std::size(kPose43)},
+    {53, kPose53, std::size(kPose53)},    {55, kPose55, std::size(kPose55)},
+    {56, kPose56, std::size(kPose56)},    {57, kPose57, std::size(kPose57)},
+    {58, kPose4, std::size(kPose4)},      {59, kPose59, std::size(kPose59)},
+    {60, kPose60, std::size(kPose60)},    {61, kPose61, std::size(kPose61)},
     {114, kPose114, std::size(kPose114)},
 };
 constexpr CharaPoses kPairPoseLists[] = {
-    {2, kPair2, std::size(kPair2)},
-    {4, kPair4, std::size(kPair4)},
-    {5, kPair5, std::size(kPair5)},
-    {8, kPair8, std::size(kPair8)},
-    {14, kPair14, std::size(kPair14)},
-    {15, kPair15, std::size(kPair15)},
-    {39, kPair2, std::size(kPair2)},
-    {41, kPair4, std::size(kPair4)},
-    {42, kPair42, std::size(kPair42)},
-    {43, kPair43, std::size(kPair43)},
-    {55, kPair55, std::size(kPair55)},
-    {58, kPair4, std::size(kPair4)},
+    {2, kPair2, std::size(kPair2)},    {4, kPair4, std::size(kPair4)},    {5, kPair5, std::size(kPair5)},
+    {8, kPair8, std::size(kPair8)},    {14, kPair14, std::size(kPair14)}, {15, kPair15, std::size(kPair15)},
+    {39, kPair2, std::size(kPair2)},   {41, kPair4, std::size(kPair4)},   {42, kPair42, std::size(kPair42)},
+    {43, kPair43, std::size(kPair43)}, {55, kPair55, std::size(kPair55)}, {58, kPair4, std::size(kPair4)},
 };
 
 // The list of every character without a table of its own: picture 0 (a blank
@@ -185,10 +151,10 @@ constexpr std::size_t Longest(const CharaPoses* lists, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) longest = lists[i].count > longest ? lists[i].count : longest;
   return longest;
 }
-constexpr std::size_t kEmptyLength =
-    Longest(kPoseLists, std::size(kPoseLists)) > Longest(kPairPoseLists, std::size(kPairPoseLists))
-        ? Longest(kPoseLists, std::size(kPoseLists))
-        : Longest(kPairPoseLists, std::size(kPairPoseLists));
+constexpr std::size_t kEmptyLength = Longest(kPoseLists, std::size(kPoseLists)) >
+                                             Longest(kPairPoseLists, std::size(kPairPoseLists))
+                                         ? Longest(kPoseLists, std::size(kPoseLists))
+                                         : Longest(kPairPoseLists, std::size(kPairPoseLists));
 constexpr int16_t kEmptyPoses[kEmptyLength] = {};
 
 AdvPoseList Find(const CharaPoses* lists, std::size_t n, int16_t chara) {

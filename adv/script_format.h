@@ -75,14 +75,14 @@ class ScriptCursor {
 
 enum class ScriptFault {
   None,
-  NoMark,          // a command must start with '#'
-  CutOff,          // the script ends inside a command, its operands or its text
-  BadOpcode,       // past the interpreter's opcode range
-  TooManyLines,    // more than 3 lines in a message
-  LineTooLong,     // more than 50 characters in a line
-  TooManyChoices,  // more than 4 choices
-  ChoiceTooLong,   // more than 50 characters in a choice
-  NoChoices,       // a choice list without a choice
+  NoMark,            // a command must start with '#'
+  CutOff,            // the script ends inside a command, its operands or its text
+  BadOpcode,         // past the interpreter's opcode range
+  TooManyLines,      // more than 3 lines in a message
+  LineTooLong,       // more than 50 characters in a line
+  TooManyChoices,    // more than 4 choices
+  ChoiceTooLong,     // more than 50 characters in a choice
+  NoChoices,         // a choice list without a choice
   ChoicesNotClosed,  // the code after the last choice is not 32
 };
 const char* ScriptFaultText(ScriptFault fault);
@@ -95,7 +95,7 @@ ScriptFault ScriptReadCommand(ScriptCursor& cursor, int opcode_count, uint16_t* 
 struct ScriptText {
   const uint8_t* text;  // into the script, not terminated
   uint32_t bytes;
-  uint16_t code;        // the line-end code, or the code after a choice
+  uint16_t code;  // the line-end code, or the code after a choice
 };
 
 // The text of a message command, from just after its opcode to just after its end

@@ -33,7 +33,8 @@ std::vector<uint32_t> picture(uint32_t w, uint32_t h, bool sprite, uint32_t seed
       uint32_t c = (x * 7 + y * 13 + seed) * 2654435761u;
       uint32_t a = 255;
       if (sprite) {
-        int dx = static_cast<int>(x) - static_cast<int>(w / 2), dy = static_cast<int>(y) - static_cast<int>(h / 2);
+        int dx = static_cast<int>(x) - static_cast<int>(w / 2),
+            dy = static_cast<int>(y) - static_cast<int>(h / 2);
         int d = dx * dx / 2 + dy * dy / 4;
         a = d < 20000 ? 255 : d < 30000 ? 128 : 0;
       }
@@ -55,11 +56,11 @@ struct Scene {
   std::vector<uint32_t> pic_w, pic_h;
   std::vector<Layer> layers;
   Scene() {
-    add_pic(640, 480, false, 1);   // 0 background
-    add_pic(640, 480, false, 2);   // 1 cross-fade layer
+    add_pic(640, 480, false, 1);                                  // 0 background
+    add_pic(640, 480, false, 2);                                  // 1 cross-fade layer
     for (int i = 0; i < 4; ++i) add_pic(512, 512, true, 10 + i);  // 2..5 characters
-    add_pic(632, 80, false, 3);    // 6 message panel
-    add_pic(20, 20, true, 4);      // 7 glyph cell
+    add_pic(632, 80, false, 3);                                   // 6 message panel
+    add_pic(20, 20, true, 4);                                     // 7 glyph cell
     layers.push_back({0, 0, 640, 480, 255, false, 1, 0});
     layers.push_back({0, 0, 640, 480, 128, true, 2, 1});
     for (int i = 0; i < 4; ++i)
@@ -67,8 +68,8 @@ struct Scene {
     layers.push_back({4, 392, 632, 80, 192, false, 2, 6});
     for (int line = 0; line < 3; ++line)
       for (int k = 0; k < 28; ++k)
-        layers.push_back({static_cast<float>(40 + k * 20), static_cast<float>(400 + line * 22), 20,
-                          20, 255, false, 2, 7});
+        layers.push_back(
+            {static_cast<float>(40 + k * 20), static_cast<float>(400 + line * 22), 20, 20, 255, false, 2, 7});
   }
   void add_pic(uint32_t w, uint32_t h, bool sprite, uint32_t seed) {
     pics.push_back(picture(w, h, sprite, seed));
@@ -110,11 +111,10 @@ struct Ours {
     for (const Layer& l : s.layers) {
       uint32_t c = (l.alpha << 24) | 0xFFFFFFu;
       float x0 = l.x - 0.5f, y0 = l.y - 0.5f, x1 = l.x + l.w - 0.5f, y1 = l.y + l.h - 0.5f;
-      const V2 v[4] = {{x0, y0, 0, 1, c, 0, 0}, {x1, y0, 0, 1, c, 1, 0},
-                       {x0, y1, 0, 1, c, 0, 1}, {x1, y1, 0, 1, c, 1, 1}};
+      const V2 v[4] = {
+          {x0, y0, 0, 1, c, 0, 0}, {x1, y0, 0, 1, c, 1, 0}, {x0, y1, 0, 1, c, 0, 1}, {x1, y1, 0, 1, c, 1, 1}};
       Ref<VertexBuffer> vb;
-      dev->create_vertex_buffer(sizeof v, kUsageWriteOnly, kFvfScreenColorTex, Pool::SystemMem,
-                                vb.out());
+      dev->create_vertex_buffer(sizeof v, kUsageWriteOnly, kFvfScreenColorTex, Pool::SystemMem, vb.out());
       vb->lock(0, 0, &ptr);
       std::memcpy(ptr, v, sizeof v);
       vb->unlock();

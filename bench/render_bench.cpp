@@ -69,7 +69,8 @@ struct Scene {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch);
       for (uint32_t x = 0; x < w; ++x) {
         const bool edge = x < 8 || x >= w - 8u;
-        row[x] = (edge ? 0x40000000u : 0xFF000000u) | ((x * seed) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | seed;
+        row[x] =
+            (edge ? 0x40000000u : 0xFF000000u) | ((x * seed) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | seed;
       }
     }
     GetTexturePointer(sys)->texture->unlock(0);
@@ -167,9 +168,10 @@ void ReportShare() {
       (which == 0 ? full : empty) += us / 20;
     }
   }
-  std::printf("story scene, %zu objects: %.1f us per frame, %.1f us without filling pixels; "
-              "share outside the rasterizer about %.0f%%\n",
-              s.sprites.size(), full, empty, 100.0 * empty / full);
+  std::printf(
+      "story scene, %zu objects: %.1f us per frame, %.1f us without filling pixels; "
+      "share outside the rasterizer about %.0f%%\n",
+      s.sprites.size(), full, empty, 100.0 * empty / full);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // Input: u16 index length, i16 entry number, i16 message/value number, then the
 // index bytes and the data bytes.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,8 +28,8 @@ std::string g_dir;          // native path of the private folder
 std::string g_user_folder;  // the same, CP932, for the log file
 int g_start_dir = -1;       // where libFuzzer runs, restored after every input
 
-const char* const kFiles[] = {"DATA/data08.dll", "DATA/data08.gd", "DATA/data12.dll",
-                              "DATA/data12.gd", "TalvinOpus.log"};
+const char* const kFiles[] = {"DATA/data08.dll", "DATA/data08.gd", "DATA/data12.dll", "DATA/data12.gd",
+                              "TalvinOpus.log"};
 
 void RemoveFolder() {
   for (const char* f : kFiles) unlink((g_dir + "/" + f).c_str());

@@ -51,15 +51,14 @@ struct LinePieces {
   char message[kMessageCap];
 };
 
-void BuildPieces(LinePieces& out, const char* file, int32_t line, uint8_t level,
-                 const char* format, va_list args) {
+void BuildPieces(LinePieces& out, const char* file, int32_t line, uint8_t level, const char* format,
+                 va_list args) {
   out.name = FileName(file);
   char head[40];
   std::snprintf(head, sizeof head, "(%d): %d: ", static_cast<int>(line), static_cast<int>(level));
   out.head = head;
   out.message[0] = '\0';
-  if (format && std::vsnprintf(out.message, sizeof out.message, format, args) < 0)
-    out.message[0] = '\0';
+  if (format && std::vsnprintf(out.message, sizeof out.message, format, args) < 0) out.message[0] = '\0';
 }
 
 bool TracerAttached() {

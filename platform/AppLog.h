@@ -20,8 +20,7 @@
 
 class CAppLog {
  public:
-  CAppLog(const char* file, int32_t line, uint8_t level)
-      : m_sFile(file), m_nLine(line), m_nLevel(level) {}
+  CAppLog(const char* file, int32_t line, uint8_t level) : m_sFile(file), m_nLine(line), m_nLevel(level) {}
   virtual ~CAppLog() = default;
 
   // Sends the line to the debugger output, whatever the level.
@@ -70,7 +69,7 @@ class CAppLog {
 #define APP_LOG(level, ...) CAppLog(TALVIN_SOURCE_FILE, __LINE__, (level)).Write(__VA_ARGS__)
 
 // Checks a condition the code relies on; see CAppLog::AssertFailed for a failure.
-#define TALVIN_ASSERT(expr)                                             \
-  do {                                                                  \
+#define TALVIN_ASSERT(expr)                                                  \
+  do {                                                                       \
     if (!(expr)) CAppLog::AssertFailed(TALVIN_SOURCE_FILE, __LINE__, #expr); \
   } while (0)

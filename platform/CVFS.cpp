@@ -121,8 +121,7 @@ int CVFS::GetSizes(int32_t* bw, int32_t* bh, int32_t* tw, int32_t* th) {
   return 0;
 }
 
-void CVFS::FitRect(CVFSRect* out, int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t bw,
-                   int32_t bh) {
+void CVFS::FitRect(CVFSRect* out, int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t bw, int32_t bh) {
   // A minimised window has no client area: 0/0 would become an undefined integer.
   if (sw <= 0 || sh <= 0 || cw <= 0 || ch <= 0 || bw <= 0 || bh <= 0) {
     *out = {0, 0, 0, 0};
@@ -141,8 +140,7 @@ void CVFS::FitRect(CVFSRect* out, int32_t sw, int32_t sh, int32_t cw, int32_t ch
   }
 }
 
-void CVFS::LetterboxRect(CVFSRect* out, double* scale_x, double* scale_y, int32_t width,
-                         int32_t height) {
+void CVFS::LetterboxRect(CVFSRect* out, double* scale_x, double* scale_y, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) {
     *out = {0, 0, 0, 0};
     *scale_x = *scale_y = 0.0;
@@ -195,7 +193,8 @@ int CVFS::DoDrawQuad(float x, float y, float w, float h, uint32_t min_filter, ui
   for (int i = 0; i < 3; ++i) device->get_transform(static_cast<gfx::TransformType>(i), &saved[i]);
   gfx::Viewport saved_vp;
   device->get_viewport(&saved_vp);
-  for (int i = 0; i < 3; ++i) device->set_transform(static_cast<gfx::TransformType>(i), gfx::MatrixIdentity());
+  for (int i = 0; i < 3; ++i)
+    device->set_transform(static_cast<gfx::TransformType>(i), gfx::MatrixIdentity());
   if (m_Viewport.width == 0 || m_Viewport.height == 0) m_Viewport = {0, 0, td.width, td.height, 0.0f, 1.0f};
   device->set_viewport(m_Viewport);
   r = device->begin_scene();

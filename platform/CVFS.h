@@ -42,17 +42,14 @@ class CVFS {
   // The rectangle, in back-buffer pixels, that shows a sw x sh picture with its
   // proportions once the back buffer is stretched onto a cw x ch client area.
   // An empty client area or source gives {0, 0, 0, 0} (nothing is drawn then).
-  static void FitRect(CVFSRect* out, int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t bw,
-                      int32_t bh);
+  static void FitRect(CVFSRect* out, int32_t sw, int32_t sh, int32_t cw, int32_t ch, int32_t bw, int32_t bh);
   // The letterbox of the 640 x 480 picture in a width x height client area and its
   // scale; for pointer mapping in client pixels. An empty area gives {0, 0, 0, 0}.
-  static void LetterboxRect(CVFSRect* out, double* scale_x, double* scale_y, int32_t width,
-                            int32_t height);
+  static void LetterboxRect(CVFSRect* out, double* scale_x, double* scale_y, int32_t width, int32_t height);
   // The target into the back buffer with linear filtering. When the device's presenter
   // composes, the quad is handed to it instead of being drawn into the back buffer.
   static int Present(float x, float y, float w, float h);
-  static int DrawQuad(float x, float y, float w, float h, uint32_t min_filter,
-                      uint32_t mag_filter);
+  static int DrawQuad(float x, float y, float w, float h, uint32_t min_filter, uint32_t mag_filter);
 
   // The render-target texture and its top-level surface (null between release and
   // re-creation), for the renderer and the movie.

@@ -21,9 +21,7 @@ void Put16(uint8_t* at, uint16_t v) {
   at[0] = static_cast<uint8_t>(v);
   at[1] = static_cast<uint8_t>(v >> 8);
 }
-uint16_t Get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
+uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
 // <save folder>\name; the bare name (the current folder) when the core gives no folder.
 std::string ConfigPath(const char* name) {
@@ -78,8 +76,7 @@ int DefaultConfig() {
 
 int LoadConfig(const char* name) {
   std::string path = ConfigPath(name);
-  host::file::File file = host::file::File::open(path, host::file::kGenericRead,
-                                                 host::file::kShareRead,
+  host::file::File file = host::file::File::open(path, host::file::kGenericRead, host::file::kShareRead,
                                                  host::file::Disposition::OpenExisting);
   if (!file.is_open()) {
     DefaultConfig();

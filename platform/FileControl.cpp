@@ -6,13 +6,9 @@
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 
-CFileControl::CFileControl() {
-  Clear();
-}
+CFileControl::CFileControl() { Clear(); }
 
-void CFileControl::ClearSubRecord() {
-  std::memset(m_aSubRecord, 0, sizeof m_aSubRecord);
-}
+void CFileControl::ClearSubRecord() { std::memset(m_aSubRecord, 0, sizeof m_aSubRecord); }
 
 void CFileControl::Clear() {
   m_nSize = 0;
@@ -30,11 +26,10 @@ int CFileControl::Open(const char* path, uint32_t access, uint32_t share,
   m_hFile = host::file::File::open(p, access, share, disposition);
   if (!m_hFile.is_open()) {
     char text[256];
-    const char* format = access == host::file::kWriteData ? SJ("%sの作成に失敗！！")
-                                                          : SJ("%sのオープンに失敗！！");
+    const char* format =
+        access == host::file::kWriteData ? SJ("%sの作成に失敗！！") : SJ("%sのオープンに失敗！！");
     std::snprintf(text, sizeof text, format, p);
-    host::dialog::show(nullptr, text, SJ("エラー"), host::dialog::Buttons::Ok,
-                       host::dialog::Icon::Error);
+    host::dialog::show(nullptr, text, SJ("エラー"), host::dialog::Buttons::Ok, host::dialog::Icon::Error);
     return -1;
   }
   std::snprintf(m_sPath, sizeof m_sPath, "%s", p);

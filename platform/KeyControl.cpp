@@ -141,9 +141,7 @@ int CWinApiKey::Query(const uint8_t* array, int32_t vk) const {
   return (array[vk] & 0x80) ? 0x80 : 0;
 }
 
-int CWinApiKey::MouseVk(int32_t button) const {
-  return button >= 0 && button <= 2 ? kMouseVk[button] : 0;
-}
+int CWinApiKey::MouseVk(int32_t button) const { return button >= 0 && button <= 2 ? kMouseVk[button] : 0; }
 
 int CWinApiKey::IsKeyPressed(int32_t k) { return Query(m_State.pressed, VirtualKeyOf(k)); }
 int CWinApiKey::IsKeyReleased(int32_t k) { return Query(m_State.released, VirtualKeyOf(k)); }

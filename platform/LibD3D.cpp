@@ -200,8 +200,8 @@ int LibD3D::Release() {
 Format LibD3D::ProbeTextureFormat(Format format) {
   if (!g_lpD3DDevice) return Format::Unknown;
   host::gfx::Texture* t = nullptr;
-  if (host::gfx::create_texture_util(g_lpD3DDevice, 16, 16, 1, 0, format, host::gfx::Pool::SystemMem,
-                                     &t) != Result::Ok ||
+  if (host::gfx::create_texture_util(g_lpD3DDevice, 16, 16, 1, 0, format, host::gfx::Pool::SystemMem, &t) !=
+          Result::Ok ||
       !t)
     return Format::Unknown;
   host::gfx::SurfaceDesc d;
@@ -214,16 +214,13 @@ int LibD3D::ProbeTextureDepth(int bits) {
   const Format f = ProbeTextureFormat(bits == 16 ? Format::R5G6B5 : Format::A8R8G8B8);
   switch (f) {
     case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-      return 32;
+    case Format::X8R8G8B8: return 32;
     case Format::R5G6B5:
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
-    case Format::X4R4G4B4:
-      return 16;
-    default:
-      return 0;
+    case Format::X4R4G4B4: return 16;
+    default: return 0;
   }
 }
 

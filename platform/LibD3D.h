@@ -48,11 +48,11 @@ extern host::gfx::DisplayMode g_DisplayMode;
 extern host::gfx::PresentParams g_PresentParams;
 
 // Display state shared with the window and the configuration.
-extern int32_t g_nWindowMode;         // 1 window, 0 full screen
-extern int32_t g_nDesktopBits;        // desktop colour depth in bits
-extern int32_t g_nColorDepth;         // 16 or 32 (remembered; the device uses the desktop's)
-extern int32_t g_bUseDesktopDepth;    // start value 1
-extern int32_t g_bDepthBuffer;        // forced to 0 whenever the present parameters are built
+extern int32_t g_nWindowMode;       // 1 window, 0 full screen
+extern int32_t g_nDesktopBits;      // desktop colour depth in bits
+extern int32_t g_nColorDepth;       // 16 or 32 (remembered; the device uses the desktop's)
+extern int32_t g_bUseDesktopDepth;  // start value 1
+extern int32_t g_bDepthBuffer;      // forced to 0 whenever the present parameters are built
 extern uint8_t g_bResetInProgress;
 
 // How the device is made. The platform start-up (or a test) fills this before

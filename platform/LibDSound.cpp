@@ -96,8 +96,8 @@ int LibDSound::IsSeLoaded(int slot) { return IsSeSlot(slot) && m_se[slot].SoundB
 
 // ---- Streams ----
 
-int LibDSound::PlayInGroup(CTalvinOggStream* group, int32_t* next, const char* data_path, const char* index_path,
-                           int entry, int loop) {
+int LibDSound::PlayInGroup(CTalvinOggStream* group, int32_t* next, const char* data_path,
+                           const char* index_path, int entry, int loop) {
   if (*next < 0 || *next >= kStreamSlots) *next = 0;
   const int slot = *next;
   group[slot].PlayFromArchive(data_path, index_path, entry, loop);
@@ -169,7 +169,9 @@ int LibDSound::StopData10Voice(int slot) {
   return 0;
 }
 
-int LibDSound::SetData10VoiceVolume(int slot, double volume) { return SetStreamVolume(m_data10, slot, volume); }
+int LibDSound::SetData10VoiceVolume(int slot, double volume) {
+  return SetStreamVolume(m_data10, slot, volume);
+}
 
 int LibDSound::IsData10VoicePlaying(int slot) {
   if (!IsStreamSlot(slot)) return 0;

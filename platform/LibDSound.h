@@ -76,8 +76,8 @@ class LibDSound {
   static bool IsSeSlot(int slot) { return slot >= 0 && slot < kSeSlots; }
   static bool IsStreamSlot(int slot) { return slot >= 0 && slot < kStreamSlots; }
   // Starts entry in the group's next slot; the slot used.
-  static int PlayInGroup(CTalvinOggStream* group, int32_t* next, const char* data_path, const char* index_path,
-                         int entry, int loop);
+  static int PlayInGroup(CTalvinOggStream* group, int32_t* next, const char* data_path,
+                         const char* index_path, int entry, int loop);
   static int SetStreamVolume(CTalvinOggStream* group, int slot, double volume);
 
   int32_t m_bVoicesDisabled = 0;

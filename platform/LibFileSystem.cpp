@@ -19,13 +19,13 @@
 namespace LibFileSystem {
 namespace {
 
-using host::file::File;
 using detail::open_failed_box;
 using detail::open_for_reading;
 using detail::read_fully;
 using detail::seek_to;
+using host::file::File;
 
-constexpr size_t kBoxText = 256;           // texts with a path are cut to this
+constexpr size_t kBoxText = 256;             // texts with a path are cut to this
 constexpr size_t kBattleMessageBlock = 300;  // one message's three texts
 
 const char* const kMessageIndex = "DATA\\data08.dll";
@@ -46,8 +46,7 @@ uint32_t le32(const uint8_t* p) {
 // Entry n from `skip` bytes on. An entry that holds nothing past `skip` fails as an
 // empty entry does; so does one larger than the whole data file (a corrupt index
 // must not make us allocate gigabytes).
-uint32_t read_entry_from(const char* data_path, const char* index_path, int n, uint32_t skip,
-                         Block* out) {
+uint32_t read_entry_from(const char* data_path, const char* index_path, int n, uint32_t skip, Block* out) {
   ArchiveIndexEntry entry;
   if (GetFileOffset(&entry, index_path, n) != 0) {
     binary_failed_box();
@@ -66,8 +65,7 @@ uint32_t read_entry_from(const char* data_path, const char* index_path, int n, u
   }
   // Zeroed, so a data file cut short leaves a defined tail.
   Block block(new (std::nothrow) uint8_t[count]());
-  if (!block || !seek_to(file, int64_t(entry.offset) + skip) ||
-      read_fully(file, block.get(), count) <= 0) {
+  if (!block || !seek_to(file, int64_t(entry.offset) + skip) || read_fully(file, block.get(), count) <= 0) {
     binary_failed_box();
     return 0;
   }
@@ -89,7 +87,7 @@ uint32_t read_kind(int archive, int n, EntrySpan span, const char* failure_text,
   const std::string data = archive_path(archive, "gd");
   const std::string index = archive_path(archive, "dll");
   const uint32_t size = span == EntrySpan::Whole ? ReadEntry(data.c_str(), index.c_str(), n, out)
-                                            : ReadEntryBody(data.c_str(), index.c_str(), n, out);
+                                                 : ReadEntryBody(data.c_str(), index.c_str(), n, out);
   if (size == 0) error_box(failure_text, SJ("読み込みエラー"));
   return size;
 }
@@ -220,8 +218,7 @@ int ReadBattleMessage(int16_t table, int16_t message, BattleMessage& out) {
       seek_to(file, int64_t(entry.offset) + record_at) &&
       read_fully(file, record, sizeof record) == sizeof record) {
     const size_t want = std::min<size_t>(le32(record + 4), sizeof block);
-    if (want > 0 && seek_to(file, int64_t(entry.offset) + le32(record)))
-      got = read_fully(file, block, want);
+    if (want > 0 && seek_to(file, int64_t(entry.offset) + le32(record))) got = read_fully(file, block, want);
   }
   if (got <= 0) {
     error_box(SJ("戦闘メッセージ取得失敗"), SJ("読み込みエラー"));

@@ -40,9 +40,8 @@ host::gfx::Texture* LoadTexture(int file_no, host::gfx::ImageInfo* desc, host::g
   if (!g_lpD3DDevice) return nullptr;
   // The decoder refuses pictures larger than the device's maximum texture size.
   host::gfx::Texture* texture = nullptr;
-  if (host::gfx::create_texture_from_memory(g_lpD3DDevice, block.data(), block.size(), 0, 0, 1,
-                                            0, format, pool, desc, &texture) !=
-      host::gfx::Result::Ok) {
+  if (host::gfx::create_texture_from_memory(g_lpD3DDevice, block.data(), block.size(), 0, 0, 1, 0, format,
+                                            pool, desc, &texture) != host::gfx::Result::Ok) {
     if (texture) texture->release();
     return nullptr;
   }

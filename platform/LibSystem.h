@@ -27,8 +27,8 @@ class LibSystem {
   // otherwise shows "\"<file>\"\n<reason>\n\nコード: <code>" owned by `owner`, captioned
   // with the game's title, and returns 0. With `restore` non-zero and the game window
   // as owner, a minimised game window is restored either way.
-  static int ShellOpen(const void* owner, int show, int restore, const char* file,
-                       const char* parameters, const char* folder);
+  static int ShellOpen(const void* owner, int show, int restore, const char* file, const char* parameters,
+                       const char* folder);
   // The explanation ShellOpen shows for a shell result code (CP932).
   static const char* ShellErrorText(uint32_t code);
 

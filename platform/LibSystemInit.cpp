@@ -39,8 +39,7 @@ int g_com_released = 1;
 std::unique_ptr<host::gfx::Presenter> g_presenter;
 
 void InitBox(const void* owner, const char* text) {
-  host::dialog::show(owner, text, SJ("初期化エラー"), host::dialog::Buttons::Ok,
-                     host::dialog::Icon::Warning);
+  host::dialog::show(owner, text, SJ("初期化エラー"), host::dialog::Buttons::Ok, host::dialog::Icon::Warning);
 }
 
 // Decided once, before the device is made; a test that filled the setup keeps its own.

@@ -31,7 +31,9 @@ constexpr ShellError kShellErrors[] = {
     {28, "要求がタイムアウトしたので、DDE トランザクションを完了できませんでした。"},
     {32, "指定されたダイナミックリンクライブラリ（DLL）が見つかりませんでした。"},
     {2, "指定されたファイルが見つかりませんでした。"},
-    {31, "指定されたファイル拡張子に関連付けられたアプリケーションがありません。印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。"},
+    {31,
+     "指定されたファイル拡張子に関連付けられたアプリケーションがありません。印刷可能ではないファイルを印刷し"
+     "ようとした場合も、このエラーが返ります。"},
     {8, "操作を完了するのに十分なメモリがありません。"},
     {3, "指定されたパスが、見つかりませんでした。"},
     {26, "共有違反が発生しました。"},
@@ -48,8 +50,8 @@ const char* LibSystem::ShellErrorText(uint32_t code) {
   return SJ("エラーを特定できません。");
 }
 
-int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* file,
-                         const char* parameters, const char* folder) {
+int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* file, const char* parameters,
+                         const char* folder) {
   std::string where = folder && *folder ? std::string(folder) : host::path::current_folder();
   const char* f = file ? file : "";
   int result = host::shell::open(f, parameters ? parameters : "", where, show != 0);
@@ -69,8 +71,7 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
 
 uint32_t LibSystem::ReadInstallPath(int* status, char* folder, size_t size) {
   host::settings::Value value = host::settings::read(kInstallKey, "install");
-  if (value.key_result != host::settings::kOk)
-    return kErrorFacility | (value.key_result & 0xFFFFu);
+  if (value.key_result != host::settings::kOk) return kErrorFacility | (value.key_result & 0xFFFFu);
 
   if (value.refused) {
     if (status) *status = kInstallPathRefused;

@@ -68,9 +68,7 @@ intptr_t LibWindow::WindowProc(void* window, uint32_t message, uintptr_t wparam,
       m_bCloseRequested = 0;
       w::backend().show_system_cursor(false);
       return 0;
-    case w::kMsgClose:
-      w::backend().destroy();
-      return WindowProc(window, w::kMsgDestroy, 0, 0);
+    case w::kMsgClose: w::backend().destroy(); return WindowProc(window, w::kMsgDestroy, 0, 0);
     case w::kMsgDestroy:
       if (hooks.release_platform) hooks.release_platform();
       ReleaseFont();
@@ -114,16 +112,13 @@ intptr_t LibWindow::WindowProc(void* window, uint32_t message, uintptr_t wparam,
       return 0;
     case w::kMsgPointerDown:
     case w::kMsgPointerUpdate:
-    case w::kMsgPointerUp:
-      TouchGesture_HandleMessage(window, message, wparam, lparam);
-      return 0;
+    case w::kMsgPointerUp: TouchGesture_HandleMessage(window, message, wparam, lparam); return 0;
     case w::kMsgDisplaySwitch:
       if (key) key->Clear();
       SetDisplayStyle(window, g_nWindowMode == 0 ? 1 : 0);
       g_nWindowMode = g_nWindowMode == 0 ? 1 : 0;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -144,10 +139,9 @@ int LibWindow::SetDisplayStyle(void* window, int windowed) {
   uint32_t errors[2] = {0, 0};
   if (SetStyles(errors, window, style, ex_style) != 0) {
     char text[256];
-    std::snprintf(text, sizeof text, SJ("ウインドウスタイル変更失敗。\n[%d] %u, %u)"),
-                  windowed ? 2 : 1, errors[0], style);
-    host::dialog::show(nullptr, text, Title(), host::dialog::Buttons::Ok,
-                       host::dialog::Icon::Warning);
+    std::snprintf(text, sizeof text, SJ("ウインドウスタイル変更失敗。\n[%d] %u, %u)"), windowed ? 2 : 1,
+                  errors[0], style);
+    host::dialog::show(nullptr, text, Title(), host::dialog::Buttons::Ok, host::dialog::Icon::Warning);
   }
   return 0;
 }

@@ -26,7 +26,7 @@ class LibWindow {
   uint32_t m_nWindowedExStyle = 0;
   void* m_hWnd = nullptr;  // owner of the game's message boxes
   void* m_hInstance = nullptr;
-  int32_t m_ptCursor[2] = {0, 0};  // the last pointer position in game coordinates
+  int32_t m_ptCursor[2] = {0, 0};            // the last pointer position in game coordinates
   int32_t m_rcWindow[4] = {0, 0, 640, 480};  // outer rectangle of the windowed mode
   // Stands in for the memory device context with its selected font: the glyph source
   // that text drawing uses (null when no font could be found).
@@ -63,7 +63,7 @@ class LibWindow {
   void Restore();
 
  private:
-  uint32_t m_nMessageExtra = 0;  // extra information of the message being dispatched
+  uint32_t m_nMessageExtra = 0;           // extra information of the message being dispatched
   int32_t m_Place[4] = {0, 0, 640, 480};  // placement of the style switch in progress
   bool m_bPlaceFullScreen = false;
 };

@@ -140,9 +140,7 @@ void COggReader::Close() {
   m_pInfo = nullptr;
 }
 
-long COggReader::NominalBitrate() const {
-  return m_bDecoderOpen && m_pInfo ? m_pInfo->bitrate_nominal : 0;
-}
+long COggReader::NominalBitrate() const { return m_bDecoderOpen && m_pInfo ? m_pInfo->bitrate_nominal : 0; }
 
 size_t COggReader::ReadCallback(void* destination, size_t size, size_t count, void* source) {
   auto* reader = static_cast<COggReader*>(source);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "host/snd/device.h"
-#include "platform/WaveStream.h"
 #include "platform/WaveSound.h"
+#include "platform/WaveStream.h"
 
 // The decoder's own records stay out of the headers game code sees.
 struct OggVorbis_File;

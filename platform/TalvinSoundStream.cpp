@@ -80,7 +80,9 @@ void CTalvinOggStream::PlayThread() {
   PlayPrepared(/*leave_on_stop=*/false);
 }
 
-void CTalvinOggStream::PlayRoutine(CWaveStream* stream) { static_cast<CTalvinOggStream*>(stream)->PlayThread(); }
+void CTalvinOggStream::PlayRoutine(CWaveStream* stream) {
+  static_cast<CTalvinOggStream*>(stream)->PlayThread();
+}
 
 int CTalvinOggStream::PlayFromArchive(const char* data_path, const char* index_path, int entry, int loop) {
   if (!GetDSound()) return 0;

@@ -13,8 +13,8 @@ namespace {
 
 namespace w = host::window;
 
-constexpr int32_t kFlickMinSquared = 256;      // 16 pixels
-constexpr int32_t kFlickMaxSquared = 202500;   // 450 pixels
+constexpr int32_t kFlickMinSquared = 256;     // 16 pixels
+constexpr int32_t kFlickMaxSquared = 202500;  // 450 pixels
 constexpr uint32_t kFourFlickWindowMs = 4000;
 constexpr int32_t kFlickUnread = 500;
 
@@ -64,8 +64,7 @@ int CTouchGesture::OnPointerUp(void*, uint32_t pointer_id, intptr_t) {
     case kUndecided: return 1;
     case kCancelled: return -1;
     case kHold: return 2;
-    default:
-      return m_nMaxDistance >= kFlickMinSquared && m_nMaxDistance <= kFlickMaxSquared ? 3 : -2;
+    default: return m_nMaxDistance >= kFlickMinSquared && m_nMaxDistance <= kFlickMaxSquared ? 3 : -2;
   }
 }
 
@@ -158,14 +157,12 @@ int TouchGesture_HandleMessage(void* window, uint32_t message, uintptr_t wparam,
             key->m_nFlick = 2;
             key->m_nFlickLength = length;
             break;
-          default:
-            break;
+          default: break;
         }
       }
       return r;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

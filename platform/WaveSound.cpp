@@ -78,8 +78,8 @@ int CWave::Open(const char* path) {
   const int64_t base = m_nBaseOffset;
   uint8_t id[4];
   if (file_end < 0 || !Read4(m_hFile, base, id) || std::memcmp(id, "RIFF", 4) != 0 ||
-      !Read4(m_hFile, base + 8, id) || std::memcmp(id, "WAVE", 4) != 0 ||
-      !Read4(m_hFile, base + 12, id) || std::memcmp(id, "fmt ", 4) != 0) {
+      !Read4(m_hFile, base + 8, id) || std::memcmp(id, "WAVE", 4) != 0 || !Read4(m_hFile, base + 12, id) ||
+      std::memcmp(id, "fmt ", 4) != 0) {
     m_hFile.close();
     return 1;
   }

@@ -13,27 +13,27 @@ void Scene_None() {}
 }  // namespace
 
 SceneEntry const SCENE_TABLE[SCENE_MAX] = {
-    Battle_SceneEntry,     // 0
-    Status_SceneEntry,     // 1
-    Skill_SceneEntry,      // 2
-    Adv_SceneEntry,        // 3
-    SquadEdit_SceneEntry,  // 4
-    Map_SceneEntry,        // 5
-    Title_SceneEntry,      // 6
-    BattleHud_SceneEntry,  // 7
-    MusicRoom_SceneEntry,  // 8
-    CgGallery_SceneEntry,  // 9
-    PopupQueue_SceneEntry, // 10
-    SaveLoad_SceneEntry,   // 11
-    Logo_SceneEntry,       // 12
-    Ending_SceneEntry,     // 13
-    Gallery_SceneEntry,    // 14
-    Opening_SceneEntry,    // 15
-    Config_SceneEntry,     // 16
-    TitleLoad_SceneEntry,  // 17
-    NewGame_SceneEntry,    // 18
-    Scene_None,            // 19
-    Intro_SceneEntry,      // 20
+    Battle_SceneEntry,      // 0
+    Status_SceneEntry,      // 1
+    Skill_SceneEntry,       // 2
+    Adv_SceneEntry,         // 3
+    SquadEdit_SceneEntry,   // 4
+    Map_SceneEntry,         // 5
+    Title_SceneEntry,       // 6
+    BattleHud_SceneEntry,   // 7
+    MusicRoom_SceneEntry,   // 8
+    CgGallery_SceneEntry,   // 9
+    PopupQueue_SceneEntry,  // 10
+    SaveLoad_SceneEntry,    // 11
+    Logo_SceneEntry,        // 12
+    Ending_SceneEntry,      // 13
+    Gallery_SceneEntry,     // 14
+    Opening_SceneEntry,     // 15
+    Config_SceneEntry,      // 16
+    TitleLoad_SceneEntry,   // 17
+    NewGame_SceneEntry,     // 18
+    Scene_None,             // 19
+    Intro_SceneEntry,       // 20
 };
 
 void Scenes_Install() { System_InstallScenes({SCENE_TABLE, Anime_StopAll}); }

@@ -1,8 +1,8 @@
 #include "OBJECT/object.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/driver/driver.h"
 #include "platform/LibWindow.h"
 
 namespace {
@@ -89,9 +89,7 @@ void System_OpenExitDialog() {
 void System_UpdateExitDialog() {
   GameSystem& s = g_System;
   switch (s.exit_state) {
-    case 1:
-      RunOpenDialog(s);
-      break;
+    case 1: RunOpenDialog(s); break;
     case 2:
       if (++s.exit_counter == kQuitPasses) {
         Sound_StopBgm();
@@ -106,11 +104,9 @@ void System_UpdateExitDialog() {
         s.loop = System_ExitFrame;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
-
 
 int System_ExitFrame(GameSystem* s) {
   g_LibWindow.Destroy();

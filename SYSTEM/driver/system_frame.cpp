@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t kFrameMs = 16;
-constexpr uint32_t kSkipDrawEvery = 20;       // passes without drawing between skip-mode draws
+constexpr uint32_t kSkipDrawEvery = 20;  // passes without drawing between skip-mode draws
 constexpr uint32_t kSlowDrawLogLimit = 180;
 constexpr int32_t kScanCtrl = 29;
 

@@ -6,8 +6,8 @@
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/interim_services.h"
 #include "SYSTEM/driver/driver.h"
+#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
@@ -93,9 +93,8 @@ void System_Init() {
   SaveData_ReadSystemSave();
   // A system block of another layout or version: the box, then the quit.
   if (s.sys.magic != SYSTEM_SAVE_MAGIC || s.sys.version != SYSTEM_SAVE_VERSION) {
-    host::dialog::show(System_GetMainWindowHandle(), SJ("セーブデータが壊れています"),
-                       SJ("ゲームの終了確認"), host::dialog::Buttons::Ok,
-                       host::dialog::Icon::Question, host::dialog::Modality::Task);
+    host::dialog::show(System_GetMainWindowHandle(), SJ("セーブデータが壊れています"), SJ("ゲームの終了確認"),
+                       host::dialog::Buttons::Ok, host::dialog::Icon::Question, host::dialog::Modality::Task);
     s.exit_state = 2;
   }
   // The effects play at the stored volume.

@@ -51,7 +51,9 @@ uint32_t RefCounted::release() {
 // ---------------------------------------------------------------- surfaces
 
 Surface::Surface(std::shared_ptr<DeviceCore> core, Texture* container, const SurfaceDesc& d)
-    : core_(std::move(core)), container_(container), desc_(d),
+    : core_(std::move(core)),
+      container_(container),
+      desc_(d),
       pitch_(row_pitch(d.format, d.width)),
       data_(static_cast<size_t>(pitch_) * d.height, 0) {
   counted_ = !container_ && desc_.pool == Pool::Default;
@@ -106,8 +108,8 @@ const uint32_t* Surface::argb() {
 
 // ---------------------------------------------------------------- textures
 
-Texture::Texture(std::shared_ptr<DeviceCore> core, uint32_t w, uint32_t h, uint32_t levels,
-                 uint32_t usage, Format f, Pool pool)
+Texture::Texture(std::shared_ptr<DeviceCore> core, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage,
+                 Format f, Pool pool)
     : core_(std::move(core)), format_(f), pool_(pool), usage_(usage) {
   for (uint32_t i = 0; i < levels; ++i) {
     SurfaceDesc d{f, pool, usage, std::max(1u, w >> i), std::max(1u, h >> i)};
@@ -214,8 +216,7 @@ Result Gfx::create_device(const PresentParams& params, Presenter* presenter, Dev
 // ---------------------------------------------------------------- device
 
 Device::Device(Gfx* gfx, const PresentParams& p, Presenter* presenter)
-    : gfx_(Ref<Gfx>::share(gfx)), core_(std::make_shared<DeviceCore>()), presenter_(presenter),
-      params_(p) {
+    : gfx_(Ref<Gfx>::share(gfx)), core_(std::make_shared<DeviceCore>()), presenter_(presenter), params_(p) {
   core_->device = this;
   core_->caps = gfx->caps();
   reset_states();
@@ -325,19 +326,18 @@ Result Device::reset(const PresentParams& params) {
   return Result::Ok;
 }
 
-Result Device::create_texture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage,
-                              Format f, Pool pool, Texture** out) {
+Result Device::create_texture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, Format f, Pool pool,
+                              Texture** out) {
   if (!out) return Result::InvalidCall;
   *out = nullptr;
   const Caps& c = core_->caps;
-  if (w == 0 || h == 0 || w > c.max_texture_size || h > c.max_texture_size ||
-      !is_pixel_format(f) || pool == Pool::Managed)
+  if (w == 0 || h == 0 || w > c.max_texture_size || h > c.max_texture_size || !is_pixel_format(f) ||
+      pool == Pool::Managed)
     return Result::InvalidCall;
   if (!c.textures_32bit && bytes_per_pixel(f) == 4 && !(usage & kUsageRenderTarget))
     return Result::InvalidCall;
   if (usage & kUsageRenderTarget) {
-    if (pool != Pool::Default || (f != Format::X8R8G8B8 && f != Format::R5G6B5))
-      return Result::InvalidCall;
+    if (pool != Pool::Default || (f != Format::X8R8G8B8 && f != Format::R5G6B5)) return Result::InvalidCall;
     levels = 1;
   }
   uint32_t full = 1;
@@ -356,8 +356,7 @@ Result Device::create_vertex_buffer(uint32_t length, uint32_t usage, uint32_t fv
   return Result::Ok;
 }
 
-Result Device::create_index_buffer(uint32_t length, uint32_t usage, Format f, Pool pool,
-                                   IndexBuffer** out) {
+Result Device::create_index_buffer(uint32_t length, uint32_t usage, Format f, Pool pool, IndexBuffer** out) {
   if (!out) return Result::InvalidCall;
   *out = nullptr;
   if (length == 0 || f != Format::Index16 || pool == Pool::Managed) return Result::InvalidCall;
@@ -499,8 +498,8 @@ Result Device::set_indices(IndexBuffer* ib, uint32_t base_vertex) {
 namespace {
 
 // Index triples of prim_count triangles of primitive p over the given index source.
-bool assemble(Primitive p, uint32_t prim_count, uint32_t available,
-              std::vector<uint32_t>& out, auto index_at) {
+bool assemble(Primitive p, uint32_t prim_count, uint32_t available, std::vector<uint32_t>& out,
+              auto index_at) {
   uint64_t need = p == Primitive::TriangleList ? 3ull * prim_count : prim_count + 2ull;
   if (prim_count == 0 || need > available) return false;
   out.clear();
@@ -511,8 +510,10 @@ bool assemble(Primitive p, uint32_t prim_count, uint32_t available,
         out.insert(out.end(), {index_at(3 * i), index_at(3 * i + 1), index_at(3 * i + 2)});
         break;
       case Primitive::TriangleStrip:
-        if (i & 1) out.insert(out.end(), {index_at(i + 1), index_at(i), index_at(i + 2)});
-        else out.insert(out.end(), {index_at(i), index_at(i + 1), index_at(i + 2)});
+        if (i & 1)
+          out.insert(out.end(), {index_at(i + 1), index_at(i), index_at(i + 2)});
+        else
+          out.insert(out.end(), {index_at(i), index_at(i + 1), index_at(i + 2)});
         break;
       case Primitive::TriangleFan:
         out.insert(out.end(), {index_at(0), index_at(i + 1), index_at(i + 2)});
@@ -589,8 +590,7 @@ Result Device::draw_primitive(Primitive p, uint32_t start_vertex, uint32_t prim_
   return draw_tris(stream_->data(), stride_, static_cast<uint32_t>(avail), tris);
 }
 
-Result Device::draw_primitive_up(Primitive p, uint32_t prim_count, const void* vertices,
-                                 uint32_t stride) {
+Result Device::draw_primitive_up(Primitive p, uint32_t prim_count, const void* vertices, uint32_t stride) {
   uint32_t vsize = fvf_size(fvf_);
   if (!vertices || vsize == 0 || stride < vsize) {
     ++refused_draws_;
@@ -634,8 +634,7 @@ Result Device::draw_tris(const uint8_t* vb, uint32_t stride, uint32_t vertex_cou
   bool clip_space = fvf_ == kFvfWorldColorTex;
   std::vector<raster::Vertex> v(vertex_count);
   Mat4 wvp;
-  if (clip_space)
-    wvp = MatrixMultiply(MatrixMultiply(transforms_[0], transforms_[1]), transforms_[2]);
+  if (clip_space) wvp = MatrixMultiply(MatrixMultiply(transforms_[0], transforms_[1]), transforms_[2]);
   for (uint32_t i = 0; i < vertex_count; ++i) {
     const uint8_t* p = vb + static_cast<size_t>(i) * stride;
     raster::Vertex& o = v[i];
@@ -699,10 +698,9 @@ Result Device::draw_tris(const uint8_t* vb, uint32_t stride, uint32_t vertex_cou
     tex.alpha_or = has_alpha(s->desc().format) ? 0 : 0xFF000000u;
   }
   Surface* tgt = target_.get();
-  raster::Target rt{tgt->bits(), tgt->pitch(), tgt->desc().width, tgt->desc().height,
-                    tgt->desc().format};
-  uint32_t skipped = raster::draw_triangles(rt, st, tex, v.data(), v.size(), tris.data(),
-                                            tris.size() / 3, clip_space);
+  raster::Target rt{tgt->bits(), tgt->pitch(), tgt->desc().width, tgt->desc().height, tgt->desc().format};
+  uint32_t skipped =
+      raster::draw_triangles(rt, st, tex, v.data(), v.size(), tris.data(), tris.size() / 3, clip_space);
   tgt->touch();
   if (skipped) {
     refused_draws_ += skipped;
@@ -741,8 +739,7 @@ Result Device::copy_rects(Surface* src, const Rect* rects, uint32_t count, Surfa
     for (int32_t y = r.top; y < r.bottom; ++y)
       std::memcpy(dst->bits() + static_cast<size_t>(at.y + y - r.top) * dst->pitch() +
                       static_cast<size_t>(at.x) * bpp,
-                  src->bits() + static_cast<size_t>(y) * src->pitch() +
-                      static_cast<size_t>(r.left) * bpp,
+                  src->bits() + static_cast<size_t>(y) * src->pitch() + static_cast<size_t>(r.left) * bpp,
                   row);
   }
   dst->touch();
@@ -751,12 +748,14 @@ Result Device::copy_rects(Surface* src, const Rect* rects, uint32_t count, Surfa
 
 // ---------------------------------------------------------------- utility library
 
-Result create_texture_util(Device* dev, uint32_t width, uint32_t height, uint32_t levels,
-                           uint32_t usage, Format format, Pool pool, Texture** out) {
+Result create_texture_util(Device* dev, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                           Format format, Pool pool, Texture** out) {
   if (!dev || !out) return Result::InvalidCall;
   if (!dev->caps().textures_32bit && !(usage & kUsageRenderTarget)) {
-    if (format == Format::A8R8G8B8) format = Format::A4R4G4B4;
-    else if (format == Format::X8R8G8B8) format = Format::R5G6B5;
+    if (format == Format::A8R8G8B8)
+      format = Format::A4R4G4B4;
+    else if (format == Format::X8R8G8B8)
+      format = Format::R5G6B5;
   }
   return dev->create_texture(width, height, levels, usage, format, pool, out);
 }

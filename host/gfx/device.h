@@ -20,8 +20,8 @@ inline constexpr uint32_t kUsageWriteOnly = 0x8;
 inline constexpr uint32_t kUsageSoftwareProcessing = 0x10;
 
 // Vertex formats the renderer, the present quad and the quad manager use.
-inline constexpr uint32_t kFvfXyz = 0x002, kFvfXyzRhw = 0x004, kFvfNormal = 0x010,
-                          kFvfDiffuse = 0x040, kFvfTex1 = 0x100;
+inline constexpr uint32_t kFvfXyz = 0x002, kFvfXyzRhw = 0x004, kFvfNormal = 0x010, kFvfDiffuse = 0x040,
+                          kFvfTex1 = 0x100;
 inline constexpr uint32_t kFvfScreenColorTex = kFvfXyzRhw | kFvfDiffuse | kFvfTex1;  // 0x144
 inline constexpr uint32_t kFvfWorldColorTex = kFvfXyz | kFvfDiffuse | kFvfTex1;      // 0x142
 inline constexpr uint32_t kFvfScreenTex = kFvfXyzRhw | kFvfTex1;                     // 0x104
@@ -30,28 +30,66 @@ inline constexpr uint32_t kFvfWorldNormalTex = kFvfXyz | kFvfNormal | kFvfTex1; 
 enum class Primitive : uint32_t { TriangleList = 4, TriangleStrip = 5, TriangleFan = 6 };
 
 enum class RenderState : uint32_t {
-  ZEnable, ZWriteEnable, ZFunc, AlphaTestEnable, AlphaRef, AlphaFunc, AlphaBlendEnable,
-  SrcBlend, DestBlend, CullMode, Lighting, LastPixel, Count
+  ZEnable,
+  ZWriteEnable,
+  ZFunc,
+  AlphaTestEnable,
+  AlphaRef,
+  AlphaFunc,
+  AlphaBlendEnable,
+  SrcBlend,
+  DestBlend,
+  CullMode,
+  Lighting,
+  LastPixel,
+  Count
 };
 enum class StageState : uint32_t {
-  ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2, AddressU, AddressV,
-  MagFilter, MinFilter, MipFilter, Count
+  ColorOp,
+  ColorArg1,
+  ColorArg2,
+  AlphaOp,
+  AlphaArg1,
+  AlphaArg2,
+  AddressU,
+  AddressV,
+  MagFilter,
+  MinFilter,
+  MipFilter,
+  Count
 };
 inline constexpr uint32_t kStageCount = 8;
 
 // State values.
 enum Blend : uint32_t {
-  kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
-  kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
-  kBlendDestColor = 9, kBlendInvDestColor = 10
+  kBlendZero = 1,
+  kBlendOne = 2,
+  kBlendSrcColor = 3,
+  kBlendInvSrcColor = 4,
+  kBlendSrcAlpha = 5,
+  kBlendInvSrcAlpha = 6,
+  kBlendDestAlpha = 7,
+  kBlendInvDestAlpha = 8,
+  kBlendDestColor = 9,
+  kBlendInvDestColor = 10
 };
 enum Cmp : uint32_t {
-  kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4, kCmpGreater = 5,
-  kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8
+  kCmpNever = 1,
+  kCmpLess = 2,
+  kCmpEqual = 3,
+  kCmpLessEqual = 4,
+  kCmpGreater = 5,
+  kCmpNotEqual = 6,
+  kCmpGreaterEqual = 7,
+  kCmpAlways = 8
 };
 enum Cull : uint32_t { kCullNone = 1, kCullCw = 2, kCullCcw = 3 };
 enum TextureOp : uint32_t {
-  kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4, kOpAdd = 7,
+  kOpDisable = 1,
+  kOpSelectArg1 = 2,
+  kOpSelectArg2 = 3,
+  kOpModulate = 4,
+  kOpAdd = 7,
   kOpSubtract = 10
 };
 enum TextureArg : uint32_t { kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2 };
@@ -62,13 +100,16 @@ inline constexpr uint32_t kClearTarget = 0x1, kClearZBuffer = 0x2, kClearStencil
 
 enum class TransformType : uint32_t { World, View, Projection, Count };
 
-
 struct Viewport {
   uint32_t x = 0, y = 0, width = 0, height = 0;
   float min_z = 0.0f, max_z = 1.0f;
 };
-struct Rect { int32_t left, top, right, bottom; };  // right and bottom exclusive
-struct Point { int32_t x, y; };
+struct Rect {
+  int32_t left, top, right, bottom;
+};  // right and bottom exclusive
+struct Point {
+  int32_t x, y;
+};
 
 struct DisplayMode {
   uint32_t width = 1920, height = 1080, refresh_rate = 60;
@@ -126,18 +167,41 @@ class Ref {
  public:
   Ref() = default;
   explicit Ref(T* p) : p_(p) {}  // adopts
-  Ref(const Ref& o) : p_(o.p_) { if (p_) p_->add_ref(); }
-  Ref& operator=(const Ref& o) { Ref(o).swap(*this); return *this; }
+  Ref(const Ref& o) : p_(o.p_) {
+    if (p_) p_->add_ref();
+  }
+  Ref& operator=(const Ref& o) {
+    Ref(o).swap(*this);
+    return *this;
+  }
   Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
-  ~Ref() { if (p_) p_->release(); }
-  static Ref share(T* p) { if (p) p->add_ref(); return Ref(p); }
+  Ref& operator=(Ref&& o) noexcept {
+    Ref(std::move(o)).swap(*this);
+    return *this;
+  }
+  ~Ref() {
+    if (p_) p_->release();
+  }
+  static Ref share(T* p) {
+    if (p) p->add_ref();
+    return Ref(p);
+  }
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  T** out() { reset(); return &p_; }
-  void reset() { if (p_) p_->release(); p_ = nullptr; }
-  void swap(Ref& o) noexcept { T* t = p_; p_ = o.p_; o.p_ = t; }
+  T** out() {
+    reset();
+    return &p_;
+  }
+  void reset() {
+    if (p_) p_->release();
+    p_ = nullptr;
+  }
+  void swap(Ref& o) noexcept {
+    T* t = p_;
+    p_ = o.p_;
+    o.p_ = t;
+  }
 
  private:
   T* p_ = nullptr;
@@ -201,8 +265,8 @@ class Texture final : public RefCounted {
 
  private:
   friend class Device;
-  Texture(std::shared_ptr<DeviceCore> core, uint32_t w, uint32_t h, uint32_t levels,
-          uint32_t usage, Format f, Pool pool);
+  Texture(std::shared_ptr<DeviceCore> core, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, Format f,
+          Pool pool);
   ~Texture() override;
 
   std::shared_ptr<DeviceCore> core_;
@@ -242,8 +306,7 @@ class VertexBuffer final : public Buffer {
 
  private:
   friend class Device;
-  VertexBuffer(std::shared_ptr<DeviceCore> c, uint32_t size, uint32_t usage, uint32_t fvf,
-               Pool pool)
+  VertexBuffer(std::shared_ptr<DeviceCore> c, uint32_t size, uint32_t usage, uint32_t fvf, Pool pool)
       : Buffer(std::move(c), size, usage, pool), fvf_(fvf) {}
   uint32_t fvf_;
 };
@@ -309,12 +372,10 @@ class Device final : public RefCounted {
   Result resource_manager_discard_bytes(uint32_t bytes);
 
   // Resources.
-  Result create_texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                        Format format, Pool pool, Texture** out);
-  Result create_vertex_buffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
-                              VertexBuffer** out);
-  Result create_index_buffer(uint32_t length, uint32_t usage, Format format, Pool pool,
-                             IndexBuffer** out);
+  Result create_texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                        Pool pool, Texture** out);
+  Result create_vertex_buffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out);
+  Result create_index_buffer(uint32_t length, uint32_t usage, Format format, Pool pool, IndexBuffer** out);
 
   // Targets, viewport, clear, scenes.
   Result get_render_target(Surface** out);  // adds a reference
@@ -345,16 +406,14 @@ class Device final : public RefCounted {
 
   // Drawing. Indices must lie in [min_index, min_index + num_vertices) and inside the
   // stream, or the draw is skipped (InvalidCall).
-  Result draw_indexed_primitive(Primitive p, uint32_t min_index, uint32_t num_vertices,
-                                uint32_t start_index, uint32_t prim_count);
+  Result draw_indexed_primitive(Primitive p, uint32_t min_index, uint32_t num_vertices, uint32_t start_index,
+                                uint32_t prim_count);
   Result draw_primitive(Primitive p, uint32_t start_vertex, uint32_t prim_count);
-  Result draw_primitive_up(Primitive p, uint32_t prim_count, const void* vertices,
-                           uint32_t stride);
+  Result draw_primitive_up(Primitive p, uint32_t prim_count, const void* vertices, uint32_t stride);
 
   // Raw copies between surfaces of the same format; rects null copies the whole source
   // to points (or the origin). Every rectangle must fit both surfaces.
-  Result copy_rects(Surface* src, const Rect* rects, uint32_t count, Surface* dst,
-                    const Point* points);
+  Result copy_rects(Surface* src, const Rect* rects, uint32_t count, Surface* dst, const Point* points);
 
   // Test switch: the span fast paths may be turned off to compare with the general path.
   void set_fast_paths(bool on) { fast_paths_ = on; }
@@ -394,8 +453,8 @@ class Device final : public RefCounted {
 // Stand-ins for the utility library's texture creation.
 // Like the device's, but a format the device cannot hold is replaced by the nearest one
 // it can (no 32-bit textures: 21 becomes 26, 22 becomes 23). Sizes are kept exactly.
-Result create_texture_util(Device* dev, uint32_t width, uint32_t height, uint32_t levels,
-                           uint32_t usage, Format format, Pool pool, Texture** out);
+Result create_texture_util(Device* dev, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                           Format format, Pool pool, Texture** out);
 
 struct ImageInfo {
   uint32_t width = 0, height = 0;
@@ -405,8 +464,8 @@ struct ImageInfo {
 // requested format (Unknown keeps the picture's). width/height 0 take the picture's
 // size; any other value must match it. Pictures larger than the device maximum are
 // refused.
-Result create_texture_from_memory(Device* dev, const void* data, size_t size, uint32_t width,
-                                  uint32_t height, uint32_t levels, uint32_t usage,
-                                  Format format, Pool pool, ImageInfo* info, Texture** out);
+Result create_texture_from_memory(Device* dev, const void* data, size_t size, uint32_t width, uint32_t height,
+                                  uint32_t levels, uint32_t usage, Format format, Pool pool, ImageInfo* info,
+                                  Texture** out);
 
 }  // namespace host::gfx

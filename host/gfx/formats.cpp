@@ -22,42 +22,32 @@ bool is_pixel_format(Format f) {
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
-    case Format::X4R4G4B4:
-      return true;
-    default:
-      return false;
+    case Format::X4R4G4B4: return true;
+    default: return false;
   }
 }
 
 uint32_t bytes_per_pixel(Format f) {
   switch (f) {
     case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-      return 4;
+    case Format::X8R8G8B8: return 4;
     case Format::R5G6B5:
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
     case Format::A4R4G4B4:
     case Format::X4R4G4B4:
-    case Format::Index16:
-      return 2;
-    default:
-      return 0;
+    case Format::Index16: return 2;
+    default: return 0;
   }
 }
 
-bool has_alpha(Format f) {
-  return f == Format::A8R8G8B8 || f == Format::A1R5G5B5 || f == Format::A4R4G4B4;
-}
+bool has_alpha(Format f) { return f == Format::A8R8G8B8 || f == Format::A1R5G5B5 || f == Format::A4R4G4B4; }
 
 uint32_t expand_pixel(Format f, uint32_t p) {
   switch (f) {
-    case Format::A8R8G8B8:
-      return p;
-    case Format::X8R8G8B8:
-      return p | 0xFF000000u;
-    case Format::R5G6B5:
-      return pack(255, widen5((p >> 11) & 31), widen6((p >> 5) & 63), widen5(p & 31));
+    case Format::A8R8G8B8: return p;
+    case Format::X8R8G8B8: return p | 0xFF000000u;
+    case Format::R5G6B5: return pack(255, widen5((p >> 11) & 31), widen6((p >> 5) & 63), widen5(p & 31));
     case Format::X1R5G5B5:
     case Format::A1R5G5B5: {
       uint32_t a = (f == Format::X1R5G5B5 || (p & 0x8000)) ? 255 : 0;
@@ -68,30 +58,21 @@ uint32_t expand_pixel(Format f, uint32_t p) {
       uint32_t a = f == Format::X4R4G4B4 ? 255 : ((p >> 12) & 15) * 17;
       return pack(a, ((p >> 8) & 15) * 17, ((p >> 4) & 15) * 17, (p & 15) * 17);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 uint32_t reduce_pixel(Format f, uint32_t c) {
   uint32_t a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   switch (f) {
-    case Format::A8R8G8B8:
-      return c;
-    case Format::X8R8G8B8:
-      return c | 0xFF000000u;
-    case Format::R5G6B5:
-      return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-    case Format::X1R5G5B5:
-      return 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    case Format::A1R5G5B5:
-      return ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    case Format::A4R4G4B4:
-      return ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-    case Format::X4R4G4B4:
-      return 0xF000u | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-    default:
-      return 0;
+    case Format::A8R8G8B8: return c;
+    case Format::X8R8G8B8: return c | 0xFF000000u;
+    case Format::R5G6B5: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    case Format::X1R5G5B5: return 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    case Format::A1R5G5B5: return ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    case Format::A4R4G4B4: return ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+    case Format::X4R4G4B4: return 0xF000u | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+    default: return 0;
   }
 }
 

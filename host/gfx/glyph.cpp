@@ -98,7 +98,8 @@ std::unique_ptr<GlyphFont> GlyphFont::create(const FontSpec& spec) {
   // em is usually fractional), a character height is the em itself. Metrics use the same
   // scale, so ascent + descent equals a positive height up to rounding.
   const long upem = face->units_per_EM;
-  const long em64 = spec.height > 0 ? round_div(long{spec.height} * upem * 64, asc + desc) : -long{spec.height} * 64;
+  const long em64 =
+      spec.height > 0 ? round_div(long{spec.height} * upem * 64, asc + desc) : -long{spec.height} * 64;
   if (em64 <= 0 || em64 > kMaxGlyphSide * 64) return nullptr;
   if (FT_Set_Char_Size(face, 0, em64, 72, 72)) return nullptr;
   impl->tm.ppem = static_cast<int>(round_div(em64, 64));
@@ -108,8 +109,7 @@ std::unique_ptr<GlyphFont> GlyphFont::create(const FontSpec& spec) {
   return std::unique_ptr<GlyphFont>(new GlyphFont(std::move(impl)));
 }
 
-uint32_t GlyphFont::outline(uint32_t code, GlyphFormat format, GlyphMetrics* m, void* buffer,
-                            size_t size) {
+uint32_t GlyphFont::outline(uint32_t code, GlyphFormat format, GlyphMetrics* m, void* buffer, size_t size) {
   const char32_t cp = host::text::cp932_code_to_unicode(code);
   if (cp == 0 || !m) return kGlyphError;
   FT_Face face = impl_->face;
@@ -138,7 +138,7 @@ uint32_t GlyphFont::outline(uint32_t code, GlyphFormat format, GlyphMetrics* m, 
   gm.origin_x = static_cast<int32_t>(x0 / 64);
   gm.origin_y = static_cast<int32_t>(y1 / 64);
   const size_t pitch = format == GlyphFormat::Gray8 ? (static_cast<size_t>(w) + 3) & ~size_t{3}
-                                                     : 4 * ((static_cast<size_t>(w) + 31) / 32);
+                                                    : 4 * ((static_cast<size_t>(w) + 31) / 32);
   const size_t need = pitch * static_cast<size_t>(h);
   if (!buffer || size == 0) {
     *m = gm;

@@ -19,10 +19,10 @@ struct FontSpec {
 };
 
 struct TextMetrics {
-  int height = 0;   // ascent + descent
-  int ascent = 0;   // baseline from the top of the cell
+  int height = 0;  // ascent + descent
+  int ascent = 0;  // baseline from the top of the cell
   int descent = 0;
-  int ppem = 0;     // the em in pixels the glyphs are drawn at
+  int ppem = 0;  // the em in pixels the glyphs are drawn at
 };
 
 enum class GlyphFormat {
@@ -32,9 +32,9 @@ enum class GlyphFormat {
 
 struct GlyphMetrics {
   uint32_t black_box_x = 0, black_box_y = 0;  // size of the bitmap
-  int32_t origin_x = 0;  // left edge of the bitmap from the pen position
-  int32_t origin_y = 0;  // top edge of the bitmap above the baseline
-  int16_t cell_inc_x = 0, cell_inc_y = 0;  // pen advance
+  int32_t origin_x = 0;                       // left edge of the bitmap from the pen position
+  int32_t origin_y = 0;                       // top edge of the bitmap above the baseline
+  int16_t cell_inc_x = 0, cell_inc_y = 0;     // pen advance
 };
 
 // Returned by GlyphFont::outline on failure (GDI_ERROR).
@@ -57,8 +57,7 @@ class GlyphFont {
   // (a space) has a 1 x 1 black box, needs 0 bytes and writes none.
   // Fails with kGlyphError, writing nothing, for a code that is no CP932 character or a
   // buffer that is too small. A character the font lacks gives the font's missing glyph.
-  uint32_t outline(uint32_t cp932_code, GlyphFormat format, GlyphMetrics* m, void* buffer,
-                   size_t size);
+  uint32_t outline(uint32_t cp932_code, GlyphFormat format, GlyphMetrics* m, void* buffer, size_t size);
 
  private:
   struct Impl;

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 namespace host::gfx {
@@ -58,11 +58,8 @@ void png_read_mem(png_structp png, png_bytep dst, size_t len) {
   src->pos += len;
 }
 
-[[noreturn]] void png_fail(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
+[[noreturn]] void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_quiet(png_structp, png_const_charp) {}
-
 
 // Everything that changes after setjmp lives here, outside the frame longjmp unwinds.
 struct PngState {
@@ -176,7 +173,10 @@ bool decode_jpeg(const uint8_t* data, size_t size, Picture* out) {
   switch (st.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE: st.cinfo.out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
-    case JCS_YCCK: st.cinfo.out_color_space = JCS_CMYK; cmyk = true; break;
+    case JCS_YCCK:
+      st.cinfo.out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
     default: st.cinfo.out_color_space = JCS_RGB; break;
   }
   jpeg_start_decompress(&st.cinfo);
@@ -290,13 +290,11 @@ bool decode_dib(const uint8_t* data, size_t size, size_t dib_at, size_t pixels_a
       const uint32_t limit = bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
       for (uint32_t mk : {rd32(m), rd32(m + 4), rd32(m + 8), am})
         if (mk & ~limit) return false;
-      if (!fr.set(rd32(m)) || !fg.set(rd32(m + 4)) || !fb.set(rd32(m + 8)) || !fa.set(am))
-        return false;
+      if (!fr.set(rd32(m)) || !fg.set(rd32(m + 4)) || !fb.set(rd32(m + 8)) || !fa.set(am)) return false;
       alpha = am != 0;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
 
   // The palette follows the header (and masks).
@@ -308,7 +306,8 @@ bool decode_dib(const uint8_t* data, size_t size, size_t dib_at, size_t pixels_a
     const size_t entry = core ? 3 : 4;
     // Writers that store a shorter palette than the bit depth implies say so only
     // through the pixel offset.
-    if (pixels_at > pos && (pixels_at - pos) / entry < count) count = static_cast<uint32_t>((pixels_at - pos) / entry);
+    if (pixels_at > pos && (pixels_at - pos) / entry < count)
+      count = static_cast<uint32_t>((pixels_at - pos) / entry);
     if ((size - pos) / entry < count) return false;
     palette.resize(count);
     for (uint32_t i = 0; i < count; ++i, pos += entry)
@@ -352,7 +351,8 @@ bool decode_dib(const uint8_t* data, size_t size, size_t dib_at, size_t pixels_a
       } else {
         const size_t bytes = four ? (v + 1u) / 2 : v;
         if (avail - i < bytes) return false;
-        for (unsigned k = 0; k < v; ++k) put(four ? (k & 1 ? px[i + k / 2] & 15 : px[i + k / 2] >> 4) : px[i + k]);
+        for (unsigned k = 0; k < v; ++k)
+          put(four ? (k & 1 ? px[i + k / 2] & 15 : px[i + k / 2] >> 4) : px[i + k]);
         i += bytes;
         if ((bytes & 1) && i < avail) ++i;  // runs of literals are padded to 16 bits
       }
@@ -394,7 +394,12 @@ bool decode_bmp(const uint8_t* data, size_t size, Picture* out) {
 bool looks_like_dib(const uint8_t* data, size_t size) {
   if (size < 16) return false;
   switch (rd32(data)) {
-    case 12: case 40: case 52: case 56: case 108: case 124: return true;
+    case 12:
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124: return true;
     default: return false;
   }
 }
@@ -439,7 +444,8 @@ bool decode_tga(const uint8_t* data, size_t size, Picture* out) {
       // 32-bit entries carry alpha; 16-bit ones only when the descriptor says so.
       const bool pal_alpha = cmap_bits == 32 || (cmap_bits == 16 && attr_bits > 0);
       palette.resize(cmap_len);
-      for (uint32_t i = 0; i < cmap_len; ++i) palette[i] = convert(data + pos + i * entry, cmap_bits, pal_alpha);
+      for (uint32_t i = 0; i < cmap_len; ++i)
+        palette[i] = convert(data + pos + i * entry, cmap_bits, pal_alpha);
       alpha = pal_alpha;
     }
     pos += entry * cmap_len;
@@ -471,7 +477,9 @@ bool decode_tga(const uint8_t* data, size_t size, Picture* out) {
 
   auto pixel = [&](const uint8_t* q) -> uint32_t {
     switch (kind) {
-      case 1: return q[0] >= cmap_first && q[0] - cmap_first < palette.size() ? palette[q[0] - cmap_first] : argb(255, 0, 0, 0);
+      case 1:
+        return q[0] >= cmap_first && q[0] - cmap_first < palette.size() ? palette[q[0] - cmap_first]
+                                                                        : argb(255, 0, 0, 0);
       case 3: return argb(bytes == 2 ? q[1] : 255, q[0], q[0], q[0]);
       default: return convert(q, depth, alpha);
     }

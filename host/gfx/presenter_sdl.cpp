@@ -25,8 +25,7 @@ struct SdlPresenter::Impl {
   bool upload(const uint32_t* argb, int sw, int sh) {
     if (!texture || tex_w != sw || tex_h != sh) {
       if (texture) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, sw, sh);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
       if (!texture) return false;
       tex_w = sw, tex_h = sh;
     }
@@ -50,8 +49,7 @@ std::unique_ptr<SdlPresenter> SdlPresenter::create(window::Backend& window) {
 SdlPresenter::SdlPresenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPresenter::~SdlPresenter() = default;
 
-void SdlPresenter::compose(Surface* source, float x, float y, float w, float h, uint32_t bw,
-                           uint32_t bh) {
+void SdlPresenter::compose(Surface* source, float x, float y, float w, float h, uint32_t bw, uint32_t bh) {
   impl_->source = Ref<Surface>::share(source);
   impl_->x = x, impl_->y = y, impl_->w = w, impl_->h = h;
   impl_->bw = bw, impl_->bh = bh;

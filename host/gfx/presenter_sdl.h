@@ -21,8 +21,7 @@ class ComposingPresenter : public Presenter {
  public:
   // The next present shows `source` at (x, y, w, h) of a back buffer of bw x bh pixels
   // instead of the back buffer itself. Keeps a reference until that present.
-  virtual void compose(Surface* source, float x, float y, float w, float h, uint32_t bw,
-                       uint32_t bh) = 0;
+  virtual void compose(Surface* source, float x, float y, float w, float h, uint32_t bw, uint32_t bh) = 0;
 };
 
 // SDL's renderer into the window of an SDL window backend: linear scaling, no wait for
@@ -36,8 +35,7 @@ class SdlPresenter final : public ComposingPresenter {
   SdlPresenter& operator=(const SdlPresenter&) = delete;
 
   Result present(Surface& back_buffer) override;
-  void compose(Surface* source, float x, float y, float w, float h, uint32_t bw,
-               uint32_t bh) override;
+  void compose(Surface* source, float x, float y, float w, float h, uint32_t bw, uint32_t bh) override;
   uint32_t frames() const { return frames_; }
 
  private:

@@ -19,10 +19,10 @@ constexpr uint32_t kArgTexture = 2;
 constexpr uint32_t kFilterLinear = 2;
 constexpr uint32_t kAddressClamp = 3;
 constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
-                   kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7,
-                   kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10;
-constexpr uint32_t kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4,
-                   kCmpGreater = 5, kCmpNotEqual = 6, kCmpGreaterEqual = 7;
+                   kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
+                   kBlendDestColor = 9, kBlendInvDestColor = 10;
+constexpr uint32_t kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4, kCmpGreater = 5,
+                   kCmpNotEqual = 6, kCmpGreaterEqual = 7;
 
 // Screen coordinates beyond this many pixels are refused, so edge arithmetic in 1/256
 // pixel units stays inside 64 bits.
@@ -58,10 +58,8 @@ inline uint32_t sample_point(const Sampler& sp, int64_t s, int64_t t) {
 
 // Bilinear over the 2 x 2 texels around the sample, weights quantised to 8 bits, so a
 // sample at a texel centre is that texel exactly.
-inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
-                       uint32_t fy) {
-  uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
-           w11 = fx * fy;
+inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+  uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
   uint32_t out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
     uint32_t v = ch(c00, sh) * w00 + ch(c10, sh) * w10 + ch(c01, sh) * w01 + ch(c11, sh) * w11;
@@ -216,7 +214,7 @@ inline void write_dst(const Target& t, uint8_t* p, uint32_t c) {
 
 // ---------------------------------------------------------------- triangles
 
-struct SVert {  // screen vertex with float attributes
+struct SVert {     // screen vertex with float attributes
   double x, y, q;  // q = rhw
   float a, r, g, b, u, v;
 };
@@ -256,8 +254,7 @@ inline uint32_t color8(int64_t c16) {
 }
 
 // The general path: any state, perspective or affine, per-pixel interpolation.
-void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t xr,
-                  bool linear) {
+void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t xr, bool linear) {
   const Target& t = *d.tgt;
   const State& st = *d.st;
   Sampler sp = d.sp;
@@ -316,13 +313,19 @@ int32_t span_none(const simd::SpanArgs&) { return 0; }  // texture, diffuse, tex
 template <ColorKind CK, ColorKind AK>
 inline uint32_t combine_fast(uint32_t tex, uint32_t dif) {
   uint32_t rgb, a;
-  if constexpr (CK == kCT) rgb = tex & 0xFFFFFFu;
-  else if constexpr (CK == kCD) rgb = dif & 0xFFFFFFu;
-  else rgb = pack(0, mul255(ch(tex, 16), ch(dif, 16)), mul255(ch(tex, 8), ch(dif, 8)),
-                  mul255(ch(tex, 0), ch(dif, 0)));
-  if constexpr (AK == kCT) a = tex >> 24;
-  else if constexpr (AK == kCD) a = dif >> 24;
-  else a = mul255(tex >> 24, dif >> 24);
+  if constexpr (CK == kCT)
+    rgb = tex & 0xFFFFFFu;
+  else if constexpr (CK == kCD)
+    rgb = dif & 0xFFFFFFu;
+  else
+    rgb = pack(0, mul255(ch(tex, 16), ch(dif, 16)), mul255(ch(tex, 8), ch(dif, 8)),
+               mul255(ch(tex, 0), ch(dif, 0)));
+  if constexpr (AK == kCT)
+    a = tex >> 24;
+  else if constexpr (AK == kCD)
+    a = dif >> 24;
+  else
+    a = mul255(tex >> 24, dif >> 24);
   return (a << 24) | rgb;
 }
 
@@ -338,8 +341,6 @@ struct FastRow {
   uint32_t ref;
   uint32_t func;
 };
-
-
 
 std::atomic<int> g_vector_limit{2};
 
@@ -372,8 +373,15 @@ void span_fast(const Sampler& sp, const FastRow& r) {
     bool weights_zero = Filter == 0 || (r.fy == 0 && (((s - 32768) >> 8) & 255) == 0);
     bool in_row = std::min(lo, hi) >= 0 && std::max(lo, hi) < w;
     if (r.row0 && r.sx == 65536 && in_row && weights_zero && (!r.test || r.func == kCmpGreater)) {
-      simd::SpanArgs a{r.row0 + ((Filter == 1 ? s - 32768 : s) >> 16), dst, r.n, aor, r.dif,
-                       CK == kCTD, AK == kCTD, r.test, r.ref};
+      simd::SpanArgs a{r.row0 + ((Filter == 1 ? s - 32768 : s) >> 16),
+                       dst,
+                       r.n,
+                       aor,
+                       r.dif,
+                       CK == kCTD,
+                       AK == kCTD,
+                       r.test,
+                       r.ref};
       i = span_kernel(BK)(a);
       s += r.sx * i;
     }
@@ -397,15 +405,20 @@ void span_fast(const Sampler& sp, const FastRow& r) {
           x0 = wrap_coord(sl >> 16, w, sp.addr_u);
           x1 = wrap_coord((sl >> 16) + 1, w, sp.addr_u);
         }
-        if (fx == 0 && r.fy == 0) tex = r.row0[x0] | aor;
-        else tex = bilerp(r.row0[x0], r.row0[x1], r.row1[x0], r.row1[x1], fx, r.fy) | aor;
+        if (fx == 0 && r.fy == 0)
+          tex = r.row0[x0] | aor;
+        else
+          tex = bilerp(r.row0[x0], r.row0[x1], r.row1[x0], r.row1[x1], fx, r.fy) | aor;
       }
     }
     uint32_t out = combine_fast<CK, AK>(tex, r.dif);
     if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
-    if constexpr (BK == kOpaque) dst[i] = out | 0xFF000000u;
-    else if constexpr (BK == kAlpha) dst[i] = blend_alpha(out, dst[i]);
-    else dst[i] = blend_add(out, dst[i]);
+    if constexpr (BK == kOpaque)
+      dst[i] = out | 0xFF000000u;
+    else if constexpr (BK == kAlpha)
+      dst[i] = blend_alpha(out, dst[i]);
+    else
+      dst[i] = blend_add(out, dst[i]);
   }
 }
 
@@ -495,8 +508,7 @@ bool row_span(const Edge* e, int64_t j, int64_t* xl, int64_t* xr) {
 }
 
 AttrPlane make_plane(const SVert* v, double f0, double f1, double f2, double det) {
-  double ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y, ex2 = v[2].x - v[0].x,
-         ey2 = v[2].y - v[0].y;
+  double ex1 = v[1].x - v[0].x, ey1 = v[1].y - v[0].y, ex2 = v[2].x - v[0].x, ey2 = v[2].y - v[0].y;
   AttrPlane p;
   p.a = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
   p.b = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
@@ -504,8 +516,8 @@ AttrPlane make_plane(const SVert* v, double f0, double f1, double f2, double det
   return p;
 }
 
-void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0,
-                int64_t by1, const Edge* e);
+void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0, int64_t by1,
+                const Edge* e);
 
 bool raster_triangle(const Draw& d, SVert v[3]) {
   for (int k = 0; k < 3; ++k)
@@ -541,8 +553,10 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
     e[k].hi = INT64_MAX / 2;
     if (e[k].vertical) {
       int64_t a = -e[k].dy * 256, kk = e[k].dy * e[k].xa + e[k].bias;
-      if (a > 0) e[k].lo = -floor_div(kk, a);
-      else e[k].hi = floor_div(kk, -a) + 1;
+      if (a > 0)
+        e[k].lo = -floor_div(kk, a);
+      else
+        e[k].hi = floor_div(kk, -a) + 1;
     }
   }
   const State& st = *d.st;
@@ -559,8 +573,8 @@ bool raster_triangle(const Draw& d, SVert v[3]) {
 
 // Sets up the attribute planes from v (snapped positions) and shades rows by0..by1-1,
 // each within [bx0, bx1) and, for triangles, within the edges e (null for rectangles).
-void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0,
-                int64_t by1, const Edge* e) {
+void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t by0, int64_t by1,
+                const Edge* e) {
   const State& st = *d.st;
   Setup su;
   su.x0 = v[0].x;
@@ -570,8 +584,12 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
   double W = d.sp.w, H = d.sp.h;
   auto attr = [&](int k, int which) -> double {
     const SVert& s = v[k];
-    double val = which == 0 ? s.u * W : which == 1 ? s.v * H
-               : which == 2 ? s.a : which == 3 ? s.r : which == 4 ? s.g : s.b;
+    double val = which == 0   ? s.u * W
+                 : which == 1 ? s.v * H
+                 : which == 2 ? s.a
+                 : which == 3 ? s.r
+                 : which == 4 ? s.g
+                              : s.b;
     return su.affine ? val : val * s.q;
   };
   auto plane = [&](int which) { return make_plane(v, attr(0, which), attr(1, which), attr(2, which), det); };
@@ -602,8 +620,8 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
   // Fast path eligibility for this triangle.
   FastFn fast = nullptr;
   bool fast_tex_ok = false;
-  if (st.fast_paths && su.affine && d.bk != kGeneral && d.tgt->format != Format::R5G6B5 &&
-      su.pt.a == 0 && su.pc[0].a == 0 && su.pc[1].a == 0 && su.pc[2].a == 0 && su.pc[3].a == 0) {
+  if (st.fast_paths && su.affine && d.bk != kGeneral && d.tgt->format != Format::R5G6B5 && su.pt.a == 0 &&
+      su.pc[0].a == 0 && su.pc[1].a == 0 && su.pc[2].a == 0 && su.pc[3].a == 0) {
     ColorKind ck, ak;
     if (classify(st.color_op, st.color_arg1, st.color_arg2, &ck) &&
         classify(st.alpha_op, st.alpha_arg1, st.alpha_arg2, &ak)) {
@@ -618,8 +636,8 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
     int64_t xl = bx0, xr = bx1;
     if (e && !row_span(e, j, &xl, &xr)) continue;
     if (!fast) {
-      span_general(d, su, static_cast<int32_t>(j), static_cast<int32_t>(xl),
-                   static_cast<int32_t>(xr), linear);
+      span_general(d, su, static_cast<int32_t>(j), static_cast<int32_t>(xl), static_cast<int32_t>(xr),
+                   linear);
       continue;
     }
     FastRow r;
@@ -719,8 +737,8 @@ CVert lerp(const CVert& p, const CVert& q, float t) {
 // Distance of a vertex to clip plane k (inside when >= 0).
 float plane_dist(const CVert& c, int k) {
   switch (k) {
-    case 0: return c.z;               // near
-    case 1: return c.w - c.z;         // far
+    case 0: return c.z;        // near
+    case 1: return c.w - c.z;  // far
     case 2: return c.x + kGuard * c.w;
     case 3: return kGuard * c.w - c.x;
     case 4: return c.y + kGuard * c.w;
@@ -771,8 +789,10 @@ bool try_rect(const Draw& d, const Vertex* v, size_t count, const uint32_t* ix) 
   int extra = -1, shared = 0;
   for (int k = 3; k < 6; ++k) {
     bool in_first = ix[k] == ix[0] || ix[k] == ix[1] || ix[k] == ix[2];
-    if (in_first) ++shared;
-    else extra = k;
+    if (in_first)
+      ++shared;
+    else
+      extra = k;
   }
   if (shared != 2 || extra < 0) return false;
   // The first triangle's vertex that is not shared must face the extra one diagonally.
@@ -794,22 +814,19 @@ bool try_rect(const Draw& d, const Vertex* v, size_t count, const uint32_t* ix) 
 
 }  // namespace
 
-uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex,
-                        const Vertex* v, size_t vertex_count, const uint32_t* tri,
-                        size_t tri_count, bool clip_space) {
+uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex, const Vertex* v,
+                        size_t vertex_count, const uint32_t* tri, size_t tri_count, bool clip_space) {
   Draw d;
   d.tgt = &target;
   d.st = &state;
-  d.sp = {tex.texels, tex.width, tex.height, tex.alpha_or, state.address_u, state.address_v,
-          false};
+  d.sp = {tex.texels, tex.width, tex.height, tex.alpha_or, state.address_u, state.address_v, false};
   if (tex.width == 0 || tex.height == 0) d.sp.texels = nullptr;
   if (!d.sp.texels) d.sp.w = d.sp.h = 1;
   d.cb = {state.color_op, state.color_arg1, state.color_arg2,
           state.alpha_op, state.alpha_arg1, state.alpha_arg2};
   d.bk = blend_kind(state);
-  d.uses_tex = d.sp.texels &&
-               (state.color_arg1 == kArgTexture || state.color_arg2 == kArgTexture ||
-                state.alpha_arg1 == kArgTexture || state.alpha_arg2 == kArgTexture);
+  d.uses_tex = d.sp.texels && (state.color_arg1 == kArgTexture || state.color_arg2 == kArgTexture ||
+                               state.alpha_arg1 == kArgTexture || state.alpha_arg2 == kArgTexture);
   d.tex_only_color = false;
   if (!d.uses_tex) d.sp.texels = nullptr;
 
@@ -844,9 +861,16 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
     CVert poly[3], out[16];
     for (int k = 0; k < 3; ++k) {
       const Vertex& p = v[ix[k]];
-      poly[k] = {p.x, p.y, p.z, p.w, static_cast<float>(p.color >> 24),
-                 static_cast<float>(ch(p.color, 16)), static_cast<float>(ch(p.color, 8)),
-                 static_cast<float>(ch(p.color, 0)), p.u, p.v};
+      poly[k] = {p.x,
+                 p.y,
+                 p.z,
+                 p.w,
+                 static_cast<float>(p.color >> 24),
+                 static_cast<float>(ch(p.color, 16)),
+                 static_cast<float>(ch(p.color, 8)),
+                 static_cast<float>(ch(p.color, 0)),
+                 p.u,
+                 p.v};
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(p.w))
         poly[0].w = NAN;
     }
@@ -860,7 +884,10 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
     bool bad = false;
     for (int k = 0; k < m; ++k) {
       const CVert& c = out[k];
-      if (!(c.w > 0)) { bad = true; break; }
+      if (!(c.w > 0)) {
+        bad = true;
+        break;
+      }
       float q = 1.0f / c.w;
       float sx = state.vp_x + (1.0f + c.x * q) * state.vp_w * 0.5f;
       float sy = state.vp_y + (1.0f - c.y * q) * state.vp_h * 0.5f;

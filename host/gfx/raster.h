@@ -48,13 +48,11 @@ struct Vertex {
 
 // Draws triangles given as index triples into v. Triangles with non-finite or absurdly
 // large coordinates are skipped; the count of skipped ones is returned.
-uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex,
-                        const Vertex* v, size_t vertex_count, const uint32_t* tri,
-                        size_t tri_count, bool clip_space);
+uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex, const Vertex* v,
+                        size_t vertex_count, const uint32_t* tri, size_t tri_count, bool clip_space);
 
 // Fills a rectangle (already inside the target) with one colour.
-void fill_rect(const Target& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-               uint32_t argb);
+void fill_rect(const Target& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb);
 
 // Test switch: the widest vector kernels used (0 none, 1 SSE2, 2 AVX2 where present).
 void set_vector_limit(int level);

@@ -41,8 +41,8 @@ int32_t span_kernel(const SpanArgs& a) {
   bool mod_alpha = a.mod_alpha && (a.dif >> 24) != 255;
   // Alpha 0 blends to the destination exactly, so GREATER 0 is implied by blending.
   bool test = a.test && !(BK != kOpaque && a.ref == 0);
-  const T fac = V::set4x16(mod_color ? c(0) : 255, mod_color ? c(8) : 255,
-                           mod_color ? c(16) : 255, mod_alpha ? c(24) : 255);
+  const T fac = V::set4x16(mod_color ? c(0) : 255, mod_color ? c(8) : 255, mod_color ? c(16) : 255,
+                           mod_alpha ? c(24) : 255);
   const bool modulate = mod_color || mod_alpha;
   // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
   const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);

@@ -9,20 +9,17 @@ namespace host::dialog {
 
 int default_answer(Buttons buttons) {
   switch (buttons) {
-    case Buttons::YesNo:
-      return kYes;
-    case Buttons::AbortRetryIgnore:
-      return kAbort;
-    case Buttons::Ok:
-      break;
+    case Buttons::YesNo: return kYes;
+    case Buttons::AbortRetryIgnore: return kAbort;
+    case Buttons::Ok: break;
   }
   return kOk;
 }
 
 int StderrBackend::show(const Box& box) {
   // One write per box, so lines from several threads never interleave.
-  std::string line = "MessageBox: " + text::cp932_to_utf8(box.caption) + " | " +
-                     text::cp932_to_utf8(box.text) + "\n";
+  std::string line =
+      "MessageBox: " + text::cp932_to_utf8(box.caption) + " | " + text::cp932_to_utf8(box.text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return default_answer(box.buttons);
@@ -83,8 +80,8 @@ Backend& backend() {
   return b ? *b : stderr_backend();
 }
 
-int show(const void* owner, std::string_view text, std::string_view caption, Buttons buttons,
-         Icon icon, Modality modality) {
+int show(const void* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+         Modality modality) {
   Box box;
   box.owner = owner;
   box.text = std::string(text);

@@ -65,7 +65,7 @@ void set_backend(Backend* backend);  // nullptr restores stderr
 Backend& backend();
 
 // Shows a box through the current backend and returns the answer.
-int show(const void* owner, std::string_view text, std::string_view caption, Buttons buttons,
-         Icon icon, Modality modality = Modality::Application);
+int show(const void* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+         Modality modality = Modality::Application);
 
 }  // namespace host::dialog

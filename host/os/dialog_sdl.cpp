@@ -23,27 +23,21 @@ ButtonSet buttons_of(Buttons b) {
   const Uint32 ret = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
   const Uint32 esc = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   switch (b) {
-    case Buttons::YesNo:
-      return {{{ret, kYes, "Yes"}, {esc, kNo, "No"}, {}}, 2};
+    case Buttons::YesNo: return {{{ret, kYes, "Yes"}, {esc, kNo, "No"}, {}}, 2};
     case Buttons::AbortRetryIgnore:
       return {{{ret, kAbort, "Abort"}, {0, kRetry, "Retry"}, {esc, kIgnore, "Ignore"}}, 3};
-    case Buttons::Ok:
-      break;
+    case Buttons::Ok: break;
   }
   return {{{ret | esc, kOk, "OK"}, {}, {}}, 1};
 }
 
 Uint32 flags_of(Icon icon) {
   switch (icon) {
-    case Icon::Error:
-      return SDL_MESSAGEBOX_ERROR;
-    case Icon::Warning:
-      return SDL_MESSAGEBOX_WARNING;
+    case Icon::Error: return SDL_MESSAGEBOX_ERROR;
+    case Icon::Warning: return SDL_MESSAGEBOX_WARNING;
     case Icon::Question:  // SDL has no question icon
-    case Icon::Information:
-      return SDL_MESSAGEBOX_INFORMATION;
-    case Icon::None:
-      break;
+    case Icon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case Icon::None: break;
   }
   return 0;
 }

@@ -34,19 +34,15 @@ uint32_t error_from_errno(int e, const std::string& native) {
     case ENOENT:
       // Windows tells a missing file from a missing folder on the way.
       return is_directory(parent_of(native)) ? kNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ENXIO:  // no regular file (open_regular)
     case EROFS:
-    case ETXTBSY:
-      return kAccessDenied;
-    case EEXIST:
-      return kExists;
-    default:
-      return kOtherBase + static_cast<uint32_t>(e);
+    case ETXTBSY: return kAccessDenied;
+    case EEXIST: return kExists;
+    default: return kOtherBase + static_cast<uint32_t>(e);
   }
 }
 
@@ -90,7 +86,10 @@ int open_regular(const std::string& native, int flags, mode_t mode) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;
-  const int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : ENXIO;
+  const int e = ::fstat(fd, &st) != 0 ? errno
+                : S_ISDIR(st.st_mode) ? EISDIR
+                : S_ISREG(st.st_mode) ? 0
+                                      : ENXIO;
   if (e != 0) {
     ::close(fd);
     errno = e;
@@ -116,8 +115,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/,
-                Disposition disposition, uint32_t* error) {
+File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/, Disposition disposition,
+                uint32_t* error) {
   const std::string native = path::to_native(cp932_path);
   const bool reading = access & (kReadData | kGenericRead);
   const bool writing = access & (kWriteData | kAppendData | kGenericWrite);
@@ -125,17 +124,10 @@ File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/
   // Append-only access: every write goes to the end.
   if ((access & kAppendData) && !(access & (kWriteData | kGenericWrite))) flags |= O_APPEND;
   switch (disposition) {
-    case Disposition::CreateNew:
-      flags |= O_CREAT | O_EXCL;
-      break;
-    case Disposition::CreateAlways:
-      flags |= O_CREAT | O_TRUNC;
-      break;
-    case Disposition::OpenExisting:
-      break;
-    case Disposition::OpenAlways:
-      flags |= O_CREAT;
-      break;
+    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case Disposition::OpenExisting: break;
+    case Disposition::OpenAlways: flags |= O_CREAT; break;
     case Disposition::TruncateExisting:
       // Emptying needs the right to write, as on Windows.
       if (!writing) {
@@ -144,9 +136,7 @@ File File::open(std::string_view cp932_path, uint32_t access, uint32_t /*share*/
       }
       flags |= O_TRUNC;
       break;
-    default:
-      set_error(error, kOtherBase + EINVAL);
-      return File();
+    default: set_error(error, kOtherBase + EINVAL); return File();
   }
   // A folder is no file to read or write (Windows refuses it too), and neither is a
   // FIFO, a device or a socket.
@@ -224,9 +214,7 @@ bool create_directory(std::string_view cp932_path, uint32_t* error) {
   return false;
 }
 
-bool remove_file(std::string_view cp932_path) {
-  return ::unlink(path::to_native(cp932_path).c_str()) == 0;
-}
+bool remove_file(std::string_view cp932_path) { return ::unlink(path::to_native(cp932_path).c_str()) == 0; }
 
 bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t count) {
   const auto* from = static_cast<const uint8_t*>(bytes);
@@ -243,8 +231,8 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
   std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
   if (name.empty()) return false;
 
-  std::string temp = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "." +
-                     name + ".tmp-XXXXXX";
+  std::string temp =
+      (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "." + name + ".tmp-XXXXXX";
   // A FIFO, device or folder in the file's place is left alone, not replaced.
   struct stat st;
   const bool exists = ::stat(native.c_str(), &st) == 0;

@@ -53,8 +53,8 @@ class File {
 
   // Opens or creates a file; on failure the result is closed and *error (when given)
   // holds the reason.
-  static File open(std::string_view cp932_path, uint32_t access, uint32_t share,
-                   Disposition disposition, uint32_t* error = nullptr);
+  static File open(std::string_view cp932_path, uint32_t access, uint32_t share, Disposition disposition,
+                   uint32_t* error = nullptr);
 
   bool is_open() const { return fd_ >= 0; }
   // Bytes read (0 at the end), or -1.

@@ -64,10 +64,14 @@ std::optional<int64_t> parse_integer(std::string_view text) {
   uint64_t value = 0;
   for (char c : s) {
     uint64_t d;
-    if (c >= '0' && c <= '9') d = static_cast<uint64_t>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<uint64_t>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<uint64_t>(c - 'A' + 10);
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = static_cast<uint64_t>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = static_cast<uint64_t>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = static_cast<uint64_t>(c - 'A' + 10);
+    else
+      return std::nullopt;
     if (value > (limit - d) / base) return std::nullopt;
     value = value * base + d;
   }
@@ -148,9 +152,12 @@ bool parse_input_line(std::string_view line, std::vector<InputEvent>* out, std::
     const std::string form = "<pass> " + std::string(verb) + " <x> <y> [left|right|middle]";
     if (!count(4, 5, form.c_str()) || !point(2)) return false;
     if (w.size() == 5) {
-      if (w[4] == "left") e.button = Button::Left;
-      else if (w[4] == "right") e.button = Button::Right;
-      else if (w[4] == "middle") e.button = Button::Middle;
+      if (w[4] == "left")
+        e.button = Button::Left;
+      else if (w[4] == "right")
+        e.button = Button::Right;
+      else if (w[4] == "middle")
+        e.button = Button::Middle;
       else {
         *error = "unknown button " + quoted(w[4]) + " (left, right or middle)";
         return false;
@@ -256,8 +263,10 @@ Options read_options() {
   if (const char* v = env("TALVIN_HEADLESS")) o.headless = std::string_view(v) == "1";
   if (const char* v = env("TALVIN_FRAMES")) {
     const auto n = parse_pass(v);
-    if (n) o.frames = *n;
-    else o.errors.push_back(std::string("TALVIN_FRAMES=") + v + ": not a pass count of 1 or more");
+    if (n)
+      o.frames = *n;
+    else
+      o.errors.push_back(std::string("TALVIN_FRAMES=") + v + ": not a pass count of 1 or more");
   }
   if (const char* v = env("TALVIN_INPUT")) o.input_file = v;
   if (const char* v = env("TALVIN_DUMP")) {
@@ -275,8 +284,7 @@ Options read_options() {
   };
   number("TALVIN_START_SCENE", &o.start_scene);
   number("TALVIN_START_SCRIPT", &o.start_script);
-  if (o.start_script && !o.start_scene)
-    o.errors.push_back("TALVIN_START_SCRIPT needs TALVIN_START_SCENE");
+  if (o.start_script && !o.start_scene) o.errors.push_back("TALVIN_START_SCRIPT needs TALVIN_START_SCENE");
   return o;
 }
 

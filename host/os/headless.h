@@ -41,10 +41,10 @@ struct InputEvent {
   EventKind kind = EventKind::Move;
   int32_t x = 0, y = 0;  // Move, Down, Up: game coordinates
   Button button = Button::Left;
-  int32_t scan = 0;      // Key
-  bool down = false;     // Key
-  int32_t notches = 0;   // Wheel
-  int line = 0;          // where it was read, for messages
+  int32_t scan = 0;     // Key
+  bool down = false;    // Key
+  int32_t notches = 0;  // Wheel
+  int line = 0;         // where it was read, for messages
 };
 
 struct Options {

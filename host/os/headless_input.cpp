@@ -2,8 +2,8 @@
 
 namespace host::headless {
 
-InputPlayer::InputPlayer(std::vector<InputEvent> events, window::ScriptedBackend& window,
-                         MovePointer move, KeyOf key_of)
+InputPlayer::InputPlayer(std::vector<InputEvent> events, window::ScriptedBackend& window, MovePointer move,
+                         KeyOf key_of)
     : events_(std::move(events)), window_(window), move_(std::move(move)), key_of_(std::move(key_of)) {}
 
 size_t InputPlayer::deliver(uint32_t pass) {
@@ -18,9 +18,7 @@ size_t InputPlayer::deliver(uint32_t pass) {
 void InputPlayer::apply(const InputEvent& e) {
   using namespace window;
   switch (e.kind) {
-    case EventKind::Move:
-      move_(e.x, e.y);
-      return;
+    case EventKind::Move: move_(e.x, e.y); return;
     case EventKind::Down:
     case EventKind::Up: {
       move_(e.x, e.y);
@@ -37,12 +35,8 @@ void InputPlayer::apply(const InputEvent& e) {
     case EventKind::Key:
       if (const uint8_t vk = key_of_(e.scan)) window_.set_key(vk, e.down);
       return;
-    case EventKind::Wheel:
-      window_.push(Message{kMsgMouseWheel, wheel_wparam(e.notches * 120), 0, 0});
-      return;
-    case EventKind::Close:
-      window_.push(Message{kMsgSysCommand, kSysClose, 0, 0});
-      return;
+    case EventKind::Wheel: window_.push(Message{kMsgMouseWheel, wheel_wparam(e.notches * 120), 0, 0}); return;
+    case EventKind::Close: window_.push(Message{kMsgSysCommand, kSysClose, 0, 0}); return;
   }
 }
 

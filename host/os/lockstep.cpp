@@ -21,7 +21,7 @@ struct Participant {
   bool pending = false;   // woken while it held the turn
   bool sleeping = false;  // in the sleepers, with a deadline
   uint32_t deadline = 0;
-  uint64_t order = 0;     // when it went to sleep, among those with the same deadline
+  uint64_t order = 0;  // when it went to sleep, among those with the same deadline
 };
 
 namespace {
@@ -214,9 +214,7 @@ std::optional<bool> wait(const std::function<bool()>& ready, uint32_t timeout_ms
   Participant* p = t_self;
   if (!main && !p) return std::nullopt;
   const uint32_t start = now();
-  auto timed_out = [&] {
-    return timeout_ms != host::sync::kInfinite && now() - start >= timeout_ms;
-  };
+  auto timed_out = [&] { return timeout_ms != host::sync::kInfinite && now() - start >= timeout_ms; };
   if (ready()) return true;
   for (;;) {
     if (main) {

@@ -40,9 +40,7 @@ bool enabled();
 // On for as long as it lives.
 class Session {
  public:
-  Session(host::time::PassClock* clock, std::function<void()> tick) {
-    enable(clock, std::move(tick));
-  }
+  Session(host::time::PassClock* clock, std::function<void()> tick) { enable(clock, std::move(tick)); }
   ~Session() { disable(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -117,8 +117,7 @@ std::string to_native(std::string_view cp932_path) {
     size_t end = utf8.find('/', i);
     if (end == std::string::npos) end = utf8.size();
     std::string_view comp(utf8.data() + i, end - i);
-    if (resolving && !comp.empty() && comp != "." && comp != ".." &&
-        !exists(out + std::string(comp))) {
+    if (resolving && !comp.empty() && comp != "." && comp != ".." && !exists(out + std::string(comp))) {
       if (auto found = find_folded(out, comp)) {
         out += *found;
       } else {
@@ -173,9 +172,7 @@ std::string current_folder() {
   }
 }
 
-bool set_current_folder(std::string_view cp932_path) {
-  return ::chdir(to_native(cp932_path).c_str()) == 0;
-}
+bool set_current_folder(std::string_view cp932_path) { return ::chdir(to_native(cp932_path).c_str()) == 0; }
 
 std::optional<std::string> documents_folder(bool* refused) {
   if (refused) *refused = false;

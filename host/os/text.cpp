@@ -160,8 +160,7 @@ char32_t cp932_code_to_unicode(uint32_t code) {
   } else if (code <= 0xFFFF) {
     bytes[0] = static_cast<char>(code >> 8);
     bytes[1] = static_cast<char>(code & 0xFF);
-    if (!cp932_is_lead(static_cast<uint8_t>(bytes[0])) || !is_trail(static_cast<uint8_t>(bytes[1])))
-      return 0;
+    if (!cp932_is_lead(static_cast<uint8_t>(bytes[0])) || !is_trail(static_cast<uint8_t>(bytes[1]))) return 0;
     n = 2;
   } else {
     return 0;

@@ -27,9 +27,7 @@ std::optional<std::string> utf8_to_cp932_exact(std::string_view utf8);
 char32_t cp932_code_to_unicode(uint32_t code);
 
 // True for the first byte of a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
-constexpr bool cp932_is_lead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool cp932_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Bytes of the character starting at s[i]: 2 for a lead byte followed by a byte that
 // can be a trail byte, else 1. Every walk over CP932 text steps with it.
@@ -52,8 +50,8 @@ const char* cp932_literal(const char* utf8);
 }  // namespace host::text
 
 // The program's own texts: SJ("エラー") is the caption in CP932.
-#define SJ(utf8_literal)                                                        \
-  ([]() -> const char* {                                                        \
+#define SJ(utf8_literal)                                                            \
+  ([]() -> const char* {                                                            \
     static const char* const converted = ::host::text::cp932_literal(utf8_literal); \
-    return converted;                                                           \
+    return converted;                                                               \
   }())

@@ -12,8 +12,7 @@ namespace host::window {
 
 // ---- Scripted backend ----------------------------------------------------------
 
-bool ScriptedBackend::create(const std::string& title_utf8, int32_t, int32_t, int32_t w,
-                             int32_t h) {
+bool ScriptedBackend::create(const std::string& title_utf8, int32_t, int32_t, int32_t w, int32_t h) {
   title_ = title_utf8;
   client_ = {w, h};
   style_ = Style::Windowed;
@@ -59,19 +58,26 @@ namespace {
 // Physical key positions (US layout) to the virtual keys of the game's scan-code table.
 uint8_t vk_of_scancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<uint8_t>(kVkA + (sc - SDL_SCANCODE_A));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<uint8_t>(kVk0 + 1 + (sc - SDL_SCANCODE_1));
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return static_cast<uint8_t>(kVkF1 + (sc - SDL_SCANCODE_F1));
-  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F15) return static_cast<uint8_t>(kVkF1 + 12 + (sc - SDL_SCANCODE_F13));
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return static_cast<uint8_t>(kVkNumpad0 + 1 + (sc - SDL_SCANCODE_KP_1));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    return static_cast<uint8_t>(kVk0 + 1 + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return static_cast<uint8_t>(kVkF1 + (sc - SDL_SCANCODE_F1));
+  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F15)
+    return static_cast<uint8_t>(kVkF1 + 12 + (sc - SDL_SCANCODE_F13));
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+    return static_cast<uint8_t>(kVkNumpad0 + 1 + (sc - SDL_SCANCODE_KP_1));
   switch (sc) {
     case SDL_SCANCODE_0: return kVk0;
     case SDL_SCANCODE_KP_0: return kVkNumpad0;
     case SDL_SCANCODE_ESCAPE: return kVkEscape;
     case SDL_SCANCODE_BACKSPACE: return kVkBack;
     case SDL_SCANCODE_TAB: return kVkTab;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return kVkReturn;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return kVkControl;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return kVkShift;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return kVkReturn;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return kVkControl;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return kVkShift;
     case SDL_SCANCODE_LALT: return kVkLMenu;
     case SDL_SCANCODE_RALT: return kVkRMenu;
     case SDL_SCANCODE_SPACE: return kVkSpace;
@@ -83,9 +89,11 @@ uint8_t vk_of_scancode(SDL_Scancode sc) {
     case SDL_SCANCODE_KP_MINUS: return kVkSubtract;
     case SDL_SCANCODE_KP_MULTIPLY: return kVkMultiply;
     case SDL_SCANCODE_KP_DIVIDE: return kVkDivide;
-    case SDL_SCANCODE_INTERNATIONAL2: case SDL_SCANCODE_LANG3: return kVkKana;
+    case SDL_SCANCODE_INTERNATIONAL2:
+    case SDL_SCANCODE_LANG3: return kVkKana;
     case SDL_SCANCODE_INTERNATIONAL4: return kVkConvert;
-    case SDL_SCANCODE_GRAVE: case SDL_SCANCODE_LANG5: return kVkKanji;
+    case SDL_SCANCODE_GRAVE:
+    case SDL_SCANCODE_LANG5: return kVkKanji;
     case SDL_SCANCODE_PAUSE: return kVkPause;
     case SDL_SCANCODE_HOME: return kVkHome;
     case SDL_SCANCODE_END: return kVkEnd;
@@ -232,22 +240,15 @@ class SdlBackend final : public Backend {
         return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m->id = kMsgActivateApp, m->wparam = 1;
-            return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            m->id = kMsgActivateApp, m->wparam = 0;
-            return true;
-          case SDL_WINDOWEVENT_CLOSE:
-            m->id = kMsgSysCommand, m->wparam = kSysClose;
-            return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: m->id = kMsgActivateApp, m->wparam = 1; return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST: m->id = kMsgActivateApp, m->wparam = 0; return true;
+          case SDL_WINDOWEVENT_CLOSE: m->id = kMsgSysCommand, m->wparam = kSysClose; return true;
           case SDL_WINDOWEVENT_MAXIMIZED:
             // Maximising means full screen for the game.
             SDL_RestoreWindow(window_);
             m->id = kMsgSysCommand, m->wparam = kSysMaximize;
             return true;
-          default:
-            return false;
+          default: return false;
         }
       case SDL_KEYUP:
         if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
@@ -286,8 +287,7 @@ class SdlBackend final : public Backend {
         m->lparam = pack_point(sx, sy);
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

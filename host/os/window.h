@@ -19,16 +19,16 @@ enum MessageId : uint32_t {
   kMsgDestroy,
   kMsgActivateApp,  // wparam 1 activated, 0 deactivated
   kMsgSetCursor,
-  kMsgSysKeyUp,     // wparam virtual key (Return for Alt+Enter)
-  kMsgSysCommand,   // wparam kSysMaximize or kSysClose
-  kMsgButtonDown,   // wparam kButtonLeft or kButtonRight; extra kExtraFromTouch when synthesised
+  kMsgSysKeyUp,    // wparam virtual key (Return for Alt+Enter)
+  kMsgSysCommand,  // wparam kSysMaximize or kSysClose
+  kMsgButtonDown,  // wparam kButtonLeft or kButtonRight; extra kExtraFromTouch when synthesised
   kMsgButtonUp,
   kMsgMouseWheel,   // high word of wparam: signed delta in 1/120 notches
   kMsgPointerDown,  // low word of wparam: pointer id (never 0); lparam: screen x, y words
   kMsgPointerUpdate,
   kMsgPointerUp,
   kMsgQuit,
-  kMsgClose,        // asks the window to close; unhandled, it destroys the window
+  kMsgClose,  // asks the window to close; unhandled, it destroys the window
   kMsgMovieEvent = 0x8002,
   kMsgDisplaySwitch = 0x8003,
 };
@@ -43,14 +43,47 @@ enum : int32_t { kPointerTouch = 2, kPointerPen = 3, kPointerMouse = 4 };
 // Virtual keys the input object reads (the historic numbering, since scan-code tables
 // in game code are built on it).
 enum : uint8_t {
-  kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkBack = 0x08, kVkTab = 0x09,
-  kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11, kVkPause = 0x13, kVkCapital = 0x14,
-  kVkKana = 0x15, kVkKanji = 0x19, kVkEscape = 0x1B, kVkConvert = 0x1C, kVkSpace = 0x20,
-  kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
-  kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVk0 = 0x30, kVkA = 0x41,
-  kVkLWin = 0x5B, kVkRWin = 0x5C, kVkApps = 0x5D, kVkNumpad0 = 0x60, kVkMultiply = 0x6A,
-  kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F, kVkF1 = 0x70,
-  kVkNumLock = 0x90, kVkScroll = 0x91, kVkLMenu = 0xA4, kVkRMenu = 0xA5,
+  kVkLButton = 0x01,
+  kVkRButton = 0x02,
+  kVkMButton = 0x04,
+  kVkBack = 0x08,
+  kVkTab = 0x09,
+  kVkReturn = 0x0D,
+  kVkShift = 0x10,
+  kVkControl = 0x11,
+  kVkPause = 0x13,
+  kVkCapital = 0x14,
+  kVkKana = 0x15,
+  kVkKanji = 0x19,
+  kVkEscape = 0x1B,
+  kVkConvert = 0x1C,
+  kVkSpace = 0x20,
+  kVkPrior = 0x21,
+  kVkNext = 0x22,
+  kVkEnd = 0x23,
+  kVkHome = 0x24,
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
+  kVkInsert = 0x2D,
+  kVkDelete = 0x2E,
+  kVk0 = 0x30,
+  kVkA = 0x41,
+  kVkLWin = 0x5B,
+  kVkRWin = 0x5C,
+  kVkApps = 0x5D,
+  kVkNumpad0 = 0x60,
+  kVkMultiply = 0x6A,
+  kVkAdd = 0x6B,
+  kVkSubtract = 0x6D,
+  kVkDecimal = 0x6E,
+  kVkDivide = 0x6F,
+  kVkF1 = 0x70,
+  kVkNumLock = 0x90,
+  kVkScroll = 0x91,
+  kVkLMenu = 0xA4,
+  kVkRMenu = 0xA5,
 };
 
 struct Message {
@@ -80,8 +113,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   // The window with a client area of w x h at (x, y); title in UTF-8.
-  virtual bool create(const std::string& title_utf8, int32_t x, int32_t y, int32_t w,
-                      int32_t h) = 0;
+  virtual bool create(const std::string& title_utf8, int32_t x, int32_t y, int32_t w, int32_t h) = 0;
   virtual void destroy() = 0;
   virtual bool exists() const = 0;
   // The next desktop event as a message; false when none waits (never blocks).

@@ -339,8 +339,8 @@ void Buffer::mix_into(int64_t* acc, size_t frames) {
   // plain copies at gain: 16-bit stereo is added straight from the data, silence
   // only moves the position. The step that reaches the event goes the general way.
   const bool unit_step = step_ == (uint64_t{1} << 32) && (position & 0xFFFFFFFFu) == 0;
-  const bool direct_s16 = std::endian::native == std::endian::little && format_.bits_per_sample == 16 &&
-                          format_.channels == 2;
+  const bool direct_s16 =
+      std::endian::native == std::endian::little && format_.bits_per_sample == 16 && format_.channels == 2;
   const bool direct = unit_step && (silent_ || direct_s16);
   size_t i = 0;
   while (i < frames) {

@@ -89,8 +89,8 @@ class Buffer : public Voice {
   // Gives up to two regions covering `bytes` from `offset` (the second one when the
   // range wraps past the end). The regions are a copy; unlock() puts back what was
   // written, so the mixer never sees a half-written region. One lock at a time.
-  Result lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
-              uint32_t* bytes2, uint32_t flags = 0);
+  Result lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2,
+              uint32_t flags = 0);
   Result unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
   // Copies `bytes` from source into the buffer at `offset` (wrapping past the end)
   // in one step, as a lock, copy and unlock of the same range would, without the

@@ -64,8 +64,7 @@ class FakeMaster : public MasterBackend {
   bool write_channels(std::span<const uint32_t> values) override;
   void close() override { ++closes; }
 
-  bool fail_open = false, fail_caps = false, fail_line = false, fail_read = false,
-       fail_write = false;
+  bool fail_open = false, fail_caps = false, fail_line = false, fail_read = false, fail_write = false;
   VolumeLine line;
   std::vector<uint32_t> values;
   int closes = 0;

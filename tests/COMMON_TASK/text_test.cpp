@@ -123,7 +123,8 @@ TEST(Backlog, FirstEntryOfTheView) {
   struct Case {
     int16_t next, wrapped, offset, first;
   };
-  const Case cases[] = {{3, 0, 0, 0}, {3, 0, 5, 0}, {10, 0, 0, 4}, {10, 0, 4, 0}, {2, 1, 0, 396}, {2, 1, 394, 2}};
+  const Case cases[] = {{3, 0, 0, 0},  {3, 0, 5, 0},   {10, 0, 0, 4},
+                        {10, 0, 4, 0}, {2, 1, 0, 396}, {2, 1, 394, 2}};
   for (const Case& c : cases) {
     log.next = c.next;
     log.wrapped = c.wrapped;
@@ -146,9 +147,10 @@ class WindowTest : public ::testing::Test {
       return (x + half >= 16 && x <= 15 + half) ? 0xFFFFD040u : 0x00000000u;
     };
     const auto backdrop = [](uint32_t, uint32_t y) { return 0xFF304050u + (y / 4) * 0x010101u; };
-    rig_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{{PICTURE_CHOICE_BAR, test::tga(64, 48, bar)},
-                                                                      {PICTURE_WAIT_CURSOR, test::tga(32, 32, cursor)},
-                                                                      {kBackdropPicture, test::tga(64, 64, backdrop)}});
+    rig_ = std::make_unique<test::GfxRig>(
+        std::map<int, test::Bytes>{{PICTURE_CHOICE_BAR, test::tga(64, 48, bar)},
+                                   {PICTURE_WAIT_CURSOR, test::tga(32, 32, cursor)},
+                                   {kBackdropPicture, test::tga(64, 64, backdrop)}});
     Task_DestroyAll();
     Task_Reset();
     Task_Init();
@@ -454,7 +456,7 @@ TEST_F(ChoiceTest, KeysMoveTheHighlightWarpThePointerAndDecide) {
   Press(kDown);  // nothing highlighted: row 0 at once
   EXPECT_EQ(W()->highlighted, 0);
   EXPECT_EQ(g_System.mouse[1], W()->row_top[0]);  // the pointer followed the key
-  Press(kUp);  // above row 0: no row
+  Press(kUp);                                     // above row 0: no row
   EXPECT_EQ(W()->highlighted, 0);
   EXPECT_EQ(W()->moving, 0);
   Press(kDown);

@@ -13,9 +13,8 @@ std::map<int, test::Bytes> Pictures() {
   p[WINDOW_FRAME_PICTURE] = test::tga(128, 128, [](uint32_t x, uint32_t y) {
     return 0xFF000000u | ((x * 2) << 16) | ((y * 2) << 8) | 0x60u;
   });
-  p[WINDOW_TILE_PICTURE] = test::tga(32, 32, [](uint32_t x, uint32_t y) {
-    return ((x / 8 + y / 8) % 2) ? 0xFF203060u : 0xFF304080u;
-  });
+  p[WINDOW_TILE_PICTURE] = test::tga(
+      32, 32, [](uint32_t x, uint32_t y) { return ((x / 8 + y / 8) % 2) ? 0xFF203060u : 0xFF304080u; });
   // Digit fonts: a 32 x 32 picture per code whose filled square grows with the code.
   for (int first : {8958, 8941, 8924})
     for (int code = 0; code < 17; ++code)

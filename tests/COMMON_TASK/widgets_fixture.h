@@ -66,8 +66,7 @@ class WidgetTest : public ::testing::Test {
   static void Pointer(int32_t x, int32_t y);
   // A shown choice popup of three 120 x 20 rows cut from row_picture (source y 64, 96, 128),
   // its frame and highlight made from the two templates, centred at (320, 240).
-  static void ShowThreeRowChoice(ChoicePopup* p, const ChoiceItemDesc (&templates)[2],
-                                 int16_t row_picture);
+  static void ShowThreeRowChoice(ChoicePopup* p, const ChoiceItemDesc (&templates)[2], int16_t row_picture);
 
   std::unique_ptr<test::GfxRig> rig_;
   ScriptedKeys keys_;

@@ -390,7 +390,8 @@ TEST_F(ChoiceTest, BlinkEndsByItselfOrOnStop) {
   Frame();
   Frame();  // the fourth turn is done
   EXPECT_EQ(Object_GetPointer(o)->alpha, 255);
-  EXPECT_EQ(g_TaskManager.nodes[p.blink_task].in_use == 0 || g_TaskManager.nodes[p.blink_task].kill != 0, true);
+  EXPECT_EQ(g_TaskManager.nodes[p.blink_task].in_use == 0 || g_TaskManager.nodes[p.blink_task].kill != 0,
+            true);
 
   Choice_StartBlink(&p, w, p.templates[0], 4, -1, 255, 55);
   for (int f = 0; f < 50; ++f) Frame();

@@ -44,9 +44,9 @@ TEST_F(WindowTest, LaysOutFrameAndShade) {
     Rect r;
   };
   const Case cases[] = {
-      {0, {7, 7, 246, 114}},   {9, {17, 17, 226, 94}},   {1, {0, 0, 24, 24}},
-      {4, {236, 104, 24, 24}}, {7, {251, 24, 10, 80}},    {8, {24, 120, 212, 10}},
-      {10, {14, 22, 3, 84}},   {12, {243, 22, 3, 84}},    {17, {238, 106, 8, 8}},
+      {0, {7, 7, 246, 114}},   {9, {17, 17, 226, 94}}, {1, {0, 0, 24, 24}},
+      {4, {236, 104, 24, 24}}, {7, {251, 24, 10, 80}}, {8, {24, 120, 212, 10}},
+      {10, {14, 22, 3, 84}},   {12, {243, 22, 3, 84}}, {17, {238, 106, 8, 8}},
   };
   for (const Case& c : cases) {
     const Rect r = RectOf(win.frame_obj[c.sprite]);
@@ -172,9 +172,8 @@ TEST_F(WindowTest, HitTestIncludesTheEdgesAndIgnoresVisibility) {
     int inside;
   };
   const Case cases[] = {
-      {item, 110, 55, 1}, {item, 150, 75, 1}, {item, 109, 60, 0}, {item, 151, 60, 0},
-      {item, 120, 76, 0}, {area, 126, 71, 1}, {area, 166, 91, 1}, {area, 125, 80, 0},
-      {area, 140, 92, 0},
+      {item, 110, 55, 1}, {item, 150, 75, 1}, {item, 109, 60, 0}, {item, 151, 60, 0}, {item, 120, 76, 0},
+      {area, 126, 71, 1}, {area, 166, 91, 1}, {area, 125, 80, 0}, {area, 140, 92, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Window_HitTestItem(w, c.item, c.x, c.y), c.inside) << c.item << " " << c.x << "," << c.y;
@@ -189,8 +188,7 @@ TEST_F(WindowTest, PartsFollowTheirAnchor) {
   };
   const Case cases[] = {{0, 0, 4}, {3, 220, 100}, {5, 110, 100}, {6, 220, 52}, {7, 110, 4}};
   int16_t parts[5];
-  for (int k = 0; k < 5; ++k)
-    parts[k] = Window_AddPart(w, cases[k].anchor, {0, 4}, {40, 32}, {0, 0}, -1);
+  for (int k = 0; k < 5; ++k) parts[k] = Window_AddPart(w, cases[k].anchor, {0, 4}, {40, 32}, {0, 0}, -1);
   Window_SetSize(w, 260, 128);
   for (int k = 0; k < 5; ++k) {
     const Rect r = RectOf(W(w).parts[parts[k]].object_no);

@@ -72,9 +72,8 @@ uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y) {
 void write_picture_archive(const TempDir& dir, const std::map<int, Bytes>& pictures) {
   std::map<int, Bytes> all = pictures;
   for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}})
-    all.emplace(no, tga(size, size, [no = no](uint32_t x, uint32_t y) {
-                  return system_picture_pixel(no, x, y);
-                }));
+    all.emplace(
+        no, tga(size, size, [no = no](uint32_t x, uint32_t y) { return system_picture_pixel(no, x, y); }));
   std::vector<Bytes> entries(static_cast<size_t>(all.rbegin()->first) + 1);
   for (const auto& [no, bytes] : all) entries[static_cast<size_t>(no)] = bytes;
   write_archive(dir, 1, build_archive(entries));

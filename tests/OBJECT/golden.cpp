@@ -11,7 +11,8 @@
 namespace test {
 
 bool write_png_file(const std::string& path, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h) {
-  return argb.size() >= static_cast<size_t>(w) * h && host::gfx::write_png_rgb(path.c_str(), argb.data(), w, h);
+  return argb.size() >= static_cast<size_t>(w) * h &&
+         host::gfx::write_png_rgb(path.c_str(), argb.data(), w, h);
 }
 
 std::vector<uint32_t> read_png_file(const std::string& path, uint32_t* w, uint32_t* h) {
@@ -24,7 +25,9 @@ std::vector<uint32_t> read_png_file(const std::string& path, uint32_t* w, uint32
   return pic.argb;
 }
 
-std::string golden_file(const std::string& name) { return std::string(TALVIN_GOLDEN_DIR) + "/" + name + ".png"; }
+std::string golden_file(const std::string& name) {
+  return std::string(TALVIN_GOLDEN_DIR) + "/" + name + ".png";
+}
 
 std::string compare_golden(const std::string& name, const std::vector<uint32_t>& frame) {
   const std::string path = golden_file(name);

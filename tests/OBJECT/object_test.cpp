@@ -82,7 +82,7 @@ TEST_F(ObjectTest, ShiftOrderMovesWithinTheChain) {
     int16_t n;
     std::vector<int> order;  // resulting order of the original children
   };
-  const Case cases[] = {{1, 5, {0, 2, 1}}, {1, -1, {1, 0, 2}}, {2, -1, {0, 2, 1}},
+  const Case cases[] = {{1, 5, {0, 2, 1}},  {1, -1, {1, 0, 2}}, {2, -1, {0, 2, 1}},
                         {0, -1, {0, 1, 2}}, {2, 1, {0, 1, 2}},  {0, 0, {0, 1, 2}}};
   for (const Case& c : cases) {
     test::RestartGraphics();

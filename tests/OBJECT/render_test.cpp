@@ -29,10 +29,12 @@ uint32_t QuadsPixel(uint32_t x, uint32_t y) {
 }
 
 std::map<int, test::Bytes> Pictures() {
-  return {{kQuads, test::tga(64, 64, QuadsPixel)},
-          {kGradient, test::tga(256, 256, [](uint32_t x, uint32_t y) { return 0xFF000080u | x << 16 | y << 8; })},
-          {kRamp, test::tga(64, 64, [](uint32_t x, uint32_t y) { return (x * 4) << 24 | 0xC02080u | (y * 2) << 8; })},
-          {kSmall, test::tga(32, 32, [](uint32_t, uint32_t) { return 0xFF808080u; })}};
+  return {
+      {kQuads, test::tga(64, 64, QuadsPixel)},
+      {kGradient, test::tga(256, 256, [](uint32_t x, uint32_t y) { return 0xFF000080u | x << 16 | y << 8; })},
+      {kRamp,
+       test::tga(64, 64, [](uint32_t x, uint32_t y) { return (x * 4) << 24 | 0xC02080u | (y * 2) << 8; })},
+      {kSmall, test::tga(32, 32, [](uint32_t, uint32_t) { return 0xFF808080u; })}};
 }
 
 class RenderTest : public ::testing::Test {
@@ -66,7 +68,8 @@ class RenderTest : public ::testing::Test {
     const TextureRecord* r = GetTexturePointer(n);
     host::gfx::LockedRect lr;
     if (!r || !r->texture || r->texture->lock(0, &lr) != host::gfx::Result::Ok) return 0xDEADBEEFu;
-    const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + y * lr.pitch)[x];
+    const uint32_t v =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + y * lr.pitch)[x];
     r->texture->unlock(0);
     return v;
   }
@@ -240,7 +243,7 @@ TEST_F(RenderTest, HiddenParentKeepsChildrenAndMovingItRecomposesThem) {
   const int16_t child = Quad3D(tex, parent);
   Object_SetPosition(child, -100, 0, 0);
   std::vector<uint32_t> f = Draw();
-  EXPECT_EQ(At(f, 320, 240), 0u);        // the hidden parent
+  EXPECT_EQ(At(f, 320, 240), 0u);         // the hidden parent
   EXPECT_EQ(At(f, 220, 240), 0x808080u);  // its child
   Object_SetPosition(parent, 200, 0, 0);
   f = Draw();
@@ -355,14 +358,15 @@ TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
     const char* logged;
   };
   const Case cases[] = {
-      {"whole copy of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false, false,
-       "skipped: texture -1 -> "},
+      {"whole copy of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false,
+       false, "skipped: texture -1 -> "},
       {"whole copy of a picture of another size", [] { return Texture_LoadFile(kSmall, -1); }, false, false,
        "size error"},
       {"whole copy into nothing", [] { return Texture_LoadFile(kQuads, -1); }, true, false, "-> -1"},
-      {"rectangle of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false, true,
+      {"rectangle of a picture the archive lacks", [] { return Texture_LoadFile(kNotInArchive, -1); }, false,
+       true, "Texture_CopyRect skipped"},
+      {"rectangle into nothing", [] { return Texture_LoadFile(kQuads, -1); }, true, true,
        "Texture_CopyRect skipped"},
-      {"rectangle into nothing", [] { return Texture_LoadFile(kQuads, -1); }, true, true, "Texture_CopyRect skipped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,8 +399,9 @@ TEST_F(RenderTest, CopiesOfMissingOrOddSizedPicturesAreSkippedAndLogged) {
 TEST_F(RenderTest, ASystemPictureMissingOrOfAnotherSizeLeavesItsTextureClear) {
   rig_.reset();
   std::map<int, test::Bytes> pictures = Pictures();
-  pictures[6188] = {};                                                         // the cursor is missing
-  pictures[184] = test::tga(48, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });  // the panel is too small
+  pictures[6188] = {};  // the cursor is missing
+  pictures[184] =
+      test::tga(48, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });  // the panel is too small
   rig_ = std::make_unique<test::GfxRig>(pictures);
   EXPECT_EQ(boxes_.count(), 0u);
   for (int16_t n : {-10, -11, -12, -13, -14, -15}) {

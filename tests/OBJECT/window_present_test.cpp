@@ -80,7 +80,8 @@ class WindowPresentTest : public ::testing::Test {
     // Four 32 x 32 pictures of one colour each, scaled to the picture's quadrants.
     std::map<int, test::Bytes> pictures;
     for (int q = 0; q < 4; ++q)
-      pictures[kFirstPicture + q] = test::tga(32, 32, [q](uint32_t, uint32_t) { return 0xFF000000u | kQuadrants[q]; });
+      pictures[kFirstPicture + q] =
+          test::tga(32, 32, [q](uint32_t, uint32_t) { return 0xFF000000u | kQuadrants[q]; });
     test::write_picture_archive(dir_, pictures);
     cwd_ = std::make_unique<test::ScopedCwd>(dir_.path());
     g_System.texture_format = 21;
@@ -159,9 +160,7 @@ class WindowPresentTest : public ::testing::Test {
   SDL_Window* Native() const { return static_cast<SDL_Window*>(sdl_->native()); }
   // What a window manager does with a request for full screen: the window over the
   // whole screen. There is no window manager on this server, so the test does it.
-  void CoverTheScreenLikeAWindowManager() {
-    ASSERT_TRUE(test::place_x11_window(Native(), 0, 0, 1280, 720));
-  }
+  void CoverTheScreenLikeAWindowManager() { ASSERT_TRUE(test::place_x11_window(Native(), 0, 0, 1280, 720)); }
 
   test::Xvfb server_{"1280x720x24", {"-wr"}};
   w::Backend* sdl_ = nullptr;

@@ -75,9 +75,8 @@ void CoreTest::SetUp() {
   host::window::set_backend(&window_);
   host::window::clear_queue();
   // The boxes of the core are preceded by a device reset; the trace shows it.
-  LibD3D_SetResetObserver([](int enable) {
-    Interim_Trace().push_back("LibD3D_ResetDevice(" + std::to_string(enable) + ")");
-  });
+  LibD3D_SetResetObserver(
+      [](int enable) { Interim_Trace().push_back("LibD3D_ResetDevice(" + std::to_string(enable) + ")"); });
   g_TouchPointer = TouchPointerRecord{};
   lpWinApiKey = &key_;
 }

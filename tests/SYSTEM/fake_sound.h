@@ -47,7 +47,9 @@ class FakeSound : public LibDSound {
     return Next(next_bgm_);
   }
   int StopBgm(int slot) override { return Trace("StopBgm", slot), 0; }
-  int SetBgmVolume(int slot, double v) override { return Trace("SetBgmVolume", slot, static_cast<int>(v)), 0; }
+  int SetBgmVolume(int slot, double v) override {
+    return Trace("SetBgmVolume", slot, static_cast<int>(v)), 0;
+  }
   int SetBgmLoopStart(int slot, uint32_t sample) override {
     return Trace("SetBgmLoopStart", slot, static_cast<int>(sample)), 0;
   }
@@ -56,7 +58,9 @@ class FakeSound : public LibDSound {
     return Next(next_voice_);
   }
   int StopVoice(int slot) override { return Trace("StopVoice", slot), 0; }
-  int SetVoiceVolume(int slot, double v) override { return Trace("SetVoiceVolume", slot, static_cast<int>(v)), 0; }
+  int SetVoiceVolume(int slot, double v) override {
+    return Trace("SetVoiceVolume", slot, static_cast<int>(v)), 0;
+  }
   int IsVoicePlaying(int) override { return voice_playing; }
   int PlayData10Voice(int entry, int loop) override {
     Trace("PlayData10Voice", entry, loop);

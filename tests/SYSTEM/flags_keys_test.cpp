@@ -43,7 +43,8 @@ TEST_F(FlagsTest, RouteComesFromTheFirstRouteFlagSet) {
     int32_t flag;
     int16_t route;
   };
-  for (const Case& c : {Case{3, 9}, Case{4, 3}, Case{5, 7}, Case{6, 5}, Case{7, 23}, Case{34, 11}, Case{35, 13}}) {
+  for (const Case& c :
+       {Case{3, 9}, Case{4, 3}, Case{5, 7}, Case{6, 5}, Case{7, 23}, Case{34, 11}, Case{35, 13}}) {
     std::memset(g_System.saved.flags, 0, sizeof g_System.saved.flags);
     System_SetFlag(c.flag);
     EXPECT_EQ(System_GetRoute(), c.route) << c.flag;
@@ -97,8 +98,8 @@ TEST_F(KeyTest, MoveCursorStartsFromTheLastWarpAndClamps) {
     int16_t wx, wy, dx, dy;
     int32_t x, y;
   };
-  for (const Case& c : {Case{5, 100, -10, 0, 0, 100}, Case{0, 0, 700, 900, 639, 479},
-                        Case{320, 240, 10, -10, 330, 230}}) {
+  for (const Case& c :
+       {Case{5, 100, -10, 0, 0, 100}, Case{0, 0, 700, 900, 639, 479}, Case{320, 240, 10, -10, 330, 230}}) {
     Key_WarpCursor(c.wx, c.wy);
     Key_MoveCursor(c.dx, c.dy);
     EXPECT_EQ(g_System.warp_x, c.x);

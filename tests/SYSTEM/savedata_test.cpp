@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/Hooks.h"
-#include "SYSTEM/driver/driver.h"
 #include "tests/SYSTEM/core_fixture.h"
 #include "tests/support/SaveFileWriter.h"
 
@@ -132,7 +132,8 @@ TEST_F(SaveTest, FirstStartCreatesTheWholeFileWithTheDefaults) {
   EXPECT_EQ(boxes_.count(), 0u);
   const std::vector<uint8_t> bytes = FileBytes();
   ASSERT_EQ(bytes.size(), SAVE_FILE_SIZE);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 970, bytes.begin() + 974), (std::vector<uint8_t>{0xB3, 0xE7, 0x01, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 970, bytes.begin() + 974),
+            (std::vector<uint8_t>{0xB3, 0xE7, 0x01, 0x00}));
   SystemSave sys;
   std::memcpy(&sys, bytes.data(), sizeof sys);
   EXPECT_EQ(sys.text_speed, 4);
@@ -216,25 +217,26 @@ TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
     test::SaveFileImage image;
     SystemSave sys = test::default_system_save();
     sys.magic = c.magic;
-    const std::string file = image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
+    const std::string file =
+        image.system(sys).write(home.path() + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata");
     std::filesystem::resize_file(file, c.size);
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     // The install folder is found by the voice archive's data file; the tables keep
     // their boxes out of the run.
     home.write("install/DATA/data04.gd", "");
     test::TableFixture{}.write(home, "install");
     const std::string out = home.path() + "/out.txt";
-    const std::string command = "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() +
-                                "/no-config' XDG_RUNTIME_DIR='" + home.path() + "' TALVIN_INSTALL_DIR='" +
-                                home.path() + "/install' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM
-                                "' >'" + out + "' 2>&1";
+    const std::string command =
+        "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() + "/no-config' XDG_RUNTIME_DIR='" +
+        home.path() + "' TALVIN_INSTALL_DIR='" + home.path() +
+        "/install' TALVIN_HEADLESS=1 TALVIN_FRAMES=1 '" TALVIN_PROGRAM "' >'" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::vector<uint8_t> text = test::read_file(out);
     EXPECT_NE(std::string(text.begin(), text.end()).find("セーブデータが壊れています"), std::string::npos);
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file is left alone";
     EXPECT_EQ(static_cast<uint64_t>(after.st_size), c.size);
@@ -429,7 +431,8 @@ TEST_F(SaveTest, ALongFileKeepsItsTailAndIsWrittenWithoutHoldingItInMemory) {
   const std::vector<uint8_t> after = FileBytes();
   ASSERT_EQ(after.size(), SAVE_FILE_SIZE + kTail);
   for (size_t i = 0; i < kTail; ++i)
-    if (after[SAVE_FILE_SIZE + i] != static_cast<uint8_t>(i * 13 / 7)) FAIL() << "tail byte " << i << " changed";
+    if (after[SAVE_FILE_SIZE + i] != static_cast<uint8_t>(i * 13 / 7))
+      FAIL() << "tail byte " << i << " changed";
   auto slot = std::make_unique<SaveSlot>();
   test::read_slot(after, 12, slot.get());
   EXPECT_EQ(slot->state.mana, 777);
@@ -442,7 +445,7 @@ TEST_F(SaveTest, AFileFarLongerThanTheLayoutIsRefusedAsDamagedAndLeftAlone) {
   test::SaveFileImage image;
   WriteFile(image);
   std::filesystem::resize_file(file_, kSize);
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(::stat(file_.c_str(), &before), 0);
 
   const uint64_t growth = PeakGrowth([&] {
@@ -457,7 +460,7 @@ TEST_F(SaveTest, AFileFarLongerThanTheLayoutIsRefusedAsDamagedAndLeftAlone) {
   EXPECT_EQ(BoxText(1), "セーブに失敗しました mode = 0");
   EXPECT_EQ(SaveData_IsTransferComplete(), 0);
   EXPECT_LT(growth, uint64_t{8} << 20);
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(::stat(file_.c_str(), &after), 0);
   EXPECT_EQ(static_cast<uint64_t>(after.st_size), kSize);
   EXPECT_EQ(after.st_ino, before.st_ino) << "never replaced";
@@ -526,7 +529,8 @@ TEST_F(SaveTest, AFileThatCannotBeReadShowsTheBoxesAndIsNeverReplaced) {
   EXPECT_EQ(header.year, 0);
   std::vector<std::string> texts;
   for (size_t i = 0; i < boxes_.count(); ++i) texts.push_back(BoxText(i));
-  for (const char* want : {"ロードに失敗しました mode = 0", "ロードに失敗しました mode = 1", "ロードに失敗しました mode = 2"})
+  for (const char* want :
+       {"ロードに失敗しました mode = 0", "ロードに失敗しました mode = 1", "ロードに失敗しました mode = 2"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
   EXPECT_EQ(g_System.saved.mana, 31337);
   EXPECT_EQ(g_System.slot_image_pending, 0);
@@ -613,7 +617,8 @@ TEST_F(SaveTest, MarkerFilesCountOnlyAsPlainFiles) {
 
 TEST_F(SaveTest, FoldersAreCreatedLevelByLevelAndAMissingTopFails) {
   EXPECT_EQ(host::text::cp932_to_utf8(SaveData_GetBaseFolder()),
-            host::text::cp932_to_utf8(host::path::from_native(home_.path())) + "\\Pellam\\タルヴィン　― Nocturne Folio ―");
+            host::text::cp932_to_utf8(host::path::from_native(home_.path())) +
+                "\\Pellam\\タルヴィン　― Nocturne Folio ―");
   const std::string deep = home_.path() + "/a/b/c";
   EXPECT_TRUE(SaveData_CreateDirectoryChain(host::path::from_native(deep)));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
@@ -677,17 +682,17 @@ TEST_F(SaveTest, StoryCodesAndChapters) {
     std::vector<int32_t> flags;
     int16_t code;
   };
-  const Code codes[] = {{0, {}, 1},       {1, {1}, 2},       {2, {}, 3},         {2, {1}, 13},
-                        {3, {1}, 14},     {4, {}, 7},        {5, {4, 34}, 9},    {5, {34}, 4},
-                        {5, {35, 7}, 16}, {5, {}, 12},       {6, {}, 18},        {7, {}, 17}};
+  const Code codes[] = {{0, {}, 1},       {1, {1}, 2}, {2, {}, 3},      {2, {1}, 13},
+                        {3, {1}, 14},     {4, {}, 7},  {5, {4, 34}, 9}, {5, {34}, 4},
+                        {5, {35, 7}, 16}, {5, {}, 12}, {6, {}, 18},     {7, {}, 17}};
   for (const Code& c : codes) {
     std::memset(g_System.saved.flags, 0, sizeof g_System.saved.flags);
     for (int32_t f : c.flags) System_SetFlag(f);
     g_System.saved.story_syou = c.chapter;
     EXPECT_EQ(SaveData_GetStoryCode(), c.code) << "chapter " << c.chapter;
   }
-  const std::pair<int16_t, int16_t> chapters[] = {{0, 0}, {1, 0}, {8, 0}, {2, 1}, {13, 2}, {5, 3}, {15, 4},
-                                                  {16, 5}, {6, 5}, {18, 6}, {17, 7}, {19, 0}};
+  const std::pair<int16_t, int16_t> chapters[] = {{0, 0},  {1, 0},  {8, 0}, {2, 1},  {13, 2}, {5, 3},
+                                                  {15, 4}, {16, 5}, {6, 5}, {18, 6}, {17, 7}, {19, 0}};
   for (const auto& [code, chapter] : chapters) EXPECT_EQ(SaveData_StoryCodeToChapter(code), chapter) << code;
 }
 

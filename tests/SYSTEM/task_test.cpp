@@ -74,10 +74,26 @@ class TaskTest : public CoreTest {
 
 using Names = std::vector<std::string>;
 
-Script Ends() { Script s; s.end_self = true; return s; }
-Script Spawns(const char* child) { Script s; s.spawn = child; return s; }
-Script Removes(int16_t i) { Script s; s.remove = i; return s; }
-Script KillsChildren() { Script s; s.kill_children = true; return s; }
+Script Ends() {
+  Script s;
+  s.end_self = true;
+  return s;
+}
+Script Spawns(const char* child) {
+  Script s;
+  s.spawn = child;
+  return s;
+}
+Script Removes(int16_t i) {
+  Script s;
+  s.remove = i;
+  return s;
+}
+Script KillsChildren() {
+  Script s;
+  s.kill_children = true;
+  return s;
+}
 
 TEST_F(TaskTest, RunOrderWithNestedCreationAndEndSelf) {
   const uint16_t a = Make("A", Spawns("A2"));

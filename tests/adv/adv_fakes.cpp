@@ -110,8 +110,8 @@ int SetLayerCombine(int16_t target, int16_t on) {
   return 1;
 }
 
-constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow, GetSaveWindowState, ShowWindow,
-                                              StartWindowSlide, ReloadAfterSkip, SetLayerCombine};
+constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow,   GetSaveWindowState, ShowWindow,
+                                              StartWindowSlide, ReloadAfterSkip,    SetLayerCombine};
 
 }  // namespace
 

@@ -17,7 +17,7 @@ struct AdvFake {
     bool operator==(const Line&) const = default;
   };
   std::vector<std::string> calls;
-  std::vector<Line> lines;          // every MsgWin_AddLine since the last reset
+  std::vector<Line> lines;           // every MsgWin_AddLine since the last reset
   std::vector<std::string> choices;  // every MsgWin_AddChoice, UTF-8
   int16_t voice = -2;
   // Answers.

@@ -4,10 +4,10 @@
 #include <array>
 
 #include "SYSTEM/save_records.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_squad.h"
 #include "adv/adv_services.h"
 #include "tests/adv/adv_fixture.h"
 
@@ -35,22 +35,21 @@ class AdvCommandTest : public AdvTest {
 
 // Operand counts as the command list gives them, by opcode.
 constexpr std::array<int, SCRIPT_OPCODE_COUNT> kOperands = {
-    0, 0, 0, 0, 3, 2, 2, 1, 1, 1, 2, 2, 1, 1, 1, 0, 0, 3, 2, 3,   // 0-19
-    2, 1, 1, 1, 2, 4, 2, 2, 3, 4, 1, 0, 0, 0, 0, 3, 3, 2, 4, 3,   // 20-39
-    0, 5, 0, 1, 4, 3, 2, 3, 0, 3, 3, 3, 3, 3, 0, 1, 2, 2, 5, 7,   // 40-59
-    2, 4, 0, 2, 2, 3, 3, 3, 2, 2, 1, 1, 1, 0, 2, 3, 4, 3, 1, 2,   // 60-79
-    2, 3, 2, 2, 2, 5, 0, 8, 1, 7, 1, 1, 0, 1, 2, 1, 2, 0, 4, 1,   // 80-99
+    0, 0,  0,  0, 3, 2, 2, 1, 1, 1, 2, 2, 1, 1, 1, 0, 0, 3, 2, 3,  // 0-19
+    2, 1,  1,  1, 2, 4, 2, 2, 3, 4, 1, 0, 0, 0, 0, 3, 3, 2, 4, 3,  // 20-39
+    0, 5,  0,  1, 4, 3, 2, 3, 0, 3, 3, 3, 3, 3, 0, 1, 2, 2, 5, 7,  // 40-59
+    2, 4,  0,  2, 2, 3, 3, 3, 2, 2, 1, 1, 1, 0, 2, 3, 4, 3, 1, 2,  // 60-79
+    2, 3,  2,  2, 2, 5, 0, 8, 1, 7, 1, 1, 0, 1, 2, 1, 2, 0, 4, 1,  // 80-99
     5, 10, 15, 0, 5, 0, 2, 0, 2, 2, 2, 8, 4, 2, 3, 2, 0, 0, 0, 9,  // 100-119
-    2, 2, 1, 1, 0, 1, 2, 2, 3, 2, 2, 1, 1, 2, 2, 2, 1, 1, 0, 1,   // 120-139
-    1, 1, 3, 2, 1, 1, 1,                                           // 140-146
+    2, 2,  1,  1, 0, 1, 2, 2, 3, 2, 2, 1, 1, 2, 2, 2, 1, 1, 0, 1,  // 120-139
+    1, 1,  3,  2, 1, 1, 1,                                         // 140-146
 };
 
 TEST(AdvOpcodeTable, EveryOpcodeTakesTheOperandsOfTheCommandList) {
   for (int op = 0; op < SCRIPT_OPCODE_COUNT; ++op)
     EXPECT_EQ(SCRIPT_ARG_COUNT[op], kOperands[op]) << "opcode " << op;
   // One empty handler serves the inline-code numbers and opcode 94.
-  for (int op : {1, 2, 3, 32, 94})
-    EXPECT_EQ(ADV_INTERPRETER_HANDLERS[op], ADV_INTERPRETER_HANDLERS[1]) << op;
+  for (int op : {1, 2, 3, 32, 94}) EXPECT_EQ(ADV_INTERPRETER_HANDLERS[op], ADV_INTERPRETER_HANDLERS[1]) << op;
 }
 
 // Commands whose work is not built yet say so and are passed over with their
@@ -145,10 +144,10 @@ TEST_F(AdvCommandTest, CharacterParameterTest) {
     int want;
   };
   const Case cases[] = {
-      {0, 12, 0, 1}, {0, 11, 0, 0}, {0, 12, 1, 1}, {0, 13, 1, 0}, {0, 12, 2, 1}, {0, 11, 2, 0},
-      {1, 40, 0, 1}, {2, -3, 0, 1}, {2, -4, 1, 1},  // signed
-      {7, 9, 0, 1},                                 // another parameter is the value itself
-      {0, 12, 3, 0},                                // another compare gives 0
+      {0, 12, 0, 1}, {0, 11, 0, 0}, {0, 12, 1, 1}, {0, 13, 1, 0}, {0, 12, 2, 1},
+      {0, 11, 2, 0}, {1, 40, 0, 1}, {2, -3, 0, 1}, {2, -4, 1, 1},  // signed
+      {7, 9, 0, 1},                                                // another parameter is the value itself
+      {0, 12, 3, 0},                                               // another compare gives 0
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Adv_CheckCharaParam(5, k.parameter, k.value, k.compare), k.want)

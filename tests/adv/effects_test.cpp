@@ -334,8 +334,8 @@ TEST_F(AdvEffectsTest, AfterALoadAStoredTextureScrollAndAStoredWaveBothRunAgain)
   ScenarioState saved = st();
   saved.script = 0;
   saved.message_count = 1;
-  const int16_t scroll[3] = {1, 8, 0};            // endless, 8 pixels a frame across
-  const int16_t wave[6] = {1, 0, 0, 2, 10, 0};    // 10 frames on the texture, standing still
+  const int16_t scroll[3] = {1, 8, 0};          // endless, 8 pixels a frame across
+  const int16_t wave[6] = {1, 0, 0, 2, 10, 0};  // 10 frames on the texture, standing still
   std::copy(std::begin(scroll), std::end(scroll), saved.scroll);
   std::copy(std::begin(wave), std::end(wave), saved.wave);
 
@@ -586,7 +586,8 @@ TEST_F(AdvEffectsTest, TheTransitionCommandsDuringTheAdvSkip) {
     EXPECT_EQ(st().event_shown, c.event_shown);
     EXPECT_EQ(seen(), want);
     ASSERT_NE(GetTexturePointer(rec().layer_texture), nullptr);
-    EXPECT_EQ(GetTexturePointer(rec().layer_texture)->file_no, Adv_BgPicture(0)) << "loaded when the skip ends";
+    EXPECT_EQ(GetTexturePointer(rec().layer_texture)->file_no, Adv_BgPicture(0))
+        << "loaded when the skip ends";
     EXPECT_EQ(rec().transition_mode, 0) << "no transition started";
     EXPECT_FALSE(Visible(rec().transition_object));
     EXPECT_EQ(Adv_GetEffectCount(), c.fades_out ? 1 : 0);
@@ -646,7 +647,8 @@ TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsT
   };
   const Case cases[] = {
       {"cross-fade to a missing background", "crossfade 0 2 8 30 40 5 6", 2, true, "picture 23 could not"},
-      {"cross-fade to an event picture of another size", "crossfade 1 2 8 30 40 5 6", 2, true, "is 512 x 512"},
+      {"cross-fade to an event picture of another size", "crossfade 1 2 8 30 40 5 6", 2, true,
+       "is 512 x 512"},
       {"wipe to a background of another size", "wipe 0 0 3 8 30 40 5 6", 3, true, "is 640 x 480"},
       {"clock wipe to a missing event picture", "clockwipe 1 1 8 30 40 5 6", 1, true, "could not be loaded"},
       {"background at once", "bg 2", 2, false, "could not be loaded"},
@@ -657,7 +659,8 @@ TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsT
     log.clear();
     Enter(std::string("bg 0\n") + c.command + "\n");
     Frame(33);
-    const int frames = FramesUntil([&] { return r().state != ADV_STATE_WAIT && r().message_count >= 1; }, 100);
+    const int frames =
+        FramesUntil([&] { return r().state != ADV_STATE_WAIT && r().message_count >= 1; }, 100);
     EXPECT_GT(frames, 0) << "the script went on";
     Frame(2);
     EXPECT_EQ(Adv_GetEffectCount(), 0);

@@ -247,7 +247,7 @@ TEST_F(AdvInterfaceTest, TheThumbLengthFollowsTheNumberOfMessages) {
 
 TEST_F(AdvInterfaceTest, DraggingTheThumbScrollsAndAboveTheTrackPutsItBack) {
   EnterAtClick();
-  FillBacklog(105, -1);  // with the first message 106: 100 lines of scroll, a thumb of 286
+  FillBacklog(105, -1);            // with the first message 106: 100 lines of scroll, a thumb of 286
   key_.keys[201].released = true;  // PageUp opens the backlog
   Frame(ADV_SLIDE_FRAMES + 1);
   ASSERT_EQ(rec().backlog_open, 1);
@@ -323,8 +323,7 @@ TEST_F(AdvInterfaceTest, TheLineCursorSelectsAtOnceMovesOver16FramesAndReplaysTh
   EXPECT_FLOAT_EQ(Top(bar), 6.0f + 2 * 74 + 4.0f);
   const int before = Calls("LibDSound::PlayVoice");
   ClickAt(300, 16 + 2 * 74 + 10);
-  EXPECT_EQ(Calls("LibDSound::PlayVoice"), before + 1)
-      << "the selected row again: its voice";
+  EXPECT_EQ(Calls("LibDSound::PlayVoice"), before + 1) << "the selected row again: its voice";
 }
 
 // ---- Menu ----------------------------------------------------------------------------------
@@ -369,7 +368,8 @@ TEST_F(AdvInterfaceTest, MenuItemsDoTheirWork) {
     key_.mouse[0].released = true;
     Frame();
     EXPECT_EQ(rec().menu_open, 0) << c.name;
-    EXPECT_EQ(System_IsAdvMenuOpen(), c.item == 0 ? 1 : 0) << c.name << ": the hide marks it open while it runs";
+    EXPECT_EQ(System_IsAdvMenuOpen(), c.item == 0 ? 1 : 0)
+        << c.name << ": the hide marks it open while it runs";
     switch (c.item) {
       case 0:
         Frame(ADV_SLIDE_FRAMES);

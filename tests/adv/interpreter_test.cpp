@@ -13,7 +13,6 @@ namespace {
 
 using Lines = std::vector<AdvFake::Line>;
 
-
 TEST_F(AdvTest, RunStepRunsCommandsUntilOneLeavesTheRunStateThenWaitsForTheClick) {
   Install(
       ".script 0\n"
@@ -75,13 +74,13 @@ TEST_P(AdvMessageTest, LinesReachTheWindowWithTheirPauseFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AdvMessageTest,
-    ::testing::Values(MessageCase{"One", "  あ\n", {{"あ", 0, 1}}},
-                      MessageCase{"OnePaused", "  あいう /p\n", {{"あいう", 1, 3}}},
-                      MessageCase{"TwoMixed", "  一行目 /p\n  二行目です\n", {{"一行目", 1, 3}, {"二行目です", 0, 5}}},
-                      MessageCase{"ThreePlain", "  い\n  ろ\n  は\n", {{"い", 0, 1}, {"ろ", 0, 1}, {"は", 0, 1}}},
-                      MessageCase{"ThreePaused",
-                                  "  い /p\n  ろ /p\n  は /p\n",
-                                  {{"い", 1, 1}, {"ろ", 1, 1}, {"は", 1, 1}}}),
+    ::testing::Values(
+        MessageCase{"One", "  あ\n", {{"あ", 0, 1}}},
+        MessageCase{"OnePaused", "  あいう /p\n", {{"あいう", 1, 3}}},
+        MessageCase{"TwoMixed", "  一行目 /p\n  二行目です\n", {{"一行目", 1, 3}, {"二行目です", 0, 5}}},
+        MessageCase{"ThreePlain", "  い\n  ろ\n  は\n", {{"い", 0, 1}, {"ろ", 0, 1}, {"は", 0, 1}}},
+        MessageCase{
+            "ThreePaused", "  い /p\n  ろ /p\n  は /p\n", {{"い", 1, 1}, {"ろ", 1, 1}, {"は", 1, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdvTest, APausedLineResumesTheMessageAfterTheClick) {
@@ -204,16 +203,16 @@ TEST_P(AdvFlagJumpTest, GoesWhereTheFlagsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, AdvFlagJumpTest,
-    ::testing::Values(FlagJumpCase{"IfSet", "jump_if 9 1 2", {9}, 1},
-                      FlagJumpCase{"IfClear", "jump_if 9 1 2", {}, 2},
-                      FlagJumpCase{"AnyOneSet", "jump_flags 0 5 6 65535 0 0 0 0 1 2", {6}, 1},
-                      FlagJumpCase{"AnyNoneSet", "jump_flags 0 5 6 65535 0 0 0 0 1 2", {}, 2},
-                      FlagJumpCase{"AllSet", "jump_flags 1 5 6 65535 0 0 0 0 1 2", {5, 6}, 1},
-                      FlagJumpCase{"AllOneMissing", "jump_flags 1 5 6 65535 0 0 0 0 1 2", {5}, 2},
-                      FlagJumpCase{"AllEmptyList", "jump_flags 1 65535 0 0 0 0 0 0 1 2", {0}, 2},
-                      FlagJumpCase{"OtherMode", "jump_flags 2 5 65535 0 0 0 0 0 1 2", {5}, 2},
-                      FlagJumpCase{"FirstSetFlag", "jump_first_flag 5 6 65535 0 0 0 0 2 1 0 0 0 0 0 2", {6}, 1},
-                      FlagJumpCase{"FirstFlagDefault", "jump_first_flag 5 6 65535 0 0 0 0 2 1 0 0 0 0 0 2", {}, 2}),
+    ::testing::Values(
+        FlagJumpCase{"IfSet", "jump_if 9 1 2", {9}, 1}, FlagJumpCase{"IfClear", "jump_if 9 1 2", {}, 2},
+        FlagJumpCase{"AnyOneSet", "jump_flags 0 5 6 65535 0 0 0 0 1 2", {6}, 1},
+        FlagJumpCase{"AnyNoneSet", "jump_flags 0 5 6 65535 0 0 0 0 1 2", {}, 2},
+        FlagJumpCase{"AllSet", "jump_flags 1 5 6 65535 0 0 0 0 1 2", {5, 6}, 1},
+        FlagJumpCase{"AllOneMissing", "jump_flags 1 5 6 65535 0 0 0 0 1 2", {5}, 2},
+        FlagJumpCase{"AllEmptyList", "jump_flags 1 65535 0 0 0 0 0 0 1 2", {0}, 2},
+        FlagJumpCase{"OtherMode", "jump_flags 2 5 65535 0 0 0 0 0 1 2", {5}, 2},
+        FlagJumpCase{"FirstSetFlag", "jump_first_flag 5 6 65535 0 0 0 0 2 1 0 0 0 0 0 2", {6}, 1},
+        FlagJumpCase{"FirstFlagDefault", "jump_first_flag 5 6 65535 0 0 0 0 2 1 0 0 0 0 0 2", {}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdvTest, JumpByChoiceWithoutADecidedChoiceGoesOn) {

@@ -70,14 +70,15 @@ TEST(AdvTables, AgreeWithTheirKnownValues) {
     int16_t (*table)(int16_t);
     int16_t index, picture;
   };
-  for (const Case c : {Case{Adv_BgPicture, 0, 18}, {Adv_BgPicture, 1, 20}, {Adv_BgPicture, 2, 23},
-                       {Adv_BgPicture, 7, 36}, {Adv_BgPicture, 31, 89}, {Adv_BgPicture, 32, 158},
-                       {Adv_BgPicture, 36, 162}, {Adv_BgPicture, 37, 19}, {Adv_BgPicture, 40, 24},
-                       {Adv_BgPicture, 77, 84}, {Adv_BgPicture, 78, 90}, {Adv_BgPicture, 127, 139},
-                       {Adv_BgPicture, 128, -1}, {Adv_BgPicture, -1, -1}, {Adv_EventPicture, 0, 262},
-                       {Adv_EventPicture, 2, 264}, {Adv_EventPicture, 513, 25370}, {Adv_EventPicture, 514, -1},
-                       {Adv_NamePlatePicture, 0, 0}, {Adv_NamePlatePicture, 1, 8774},
-                       {Adv_NamePlatePicture, 3, 8776}, {Adv_NamePlatePicture, 123, -1}})
+  for (const Case c :
+       {Case{Adv_BgPicture, 0, 18},     {Adv_BgPicture, 1, 20},          {Adv_BgPicture, 2, 23},
+        {Adv_BgPicture, 7, 36},         {Adv_BgPicture, 31, 89},         {Adv_BgPicture, 32, 158},
+        {Adv_BgPicture, 36, 162},       {Adv_BgPicture, 37, 19},         {Adv_BgPicture, 40, 24},
+        {Adv_BgPicture, 77, 84},        {Adv_BgPicture, 78, 90},         {Adv_BgPicture, 127, 139},
+        {Adv_BgPicture, 128, -1},       {Adv_BgPicture, -1, -1},         {Adv_EventPicture, 0, 262},
+        {Adv_EventPicture, 2, 264},     {Adv_EventPicture, 513, 25370},  {Adv_EventPicture, 514, -1},
+        {Adv_NamePlatePicture, 0, 0},   {Adv_NamePlatePicture, 1, 8774}, {Adv_NamePlatePicture, 3, 8776},
+        {Adv_NamePlatePicture, 123, -1}})
     EXPECT_EQ(c.table(c.index), c.picture) << c.index;
   EXPECT_EQ(Adv_GetEventCgCount(), 514);
 
@@ -188,7 +189,8 @@ TEST_F(AdvLayersTest, PosesLoadByTheCharactersTable) {
   };
   // Character 2's last pose is a blank picture; character 1 has no table; pose 99 is
   // past character 2's list.
-  for (const Case c : {Case{2, 1, 3781}, {2, 0, 3780}, {2, 20, 0}, {3, 0, 3790}, {1, 4, 3790}, {2, 99, 3790}}) {
+  for (const Case c :
+       {Case{2, 1, 3781}, {2, 0, 3780}, {2, 20, 0}, {3, 0, 3790}, {1, 4, 3790}, {2, 99, 3790}}) {
     Adv_SetSlotChara(1, c.chara);
     Adv_SetSlotPose(1, c.pose);
     EXPECT_EQ(PictureIn(slot(1).vram_texture_no), c.picture) << c.chara << "/" << c.pose;
@@ -292,8 +294,10 @@ TEST_F(AdvLayersTest, TheLayerQuadMapsZoomScrollAndTilt) {
     int16_t tilt;
     float u_left, u_right, v_top, tilt_left;  // texture pixels; tilt as a fraction
   };
-  for (const Case c : {Case{1.0f, 0.0f, 0, 0.0f, 640.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0, 160.0f, 480.0f, 120.0f, 0.0f},
-                       {1.0f, 192.0f, 1, 192.0f, 832.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1, 0.0f, 640.0f, 0.0f, 0.0234375f}}) {
+  for (const Case c : {Case{1.0f, 0.0f, 0, 0.0f, 640.0f, 0.0f, 0.0f},
+                       {2.0f, 0.0f, 0, 160.0f, 480.0f, 120.0f, 0.0f},
+                       {1.0f, 192.0f, 1, 192.0f, 832.0f, 0.0f, 0.0f},
+                       {1.0f, 0.0f, 1, 0.0f, 640.0f, 0.0f, 0.0234375f}}) {
     st().scroll_pos[0] = c.scroll_x;
     st().scroll_pos[1] = 0.0f;
     st().tilt_mode = c.tilt;
@@ -452,7 +456,8 @@ TEST_F(AdvLayersTest, CommandsTakeOneBasedSlotsAndSignedPositions) {
 }
 
 TEST_F(AdvLayersTest, CommandsWithNumbersOutsideTheirRangesAreIgnored) {
-  RunScript("slot_show 0\nslot_show 5\nslot_pose 9 1\novl_show 2 1\nplate_select 17\nslot_chara 17 2\nbg 200\n");
+  RunScript(
+      "slot_show 0\nslot_show 5\nslot_pose 9 1\novl_show 2 1\nplate_select 17\nslot_chara 17 2\nbg 200\n");
   for (int s = 0; s < ADV_CHARA_SLOTS; ++s) EXPECT_EQ(slot(s).visible, 0) << s;
   EXPECT_EQ(rec().plate_selected, 0);
   EXPECT_EQ(st().bg_index, -1);

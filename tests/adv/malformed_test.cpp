@@ -62,16 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TextWithoutClosingMark", Op(0) + Chars(2), "ends inside"},
         MalformedCase{"LineEndCodeCutOff", Op(0) + Chars(2) + Bytes{0x23, 0x03}, "ends inside"},
         MalformedCase{"IgnoredRunAtTheEnd", Op(0) + Chars(1) + Code(2) + Code(2) + Code(1), "ends inside"},
-        MalformedCase{"FourLines", Op(0) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) +
-                                       Code(2) + Code(1) + kEnd,
+        MalformedCase{"FourLines",
+                      Op(0) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) +
+                          Code(2) + Code(1) + kEnd,
                       "more than 3 lines"},
         MalformedCase{"LineOf51", Op(0) + Chars(51) + Code(2) + Code(1) + kEnd, "more than 50 characters"},
-        MalformedCase{"FiveChoices", Op(31) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) + Code(2) +
-                                         Chars(1) + Code(2) + Chars(1) + Code(2) + Code(32) + kEnd,
+        MalformedCase{"FiveChoices",
+                      Op(31) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) + Code(2) + Chars(1) +
+                          Code(2) + Chars(1) + Code(2) + Code(32) + kEnd,
                       "more than 4 choices"},
-        MalformedCase{"ChoiceOf51", Op(31) + Chars(51) + Code(2) + Code(32) + kEnd, "more than 50 characters"},
+        MalformedCase{"ChoiceOf51", Op(31) + Chars(51) + Code(2) + Code(32) + kEnd,
+                      "more than 50 characters"},
         MalformedCase{"NoChoice", Op(31) + Code(32) + kEnd, "no choice"},
-        MalformedCase{"ChoicesClosedBy31", Op(31) + Chars(2) + Code(2) + Code(31) + kEnd, "closed by code 31"},
+        MalformedCase{"ChoicesClosedBy31", Op(31) + Chars(2) + Code(2) + Code(31) + kEnd,
+                      "closed by code 31"},
         MalformedCase{"ChoicesNeverClosed", Op(31) + Chars(2) + Code(2), "ends inside"},
         MalformedCase{"StrayByteBetweenCommands", Op(1) + Bytes{0x41} + kEnd, "does not start with '#'"},
         MalformedCase{"NoEndCommand", Op(1) + Op(2), "no end command"},

@@ -75,7 +75,8 @@ TEST_F(AdvSceneTest, TheNextSceneAfterTheScript) {
   struct Case {
     int16_t replay, next_word, want;
   };
-  for (const Case c : {Case{0, -1, SCENE_MAP}, Case{0, SCENE_TITLE, SCENE_TITLE}, Case{1, SCENE_TITLE, SCENE_GALLERY}}) {
+  for (const Case c :
+       {Case{0, -1, SCENE_MAP}, Case{0, SCENE_TITLE, SCENE_TITLE}, Case{1, SCENE_TITLE, SCENE_GALLERY}}) {
     Task_DestroyAll();
     g_System.next_scene = -1;
     g_System.change_pending = 0;

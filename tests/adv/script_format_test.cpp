@@ -12,8 +12,8 @@ namespace {
 TEST(ScriptFormat, OperandTableMatchesTheCommandsWithKnownLayouts) {
   // Spot checks across the table: each row is an opcode whose operands the
   // commands read by position.
-  const std::pair<int, int> known[] = {{0, 0},  {4, 3},   {31, 0},  {33, 0},   {43, 1},  {44, 4},  {47, 3},
-                                       {59, 7}, {87, 8},  {94, 2},  {101, 10}, {102, 15}, {119, 9}, {146, 1}};
+  const std::pair<int, int> known[] = {{0, 0},  {4, 3},  {31, 0}, {33, 0},   {43, 1},   {44, 4},  {47, 3},
+                                       {59, 7}, {87, 8}, {94, 2}, {101, 10}, {102, 15}, {119, 9}, {146, 1}};
   for (auto [op, n] : known) EXPECT_EQ(SCRIPT_ARG_COUNT[op], n) << "opcode " << op;
   int total = 0;
   for (int16_t n : SCRIPT_ARG_COUNT) total += n;

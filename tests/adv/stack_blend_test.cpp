@@ -63,8 +63,7 @@ TEST_F(AdvStackBlendTest, TransitionsBlendWithThePictureBehind) {
 // An overlay has no picture: it shows its own colour over the layer, not whatever
 // texture was drawn before it.
 TEST_F(AdvStackBlendTest, AnOverlayShowsItsColourOverTheBackground) {
-  const std::vector<uint32_t> row =
-      RowAfter("ovl_color 0 0 255 0\novl_alpha 0 255\novl_show 0 1\n", 2);
+  const std::vector<uint32_t> row = RowAfter("ovl_color 0 0 255 0\novl_alpha 0 255\novl_show 0 1\n", 2);
   for (uint32_t p : row) ASSERT_EQ(p & 0xFFFFFFu, 0x00FF00u);
 }
 

@@ -159,18 +159,18 @@ TEST_F(AdvDemo, ThePlayerDrivesTheSceneThroughItsInterface) {
   std::string input;
   for (int pass = 100; pass <= 1180; pass += 60) input += std::to_string(pass) + " click 320 107\n";
   input +=
-      "1240 click 537 385\n"         // the auto button, at the night's first message
-      "1510 key 28 down\n"           // Return while the memory's voice plays: auto off
+      "1240 click 537 385\n"  // the auto button, at the night's first message
+      "1510 key 28 down\n"    // Return while the memory's voice plays: auto off
       "1511 key 28 up\n"
-      "1600 click 320 300\n"         // on to the guide's call
-      "2100 wheel 1\n"               // forward: the backlog slides down, newest page
-      "2140 wheel 3\n"               // three messages further back
-      "2200 click 300 48\n"          // the first row (voiced): selected at once
-      "2240 click 300 48\n"          // the selected row again: its voice plays
-      "2300 click 300 48 right\n"    // the voice stops; the view stays
-      "2340 click 300 48 right\n"    // the view slides up
-      "2400 click 200 150 right\n"   // the menu opens at the pointer
-      "2460 click 200 150 right\n"   // and closes
+      "1600 click 320 300\n"        // on to the guide's call
+      "2100 wheel 1\n"              // forward: the backlog slides down, newest page
+      "2140 wheel 3\n"              // three messages further back
+      "2200 click 300 48\n"         // the first row (voiced): selected at once
+      "2240 click 300 48\n"         // the selected row again: its voice plays
+      "2300 click 300 48 right\n"   // the voice stops; the view stays
+      "2340 click 300 48 right\n"   // the view slides up
+      "2400 click 200 150 right\n"  // the menu opens at the pointer
+      "2460 click 200 150 right\n"  // and closes
       "2490 move 320 240\n"
       "2500 click 320 240 middle\n"  // the message frame slides out
       "2560 click 320 240\n"         // and back in
@@ -178,18 +178,17 @@ TEST_F(AdvDemo, ThePlayerDrivesTheSceneThroughItsInterface) {
       "3200 close\n"
       "3240 click 270 187\n";
   const std::vector<Dump> dumps = {
-      {1420, "adv_player_auto"},      // the clock wipe, reached with no click since the auto button
-      {2220, "selected"},             // the scrolled backlog, the first row selected
-      {2260, "adv_player_backlog"},   // the same, its voice replaying
-      {2295, "still_playing"},
-      {2320, "voice_stopped"},
-      {2440, "adv_player_menu"},      // the right-click menu at (200, 150)
-      {2495, "frame_shown"},
-      {2540, "adv_player_frame_hidden"},
+      {1420, "adv_player_auto"},     // the clock wipe, reached with no click since the auto button
+      {2220, "selected"},            // the scrolled backlog, the first row selected
+      {2260, "adv_player_backlog"},  // the same, its voice replaying
+      {2295, "still_playing"},      {2320, "voice_stopped"},
+      {2440, "adv_player_menu"},  // the right-click menu at (200, 150)
+      {2495, "frame_shown"},        {2540, "adv_player_frame_hidden"},
       {2600, "frame_back"},
   };
   ASSERT_NO_FATAL_FAILURE(Play(input, dumps, 4000));
-  for (const char* golden : {"adv_player_auto", "adv_player_backlog", "adv_player_menu", "adv_player_frame_hidden"})
+  for (const char* golden :
+       {"adv_player_auto", "adv_player_backlog", "adv_player_menu", "adv_player_frame_hidden"})
     ExpectGolden(golden);
 
   // The replay lights the play-voice button while the voice lasts, and the right
@@ -283,8 +282,7 @@ TEST_F(AdvDemoDamaged, APictureTheArchiveCannotGiveIsLeftOutAndTheGamePlaysOn) {
        false, "texture load failed.[25041]"},
   };
   uint32_t w = 0, h = 0;
-  const std::vector<uint32_t> golden =
-      test::read_png_file(test::golden_file("adv_demo_message"), &w, &h);
+  const std::vector<uint32_t> golden = test::read_png_file(test::golden_file("adv_demo_message"), &w, &h);
   ASSERT_EQ(golden.size(), 640u * 480u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,14 +52,21 @@ const std::string kMusic = ThirtyTwoMusicChanges();
 const Case kCases[] = {
     // The window's close button, yes in the exit dialog, and a click while the
     // farewell voice plays: the release joins that voice inside the message pump.
-    {"ExitDialogThenAClickDuringTheFarewellVoice", nullptr,
-     "100 close\n140 click 270 187\n170 click 320 240\n", nullptr, {120, 165}, nullptr},
+    {"ExitDialogThenAClickDuringTheFarewellVoice",
+     nullptr,
+     "100 close\n140 click 270 187\n170 click 320 240\n",
+     nullptr,
+     {120, 165},
+     nullptr},
     // A character number out of range: its box asks to quit; a click during the
     // farewell voice.
     {"ScriptErrorQuitsThenAClickDuringTheFarewellVoice",
      ".script 1\nvoice 1\nflag_param 5000 0 0 0 10\n"
      "msg\n  「ようこそ、タルヴィンの村へ。」\nend\nend\n",
-     "100 click 320 240\n", nullptr, {50, 80}, "キャラデータポインタが異常 chara_no = 5000"},
+     "100 click 320 240\n",
+     nullptr,
+     {50, 80},
+     "キャラデータポインタが異常 chara_no = 5000"},
     {"ThirtyOneVoicesInOneFrame", kVoices.c_str(), "", "300", {100, 250}, nullptr},
     {"ThirtyTwoMusicChangesInOneFrame", kMusic.c_str(), "", "300", {100, 250}, nullptr},
 };
@@ -87,15 +94,15 @@ TEST_P(HeadlessSoundRun, EndsByItselfAndTwoRunsGiveTheSameFrames) {
     test::TempDir run_dir;
     std::string dumps;
     auto dump_file = [&](int pass) { return run_dir / std::to_string(pass) + ".png"; };
-    for (int pass : c.dumps) dumps += (dumps.empty() ? "" : ",") + std::to_string(pass) + ":" + dump_file(pass);
+    for (int pass : c.dumps)
+      dumps += (dumps.empty() ? "" : ",") + std::to_string(pass) + ":" + dump_file(pass);
     std::map<std::string, const char*> settings = {{"TALVIN_START_SCENE", "3"},
                                                    {"TALVIN_START_SCRIPT", "1"},
                                                    {"TALVIN_INPUT", input.c_str()},
                                                    {"TALVIN_DUMP", dumps.c_str()}};
     if (c.frames) settings["TALVIN_FRAMES"] = c.frames;
     const test::RunResult result = test::run_program(run_dir, install, settings, kLimitSeconds);
-    ASSERT_FALSE(result.timed_out) << "still running after " << kLimitSeconds << " s\n"
-                                   << result.err;
+    ASSERT_FALSE(result.timed_out) << "still running after " << kLimitSeconds << " s\n" << result.err;
     ASSERT_EQ(result.status, 0) << result.err;
     if (c.says) {
       EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;

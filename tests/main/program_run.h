@@ -10,9 +10,9 @@
 namespace test {
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int status = -1;         // exit status, or -1 when the program did not exit normally
   bool timed_out = false;  // killed at the time limit: it would not end by itself
-  std::string err;  // what it wrote to stderr
+  std::string err;         // what it wrote to stderr
 };
 
 // dir gets home/ (HOME, XDG_CONFIG_HOME) and run/ (the current folder and

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/gfx/image.h"
-#include "tests/support/ArchiveWriter.h"
 #include "tests/main/program_run.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -55,12 +55,13 @@ class TalvinRun : public testing::Test {
 };
 
 TEST_F(TalvinRun, AFewHeadlessFramesDumpThePictureAndSaveTheConfiguration) {
-  const std::string input = dir_.write("input.txt", "# a pointer move, a click and a key\n2 move 10 10\n3 click 320 240\n4 key 57 down\n");
+  const std::string input = dir_.write(
+      "input.txt", "# a pointer move, a click and a key\n2 move 10 10\n3 click 320 240\n4 key 57 down\n");
   const std::string dumps = "3:" + (dir_ / "pass3.png") + ",6:" + (dir_ / "pass6.png");
   const test::RunResult run = Start({{"TALVIN_FRAMES", "6"},
-                         {"TALVIN_START_SCENE", "12"},
-                         {"TALVIN_INPUT", input.c_str()},
-                         {"TALVIN_DUMP", dumps.c_str()}});
+                                     {"TALVIN_START_SCENE", "12"},
+                                     {"TALVIN_INPUT", input.c_str()},
+                                     {"TALVIN_DUMP", dumps.c_str()}});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   for (const char* name : {"pass3.png", "pass6.png"}) {
@@ -136,7 +137,8 @@ TEST_F(TalvinRun, AnInstallFolderWithoutACp932NameIsRefusedWithItsBox) {
   }
   const test::RunResult run = test::run_program(dir_, dir_ / "josé", {{"TALVIN_FRAMES", "2"}});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"), std::string::npos)
+  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"),
+            std::string::npos)
       << run.err;
   EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
 }
@@ -147,7 +149,7 @@ TEST_F(TalvinRun, AFifoOrDeviceInPlaceOfAFileIsRefusedAndTheRunEnds) {
   const std::string base = kBase;
   struct Case {
     const char* what;
-    std::string path;  // relative to the test folder; made a FIFO
+    std::string path;    // relative to the test folder; made a FIFO
     const char* device;  // instead a link to this device
     std::map<std::string, const char*> settings;
     // The run's status; nothing for the picture archive, where what follows a picture
@@ -157,11 +159,24 @@ TEST_F(TalvinRun, AFifoOrDeviceInPlaceOfAFileIsRefusedAndTheRunEnds) {
   } cases[] = {
       {"save file", base + "/Savedata/savedata_kv.dat", nullptr, {}, 0, "ファイルの作成に失敗しました"},
       {"log", base + "/TalvinOpus.log", nullptr, {}, 0, nullptr},
-      {"configuration", base + "/Savedata/talvin_kv_cfg.dat", nullptr, {}, 0, "talvin_kv_cfg.datのオープンに失敗！！"},
-      {"registry.ini", "home/.config/pellam/registry.ini", nullptr, {{"TALVIN_INSTALL_DIR", nullptr}}, 0,
+      {"configuration",
+       base + "/Savedata/talvin_kv_cfg.dat",
+       nullptr,
+       {},
+       0,
+       "talvin_kv_cfg.datのオープンに失敗！！"},
+      {"registry.ini",
+       "home/.config/pellam/registry.ini",
+       nullptr,
+       {{"TALVIN_INSTALL_DIR", nullptr}},
+       0,
        "registry.ini is no regular file"},
-      {"registry.ini as /dev/urandom", "home/.config/pellam/registry.ini", "/dev/urandom",
-       {{"TALVIN_INSTALL_DIR", nullptr}}, 0, "registry.ini is no regular file"},
+      {"registry.ini as /dev/urandom",
+       "home/.config/pellam/registry.ini",
+       "/dev/urandom",
+       {{"TALVIN_INSTALL_DIR", nullptr}},
+       0,
+       "registry.ini is no regular file"},
       {"archive", "DATA/data01.dll", nullptr, {}, std::nullopt, "data01.dllのオープンに失敗！！"},
       {"input file", "input.txt", nullptr, {}, 2, "input.txt is no regular file"},
       {"input file as /dev/zero", "zero.txt", "/dev/zero", {}, 2, "zero.txt is no regular file"},

@@ -40,11 +40,8 @@ TEST_F(AppLogTest, SourceNameIsTakenAfterTheLastRealBackslash) {
     const char* file;
     const char* written;
   } cases[] = {
-      {"a\\b\\c.cpp", "c.cpp"},
-      {"nofolder.cpp", "nofolder.cpp"},
-      {"dir\\", ""},
-      {"\x95\x5C.cpp", "\x95\x5C.cpp"},
-      {"src\\\x95\x5C.cpp", "\x95\x5C.cpp"},
+      {"a\\b\\c.cpp", "c.cpp"},         {"nofolder.cpp", "nofolder.cpp"},      {"dir\\", ""},
+      {"\x95\x5C.cpp", "\x95\x5C.cpp"}, {"src\\\x95\x5C.cpp", "\x95\x5C.cpp"},
   };
   for (const Case& c : cases) {
     CAppLog::ClearFile();

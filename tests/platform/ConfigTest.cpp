@@ -113,7 +113,7 @@ TEST_F(ConfigTest, ShortFileKeepsTheValuesFromBefore) {
   LibFileSystem::DefaultConfig();
   g_Config.wheel = 0;
   test::write_config_bytes(dir_, {0, 0, 16, 0, 16, 0});  // window mode 0, depths 16
-  EXPECT_EQ(LibFileSystem::LoadConfig(kName), 0);  // marker still 1 from before
+  EXPECT_EQ(LibFileSystem::LoadConfig(kName), 0);        // marker still 1 from before
   EXPECT_EQ(g_Config.window_mode, 0);
   EXPECT_EQ(g_Config.colour_depth, 16);
   EXPECT_EQ(g_Config.wheel, 0);

@@ -26,9 +26,9 @@ class FileControlTest : public ::testing::Test {
 TEST_F(FileControlTest, OpenTakesPathAndSizeAndReadsStopAtTheEnd) {
   dir_.write("table.gd", std::string_view("0123456789"));
   std::string path = At("table.gd");
-  ASSERT_EQ(file_.Open(path.c_str(), host::file::kGenericRead, host::file::kShareRead,
-                       Disposition::OpenExisting),
-            0);
+  ASSERT_EQ(
+      file_.Open(path.c_str(), host::file::kGenericRead, host::file::kShareRead, Disposition::OpenExisting),
+      0);
   EXPECT_TRUE(file_.IsOpen());
   EXPECT_EQ(file_.Size(), 10u);
   EXPECT_STREQ(file_.Path(), path.c_str());
@@ -74,8 +74,7 @@ TEST_F(FileControlTest, FailedOpenShowsTheBoxThatFitsTheAccess) {
   } cases[] = {
       {host::file::kGenericRead, Disposition::OpenExisting, "のオープンに失敗！！"},
       {host::file::kWriteData, Disposition::CreateAlways, "の作成に失敗！！"},
-      {host::file::kWriteData | host::file::kReadData, Disposition::CreateAlways,
-       "のオープンに失敗！！"},
+      {host::file::kWriteData | host::file::kReadData, Disposition::CreateAlways, "のオープンに失敗！！"},
       {host::file::kGenericWrite, Disposition::CreateAlways, "のオープンに失敗！！"},
   };
   std::string path = At("missing-folder/file.gd");

@@ -170,14 +170,18 @@ TEST_F(ArchiveTest, ReadEntryFailuresShowEachLayersBoxAndLeaveTheBlockAlone) {
     std::vector<Shown> boxes;
   } cases[] = {
       {"empty entry", test::build_archive({bytes_of("x"), {}}), true, 1, {kBinaryFailed}},
-      {"entry past the index", test::build_archive({bytes_of("x")}), true, 1,
-       {kSizeError, kBinaryFailed}},
-      {"missing data file", test::build_archive({bytes_of("x")}), false, 0,
-       {open_failed("DATA\\data01.gd")}},
+      {"entry past the index", test::build_archive({bytes_of("x")}), true, 1, {kSizeError, kBinaryFailed}},
+      {"missing data file", test::build_archive({bytes_of("x")}), false, 0, {open_failed("DATA\\data01.gd")}},
       // A corrupt index must not make the reader allocate 3 GiB.
-      {"entry larger than the data file", {test::raw_index({{0, 0xC0000000u}}), data}, true, 0,
+      {"entry larger than the data file",
+       {test::raw_index({{0, 0xC0000000u}}), data},
+       true,
+       0,
        {kBinaryFailed}},
-      {"entry beyond the data file's end", {test::raw_index({{0xFFFFFFF0u, 4}}), data}, true, 0,
+      {"entry beyond the data file's end",
+       {test::raw_index({{0xFFFFFFF0u, 4}}), data},
+       true,
+       0,
        {kBinaryFailed}},
   };
   for (const Case& c : cases) {
@@ -258,12 +262,19 @@ TEST_F(ArchiveTest, AFailedReadByKindShowsOneBoxPerLayerInOrder) {
       std::vector<Shown> boxes;
     } layers[] = {
         {"no index", [] {}, {open_failed(index), kBinaryFailed, own}},
-        {"entry past the index", [&] { write_entries(k.archive, {bytes_of("only entry 0")}); },
+        {"entry past the index",
+         [&] { write_entries(k.archive, {bytes_of("only entry 0")}); },
          {kSizeError, kBinaryFailed, own}},
         {"no data file",
-         [&] { dir_.write("DATA/" + index.substr(5), test::raw_index({{0, 1}, {0, 1}})); },
+         [&] {
+           dir_.write("DATA/" + index.substr(5), test::raw_index({{0, 1}, {0, 1}}));
+         },
          {open_failed(data), own}},
-        {"empty entry", [&] { write_entries(k.archive, {bytes_of("entry 0"), {}}); }, {kBinaryFailed, own}},
+        {"empty entry",
+         [&] {
+           write_entries(k.archive, {bytes_of("entry 0"), {}});
+         },
+         {kBinaryFailed, own}},
     };
     for (const Layered& l : layers) {
       SCOPED_TRACE(l.name);
@@ -307,7 +318,8 @@ TEST(Descramble, ChangesThreeBytesOfEachWordAndEveryTailByte) {
 std::vector<std::string> texts_of(const BattleMessage& m) { return {m[0], m[1], m[2]}; }
 
 TEST_F(ArchiveTest, BattleMessageCopiesThreeTextsAnEmptyOneIncluded) {
-  write_entries(8, {bytes_of("table 0"), test::battle_message_table({{SJ("一行目"), "", SJ("三行目")}, {"a", "b", "c"}})});
+  write_entries(8, {bytes_of("table 0"),
+                    test::battle_message_table({{SJ("一行目"), "", SJ("三行目")}, {"a", "b", "c"}})});
   BattleMessage m;
   ASSERT_EQ(LibFileSystem::ReadBattleMessage(1, 0, m), 0);
   EXPECT_EQ(texts_of(m), (std::vector<std::string>{SJ("一行目"), "", SJ("三行目")}));
@@ -328,7 +340,8 @@ TEST_F(ArchiveTest, BattleMessageStaysInsideItsBuffers) {
       {"a text over 99 bytes is cut to 99", {long_text, "b", "c"}, {std::string(99, 'L'), "b", "c"}},
       {"no half character at the cut", {split_char, "b", "c"}, {std::string(98, 's'), "b", "c"}},
       // 150 + 1 + 150 + 1 = 302: the third text lies past the 300-byte block.
-      {"texts past 300 bytes are empty", {long_text, long_text, "c"},
+      {"texts past 300 bytes are empty",
+       {long_text, long_text, "c"},
        {std::string(99, 'L'), std::string(99, 'L'), ""}},
   };
   for (const Case& c : cases) {
@@ -353,11 +366,17 @@ TEST_F(ArchiveTest, BattleMessageFailuresLeaveTheSlotsUnchanged) {
       {"no such table", {test::battle_message_table({{"a", "b", "c"}})}, 1, 0, {kSizeError}},
       {"negative table", {test::battle_message_table({{"a", "b", "c"}})}, -1, 0, {kSizeError}},
       {"body of size 0", {zero_size}, 0, 0, {kMessageFailed}},
-      {"negative message", {bytes_of("table 0 is long"), test::battle_message_table({{"a", "b", "c"}})},
-       1, -1, {kMessageFailed}},
+      {"negative message",
+       {bytes_of("table 0 is long"), test::battle_message_table({{"a", "b", "c"}})},
+       1,
+       -1,
+       {kMessageFailed}},
       // Its sub-record would be the next table's bytes.
-      {"message past its table", {test::battle_message_table({{"a", "b", "c"}}), bytes_of("next table")},
-       0, 1, {kMessageFailed}},
+      {"message past its table",
+       {test::battle_message_table({{"a", "b", "c"}}), bytes_of("next table")},
+       0,
+       1,
+       {kMessageFailed}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,10 +404,10 @@ TEST_F(ArchiveTest, VoiceIndexGivesTheLow16BitsOfAValueInsideItsTable) {
     int16_t table, value;
     uint16_t expect;
   } cases[] = {
-      {1, 0, 0x5678}, {1, 1, 0x0007}, {1, 2, 9}, {0, 1, 2},
-      {0, 2, 0xFFFF},   // past its entry: the next table's first value
-      {1, 3, 0xFFFF},   // past the data
-      {1, -1, 0xFFFF},  // before its entry
+      {1, 0, 0x5678},  {1, 1, 0x0007}, {1, 2, 9},
+      {0, 1, 2},       {0, 2, 0xFFFF},  // past its entry: the next table's first value
+      {1, 3, 0xFFFF},                   // past the data
+      {1, -1, 0xFFFF},                  // before its entry
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.table << "/" << c.value);

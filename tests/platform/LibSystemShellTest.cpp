@@ -35,7 +35,9 @@ TEST(ShellErrorText, FirstMatchingRowWinsAndUnknownCodesGetTheFallback) {
       {28, "要求がタイムアウトしたので、DDE トランザクションを完了できませんでした。"},
       {29, "DDE トランザクションが失敗しました。"},
       {30, "ほかの DDE トランザクションが現在処理中なので、DDE トランザクションを完了できませんでした。"},
-      {31, "指定されたファイル拡張子に関連付けられたアプリケーションがありません。印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。"},
+      {31,
+       "指定されたファイル拡張子に関連付けられたアプリケーションがありません。印刷可能ではないファイルを印刷"
+       "しようとした場合も、このエラーが返ります。"},
       {32, "指定されたダイナミックリンクライブラリ（DLL）が見つかりませんでした。"},
       {4, "エラーを特定できません。"},
       {33, "エラーを特定できません。"},
@@ -111,8 +113,9 @@ TEST_F(ShellOpenTest, FoldersAreNotOpened) {
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "DATA", nullptr, folder.c_str()), 0);
   EXPECT_TRUE(launched_.empty());
   ASSERT_EQ(boxes_->count(), 1u);
-  EXPECT_EQ(boxes_->text_utf8(0),
-            "\"DATA\"\nオペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。\n\nコード: 5");
+  EXPECT_EQ(
+      boxes_->text_utf8(0),
+      "\"DATA\"\nオペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。\n\nコード: 5");
 }
 
 TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
@@ -144,13 +147,12 @@ TEST_F(ShellOpenTest, RestoreBringsBackOnlyTheMinimisedGameWindow) {
       {1, true, "manual\\index.html", 1, false},
       {1, true, "manual\\missing.html", 0, false},  // restored although the open failed
       {0, true, "manual\\index.html", 1, true},
-      {1, false, "manual\\index.html", 1, true},    // some other owner: not ours to restore
+      {1, false, "manual\\index.html", 1, true},  // some other owner: not ours to restore
   };
   for (const Case& c : cases) {
     window.minimize();
     const void* owner = c.game_window_owns ? g_LibWindow.m_hWnd : &owner_;
-    EXPECT_EQ(LibSystem::ShellOpen(owner, 1, c.restore, c.file, nullptr, folder.c_str()), c.result)
-        << c.file;
+    EXPECT_EQ(LibSystem::ShellOpen(owner, 1, c.restore, c.file, nullptr, folder.c_str()), c.result) << c.file;
     EXPECT_EQ(window.is_minimized(), c.minimised_after) << c.restore << " " << c.file;
   }
   g_LibWindow = LibWindow{};
@@ -178,8 +180,7 @@ TEST_F(InstallPathTest, KeyAndValueCases) {
       {"key missing", true, false, {}, 64, 0x80070002u, 0, "untouched"},
       {"value missing", true, true, {{"other", "x"}}, 64, 0, 1, "untouched"},
       {"value fits", true, true, {{"install", "/opt/talvin/"}}, 64, 0, 0, "/opt/talvin/"},
-      {"value fills the buffer exactly", true, true, {{"install", "/opt/talvin/"}}, 13, 0, 0,
-       "/opt/talvin/"},
+      {"value fills the buffer exactly", true, true, {{"install", "/opt/talvin/"}}, 13, 0, 0, "/opt/talvin/"},
       {"value one byte too long", true, true, {{"install", "/opt/talvin/"}}, 12, 0, 1, "untouched"},
       {"no buffer size", true, true, {{"install", "/opt/talvin/"}}, 0, 0, 0, "untouched"},
   };

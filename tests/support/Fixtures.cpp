@@ -36,8 +36,7 @@ std::string write_config_bytes(const TempDir& dir, const std::vector<uint8_t>& b
 std::string make_install_tree(const TempDir& dir, const InstallTree& tree) {
   dir.mkdirs(tree.name + "/" + tree.data_dir);
   if (tree.manual)
-    dir.write(tree.name + "/manual/index.html",
-              std::string_view("<html><body>manual</body></html>\n"));
+    dir.write(tree.name + "/manual/index.html", std::string_view("<html><body>manual</body></html>\n"));
   for (const auto& [relative, bytes] : tree.files) dir.write(tree.name + "/" + relative, bytes);
   return dir / tree.name;
 }

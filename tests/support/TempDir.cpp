@@ -52,9 +52,7 @@ bool file_exists(const std::string& native_path) {
   return fs::exists(native_path, ec);
 }
 
-ScopedCwd::ScopedCwd(const std::string& dir) : old_(fs::current_path().string()) {
-  fs::current_path(dir);
-}
+ScopedCwd::ScopedCwd(const std::string& dir) : old_(fs::current_path().string()) { fs::current_path(dir); }
 ScopedCwd::~ScopedCwd() {
   std::error_code ec;
   fs::current_path(old_, ec);

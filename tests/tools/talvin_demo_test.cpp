@@ -92,7 +92,8 @@ TEST_F(DemoTree, EveryArchiveEntryReadsThroughTheGameReader) {
     EXPECT_FALSE(entries.empty()) << "archive " << archive;
     for (int n : entries) {
       LibFileSystem::Block block;
-      EXPECT_GT(LibFileSystem::ReadEntry(data, index, n, &block), 0u) << "archive " << archive << " entry " << n;
+      EXPECT_GT(LibFileSystem::ReadEntry(data, index, n, &block), 0u)
+          << "archive " << archive << " entry " << n;
     }
   }
   EXPECT_TRUE(boxes->boxes().empty());
@@ -196,8 +197,12 @@ TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
   EXPECT_TRUE(test[0] == *flags_a.begin() || test[0] == *flags_b.begin());
   EXPECT_NE(test[1], test[2]);
   // The two outcomes show different messages.
-  EXPECT_NE(std::count(scripts.at(test[1]).opcodes.begin(), scripts.at(test[1]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
-  EXPECT_NE(std::count(scripts.at(test[2]).opcodes.begin(), scripts.at(test[2]).opcodes.end(), SCRIPT_OP_MESSAGE), 0);
+  EXPECT_NE(
+      std::count(scripts.at(test[1]).opcodes.begin(), scripts.at(test[1]).opcodes.end(), SCRIPT_OP_MESSAGE),
+      0);
+  EXPECT_NE(
+      std::count(scripts.at(test[2]).opcodes.begin(), scripts.at(test[2]).opcodes.end(), SCRIPT_OP_MESSAGE),
+      0);
 
   // Over the whole scenario: two different music pieces, a wait and the end.
   std::set<int> music;
@@ -230,10 +235,10 @@ TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
     uint16_t width, height;
   };
   const Expect expected[] = {
-      {18, 18, 1024, 1024},    {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
-      {3780, 3781, 512, 512},  {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
-      {25006, 25006, 128, 128}, {25012, 25012, 32, 32},  {24597, 24597, 32, 32}, {315, 315, 64, 48},
-      {25042, 25042, 64, 64},  {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
+      {18, 18, 1024, 1024},     {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
+      {3780, 3781, 512, 512},   {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
+      {25006, 25006, 128, 128}, {25012, 25012, 32, 32},   {24597, 24597, 32, 32}, {315, 315, 64, 48},
+      {25042, 25042, 64, 64},   {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
   };
   for (const Expect& e : expected)
     for (int n = e.first; n <= e.last; ++n) {
@@ -287,7 +292,8 @@ TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
       ASSERT_EQ(LibFileSystem::GetFileOffset(&e, index, n), 0);
       COggReader reader;
       host::snd::WaveFormat format{};
-      ASSERT_EQ(reader.OpenRange(data, e.offset, e.size, &format), 0) << "archive " << archive << " entry " << n;
+      ASSERT_EQ(reader.OpenRange(data, e.offset, e.size, &format), 0)
+          << "archive " << archive << " entry " << n;
       EXPECT_TRUE(format.channels == 1 || format.channels == 2);
       EXPECT_EQ(format.samples_per_sec, 44100u);
       const uint32_t frames = reader.DecodedSize() / (2u * format.channels);
@@ -365,71 +371,71 @@ TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
   SeityouTableDataFile_Release();
   EXPECT_TRUE(boxes->boxes().empty());
   EXPECT_TRUE(g_level0.empty()) << g_level0.front();
-// The tool draws each picture under the number the game looks it up by: its tables
-// must agree with the game's own.
-TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
-  for (const demo::SceneMap& m : demo::kBackgrounds)
-    EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;
-  for (const demo::SceneMap& m : demo::kEventPictures)
-    EXPECT_EQ(Adv_EventPicture(static_cast<int16_t>(m.index)), m.picture) << "event picture " << m.index;
-  for (const demo::CharacterMap& c : demo::kCharacters) {
-    const int16_t chara = static_cast<int16_t>(c.chara_no);
-    EXPECT_EQ(Adv_NamePlatePicture(chara), c.name_plate) << "character " << c.chara_no;
-    const AdvPoseList list = Adv_GetPoseList(chara);
-    ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
-    for (size_t p = 0; p < c.poses.size(); ++p)
-      EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
-  }
-}
-
-TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
-  test::TempDir a, b;
-  ASSERT_EQ(run_demo(a.path()), 0);
-  ASSERT_EQ(run_demo(b.path()), 0);
-  std::vector<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(a.path()))
-    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    EXPECT_TRUE(test::file_exists(b / name)) << name;
-    EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
-  }
-}
-
-TEST(TalvinDemo, ScriptsWithoutSoundsStillGiveEveryArchive) {
-  // The start-up finds its install folder by the voice archive, so it must exist
-  // even when no script plays a voice.
-  test::TempDir src, out;
-  src.write("quiet.txt", std::string_view(".script 1\nmsg\n  しずかな夜。\nend\nend\n"));
-  const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
-                              out.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  for (int archive : kArchives)
-    for (const char* ext : {"dll", "gd"}) {
-      char name[32];
-      std::snprintf(name, sizeof name, "DATA/data%02d.%s", archive, ext);
-      EXPECT_TRUE(test::file_exists(out / name)) << name;
+  // The tool draws each picture under the number the game looks it up by: its tables
+  // must agree with the game's own.
+  TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
+    for (const demo::SceneMap& m : demo::kBackgrounds)
+      EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;
+    for (const demo::SceneMap& m : demo::kEventPictures)
+      EXPECT_EQ(Adv_EventPicture(static_cast<int16_t>(m.index)), m.picture) << "event picture " << m.index;
+    for (const demo::CharacterMap& c : demo::kCharacters) {
+      const int16_t chara = static_cast<int16_t>(c.chara_no);
+      EXPECT_EQ(Adv_NamePlatePicture(chara), c.name_plate) << "character " << c.chara_no;
+      const AdvPoseList list = Adv_GetPoseList(chara);
+      ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
+      for (size_t p = 0; p < c.poses.size(); ++p)
+        EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
     }
-}
-
-TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
-  struct Case {
-    const char* what;
-    const char* script;
-  };
-  const Case cases[] = {
-      {"half-width text", ".script 1\nmsg\n  ascii text\nend\nend\n"},
-      {"no opening script", ".script 2\nmsg\n  こんにちは。\nend\nend\n"},
-      {"a jump to a missing script", ".script 1\njump 9\n"},
-  };
-  for (const Case& c : cases) {
-    test::TempDir src, out;
-    src.write("bad.txt", std::string_view(c.script));
-    const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
-                                out.path() + "/tree' 2>/dev/null >/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
-    EXPECT_FALSE(fs::exists(out.path() + "/tree")) << c.what;
   }
-}
+
+  TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
+    test::TempDir a, b;
+    ASSERT_EQ(run_demo(a.path()), 0);
+    ASSERT_EQ(run_demo(b.path()), 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(a.path()))
+      if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      EXPECT_TRUE(test::file_exists(b / name)) << name;
+      EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
+    }
+  }
+
+  TEST(TalvinDemo, ScriptsWithoutSoundsStillGiveEveryArchive) {
+    // The start-up finds its install folder by the voice archive, so it must exist
+    // even when no script plays a voice.
+    test::TempDir src, out;
+    src.write("quiet.txt", std::string_view(".script 1\nmsg\n  しずかな夜。\nend\nend\n"));
+    const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
+                                out.path() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int archive : kArchives)
+      for (const char* ext : {"dll", "gd"}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DATA/data%02d.%s", archive, ext);
+        EXPECT_TRUE(test::file_exists(out / name)) << name;
+      }
+  }
+
+  TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
+    struct Case {
+      const char* what;
+      const char* script;
+    };
+    const Case cases[] = {
+        {"half-width text", ".script 1\nmsg\n  ascii text\nend\nend\n"},
+        {"no opening script", ".script 2\nmsg\n  こんにちは。\nend\nend\n"},
+        {"a jump to a missing script", ".script 1\njump 9\n"},
+    };
+    for (const Case& c : cases) {
+      test::TempDir src, out;
+      src.write("bad.txt", std::string_view(c.script));
+      const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
+                                  out.path() + "/tree' 2>/dev/null >/dev/null";
+      EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+      EXPECT_FALSE(fs::exists(out.path() + "/tree")) << c.what;
+    }
+  }
 
 }  // namespace

@@ -33,7 +33,8 @@ std::string EveryOpcodeScript() {
     }
     if (op == SCRIPT_OP_END || op == 43 || op == 44 || op == 47 || op == 101 || op == 102) continue;
     s << script_asm::mnemonic(op);
-    for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) s << " " << (i == 0 ? -1 - op : i == 1 ? 65535 : op * 10 + i);
+    for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i)
+      s << " " << (i == 0 ? -1 - op : i == 1 ? 65535 : op * 10 + i);
     s << "\n";
   }
   s << "jump 7\njump_choice 7 7 7 7\njump_if 3 7 7\njump_flags 1 4 5 65535 0 0 0 0 7 7\n"
@@ -78,11 +79,10 @@ TEST(TalvinScript, WritesTheDocumentedBytes) {
       {{"t.txt", ".script 0\ncrossfade 0 1 30 0 0 0 0\nmsg\n  あ /p\n  い\nend\nchoice\n  う\nend\nend\n"}},
       script_asm::kAdvArchive);
   ASSERT_TRUE(r.ok);
-  const script_asm::Bytes expected = {
-      0x23, 0x3B, 0x00, 0x00, 0x00, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-      0x23, 0x00, 0x00, 0x82, 0xA0, 0x23, 0x03, 0x00, 0x82, 0xA2, 0x23, 0x02, 0x00, 0x23, 0x01, 0x00,
-      0x23, 0x1F, 0x00, 0x82, 0xA4, 0x23, 0x02, 0x00, 0x23, 0x20, 0x00,
-      0x23, 0x21, 0x00};
+  const script_asm::Bytes expected = {0x23, 0x3B, 0x00, 0x00, 0x00, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x23, 0x00, 0x00, 0x82, 0xA0, 0x23, 0x03,
+                                      0x00, 0x82, 0xA2, 0x23, 0x02, 0x00, 0x23, 0x01, 0x00, 0x23, 0x1F, 0x00,
+                                      0x82, 0xA4, 0x23, 0x02, 0x00, 0x23, 0x20, 0x00, 0x23, 0x21, 0x00};
   EXPECT_EQ(r.scripts.at(0), expected);
 }
 
@@ -117,12 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OperandCount", ".script 0\nslot_pos 1 2\nend\n", 2, "takes 3 operands, not 2"},
         ErrorCase{"OperandRange", ".script 0\nbg 65536\nend\n", 2, "from -32768 to 65535"},
         ErrorCase{"FourLines", ".script 0\nmsg\n  あ\n  い\n  う\n  え\nend\nend\n", 6, "at most 3 lines"},
-        ErrorCase{"LineOf51", ".script 0\nmsg\n  あああああああああああああああああああああああああああああああああああああああああああああああああああ\nend\nend\n", 3, "at most 50"},
-        ErrorCase{"FiveChoices", ".script 0\nchoice\n  あ\n  い\n  う\n  え\n  お\nend\njump 0\n", 7, "at most 4 choices"},
+        ErrorCase{"LineOf51",
+                  ".script 0\nmsg\n  "
+                  "あああああああああああああああああああああああああああああああああああああああああああああ"
+                  "ああああああ\nend\nend\n",
+                  3, "at most 50"},
+        ErrorCase{"FiveChoices", ".script 0\nchoice\n  あ\n  い\n  う\n  え\n  お\nend\njump 0\n", 7,
+                  "at most 4 choices"},
         ErrorCase{"AsciiText", ".script 0\nmsg\n  hello\nend\nend\n", 3, "full-width"},
         ErrorCase{"JumpToMissingScript", ".script 0\njump 5\n", 2, "no script of this set"},
         ErrorCase{"JumpToMinusOne", ".script 0\njump_if 1 0 65535\n", 2, "outside 0 to 4095"},
-        ErrorCase{"NoTerminatingCommand", ".script 0\nbgm 3\nreplay_end\n", 1, "does not end with end or a jump"},
+        ErrorCase{"NoTerminatingCommand", ".script 0\nbgm 3\nreplay_end\n", 1,
+                  "does not end with end or a jump"},
         ErrorCase{"BlockNotClosed", ".script 0\nend\n.script 1\nmsg\n  あ\n", 4, "not closed"},
         ErrorCase{"CommandBeforeScript", "bgm 1\n", 1, "before the first .script"},
         ErrorCase{"DuplicateScript", ".script 0\nend\n.script 0\nend\n", 3, "already defined at bad.txt:1"},
@@ -160,7 +166,8 @@ TEST(TalvinScriptProgram, AssemblesTheArchivePairAndDisassemblesItBack) {
   EXPECT_EQ(archive_pair::read_entry(*opened, 1, &error)->size(), 0u) << "an unused number is empty";
   auto stored = *archive_pair::read_entry(*opened, 2, &error);
   ScriptScramble(stored.data(), stored.size());
-  EXPECT_EQ(stored, script_asm::assemble({script_asm::Source{"a", a}}, script_asm::kAdvArchive).scripts.at(2));
+  EXPECT_EQ(stored,
+            script_asm::assemble({script_asm::Source{"a", a}}, script_asm::kAdvArchive).scripts.at(2));
 
   ASSERT_EQ(RunTool("disasm " + dir / "out" + " 05 2 > " + dir / "back.txt"), 0);
   EXPECT_EQ(ReadText(dir / "back.txt"), a);

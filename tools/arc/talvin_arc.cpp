@@ -148,7 +148,8 @@ int pack(const PackOptions& options, const std::vector<std::string>& args) {
   for (const auto& [n, path] : entries) {
     if (path == "-") continue;
     Bytes bytes;
-    if (!archive_pair::read_whole(path, &bytes)) return fail("cannot read " + path + ": " + std::strerror(errno));
+    if (!archive_pair::read_whole(path, &bytes))
+      return fail("cannot read " + path + ": " + std::strerror(errno));
     if (options.scramble) LibFileSystem::Descramble(bytes.data(), bytes.size(), kScriptKey);
     Bytes& entry = contents[n];
     if (options.head4 && !bytes.empty()) {

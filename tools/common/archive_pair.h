@@ -28,8 +28,7 @@ bool write_whole(const std::string& path, const Bytes& bytes);
 // would pass what 32-bit offsets can address.
 bool build(const std::vector<Bytes>& entries, Bytes* index, Bytes* data, std::string* error);
 // Builds and writes the pair, creating DIR when needed.
-bool write(const std::string& dir, const Paths& paths, const std::vector<Bytes>& entries,
-           std::string* error);
+bool write(const std::string& dir, const Paths& paths, const std::vector<Bytes>& entries, std::string* error);
 
 // A pair checked as a whole, so a bad one is named before anything is read through it.
 struct Opened {

@@ -64,7 +64,8 @@ inline Bytes encode(const std::vector<int16_t>& pcm, const Settings& s) {
       float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
       for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < s.channels; ++c)
-          buffer[c][i] = pcm[(done + i) * static_cast<size_t>(s.channels) + static_cast<size_t>(c)] / 32768.0f;
+          buffer[c][i] =
+              pcm[(done + i) * static_cast<size_t>(s.channels) + static_cast<size_t>(c)] / 32768.0f;
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
       done += n;
     }
@@ -92,6 +93,5 @@ inline Bytes encode(const std::vector<int16_t>& pcm, const Settings& s) {
   vorbis_info_clear(&vi);
   return out;
 }
-
 
 }  // namespace ogg_encode

@@ -111,27 +111,31 @@ void Canvas::shape(const Rect& bounds, const std::function<double(double, double
 }
 
 void Canvas::circle(double cx, double cy, double radius, uint32_t c) {
-  shape({cx - radius, cy - radius, cx + radius, cy + radius},
-        [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, c);
+  shape(
+      {cx - radius, cy - radius, cx + radius, cy + radius},
+      [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, c);
 }
 
 void Canvas::ring(double cx, double cy, double radius, double thickness, uint32_t c) {
   const double outer = radius + thickness / 2;
-  shape({cx - outer, cy - outer, cx + outer, cy + outer},
-        [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - thickness / 2; }, c);
+  shape(
+      {cx - outer, cy - outer, cx + outer, cy + outer},
+      [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - thickness / 2; }, c);
 }
 
 void Canvas::round_rect(const Rect& r, double radius, uint32_t c) {
-  shape(r, [=](double x, double y) { return round_rect_distance(r, radius, x, y); }, c);
+  shape(
+      r, [=](double x, double y) { return round_rect_distance(r, radius, x, y); }, c);
 }
 
 void Canvas::round_frame(const Rect& r, double radius, double thickness, uint32_t c) {
-  shape(r,
-        [=](double x, double y) {
-          const double d = round_rect_distance(r, radius, x, y);
-          return std::max(d, -d - thickness);
-        },
-        c);
+  shape(
+      r,
+      [=](double x, double y) {
+        const double d = round_rect_distance(r, radius, x, y);
+        return std::max(d, -d - thickness);
+      },
+      c);
 }
 
 void Canvas::polygon(const std::vector<std::pair<double, double>>& p, uint32_t c) {
@@ -148,33 +152,35 @@ void Canvas::polygon(const std::vector<std::pair<double, double>>& p, uint32_t c
     area += a.first * b.second - b.first * a.second;
   }
   const double orientation = area < 0 ? -1 : 1;
-  shape(bounds,
-        [&](double x, double y) {
-          double d = -1e9;
-          for (size_t i = 0; i < p.size(); ++i) {
-            const auto& a = p[i];
-            const auto& b = p[(i + 1) % p.size()];
-            const double ex = b.first - a.first, ey = b.second - a.second;
-            const double len = std::hypot(ex, ey);
-            if (len == 0) continue;
-            // Positive on the outer side of the edge.
-            d = std::max(d, orientation * ((x - a.first) * ey - (y - a.second) * ex) / len);
-          }
-          return d;
-        },
-        c);
+  shape(
+      bounds,
+      [&](double x, double y) {
+        double d = -1e9;
+        for (size_t i = 0; i < p.size(); ++i) {
+          const auto& a = p[i];
+          const auto& b = p[(i + 1) % p.size()];
+          const double ex = b.first - a.first, ey = b.second - a.second;
+          const double len = std::hypot(ex, ey);
+          if (len == 0) continue;
+          // Positive on the outer side of the edge.
+          d = std::max(d, orientation * ((x - a.first) * ey - (y - a.second) * ex) / len);
+        }
+        return d;
+      },
+      c);
 }
 
 void Canvas::line(double x0, double y0, double x1, double y1, double thickness, uint32_t c) {
   const double half = thickness / 2;
   const double dx = x1 - x0, dy = y1 - y0;
   const double len2 = dx * dx + dy * dy;
-  shape({std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half},
-        [=](double x, double y) {
-          const double t = len2 > 0 ? clamp01(((x - x0) * dx + (y - y0) * dy) / len2) : 0;
-          return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - half;
-        },
-        c);
+  shape(
+      {std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half},
+      [=](double x, double y) {
+        const double t = len2 > 0 ? clamp01(((x - x0) * dx + (y - y0) * dy) / len2) : 0;
+        return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - half;
+      },
+      c);
 }
 
 namespace {
@@ -237,7 +243,8 @@ int Canvas::text_width(host::gfx::GlyphFont* font, std::string_view utf8) {
       utf8,
       [&](uint32_t code) {
         host::gfx::GlyphMetrics m;
-        if (font->outline(code, host::gfx::GlyphFormat::Gray8, &m, nullptr, 0) == host::gfx::kGlyphError) return;
+        if (font->outline(code, host::gfx::GlyphFormat::Gray8, &m, nullptr, 0) == host::gfx::kGlyphError)
+          return;
         pen += m.cell_inc_x;
         widest = std::max(widest, pen);
       },

@@ -58,7 +58,9 @@ bool collect(const Bytes& script, SoundUse* use, std::string* error) {
     }
     const int value = operands && SCRIPT_ARG_COUNT[op] > 0 ? ScriptOperandS16(operands, 0) : -1;
     switch (op) {
-      case 21: if (value >= 0) use->bgm.insert(value); break;  // -1 stops the music
+      case 21:
+        if (value >= 0) use->bgm.insert(value);
+        break;  // -1 stops the music
       case 22:
       case 70: use->se.insert(value); break;
       case 72:
@@ -126,7 +128,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // 01: pictures.
   {
     const Fonts fonts;
-    if (!fonts.medium) result.messages.push_back("warning: no font found; pictures are drawn without their texts");
+    if (!fonts.medium)
+      result.messages.push_back("warning: no font found; pictures are drawn without their texts");
     for (const PictureSpec& p : demo_pictures()) {
       Canvas canvas(p.width, p.height);
       p.draw(canvas, fonts);
@@ -169,7 +172,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   }
   // 11 and the ten table files: the characters, squads, skills and map points.
   if (std::string error; !write_tables(out_dir, &error)) return fail(error);
-  result.archives.push_back({11, GROWTH_TABLE_MAX, GROWTH_TABLE_MAX, "growth tables (and the ten table files)"});
+  result.archives.push_back(
+      {11, GROWTH_TABLE_MAX, GROWTH_TABLE_MAX, "growth tables (and the ten table files)"});
   result.ok = true;
   return result;
 }

@@ -43,7 +43,8 @@ struct Lcg {
   double unit() { return (next() >> 8) / 16777216.0; }
 };
 
-void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, const Rect& r, uint32_t colour) {
+void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, const Rect& r,
+                  uint32_t colour) {
   if (!font) return;
   const int w = Canvas::text_width(font, text);
   const int h = font->metrics().height;
@@ -54,7 +55,8 @@ void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, 
 }
 
 // A panel with the gold rim, as buttons, plates and dialogs use it.
-void panel(Canvas& c, const Rect& r, double radius, uint32_t top = kPanelTop, uint32_t bottom = kPanelBottom) {
+void panel(Canvas& c, const Rect& r, double radius, uint32_t top = kPanelTop,
+           uint32_t bottom = kPanelBottom) {
   const double h = std::max(1.0, r.y1 - r.y0);
   c.shape(
       r, [&](double x, double y) { return round_rect_distance(r, radius, x, y); },
@@ -128,7 +130,8 @@ void night_sky(Canvas& c, const Fonts&) {
 
 void memory_scene(Canvas& c, const Fonts&) {
   c.vertical_gradient({0, 0, 1024, 1024}, rgb(200, 170, 120), rgb(90, 60, 40));
-  for (int k = 0; k < 6; ++k) c.ring(320, 240, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(120 - 18 * k), 255, 240, 200));
+  for (int k = 0; k < 6; ++k)
+    c.ring(320, 240, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(120 - 18 * k), 255, 240, 200));
   c.circle(320, 240, 50, argb(220, 255, 245, 220));
   // Two figures hand in hand against the light.
   for (double x : {250.0, 380.0}) {
@@ -155,8 +158,9 @@ void figure(Canvas& c, const Look& look, int pose) {
   c.fill({cx - 22, 210, cx + 22, 262}, rgb(236, 204, 182));  // neck
   c.circle(cx, 165, 76, kSkin);
   // The fringe: the top of a larger circle, with three locks over the forehead.
-  c.shape({cx - 90, 60, cx + 90, 140},
-          [=](double x, double y) { return std::max(std::hypot(x - cx, y - 160) - 86, y - 122); }, look.hair);
+  c.shape(
+      {cx - 90, 60, cx + 90, 140},
+      [=](double x, double y) { return std::max(std::hypot(x - cx, y - 160) - 86, y - 122); }, look.hair);
   for (int k = -1; k <= 1; ++k)
     c.polygon({{cx + 44 * k - 26, 118}, {cx + 44 * k + 26, 118}, {cx + 44 * k + 6 * k, 146}}, look.hair);
   // Eyes and mouth by pose: 0 calm, 1 smiling.
@@ -166,18 +170,24 @@ void figure(Canvas& c, const Look& look, int pose) {
       c.circle(ex, 177, 8, look.eyes);
       c.circle(ex + 3, 173, 3, kWhite);
     } else {
-      c.shape({ex - 14, 160, ex + 14, 180},
-              [=](double x, double y) { return std::max(std::fabs(std::hypot(x - ex, y - 182) - 10) - 1.8, y - 180); },
-              look.eyes);
+      c.shape(
+          {ex - 14, 160, ex + 14, 180},
+          [=](double x, double y) {
+            return std::max(std::fabs(std::hypot(x - ex, y - 182) - 10) - 1.8, y - 180);
+          },
+          look.eyes);
     }
     c.line(ex - 12, 158, ex + 10, 156, 3, look.hair);  // brows
   }
   if (pose == 0) {
     c.line(cx - 9, 212, cx + 9, 212, 3, rgb(170, 90, 90));
   } else {
-    c.shape({cx - 18, 200, cx + 18, 222},
-            [=](double x, double y) { return std::max(std::fabs(std::hypot(x - cx, y - 200) - 14) - 1.8, 204 - y); },
-            rgb(190, 80, 80));
+    c.shape(
+        {cx - 18, 200, cx + 18, 222},
+        [=](double x, double y) {
+          return std::max(std::fabs(std::hypot(x - cx, y - 200) - 14) - 1.8, 204 - y);
+        },
+        rgb(190, 80, 80));
     c.circle(cx - 46, 198, 10, argb(90, 255, 120, 120));
     c.circle(cx + 46, 198, 10, argb(90, 255, 120, 120));
   }
@@ -250,8 +260,9 @@ void window_frame(Canvas& c, const Fonts& f) {
   // Shade pieces around (106,106)-(128,128): corners 8 x 8, edges 3 or 4 wide.
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
-      for (const auto& [ox, oy, rx, by] : {std::tuple{106, 106, false, false}, std::tuple{106, 120, false, true},
-                                          std::tuple{120, 106, true, false}, std::tuple{120, 120, true, true}}) {
+      for (const auto& [ox, oy, rx, by] :
+           {std::tuple{106, 106, false, false}, std::tuple{106, 120, false, true},
+            std::tuple{120, 106, true, false}, std::tuple{120, 120, true, true}}) {
         const double px = (rx ? 7 - x : x) + 0.5, py = (by ? 7 - y : y) + 0.5;
         const double d = std::hypot(8 - px, 8 - py);
         const double a = std::clamp(8.5 - d, 0.0, 1.0);
@@ -274,14 +285,17 @@ void window_tile(Canvas& c, const Fonts&) {
 }
 
 const char* const kDialogQuestions[DIALOG_TYPE_COUNT] = {
-    "セーブしますか？",          "ロードしますか？",       "上書きしますか？",
-    "削除しますか？",            "タイトルに戻りますか？", "ゲームを終了しますか？",
-    "設定を保存しますか？",      "ここまでの記録を\nセーブしますか？", "はじめからにしますか？",
-    "この内容で\nよろしいですか？\n変更はあとで戻せません。", "出撃しますか？", "購入しますか？",
+    "セーブしますか？",       "ロードしますか？",
+    "上書きしますか？",       "削除しますか？",
+    "タイトルに戻りますか？", "ゲームを終了しますか？",
+    "設定を保存しますか？",   "ここまでの記録を\nセーブしますか？",
+    "はじめからにしますか？", "この内容で\nよろしいですか？\n変更はあとで戻せません。",
+    "出撃しますか？",         "購入しますか？",
     "ターンを終了しますか？",
 };
 // The dialog's question pictures by type, in the dialog's own order.
-constexpr int kDialogPictures[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216, 217, 228, 230, 231, 229, 232};
+constexpr int kDialogPictures[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216,
+                                                    217, 228, 230, 231, 229, 232};
 
 void dialog_question(Canvas& c, const Fonts& f, const char* question) {
   c.text(f.medium.get(), question, 16, 20, kWhite);
@@ -315,18 +329,32 @@ void adv_frame_pieces(Canvas& c, const Fonts&) {
         const double R = 10;
         const double d = px < R && py < R ? R - std::hypot(R - px, R - py) : std::min(px, py);
         uint32_t v = 0;
-        if (d >= 0 && d < 1.5) v = kGold;
-        else if (d >= 1.5 && d < 4) v = kGoldDark;
+        if (d >= 0 && d < 1.5)
+          v = kGold;
+        else if (d >= 1.5 && d < 4)
+          v = kGoldDark;
         c.set(ox + x, oy + y, v);
       }
   }
   for (int x = 38; x < 53; ++x) {
-    c.set(x, 0, kGold); c.set(x, 1, kGoldDark); c.set(x, 2, kGoldDark); c.set(x, 3, kGoldDark);
-    c.set(x, 4, kGoldDark); c.set(x, 5, kGoldDark); c.set(x, 6, kGoldDark); c.set(x, 7, kGold);
+    c.set(x, 0, kGold);
+    c.set(x, 1, kGoldDark);
+    c.set(x, 2, kGoldDark);
+    c.set(x, 3, kGoldDark);
+    c.set(x, 4, kGoldDark);
+    c.set(x, 5, kGoldDark);
+    c.set(x, 6, kGoldDark);
+    c.set(x, 7, kGold);
   }
   for (int y = 8; y < 23; ++y) {
-    c.set(38, y, kGold); c.set(39, y, kGoldDark); c.set(40, y, kGoldDark); c.set(41, y, kGoldDark);
-    c.set(42, y, kGoldDark); c.set(43, y, kGoldDark); c.set(44, y, kGoldDark); c.set(45, y, kGold);
+    c.set(38, y, kGold);
+    c.set(39, y, kGoldDark);
+    c.set(40, y, kGoldDark);
+    c.set(41, y, kGoldDark);
+    c.set(42, y, kGoldDark);
+    c.set(43, y, kGoldDark);
+    c.set(44, y, kGoldDark);
+    c.set(45, y, kGold);
   }
 }
 
@@ -351,9 +379,9 @@ void adv_interface_sheet(Canvas& c, const Fonts& f) {
     int y;
     const char* text;
   };
-  for (const Label l : {Label{0, "ウィンドウ消去"}, Label{20, "セーブ"}, Label{40, "ロード"}, Label{60, "設定"},
-                        Label{80, "ゲーム終了"}, Label{100, "閉じる"}, Label{150, "回想を終える"},
-                        Label{170, "タイトルへ"}, Label{190, "画面モード"}})
+  for (const Label l : {Label{0, "ウィンドウ消去"}, Label{20, "セーブ"}, Label{40, "ロード"},
+                        Label{60, "設定"}, Label{80, "ゲーム終了"}, Label{100, "閉じる"},
+                        Label{150, "回想を終える"}, Label{170, "タイトルへ"}, Label{190, "画面モード"}})
     centred_text(c, f.small.get(), l.text, {0, static_cast<double>(l.y), 90, l.y + 20.0}, kWhite);
   // Message-frame buttons 33 x 15 at y 120 (auto, skip, backlog), highlights at y 136.
   for (int b = 0; b < 3; ++b)
@@ -436,9 +464,7 @@ void param_labels(Canvas& c, const Fonts& f) {
   c.polygon({{46, 24}, {62, 24}, {54, 36}}, rgb(230, 100, 100));  // down (44, 20)
 }
 
-void param_popup(Canvas& c, const Fonts&) {
-  panel(c, {0, 0, 128, 128}, 10);
-}
+void param_popup(Canvas& c, const Fonts&) { panel(c, {0, 0, 128, 128}, 10); }
 
 // --- digits: codes 0-9, '.', ':', '/', '%', '+', '-', '>'
 
@@ -470,7 +496,8 @@ void digit_glyph(Canvas& c, int code, double cell, uint32_t colour) {
 
 std::vector<PictureSpec> build_table() {
   std::vector<PictureSpec> t;
-  auto add = [&t](int number, uint32_t w, uint32_t h, std::string what, std::function<void(Canvas&, const Fonts&)> draw) {
+  auto add = [&t](int number, uint32_t w, uint32_t h, std::string what,
+                  std::function<void(Canvas&, const Fonts&)> draw) {
     t.push_back({number, w, h, std::move(what), std::move(draw)});
   };
 
@@ -484,7 +511,8 @@ std::vector<PictureSpec> build_table() {
   for (int k = 0; k < 2; ++k) {
     const CharacterMap& ch = kCharacters[k];
     for (size_t pose = 0; pose < ch.poses.size(); ++pose)
-      add(ch.poses[pose], 512, 512, "character " + std::to_string(ch.chara_no) + " pose " + std::to_string(pose),
+      add(ch.poses[pose], 512, 512,
+          "character " + std::to_string(ch.chara_no) + " pose " + std::to_string(pose),
           [k, pose](Canvas& c, const Fonts&) { figure(c, kLooks[k], static_cast<int>(pose)); });
     add(ch.name_plate, 256, 64, "name plate of character " + std::to_string(ch.chara_no),
         [k](Canvas& c, const Fonts& f) { name_plate(c, f, kNames[k]); });
@@ -554,7 +582,8 @@ std::vector<PictureSpec> build_table() {
   add(215, 64, 64, "parameter popup labels and arrows", param_labels);
   add(241, 128, 128, "parameter popup panel", param_popup);
 
-  std::sort(t.begin(), t.end(), [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
+  std::sort(t.begin(), t.end(),
+            [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
   return t;
 }
 

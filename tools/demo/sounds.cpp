@@ -47,7 +47,8 @@ void pluck(Mix& m, uint32_t start, uint32_t len, int midi, double amp, double pa
     double env = std::exp(-3.0 * t);
     if (i < attack) env *= static_cast<double>(i) / attack;
     env *= std::min(1.0, 8.0 * (len - i) / len);  // a short release that ends at zero
-    const double v = std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t) + 0.12 * std::sin(6 * kPi * f * t);
+    const double v =
+        std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t) + 0.12 * std::sin(6 * kPi * f * t);
     m.add(start + i, amp * env * v, pan);
   }
 }
@@ -82,21 +83,15 @@ struct Tune {
 Tune tune_for(int bgm) {
   switch (bgm) {
     case 0:  // the village: a bright major tune
-      return {{{60, 64, 67, 72}, {48, 55}},
-              {{72, 71, 69, 67, 65, 67, 69, 64}, {53, 48, 50, 55}},
-              2.4};
+      return {{{60, 64, 67, 72}, {48, 55}}, {{72, 71, 69, 67, 65, 67, 69, 64}, {53, 48, 50, 55}}, 2.4};
     case 18:  // the night: slow minor steps
-      return {{{57, 0, 60, 64, 0, 62}, {45, 52, 45}},
-              {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}},
-              3.2};
-    default:
-      return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};
+      return {
+          {{57, 0, 60, 64, 0, 62}, {45, 52, 45}}, {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}}, 3.2};
+    default: return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};
   }
 }
 
-uint32_t loop_start_of(int bgm) {
-  return bgm >= 0 && bgm < BGM_LOOP_TABLE_MAX ? BGM_LOOP_TABLE[bgm] : 0;
-}
+uint32_t loop_start_of(int bgm) { return bgm >= 0 && bgm < BGM_LOOP_TABLE_MAX ? BGM_LOOP_TABLE[bgm] : 0; }
 
 std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
   const Tune tune = tune_for(bgm);
@@ -133,11 +128,11 @@ SoundEffect make_sound_effect(int se) {
   };
   Shape s{0.5, 880.0 * std::pow(2.0, (se % 12) / 12.0), 0, 6.0, false};
   switch (se) {
-    case 236: s = {0.18, 660, 1320, 14, false}; break;  // opening: a rising blip
-    case 237: s = {0.25, 160, 140, 8, true}; break;     // refused: a low buzz
-    case 238: s = {0.30, 988, 1319, 10, false}; break;  // decision: two-tone chime
-    case 254: s = {0.18, 1100, 550, 14, false}; break;  // cancel: a falling blip
-    case 255: s = {0.06, 2000, 2000, 40, false}; break; // pointer moved: a tick
+    case 236: s = {0.18, 660, 1320, 14, false}; break;   // opening: a rising blip
+    case 237: s = {0.25, 160, 140, 8, true}; break;      // refused: a low buzz
+    case 238: s = {0.30, 988, 1319, 10, false}; break;   // decision: two-tone chime
+    case 254: s = {0.18, 1100, 550, 14, false}; break;   // cancel: a falling blip
+    case 255: s = {0.06, 2000, 2000, 40, false}; break;  // pointer moved: a tick
     default: break;
   }
   const uint32_t frames = static_cast<uint32_t>(s.seconds * kSoundRate);
@@ -177,8 +172,8 @@ Bytes make_voice(int seed, int syllables) {
     double v = 0;
     for (int h = 1; h <= 24; ++h) {
       const double fh = f0 * h;
-      const double w = std::exp(-std::pow((fh - fm[0]) / 160, 2)) + 0.6 * std::exp(-std::pow((fh - fm[1]) / 220, 2)) +
-                       0.15 / h;
+      const double w = std::exp(-std::pow((fh - fm[0]) / 160, 2)) +
+                       0.6 * std::exp(-std::pow((fh - fm[1]) / 220, 2)) + 0.15 / h;
       v += w * std::sin(h * phase);
     }
     const double env = std::sin(kPi * u) * std::sin(kPi * u);

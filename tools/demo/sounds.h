@@ -18,9 +18,9 @@ constexpr uint32_t kSoundRate = 44100;
 // A piece of music: the intro up to the loop start, then a body that runs back into
 // the loop start without a seam.
 struct MusicPiece {
-  int bgm;               // music number; archive 02 entry
-  uint32_t loop_start;   // from the game's loop table
-  uint32_t frames;       // whole length in sample frames
+  int bgm;              // music number; archive 02 entry
+  uint32_t loop_start;  // from the game's loop table
+  uint32_t frames;      // whole length in sample frames
   Bytes ogg;
 };
 MusicPiece make_music(int bgm);

@@ -161,8 +161,12 @@ void Assembler::Source(const script_asm::Source& source) {
     if (block_ != Block::None) {
       if (line.empty() || line[0] == ';') continue;
       if (line == "end") {
-        if (block_items_ == 0) Error(line_no, block_ == Block::Message ? "a message needs a line" : "a choice list needs a choice");
-        if (current_) PutCode(current_->bytes, block_ == Block::Message ? SCRIPT_CODE_MESSAGE_END : SCRIPT_CODE_CHOICES_END);
+        if (block_items_ == 0)
+          Error(line_no,
+                block_ == Block::Message ? "a message needs a line" : "a choice list needs a choice");
+        if (current_)
+          PutCode(current_->bytes,
+                  block_ == Block::Message ? SCRIPT_CODE_MESSAGE_END : SCRIPT_CODE_CHOICES_END);
         if (current_) current_->last_op = block_ == Block::Message ? SCRIPT_OP_MESSAGE : SCRIPT_OP_CHOICE;
         block_ = Block::None;
         continue;
@@ -183,7 +187,8 @@ void Assembler::Source(const script_asm::Source& source) {
       continue;
     }
     if (words[0] == "msg" || words[0] == "choice") {
-      if (words.size() != 1) Error(line_no, std::string(words[0]) + " takes no operands: its text follows in a block");
+      if (words.size() != 1)
+        Error(line_no, std::string(words[0]) + " takes no operands: its text follows in a block");
       block_ = words[0] == "msg" ? Block::Message : Block::Choice;
       block_line_ = line_no;
       block_items_ = 0;
@@ -193,7 +198,8 @@ void Assembler::Source(const script_asm::Source& source) {
     Command(line_no, words);
   }
   if (block_ != Block::None) {
-    Error(block_line_, block_ == Block::Message ? "message block not closed by end" : "choice block not closed by end");
+    Error(block_line_,
+          block_ == Block::Message ? "message block not closed by end" : "choice block not closed by end");
     block_ = Block::None;
   }
   EndScript();
@@ -223,12 +229,13 @@ void Assembler::EndScript() {
   const std::string name = "script " + std::to_string(s.number);
   if (!IsTerminating(s.last_op))
     result_.diagnostics.push_back(
-        {s.file, s.line, false, name + " does not end with end or a jump (the interpreter would run past it)"});
+        {s.file, s.line, false,
+         name + " does not end with end or a jump (the interpreter would run past it)"});
   const uint32_t limit = archive_ == kSimArchive ? SIM_SCRIPT_MAX_SIZE : SCRIPT_BUFFER_SIZE;
   if (s.bytes.size() > limit)
-    result_.diagnostics.push_back({s.file, s.line, false,
-                                   name + " has " + std::to_string(s.bytes.size()) + " bytes, more than " +
-                                       std::to_string(limit)});
+    result_.diagnostics.push_back(
+        {s.file, s.line, false,
+         name + " has " + std::to_string(s.bytes.size()) + " bytes, more than " + std::to_string(limit)});
   if (!IsTerminating(s.last_op) || s.bytes.size() > limit) failed_ = true;
   result_.scripts[s.number] = std::move(s.bytes);
 }
@@ -240,14 +247,16 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
     const auto n = words.size() > 1 ? ParseNumber(words[1]) : std::nullopt;
     if (!n) return Error(line, "op needs an opcode number");
     if (*n < 0 || *n >= opcode_count())
-      return Error(line, "opcode " + std::to_string(*n) + " is outside 0 to " + std::to_string(opcode_count() - 1));
+      return Error(line,
+                   "opcode " + std::to_string(*n) + " is outside 0 to " + std::to_string(opcode_count() - 1));
     op = static_cast<int>(*n);
     first_operand = 2;
   } else {
     op = opcode_of(words[0]);
     if (!op) return Error(line, "unknown command " + std::string(words[0]));
     if (*op >= opcode_count())
-      return Error(line, std::string(words[0]) + " (opcode " + std::to_string(*op) + ") is not a map-script command");
+      return Error(
+          line, std::string(words[0]) + " (opcode " + std::to_string(*op) + ") is not a map-script command");
   }
   if (*op == SCRIPT_OP_MESSAGE || *op == SCRIPT_OP_CHOICE)
     return Error(line, "messages and choices are written as msg and choice blocks");
@@ -310,11 +319,13 @@ void Assembler::Text(int line, std::string_view text) {
   const int chars = static_cast<int>(cp932->size() / 2);
   if (block_ == Block::Message) {
     if (block_items_ > SCRIPT_MESSAGE_LINES) return Error(line, "a message has at most 3 lines");
-    if (chars > SCRIPT_TEXT_CHARS) return Error(line, "a line has at most 50 characters, this one " + std::to_string(chars));
+    if (chars > SCRIPT_TEXT_CHARS)
+      return Error(line, "a line has at most 50 characters, this one " + std::to_string(chars));
     if (chars > kShownLineChars) Warn(line, "the window shows only the first 28 characters of this line");
   } else {
     if (block_items_ > SCRIPT_CHOICES) return Error(line, "a choice list has at most 4 choices");
-    if (chars > SCRIPT_TEXT_CHARS) return Error(line, "a choice has at most 50 characters, this one " + std::to_string(chars));
+    if (chars > SCRIPT_TEXT_CHARS)
+      return Error(line, "a choice has at most 50 characters, this one " + std::to_string(chars));
     if (chars > kShownChoiceChars) Warn(line, "the menu shows only the first 36 characters of this choice");
   }
   current_->bytes.insert(current_->bytes.end(), cp932->begin(), cp932->end());
@@ -324,9 +335,10 @@ void Assembler::Text(int line, std::string_view text) {
 Result Assembler::Finish() {
   for (const JumpRef& j : jumps_) {
     if (defined_.count(j.target)) continue;
-    result_.diagnostics.push_back({j.file, j.line, false,
-                                   "jump target " + std::to_string(j.target) +
-                                       (j.target >= SCRIPT_READ_MARKS ? " is outside 0 to 4095" : " is no script of this set")});
+    result_.diagnostics.push_back(
+        {j.file, j.line, false,
+         "jump target " + std::to_string(j.target) +
+             (j.target >= SCRIPT_READ_MARKS ? " is outside 0 to 4095" : " is no script of this set")});
     failed_ = true;
   }
   result_.ok = !failed_;
@@ -381,7 +393,8 @@ std::optional<std::string> disassemble(const Bytes& script, int number, int arch
       for (int i = 0; i < m.count; ++i) {
         const uint16_t code = m.lines[i].code;
         if (code != SCRIPT_CODE_LINE && code != SCRIPT_CODE_PAUSE)
-          return fail(at, "line-end code " + std::to_string(code) + " (only 2 and 3 keep the resume scan in step)");
+          return fail(
+              at, "line-end code " + std::to_string(code) + " (only 2 and 3 keep the resume scan in step)");
         out += "  " + text_of(m.lines[i]) + (code == SCRIPT_CODE_PAUSE ? " /p\n" : "\n");
       }
       out += "end\n";
@@ -392,7 +405,8 @@ std::optional<std::string> disassemble(const Bytes& script, int number, int arch
       out += "choice\n";
       for (int i = 0; i < list.count; ++i) {
         if (list.choices[i].code != SCRIPT_CODE_LINE)
-          return fail(at, "choice code " + std::to_string(list.choices[i].code) + " (talvin-script writes 2)");
+          return fail(at,
+                      "choice code " + std::to_string(list.choices[i].code) + " (talvin-script writes 2)");
         out += "  " + text_of(list.choices[i]) + "\n";
       }
       out += "end\n";

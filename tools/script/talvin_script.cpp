@@ -75,7 +75,8 @@ int assemble(int argc, char** argv) {
   std::vector<script_asm::Source> sources;
   for (const std::string& path : inputs) {
     archive_pair::Bytes bytes;
-    if (!archive_pair::read_whole(path, &bytes)) return fail("cannot read " + path + ": " + std::strerror(errno));
+    if (!archive_pair::read_whole(path, &bytes))
+      return fail("cannot read " + path + ": " + std::strerror(errno));
     sources.push_back({path, std::string(bytes.begin(), bytes.end())});
   }
   const script_asm::Result result = script_asm::assemble(sources, archive);
@@ -105,7 +106,8 @@ int disassemble(int argc, char** argv) {
   uint32_t index = 0;
   const std::string index_text = argv[4];
   const auto [end, ec] = std::from_chars(index_text.data(), index_text.data() + index_text.size(), index);
-  if (ec != std::errc() || end != index_text.data() + index_text.size()) return usage("INDEX must be a number");
+  if (ec != std::errc() || end != index_text.data() + index_text.size())
+    return usage("INDEX must be a number");
   auto bytes = archive_pair::read_entry(*opened, index, &error);
   if (!bytes) return fail(error);
   if (bytes->empty()) return fail("entry " + index_text + " is empty");

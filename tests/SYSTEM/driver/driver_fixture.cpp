@@ -16,15 +16,14 @@ constexpr char kBattle[] = "Battle_SceneEntry", kStatus[] = "Status_SceneEntry",
                kLogo[] = "Logo_SceneEntry", kEnding[] = "Ending_SceneEntry",
                kGallery[] = "Gallery_SceneEntry", kOpening[] = "Opening_SceneEntry",
                kConfig[] = "Config_SceneEntry", kTitleLoad[] = "TitleLoad_SceneEntry",
-               kNewGame[] = "NewGame_SceneEntry",
-               kIntro[] = "Intro_SceneEntry", kStopAnimations[] = "Anime_StopAll";
+               kNewGame[] = "NewGame_SceneEntry", kIntro[] = "Intro_SceneEntry",
+               kStopAnimations[] = "Anime_StopAll";
 
 constexpr SceneEntry kRecorders[SCENE_MAX] = {
-    Record<kBattle>,     Record<kStatus>,    Record<kSkill>,      Record<kAdv>,
-    Record<kSquadEdit>,  Record<kMap>,       Record<kTitle>,      Record<kBattleHud>,
-    Record<kMusicRoom>,  Record<kCgGallery>, Record<kPopupQueue>, Record<kSaveLoad>,
-    Record<kLogo>,       Record<kEnding>,    Record<kGallery>,    Record<kOpening>,
-    Record<kConfig>,     Record<kTitleLoad>, Record<kNewGame>,    nullptr,
+    Record<kBattle>,     Record<kStatus>,   Record<kSkill>,     Record<kAdv>,       Record<kSquadEdit>,
+    Record<kMap>,        Record<kTitle>,    Record<kBattleHud>, Record<kMusicRoom>, Record<kCgGallery>,
+    Record<kPopupQueue>, Record<kSaveLoad>, Record<kLogo>,      Record<kEnding>,    Record<kGallery>,
+    Record<kOpening>,    Record<kConfig>,   Record<kTitleLoad>, Record<kNewGame>,   nullptr,
     Record<kIntro>,
 };
 

@@ -84,7 +84,7 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   const int16_t old_object = Object_Alloc2D();
   ASSERT_GE(old_object, 0);
   Camera_SetEye(1, 2, 3);
-  Sound_CacheSe(5);  // cached in slot 0; the requested release frees it
+  Sound_CacheSe(5);          // cached in slot 0; the requested release frees it
   g_MessageWindow.task = 7;  // a window of the old scene
   Interim_Trace().clear();
   const int renders = Renders();
@@ -139,9 +139,7 @@ class ExitTest : public DriverTest {
     PacedPass();
     g_old_scene_task_runs = 0;
   }
-  void PointAt(int32_t x, int32_t y) {
-    window_.set_cursor(x, y);
-  }
+  void PointAt(int32_t x, int32_t y) { window_.set_cursor(x, y); }
   // Times effect `se` was played once: plays of the slot the cache gave it.
   int SePlays(int16_t se) const {
     for (uint16_t i = 0; i < g_SoundControl.se_count; ++i)

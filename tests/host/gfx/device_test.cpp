@@ -28,8 +28,7 @@ struct DeviceFixture : testing::Test {
     SurfaceDesc d;
     t->level_desc(0, &d);
     for (uint32_t y = 0; y < d.height; ++y)
-      std::memset(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, byte,
-                  d.width * bytes_per_pixel(d.format));
+      std::memset(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, byte, d.width * bytes_per_pixel(d.format));
     t->unlock(0);
   }
   MemoryPresenter presenter;
@@ -38,26 +37,37 @@ struct DeviceFixture : testing::Test {
 };
 
 TEST_F(DeviceFixture, StartsWithTheDocumentedDefaults) {
-  struct { RenderState s; uint32_t v; } rs[] = {
-      {RenderState::ZEnable, 0}, {RenderState::ZWriteEnable, 1},
-      {RenderState::ZFunc, kCmpLessEqual}, {RenderState::AlphaTestEnable, 0},
-      {RenderState::AlphaRef, 0}, {RenderState::AlphaFunc, kCmpAlways},
-      {RenderState::AlphaBlendEnable, 0}, {RenderState::SrcBlend, kBlendOne},
-      {RenderState::DestBlend, kBlendZero}, {RenderState::CullMode, kCullCcw},
-      {RenderState::Lighting, 1}, {RenderState::LastPixel, 1}};
+  struct {
+    RenderState s;
+    uint32_t v;
+  } rs[] = {{RenderState::ZEnable, 0},
+            {RenderState::ZWriteEnable, 1},
+            {RenderState::ZFunc, kCmpLessEqual},
+            {RenderState::AlphaTestEnable, 0},
+            {RenderState::AlphaRef, 0},
+            {RenderState::AlphaFunc, kCmpAlways},
+            {RenderState::AlphaBlendEnable, 0},
+            {RenderState::SrcBlend, kBlendOne},
+            {RenderState::DestBlend, kBlendZero},
+            {RenderState::CullMode, kCullCcw},
+            {RenderState::Lighting, 1},
+            {RenderState::LastPixel, 1}};
   for (auto& c : rs) {
     uint32_t v = 99;
     ASSERT_EQ(dev->get_render_state(c.s, &v), Result::Ok);
     EXPECT_EQ(v, c.v) << static_cast<int>(c.s);
   }
-  struct { uint32_t stage; StageState s; uint32_t v; } ts[] = {
-      {0, StageState::ColorOp, kOpModulate}, {0, StageState::ColorArg1, kArgTexture},
-      {0, StageState::ColorArg2, kArgCurrent}, {0, StageState::AlphaOp, kOpSelectArg1},
-      {0, StageState::AlphaArg1, kArgTexture}, {0, StageState::AlphaArg2, kArgCurrent},
-      {0, StageState::MagFilter, kFilterPoint}, {0, StageState::MinFilter, kFilterPoint},
-      {0, StageState::MipFilter, kFilterNone}, {0, StageState::AddressU, kAddressWrap},
-      {0, StageState::AddressV, kAddressWrap}, {1, StageState::ColorOp, kOpDisable},
-      {1, StageState::AlphaOp, kOpDisable}};
+  struct {
+    uint32_t stage;
+    StageState s;
+    uint32_t v;
+  } ts[] = {{0, StageState::ColorOp, kOpModulate},    {0, StageState::ColorArg1, kArgTexture},
+            {0, StageState::ColorArg2, kArgCurrent},  {0, StageState::AlphaOp, kOpSelectArg1},
+            {0, StageState::AlphaArg1, kArgTexture},  {0, StageState::AlphaArg2, kArgCurrent},
+            {0, StageState::MagFilter, kFilterPoint}, {0, StageState::MinFilter, kFilterPoint},
+            {0, StageState::MipFilter, kFilterNone},  {0, StageState::AddressU, kAddressWrap},
+            {0, StageState::AddressV, kAddressWrap},  {1, StageState::ColorOp, kOpDisable},
+            {1, StageState::AlphaOp, kOpDisable}};
   for (auto& c : ts) {
     uint32_t v = 99;
     ASSERT_EQ(dev->get_texture_stage_state(c.stage, c.s, &v), Result::Ok);
@@ -103,8 +113,7 @@ TEST_F(DeviceFixture, LockRules) {
 
   // A full chain: levels 0 means down to 1 x 1.
   Ref<Texture> chain;
-  ASSERT_EQ(dev->create_texture(16, 4, 0, 0, Format::R5G6B5, Pool::SystemMem, chain.out()),
-            Result::Ok);
+  ASSERT_EQ(dev->create_texture(16, 4, 0, 0, Format::R5G6B5, Pool::SystemMem, chain.out()), Result::Ok);
   EXPECT_EQ(chain->level_count(), 5u);
   SurfaceDesc d;
   chain->level_desc(4, &d);
@@ -113,8 +122,8 @@ TEST_F(DeviceFixture, LockRules) {
 
   // Vertex buffers are readable although created write-only.
   Ref<VertexBuffer> vb;
-  ASSERT_EQ(dev->create_vertex_buffer(56, kUsageWriteOnly | kUsageSoftwareProcessing,
-                                      kFvfScreenColorTex, Pool::SystemMem, vb.out()),
+  ASSERT_EQ(dev->create_vertex_buffer(56, kUsageWriteOnly | kUsageSoftwareProcessing, kFvfScreenColorTex,
+                                      Pool::SystemMem, vb.out()),
             Result::Ok);
   void* p = nullptr;
   ASSERT_EQ(vb->lock(0, 0, &p), Result::Ok);
@@ -129,17 +138,14 @@ TEST_F(DeviceFixture, LockRules) {
 
 TEST_F(DeviceFixture, CreationRefusals) {
   Ref<Texture> t;
-  EXPECT_EQ(dev->create_texture(0, 4, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()),
-            Result::InvalidCall);
+  EXPECT_EQ(dev->create_texture(0, 4, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()), Result::InvalidCall);
   EXPECT_EQ(dev->create_texture(4097, 4, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()),
             Result::InvalidCall);
-  EXPECT_EQ(dev->create_texture(4, 4, 1, 0, Format::Index16, Pool::SystemMem, t.out()),
-            Result::InvalidCall);
+  EXPECT_EQ(dev->create_texture(4, 4, 1, 0, Format::Index16, Pool::SystemMem, t.out()), Result::InvalidCall);
   Ref<IndexBuffer> ib;
   EXPECT_EQ(dev->create_index_buffer(12, 0, Format::A8R8G8B8, Pool::SystemMem, ib.out()),
             Result::InvalidCall);
-  EXPECT_EQ(dev->create_index_buffer(12, 0, Format::Index16, Pool::SystemMem, ib.out()),
-            Result::Ok);
+  EXPECT_EQ(dev->create_index_buffer(12, 0, Format::Index16, Pool::SystemMem, ib.out()), Result::Ok);
 }
 
 TEST_F(DeviceFixture, CopyRectsCopiesAndRefusesMismatches) {
@@ -193,7 +199,7 @@ TEST_F(DeviceFixture, ResetIsRefusedWhileDefaultResourcesLive) {
   }
   uint32_t v = 0;
   dev->get_render_state(RenderState::Lighting, &v);
-  EXPECT_EQ(v, 1u);  // states are back at their defaults
+  EXPECT_EQ(v, 1u);                      // states are back at their defaults
   EXPECT_EQ(dev->reset(p), Result::Ok);  // and the device can be reset again
   Viewport vp;
   dev->get_viewport(&vp);
@@ -256,15 +262,11 @@ TEST_F(DeviceFixture, UtilityCreationSubstitutesWithoutThirtyTwoBitTextures) {
   Ref<Device> d;
   ASSERT_EQ(g->create_device(p, nullptr, d.out()), Result::Ok);
   Ref<Texture> t;
-  EXPECT_EQ(d->create_texture(16, 16, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()),
-            Result::InvalidCall);
-  ASSERT_EQ(create_texture_util(d.get(), 16, 16, 1, 0, Format::A8R8G8B8, Pool::SystemMem,
-                                t.out()),
+  EXPECT_EQ(d->create_texture(16, 16, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()), Result::InvalidCall);
+  ASSERT_EQ(create_texture_util(d.get(), 16, 16, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()),
             Result::Ok);
   EXPECT_EQ(t->format(), Format::A4R4G4B4);
-  ASSERT_EQ(create_texture_util(d.get(), 16, 16, 1, 0, Format::R5G6B5, Pool::SystemMem,
-                                t.out()),
-            Result::Ok);
+  ASSERT_EQ(create_texture_util(d.get(), 16, 16, 1, 0, Format::R5G6B5, Pool::SystemMem, t.out()), Result::Ok);
   EXPECT_EQ(t->format(), Format::R5G6B5);
 }
 

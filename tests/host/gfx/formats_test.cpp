@@ -9,32 +9,27 @@ namespace {
 
 struct FormatCase {
   Format format;
-  uint32_t raw;        // stored pixel
-  uint32_t expanded;   // what sampling reads
+  uint32_t raw;       // stored pixel
+  uint32_t expanded;  // what sampling reads
 };
 
 // Extremes and mid values per channel: replication must give 0 and 255 at the ends and
 // keep the top bits on the way back.
 const FormatCase kCases[] = {
-    {Format::A8R8G8B8, 0x80123456u, 0x80123456u},
-    {Format::X8R8G8B8, 0x00123456u, 0xFF123456u},
-    {Format::R5G6B5, 0xFFFFu, 0xFFFFFFFFu},
-    {Format::R5G6B5, 0x0000u, 0xFF000000u},
+    {Format::A8R8G8B8, 0x80123456u, 0x80123456u}, {Format::X8R8G8B8, 0x00123456u, 0xFF123456u},
+    {Format::R5G6B5, 0xFFFFu, 0xFFFFFFFFu},       {Format::R5G6B5, 0x0000u, 0xFF000000u},
     {Format::R5G6B5, 0x8410u, 0xFF848284u},  // 10000 100000 10000
     {Format::R5G6B5, 0x0001u, 0xFF000008u},  // 00001 -> 00001000 | 000 = 8
-    {Format::A1R5G5B5, 0x8000u, 0xFF000000u},
-    {Format::A1R5G5B5, 0x7FFFu, 0x00FFFFFFu},
-    {Format::A1R5G5B5, 0x4210u, 0x00848484u},
-    {Format::X1R5G5B5, 0x7C00u, 0xFFFF0000u},
-    {Format::A4R4G4B4, 0xF08Fu, 0xFF0088FFu},
-    {Format::A4R4G4B4, 0x1234u, 0x11223344u},
+    {Format::A1R5G5B5, 0x8000u, 0xFF000000u},     {Format::A1R5G5B5, 0x7FFFu, 0x00FFFFFFu},
+    {Format::A1R5G5B5, 0x4210u, 0x00848484u},     {Format::X1R5G5B5, 0x7C00u, 0xFFFF0000u},
+    {Format::A4R4G4B4, 0xF08Fu, 0xFF0088FFu},     {Format::A4R4G4B4, 0x1234u, 0x11223344u},
     {Format::X4R4G4B4, 0x0F00u, 0xFFFF0000u},
 };
 
 TEST(Formats, ExpandAndReduceTable) {
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(c.format) << " raw 0x"
-                                    << std::hex << c.raw);
+    SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(c.format) << " raw 0x" << std::hex
+                                    << c.raw);
     EXPECT_EQ(expand_pixel(c.format, c.raw), c.expanded);
     // Reducing what was expanded gives the stored value back (X bits read as ones).
     uint32_t back = reduce_pixel(c.format, c.expanded);

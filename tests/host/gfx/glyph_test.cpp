@@ -10,7 +10,7 @@ namespace {
 using namespace host::gfx;
 
 constexpr uint32_t kFullWidthSpace = 0x8140;
-constexpr uint32_t kKanji = 0x8ABF;     // 漢
+constexpr uint32_t kKanji = 0x8ABF;      // 漢
 constexpr uint32_t kHiraganaA = 0x82A0;  // あ
 
 size_t gray_pitch(uint32_t w) { return (w + 3) & ~3u; }
@@ -124,7 +124,8 @@ TEST_F(GlyphFontTest, WideGlyphUsesMoreThanOneWordPerBitRow) {
   const uint32_t size = big->outline(kKanji, GlyphFormat::Mono, &m, nullptr, 0);
   ASSERT_GT(m.black_box_x, 32u);
   EXPECT_EQ(size, 8 * m.black_box_y);
-  EXPECT_EQ(big->outline(kKanji, GlyphFormat::Gray8, &m, nullptr, 0), gray_pitch(m.black_box_x) * m.black_box_y);
+  EXPECT_EQ(big->outline(kKanji, GlyphFormat::Gray8, &m, nullptr, 0),
+            gray_pitch(m.black_box_x) * m.black_box_y);
 }
 
 TEST_F(GlyphFontTest, HalfWidthAdvanceIsHalfTheFullWidth) {
@@ -169,7 +170,8 @@ TEST(GlyphFontFile, EnvironmentOverridesTheLookup) {
 TEST(GlyphGray, CoverageMapsToSixtyFourLevels) {
   const struct {
     uint8_t in, out;
-  } table[] = {{0, 0}, {1, 0}, {2, 1}, {4, 1}, {6, 2}, {127, 32}, {128, 32}, {251, 63}, {252, 63}, {253, 63}, {254, 64}, {255, 64}};
+  } table[] = {{0, 0},    {1, 0},    {2, 1},    {4, 1},    {6, 2},    {127, 32},
+               {128, 32}, {251, 63}, {252, 63}, {253, 63}, {254, 64}, {255, 64}};
   for (auto c : table) EXPECT_EQ(gray8_from_coverage(c.in), c.out) << int{c.in};
 }
 

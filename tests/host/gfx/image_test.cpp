@@ -40,7 +40,8 @@ Picture decode(const Bytes& b) {
 }
 
 // Decodes a written picture and compares it whole (pixels top row first).
-void expect_picture(const Bytes& file, uint32_t w, uint32_t h, uint32_t format, const std::vector<uint32_t>& argb) {
+void expect_picture(const Bytes& file, uint32_t w, uint32_t h, uint32_t format,
+                    const std::vector<uint32_t>& argb) {
   const Picture p = decode(file);
   EXPECT_EQ(p.width, w);
   EXPECT_EQ(p.height, h);
@@ -111,16 +112,26 @@ struct PngCase {
 
 std::vector<PngCase> png_cases() {
   std::vector<PngCase> c;
-  c.push_back({"gray8", {2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 0x80, 0xFF, 0x10}}, kX8R8G8B8,
+  c.push_back({"gray8",
+               {2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 0x80, 0xFF, 0x10}},
+               kX8R8G8B8,
                {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF101010}});
   // 2-bit gray widens by replication: 1 -> 0x55, 2 -> 0xAA.
-  c.push_back({"gray2", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}}, kX8R8G8B8,
+  c.push_back({"gray2",
+               {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}},
+               kX8R8G8B8,
                {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}});
-  c.push_back({"gray_alpha", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x00, 0xC0, 0x80}}, kA8R8G8B8,
+  c.push_back({"gray_alpha",
+               {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x00, 0xC0, 0x80}},
+               kA8R8G8B8,
                {0x00404040, 0x80C0C0C0}});
-  c.push_back({"rgb16", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF}}, kX8R8G8B8,
+  c.push_back({"rgb16",
+               {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF}},
+               kX8R8G8B8,
                {0xFF12ABFF}});
-  c.push_back({"rgba", {2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 253}}, kA8R8G8B8,
+  c.push_back({"rgba",
+               {2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 253}},
+               kA8R8G8B8,
                {0x04010203, 0xFDFAFBFC}});
   {
     PngSpec s{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {2, 0, 1}};
@@ -146,7 +157,8 @@ std::vector<PngCase> png_cases() {
     std::vector<uint32_t> want;
     for (uint32_t y = 0; y < 9; ++y)
       for (uint32_t x = 0; x < 9; ++x) {
-        const uint8_t r = static_cast<uint8_t>(x * 20), g = static_cast<uint8_t>(y * 20), b = static_cast<uint8_t>(x + y);
+        const uint8_t r = static_cast<uint8_t>(x * 20), g = static_cast<uint8_t>(y * 20),
+                      b = static_cast<uint8_t>(x + y);
         s.pixels.insert(s.pixels.end(), {r, g, b});
         want.push_back(0xFF000000u | r << 16 | g << 8 | b);
       }
@@ -237,7 +249,8 @@ TEST(DecodeJpeg, ColourAndGray) {
   Bytes rgb;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
-      rgb.insert(rgb.end(), x < 8 ? std::initializer_list<uint8_t>{200, 40, 30} : std::initializer_list<uint8_t>{20, 60, 220});
+      rgb.insert(rgb.end(), x < 8 ? std::initializer_list<uint8_t>{200, 40, 30}
+                                  : std::initializer_list<uint8_t>{20, 60, 220});
   const Picture p = decode(write_jpeg(16, 16, 3, rgb));
   EXPECT_EQ(p.width, 16u);
   EXPECT_EQ(p.height, 16u);
@@ -313,40 +326,78 @@ std::vector<BmpCase> bmp_cases() {
   std::vector<BmpCase> c;
   // 3 x 2, 24-bit, bottom-up: rows of 9 bytes padded to 12.
   c.push_back({"rgb24_bottom_up",
-               {3, 2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}},
-               3, 2, kX8R8G8B8,
+               {3, 2, 24, 0, {}, {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0,
+                                      10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}},
+               3,
+               2,
+               kX8R8G8B8,
                {0xFF0C0B0A, 0xFF0F0E0D, 0xFF121110, 0xFF030201, 0xFF060504, 0xFF090807}});
-  c.push_back({"rgb24_top_down", {1, -2, 24, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, 1, 2, kX8R8G8B8,
+  c.push_back({"rgb24_top_down",
+               {1, -2, 24, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}},
+               1,
+               2,
+               kX8R8G8B8,
                {0xFF030201, 0xFF060504}});
   // Plain 32-bit keeps no alpha: the fourth byte is unused.
-  c.push_back({"rgb32_no_alpha", {2, 1, 32, 0, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8}}, 2, 1, kX8R8G8B8,
+  c.push_back({"rgb32_no_alpha",
+               {2, 1, 32, 0, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8}},
+               2,
+               1,
+               kX8R8G8B8,
                {0xFF030201, 0xFF070605}});
   c.push_back({"argb32_bitfields",
                {2, 1, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, {1, 2, 3, 4, 5, 6, 7, 0}},
-               2, 1, kA8R8G8B8, {0x04030201, 0x00070605}});
-  c.push_back({"rgb32_bitfields", {1, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000}, {}, {1, 2, 3, 4}}, 1, 1, kX8R8G8B8,
+               2,
+               1,
+               kA8R8G8B8,
+               {0x04030201, 0x00070605}});
+  c.push_back({"rgb32_bitfields",
+               {1, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000}, {}, {1, 2, 3, 4}},
+               1,
+               1,
+               kX8R8G8B8,
                {0xFF010203}});
   // 16-bit default is 5-5-5; 0x7FFF is white, 0x001F full blue.
-  c.push_back({"rgb555", {2, 1, 16, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00}}, 2, 1, kX8R8G8B8,
-               {0xFFFFFFFF, 0xFF0000FF}});
+  c.push_back(
+      {"rgb555", {2, 1, 16, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00}}, 2, 1, kX8R8G8B8, {0xFFFFFFFF, 0xFF0000FF}});
   // 5-6-5 through bit fields: 0x07E0 is full green, 0x8410 is mid gray (widened).
-  c.push_back({"rgb565", {2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, {0xE0, 0x07, 0x10, 0x84}}, 2, 1, kX8R8G8B8,
+  c.push_back({"rgb565",
+               {2, 1, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, {0xE0, 0x07, 0x10, 0x84}},
+               2,
+               1,
+               kX8R8G8B8,
                {0xFF00FF00, 0xFF848284}});
-  c.push_back({"pal8", {3, 1, 8, 0, {}, {0x112233, 0x445566, 0x778899}, {2, 0, 1, 0}}, 3, 1, kX8R8G8B8,
+  c.push_back({"pal8",
+               {3, 1, 8, 0, {}, {0x112233, 0x445566, 0x778899}, {2, 0, 1, 0}},
+               3,
+               1,
+               kX8R8G8B8,
                {0xFF778899, 0xFF112233, 0xFF445566}});
   // An index beyond the stored palette reads as black instead of past the palette.
-  c.push_back({"pal8_out_of_range", {1, 1, 8, 0, {}, {0x112233}, {9, 0, 0, 0}}, 1, 1, kX8R8G8B8, {0xFF000000}});
-  c.push_back({"pal4", {3, 1, 4, 0, {}, {0x000000, 0xFFFFFF}, {0x10, 0x10, 0, 0}}, 3, 1, kX8R8G8B8,
+  c.push_back(
+      {"pal8_out_of_range", {1, 1, 8, 0, {}, {0x112233}, {9, 0, 0, 0}}, 1, 1, kX8R8G8B8, {0xFF000000}});
+  c.push_back({"pal4",
+               {3, 1, 4, 0, {}, {0x000000, 0xFFFFFF}, {0x10, 0x10, 0, 0}},
+               3,
+               1,
+               kX8R8G8B8,
                {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}});
-  c.push_back({"pal1", {10, 1, 1, 0, {}, {0x0000FF, 0xFF0000}, {0xA0, 0x40, 0, 0}}, 10, 1, kX8R8G8B8,
-               {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF,
-                0xFF0000FF, 0xFFFF0000}});
+  c.push_back({"pal1",
+               {10, 1, 1, 0, {}, {0x0000FF, 0xFF0000}, {0xA0, 0x40, 0, 0}},
+               10,
+               1,
+               kX8R8G8B8,
+               {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF,
+                0xFF0000FF, 0xFF0000FF, 0xFFFF0000}});
   // RLE8: bottom row: run of 3 x index 1; end of line; top row: literal 2,0,1 (padded); end.
-  c.push_back({"rle8", {3, 2, 8, 1, {}, {0x000000, 0xFF0000, 0x00FF00}, {3, 1, 0, 0, 0, 3, 2, 0, 1, 0, 0, 1}},
-               3, 2, kX8R8G8B8,
+  c.push_back({"rle8",
+               {3, 2, 8, 1, {}, {0x000000, 0xFF0000, 0x00FF00}, {3, 1, 0, 0, 0, 3, 2, 0, 1, 0, 0, 1}},
+               3,
+               2,
+               kX8R8G8B8,
                {0xFF00FF00, 0xFF000000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}});
-  c.push_back({"dib_without_file_header", {1, 1, 24, 0, {}, {}, {9, 8, 7, 0}, false}, 1, 1, kX8R8G8B8,
-               {0xFF070809}});
+  c.push_back(
+      {"dib_without_file_header", {1, 1, 24, 0, {}, {}, {9, 8, 7, 0}, false}, 1, 1, kX8R8G8B8, {0xFF070809}});
   return c;
 }
 
@@ -425,24 +476,39 @@ struct TgaCase {
 std::vector<TgaCase> tga_cases() {
   std::vector<TgaCase> c;
   // Bottom-left origin: the first stored row is the bottom one.
-  c.push_back({"rgb24_bottom_up", {2, 24, 0, 1, 2, {}, 0, 0, {1, 2, 3, 4, 5, 6}, {'h', 'i'}}, kX8R8G8B8,
+  c.push_back({"rgb24_bottom_up",
+               {2, 24, 0, 1, 2, {}, 0, 0, {1, 2, 3, 4, 5, 6}, {'h', 'i'}},
+               kX8R8G8B8,
                {0xFF060504, 0xFF030201}});
-  c.push_back({"rgba32_top_down", {2, 32, 0x28, 2, 1, {}, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}, kA8R8G8B8,
+  c.push_back({"rgba32_top_down",
+               {2, 32, 0x28, 2, 1, {}, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+               kA8R8G8B8,
                {0x04030201, 0x08070605}});
-  c.push_back({"argb1555", {2, 16, 0x21, 2, 1, {}, 0, 0, {0x1F, 0x80, 0xE0, 0x03}}, kA8R8G8B8,
+  c.push_back({"argb1555",
+               {2, 16, 0x21, 2, 1, {}, 0, 0, {0x1F, 0x80, 0xE0, 0x03}},
+               kA8R8G8B8,
                {0xFF0000FF, 0x0000FF00}});
-  c.push_back({"right_to_left", {2, 24, 0x30, 2, 1, {}, 0, 0, {1, 2, 3, 4, 5, 6}}, kX8R8G8B8,
+  c.push_back({"right_to_left",
+               {2, 24, 0x30, 2, 1, {}, 0, 0, {1, 2, 3, 4, 5, 6}},
+               kX8R8G8B8,
                {0xFF060504, 0xFF030201}});
   c.push_back({"gray8", {3, 8, 0x20, 2, 1, {}, 0, 0, {0x10, 0xF0}}, kX8R8G8B8, {0xFF101010, 0xFFF0F0F0}});
-  c.push_back({"mapped8", {1, 8, 0x20, 3, 1, {1, 2, 3, 4, 5, 6}, 2, 24, {1, 0, 7}}, kX8R8G8B8,
+  c.push_back({"mapped8",
+               {1, 8, 0x20, 3, 1, {1, 2, 3, 4, 5, 6}, 2, 24, {1, 0, 7}},
+               kX8R8G8B8,
                {0xFF060504, 0xFF030201, 0xFF000000}});
   // RLE, 3 x 2 top-down 32-bit: a run of 4 crossing the row end, then 2 raw pixels.
   c.push_back({"rle32_across_rows",
-               {10, 32, 0x28, 3, 2, {}, 0, 0, {0x83, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12}}, kA8R8G8B8,
+               {10, 32, 0x28, 3, 2, {}, 0, 0, {0x83, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12}},
+               kA8R8G8B8,
                {0x04030201, 0x04030201, 0x04030201, 0x04030201, 0x08070605, 0x0C0B0A09}});
-  c.push_back({"rle_mapped", {9, 8, 0x20, 4, 1, {0, 0, 255, 0, 255, 0}, 2, 24, {0x82, 1, 0x00, 0}}, kX8R8G8B8,
+  c.push_back({"rle_mapped",
+               {9, 8, 0x20, 4, 1, {0, 0, 255, 0, 255, 0}, 2, 24, {0x82, 1, 0x00, 0}},
+               kX8R8G8B8,
                {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFFFF0000}});
-  c.push_back({"rle_gray", {11, 8, 0x20, 5, 1, {}, 0, 0, {0x84, 0x77}}, kX8R8G8B8,
+  c.push_back({"rle_gray",
+               {11, 8, 0x20, 5, 1, {}, 0, 0, {0x84, 0x77}},
+               kX8R8G8B8,
                {0xFF777777, 0xFF777777, 0xFF777777, 0xFF777777, 0xFF777777}});
   return c;
 }

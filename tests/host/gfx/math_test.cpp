@@ -55,7 +55,8 @@ TEST(Math, RotationsTurnAxesLeftHanded) {
   const float ax = 1.1f, ay = -0.7f, az = 0.3f;
   const float sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay), sz = std::sin(az),
               cz = std::cos(az);
-  const Mat4 r = MatrixMultiply(MatrixMultiply(MatrixRotationZ(az), MatrixRotationY(ay)), MatrixRotationX(ax));
+  const Mat4 r =
+      MatrixMultiply(MatrixMultiply(MatrixRotationZ(az), MatrixRotationY(ay)), MatrixRotationX(ax));
   expect_mat(r, rows({{cz * cy, sz * cx + cz * sy * sx, sz * sx - cz * sy * cx, 0},
                       {-sz * cy, cz * cx - sz * sy * sx, cz * sx + sz * sy * cx, 0},
                       {sy, -cy * sx, cy * cx, 0},

@@ -52,13 +52,36 @@ struct Raster : testing::Test {
     dev->set_texture_stage_state(0, StageState::ColorArg2, swap ? kArgTexture : kArgDiffuse);
     uint32_t c, a;
     switch (mode) {
-      case 1: c = kOpSelectArg1; a = kOpSelectArg1; break;
-      case 2: c = kOpSelectArg2; a = kOpSelectArg2; break;
-      case 3: case 5: c = kOpModulate; a = kOpModulate; break;
-      case 4: c = kOpSelectArg2; a = kOpModulate; break;
-      case 6: c = kOpModulate; a = kOpSelectArg1; break;
-      case 7: case 9: c = kOpSubtract; a = kOpModulate; break;
-      case 8: c = kOpAdd; a = kOpModulate; break;
+      case 1:
+        c = kOpSelectArg1;
+        a = kOpSelectArg1;
+        break;
+      case 2:
+        c = kOpSelectArg2;
+        a = kOpSelectArg2;
+        break;
+      case 3:
+      case 5:
+        c = kOpModulate;
+        a = kOpModulate;
+        break;
+      case 4:
+        c = kOpSelectArg2;
+        a = kOpModulate;
+        break;
+      case 6:
+        c = kOpModulate;
+        a = kOpSelectArg1;
+        break;
+      case 7:
+      case 9:
+        c = kOpSubtract;
+        a = kOpModulate;
+        break;
+      case 8:
+        c = kOpAdd;
+        a = kOpModulate;
+        break;
       default: return;
     }
     dev->set_texture_stage_state(0, StageState::ColorOp, c);
@@ -67,7 +90,10 @@ struct Raster : testing::Test {
   void blend(int mode) {
     uint32_t s = kBlendSrcAlpha, d;
     switch (mode) {
-      case 1: s = kBlendOne; d = kBlendZero; break;
+      case 1:
+        s = kBlendOne;
+        d = kBlendZero;
+        break;
       case 2: d = kBlendInvSrcAlpha; break;
       case 3: d = kBlendOne; break;
       default: return;
@@ -101,8 +127,8 @@ struct Raster : testing::Test {
   void draw(const std::vector<V>& v, const std::vector<uint16_t>& idx, uint32_t fvf) {
     Ref<VertexBuffer> vb;
     Ref<IndexBuffer> ib;
-    ASSERT_EQ(dev->create_vertex_buffer(static_cast<uint32_t>(v.size() * sizeof(V)),
-                                        kUsageWriteOnly, fvf, Pool::SystemMem, vb.out()),
+    ASSERT_EQ(dev->create_vertex_buffer(static_cast<uint32_t>(v.size() * sizeof(V)), kUsageWriteOnly, fvf,
+                                        Pool::SystemMem, vb.out()),
               Result::Ok);
     ASSERT_EQ(dev->create_index_buffer(static_cast<uint32_t>(idx.size() * 2), kUsageWriteOnly,
                                        Format::Index16, Pool::SystemMem, ib.out()),
@@ -117,20 +143,21 @@ struct Raster : testing::Test {
     dev->set_fvf(fvf);
     dev->set_stream_source(0, vb.get(), sizeof(V));
     dev->set_indices(ib.get(), 0);
-    ASSERT_EQ(dev->draw_indexed_primitive(Primitive::TriangleList, 0,
-                                          static_cast<uint32_t>(v.size()), 0,
+    ASSERT_EQ(dev->draw_indexed_primitive(Primitive::TriangleList, 0, static_cast<uint32_t>(v.size()), 0,
                                           static_cast<uint32_t>(idx.size() / 3)),
               Result::Ok);
   }
   // A quad with corners (x0, y0) - (x1, y1), split along its LT-RB diagonal.
-  void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0,
-            float u1 = 1, float v1 = 1) {
+  void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0, float u1 = 1,
+            float v1 = 1) {
     quad4(x0, y0, x1, y1, {color, color, color, color}, u0, v0, u1, v1);
   }
-  void quad4(float x0, float y0, float x1, float y1, std::array<uint32_t, 4> c, float u0 = 0,
-             float v0 = 0, float u1 = 1, float v1 = 1) {
-    std::vector<V2> v = {{x0, y0, 0, 1, c[0], u0, v0}, {x1, y0, 0, 1, c[1], u1, v0},
-                         {x0, y1, 0, 1, c[2], u0, v1}, {x1, y1, 0, 1, c[3], u1, v1}};
+  void quad4(float x0, float y0, float x1, float y1, std::array<uint32_t, 4> c, float u0 = 0, float v0 = 0,
+             float u1 = 1, float v1 = 1) {
+    std::vector<V2> v = {{x0, y0, 0, 1, c[0], u0, v0},
+                         {x1, y0, 0, 1, c[1], u1, v0},
+                         {x0, y1, 0, 1, c[2], u0, v1},
+                         {x1, y1, 0, 1, c[3], u1, v1}};
     draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
   }
 
@@ -149,7 +176,9 @@ struct Raster : testing::Test {
     return out;
   }
   // Bounding box and count of pixels that are not `bg`.
-  struct Cover { int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; };
+  struct Cover {
+    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
   Cover cover(uint32_t bg = kBlack) {
     Cover c;
     auto f = frame();
@@ -204,12 +233,14 @@ TEST_F(Raster, NoSeamOnTheSharedDiagonal) {
   quad(200.25f, 50.75f, 260.25f, 110.75f, 0x80FFFFFFu);
   // The same cell as two separate triangles, so each is rasterized on its own.
   const uint32_t c = 0x80FFFFFFu;
-  draw(std::vector<V2>{{299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 99.5f, 0, 1, c, 1, 0},
-                       {319.5f, 119.5f, 0, 1, c, 1, 1}},
-       {0, 1, 2}, kFvfScreenColorTex);
-  draw(std::vector<V2>{{299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 119.5f, 0, 1, c, 1, 1},
-                       {299.5f, 119.5f, 0, 1, c, 0, 1}},
-       {0, 1, 2}, kFvfScreenColorTex);
+  draw(
+      std::vector<V2>{
+          {299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 99.5f, 0, 1, c, 1, 0}, {319.5f, 119.5f, 0, 1, c, 1, 1}},
+      {0, 1, 2}, kFvfScreenColorTex);
+  draw(
+      std::vector<V2>{
+          {299.5f, 99.5f, 0, 1, c, 0, 0}, {319.5f, 119.5f, 0, 1, c, 1, 1}, {299.5f, 119.5f, 0, 1, c, 0, 1}},
+      {0, 1, 2}, kFvfScreenColorTex);
   auto f = frame();
   int seen = 0;
   for (uint32_t v : f) {
@@ -290,16 +321,15 @@ TEST_F(Raster, SixteenBitTexturesExpandByReplication) {
 
 // Texel 0xC0804020, diffuse 0x80FF6010, destination 0xFF4080C0; mode 2 binds no texture.
 TEST_F(Raster, EveryCombineModeUnderEveryBlendPair) {
-  struct Case { int mode; uint32_t expect[3]; };
+  struct Case {
+    int mode;
+    uint32_t expect[3];
+  };
   const Case cases[] = {
-      {1, {0xFF804020u, 0xFF705048u, 0xFFA0B0D8u}},
-      {2, {0xFFFF6010u, 0xFFA07068u, 0xFFC0B0C8u}},
-      {3, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}},
-      {4, {0xFFFF6010u, 0xFF88747Eu, 0xFFA0A4C6u}},
-      {5, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}},
-      {6, {0xFF801802u, 0xFF703231u, 0xFFA092C2u}},
-      {7, {0xFF7F2000u, 0xFF585C78u, 0xFF708CC0u}},
-      {8, {0xFFFFA030u, 0xFF888C8Au, 0xFFA0BCD2u}},
+      {1, {0xFF804020u, 0xFF705048u, 0xFFA0B0D8u}}, {2, {0xFFFF6010u, 0xFFA07068u, 0xFFC0B0C8u}},
+      {3, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}}, {4, {0xFFFF6010u, 0xFF88747Eu, 0xFFA0A4C6u}},
+      {5, {0xFF801802u, 0xFF585978u, 0xFF7089C1u}}, {6, {0xFF801802u, 0xFF703231u, 0xFFA092C2u}},
+      {7, {0xFF7F2000u, 0xFF585C78u, 0xFF708CC0u}}, {8, {0xFFFFA030u, 0xFF888C8Au, 0xFFA0BCD2u}},
       {9, {0xFF000010u, 0xFF28507Eu, 0xFF4080C6u}},
   };
   auto tex = texture(1, 1, {0xC0804020u});
@@ -387,8 +417,10 @@ TEST_F(Raster, ThreeDimensionalQuadThroughTheDefaultCamera) {
   dev->set_transform(TransformType::Projection, cam.proj);
   combine(2);
   const float hw = 32.5f;  // a 64 x 64 texture: 64 / 2 + 0.5
-  std::vector<V3> v = {{-hw, hw, 0, 0xFFFFFFFFu, 0, 0}, {-hw, -hw, 0, 0xFFFFFFFFu, 0, 1},
-                       {hw, hw, 0, 0xFFFFFFFFu, 1, 0}, {hw, -hw, 0, 0xFFFFFFFFu, 1, 1}};
+  std::vector<V3> v = {{-hw, hw, 0, 0xFFFFFFFFu, 0, 0},
+                       {-hw, -hw, 0, 0xFFFFFFFFu, 0, 1},
+                       {hw, hw, 0, 0xFFFFFFFFu, 1, 0},
+                       {hw, -hw, 0, 0xFFFFFFFFu, 1, 1}};
   draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
   Cover c = cover();
   EXPECT_EQ(c.x0, 288);
@@ -413,8 +445,10 @@ TEST_F(Raster, NearAndFarPlanesCutGeometry) {
   proj.m[3][2] = -n * f / (f - n);
   dev->set_transform(TransformType::Projection, proj);
   combine(2);
-  std::vector<V3> v = {{-50, -101, 0, 0xFFFFFFFFu, 0, 0}, {50, -101, 0, 0xFFFFFFFFu, 0, 0},
-                       {-50, -101, 3000, 0xFFFFFFFFu, 0, 0}, {50, -101, 3000, 0xFFFFFFFFu, 0, 0}};
+  std::vector<V3> v = {{-50, -101, 0, 0xFFFFFFFFu, 0, 0},
+                       {50, -101, 0, 0xFFFFFFFFu, 0, 0},
+                       {-50, -101, 3000, 0xFFFFFFFFu, 0, 0},
+                       {50, -101, 3000, 0xFFFFFFFFu, 0, 0}};
   draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
   Cover c = cover();
   EXPECT_EQ(c.y0, 254);  // 240 + 101 * 240 / 1800 = 253.47
@@ -428,8 +462,8 @@ TEST_F(Raster, NearAndFarPlanesCutGeometry) {
 
 TEST_F(Raster, IndicesOutsideTheVertexRangeSkipTheDraw) {
   combine(2);
-  std::vector<V2> v = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0}, {50, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
-                       {0, 50, 0, 1, 0xFFFFFFFFu, 0, 0}};
+  std::vector<V2> v = {
+      {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0}, {50, 0, 0, 1, 0xFFFFFFFFu, 0, 0}, {0, 50, 0, 1, 0xFFFFFFFFu, 0, 0}};
   Ref<VertexBuffer> vb;
   Ref<IndexBuffer> ib;
   dev->create_vertex_buffer(sizeof(V2) * 3, 0, kFvfScreenColorTex, Pool::SystemMem, vb.out());
@@ -455,8 +489,7 @@ TEST_F(Raster, IndicesOutsideTheVertexRangeSkipTheDraw) {
 TEST_F(Raster, PresentQuadFromUserMemoryStrip) {
   // The render-target texture (format 22, so opaque) drawn as a 4-vertex strip.
   Ref<Texture> rtt;
-  ASSERT_EQ(dev->create_texture(8, 8, 1, kUsageRenderTarget, Format::X8R8G8B8, Pool::Default,
-                                rtt.out()),
+  ASSERT_EQ(dev->create_texture(8, 8, 1, kUsageRenderTarget, Format::X8R8G8B8, Pool::Default, rtt.out()),
             Result::Ok);
   Ref<Surface> back, level;
   dev->get_render_target(back.out());
@@ -464,9 +497,13 @@ TEST_F(Raster, PresentQuadFromUserMemoryStrip) {
   ASSERT_EQ(dev->set_render_target(level.get(), nullptr), Result::Ok);
   dev->clear(kClearTarget, 0x00336699u, 1.0f, 0);  // alpha bits are not kept
   dev->set_render_target(back.get(), nullptr);
-  struct VT { float x, y, z, rhw, u, v; };
-  const VT strip[4] = {{-0.5f, 15.5f, 0, 1, 0, 1}, {-0.5f, -0.5f, 0, 1, 0, 0},
-                       {15.5f, 15.5f, 0, 1, 1, 1}, {15.5f, -0.5f, 0, 1, 1, 0}};
+  struct VT {
+    float x, y, z, rhw, u, v;
+  };
+  const VT strip[4] = {{-0.5f, 15.5f, 0, 1, 0, 1},
+                       {-0.5f, -0.5f, 0, 1, 0, 0},
+                       {15.5f, 15.5f, 0, 1, 1, 1},
+                       {15.5f, -0.5f, 0, 1, 1, 0}};
   dev->set_fvf(kFvfScreenTex);
   dev->set_texture(0, rtt.get());
   filter(kFilterLinear);
@@ -495,11 +532,11 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
           float x = 10.0f + (k % 6) * 100.3f, y = 7.0f + (k / 6) * 60.7f;
           // Unaligned, magnified, minified and wrapped texture mappings.
           quad(x - 0.37f, y + 0.21f, x + 90.1f, y + 50.6f, 0xA0FFE0C0u, -0.3f, 0.1f, 1.7f, 0.9f);
-          quad4(x + 5, y + 5, x + 40, y + 30, {0xFF808080u, 0xFF808080u, 0x40FFFFFFu, 0x40FFFFFFu},
-                0.2f, 0.3f, 0.4f, 0.35f);
+          quad4(x + 5, y + 5, x + 40, y + 30, {0xFF808080u, 0xFF808080u, 0x40FFFFFFu, 0x40FFFFFFu}, 0.2f,
+                0.3f, 0.4f, 0.35f);
           // Texel-aligned (the vector kernels), a lone triangle and a rotated quad.
-          quad(std::floor(x) + 40.5f, std::floor(y) + 0.5f, std::floor(x) + 104.5f,
-               std::floor(y) + 48.5f, 0xC0FFFFFFu);
+          quad(std::floor(x) + 40.5f, std::floor(y) + 0.5f, std::floor(x) + 104.5f, std::floor(y) + 48.5f,
+               0xC0FFFFFFu);
           draw(std::vector<V2>{{x, y + 40, 0, 1, 0xFFFFFFFFu, 0, 0.5f},
                                {x + 30, y + 40, 0, 1, 0xFFFFFFFFu, 0.5f, 0.5f},
                                {x, y + 55, 0, 1, 0x80FFFFFFu, 0, 0.9f}},
@@ -551,9 +588,15 @@ TEST(RasterSixteenBitTarget, BlendsThroughExpansionAndTruncation) {
   dev->set_texture_stage_state(0, StageState::ColorArg2, kArgDiffuse);
   dev->set_texture_stage_state(0, StageState::AlphaOp, kOpSelectArg2);
   dev->set_texture_stage_state(0, StageState::AlphaArg2, kArgDiffuse);
-  struct V { float x, y, z, rhw; uint32_t c; float u, v; };
-  const V strip[4] = {{-0.5f, 7.5f, 0, 1, 0x80000000u, 0, 1}, {-0.5f, -0.5f, 0, 1, 0x80000000u, 0, 0},
-                      {7.5f, 7.5f, 0, 1, 0x80000000u, 1, 1}, {7.5f, -0.5f, 0, 1, 0x80000000u, 1, 0}};
+  struct V {
+    float x, y, z, rhw;
+    uint32_t c;
+    float u, v;
+  };
+  const V strip[4] = {{-0.5f, 7.5f, 0, 1, 0x80000000u, 0, 1},
+                      {-0.5f, -0.5f, 0, 1, 0x80000000u, 0, 0},
+                      {7.5f, 7.5f, 0, 1, 0x80000000u, 1, 1},
+                      {7.5f, -0.5f, 0, 1, 0x80000000u, 1, 0}};
   dev->set_fvf(kFvfScreenColorTex);
   ASSERT_EQ(dev->draw_primitive_up(Primitive::TriangleStrip, 2, strip, sizeof(V)), Result::Ok);
   Ref<Surface> rt;

@@ -53,8 +53,8 @@ TEST_F(FromMemory, KeepsTheExactSizeAndConverts) {
   auto file = bmp24(40, 9);  // neither side a power of two
   ImageInfo info;
   Ref<Texture> tex;
-  ASSERT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 0, 0, 1, 0,
-                                       Format::A1R5G5B5, Pool::SystemMem, &info, tex.out()),
+  ASSERT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 0, 0, 1, 0, Format::A1R5G5B5,
+                                       Pool::SystemMem, &info, tex.out()),
             Result::Ok);
   EXPECT_EQ(info.width, 40u);
   EXPECT_EQ(info.height, 9u);
@@ -76,12 +76,12 @@ TEST_F(FromMemory, RefusesPicturesLargerThanTheDeviceMaximum) {
   make(32);
   auto wide = bmp24(33, 4), fits = bmp24(32, 32);
   Ref<Texture> tex;
-  EXPECT_EQ(create_texture_from_memory(dev.get(), wide.data(), wide.size(), 0, 0, 1, 0,
-                                       Format::A8R8G8B8, Pool::SystemMem, nullptr, tex.out()),
+  EXPECT_EQ(create_texture_from_memory(dev.get(), wide.data(), wide.size(), 0, 0, 1, 0, Format::A8R8G8B8,
+                                       Pool::SystemMem, nullptr, tex.out()),
             Result::InvalidCall);
   EXPECT_FALSE(tex);
-  EXPECT_EQ(create_texture_from_memory(dev.get(), fits.data(), fits.size(), 0, 0, 1, 0,
-                                       Format::A8R8G8B8, Pool::SystemMem, nullptr, tex.out()),
+  EXPECT_EQ(create_texture_from_memory(dev.get(), fits.data(), fits.size(), 0, 0, 1, 0, Format::A8R8G8B8,
+                                       Pool::SystemMem, nullptr, tex.out()),
             Result::Ok);
 }
 
@@ -92,11 +92,11 @@ TEST_F(FromMemory, RefusesCorruptDataAndOtherSizes) {
   EXPECT_EQ(create_texture_from_memory(dev.get(), file.data(), 20, 0, 0, 1, 0, Format::A8R8G8B8,
                                        Pool::SystemMem, nullptr, tex.out()),
             Result::InvalidCall);
-  EXPECT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 16, 16, 1, 0,
-                                       Format::A8R8G8B8, Pool::SystemMem, nullptr, tex.out()),
+  EXPECT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 16, 16, 1, 0, Format::A8R8G8B8,
+                                       Pool::SystemMem, nullptr, tex.out()),
             Result::InvalidCall);  // nothing is stretched
-  EXPECT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 8, 8, 1, 0,
-                                       Format::Unknown, Pool::SystemMem, nullptr, tex.out()),
+  EXPECT_EQ(create_texture_from_memory(dev.get(), file.data(), file.size(), 8, 8, 1, 0, Format::Unknown,
+                                       Pool::SystemMem, nullptr, tex.out()),
             Result::Ok);
   EXPECT_EQ(tex->format(), Format::X8R8G8B8);
 }

@@ -43,8 +43,8 @@ TEST(HostFile, DispositionsFollowTheWindowsRules) {
     test::TempDir dir;
     if (c.exists) dir.write("F.BIN", "old");
     uint32_t error = 12345;
-    File f = File::open(utf8_to_cp932(dir / "f.bin"), kGenericRead | kGenericWrite, kShareRead,
-                        c.disposition, &error);
+    File f = File::open(utf8_to_cp932(dir / "f.bin"), kGenericRead | kGenericWrite, kShareRead, c.disposition,
+                        &error);
     EXPECT_EQ(f.is_open(), c.opens);
     EXPECT_EQ(error, c.error);
     f.close();
@@ -60,17 +60,20 @@ TEST(HostFile, OpenErrorsTellWhatIsMissing) {
   test::TempDir dir;
   dir.mkdirs("sub");
   uint32_t error = 0;
-  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "nodir/x"), kGenericRead, kShareRead,
-                          Disposition::OpenExisting, &error).is_open());
+  EXPECT_FALSE(
+      File::open(utf8_to_cp932(dir / "nodir/x"), kGenericRead, kShareRead, Disposition::OpenExisting, &error)
+          .is_open());
   EXPECT_EQ(error, kPathNotFound);
   // A folder is not a file.
-  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "sub"), kGenericRead, kShareRead,
-                          Disposition::OpenExisting, &error).is_open());
+  EXPECT_FALSE(
+      File::open(utf8_to_cp932(dir / "sub"), kGenericRead, kShareRead, Disposition::OpenExisting, &error)
+          .is_open());
   EXPECT_EQ(error, kAccessDenied);
   // Emptying without the right to write.
   dir.write("keep", "abc");
-  EXPECT_FALSE(File::open(utf8_to_cp932(dir / "keep"), kGenericRead, kShareRead,
-                          Disposition::TruncateExisting, &error).is_open());
+  EXPECT_FALSE(
+      File::open(utf8_to_cp932(dir / "keep"), kGenericRead, kShareRead, Disposition::TruncateExisting, &error)
+          .is_open());
   EXPECT_EQ(as_text(test::read_file(dir / "keep")), "abc");
 }
 
@@ -160,21 +163,22 @@ TEST(HostFile, AtomicWriteInPiecesAsksForEveryByteOnceAndAFailedPieceKeepsTheOld
   const std::string p = dir.write("save.dat", "old contents");
   const auto byte = [](uint64_t at) { return static_cast<uint8_t>(at * 7 + at / 251); };
   std::vector<std::pair<uint64_t, size_t>> asked;
-  ASSERT_TRUE(write_file_atomic(utf8_to_cp932(p), 1000,
-                                [&](uint64_t offset, void* buffer, size_t n) {
-                                  asked.emplace_back(offset, n);
-                                  for (size_t i = 0; i < n; ++i) static_cast<uint8_t*>(buffer)[i] = byte(offset + i);
-                                  return true;
-                                },
-                                300));
+  ASSERT_TRUE(write_file_atomic(
+      utf8_to_cp932(p), 1000,
+      [&](uint64_t offset, void* buffer, size_t n) {
+        asked.emplace_back(offset, n);
+        for (size_t i = 0; i < n; ++i) static_cast<uint8_t*>(buffer)[i] = byte(offset + i);
+        return true;
+      },
+      300));
   EXPECT_EQ(asked, (std::vector<std::pair<uint64_t, size_t>>{{0, 300}, {300, 300}, {600, 300}, {900, 100}}));
   const std::vector<uint8_t> got = test::read_file(p);
   ASSERT_EQ(got.size(), 1000u);
   for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], byte(i)) << i;
 
   dir.write("save.dat", "old contents");
-  EXPECT_FALSE(write_file_atomic(utf8_to_cp932(p), 1000,
-                                 [](uint64_t offset, void*, size_t) { return offset < 300; }, 300));
+  EXPECT_FALSE(write_file_atomic(
+      utf8_to_cp932(p), 1000, [](uint64_t offset, void*, size_t) { return offset < 300; }, 300));
   EXPECT_EQ(as_text(test::read_file(p)), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
@@ -230,7 +234,8 @@ TEST(HostFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
       {"stdio r+b", stdio("r+b")},
       {"append text", [](const std::string& p) { return append_text_mode(p, "line\n"); }},
       {"atomic write", [](const std::string& p) { return write_file_atomic(p, "x", 1); }},
-      {"whole file", [](const std::string& p) {
+      {"whole file",
+       [](const std::string& p) {
          std::string text;
          const ReadStatus status = read_native_file(host::text::cp932_to_utf8(p), 1 << 20, &text);
          if (status != ReadStatus::Ok) {
@@ -256,7 +261,8 @@ TEST(HostFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     for (const Open& o : opens) {
       SCOPED_TRACE(testing::Message() << name << ": " << o.what);
       dir.write("real", "abc");
-      if (std::string(name) == "link" && std::string(o.what) == "atomic write") continue;  // replaces the link
+      if (std::string(name) == "link" && std::string(o.what) == "atomic write")
+        continue;  // replaces the link
       EXPECT_TRUE(o.opens(utf8_to_cp932(dir / name)));
     }
   }
@@ -271,10 +277,8 @@ TEST(HostFile, AWholeFileIsReadUpToItsLimit) {
     ReadStatus status;
     const char* text;
   } cases[] = {
-      {"ten", 10, ReadStatus::Ok, "0123456789"},
-      {"ten", 100, ReadStatus::Ok, "0123456789"},
-      {"ten", 9, ReadStatus::TooLarge, ""},
-      {"missing", 10, ReadStatus::Missing, ""},
+      {"ten", 10, ReadStatus::Ok, "0123456789"},  {"ten", 100, ReadStatus::Ok, "0123456789"},
+      {"ten", 9, ReadStatus::TooLarge, ""},       {"missing", 10, ReadStatus::Missing, ""},
       {"ten/below", 10, ReadStatus::Missing, ""},
   };
   for (const Case& c : cases) {

@@ -92,7 +92,7 @@ TEST(HeadlessInput, BadLinesAreRefusedWithAReason) {
     const char* says;  // part of the message
   };
   const Bad cases[] = {
-      {"0 close", "pass"},             // passes count from 1
+      {"0 close", "pass"},  // passes count from 1
       {"-1 close", "pass"},
       {"x close", "pass"},
       {"5", "missing"},
@@ -188,8 +188,10 @@ TEST(HeadlessInput, AScriptFileIsReadOnlyWhenItIsARegularFileOfBoundedSize) {
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   const std::string sparse = dir / "huge.txt";
   ASSERT_EQ(::truncate(dir.write("huge.txt", "").c_str(), hl::kInputScriptMaxBytes + 1), 0);
-  const std::string long_line = dir.write("long.txt", "1 close\n# " + std::string(hl::kInputLineMaxBytes, '-') + "\n");
-  const std::string longest = dir.write("longest.txt", "1 close\n#" + std::string(hl::kInputLineMaxBytes - 1, '-') + "\n");
+  const std::string long_line =
+      dir.write("long.txt", "1 close\n# " + std::string(hl::kInputLineMaxBytes, '-') + "\n");
+  const std::string longest =
+      dir.write("longest.txt", "1 close\n#" + std::string(hl::kInputLineMaxBytes - 1, '-') + "\n");
   struct Case {
     std::string file;
     const char* says;  // nullptr: read
@@ -321,11 +323,13 @@ TEST(InputPlayer, EventsBecomeWindowInputAtTheEndOfTheirPass) {
   std::vector<std::pair<int32_t, int32_t>> moves;
   std::vector<hl::InputEvent> events;
   std::string error;
-  ASSERT_TRUE(hl::parse_input_script("2 click 100 50\n2 key 28 down\n3 wheel -2\n3 down 5 6 middle\n"
-                                     "4 close\n1 move 7 8\n",
-                                     "in", &events, &error));
-  hl::InputPlayer player(events, window, [&](int32_t x, int32_t y) { moves.emplace_back(x, y); },
-                         [](int32_t scan) -> uint8_t { return scan == 28 ? 0x0D : 0; });
+  ASSERT_TRUE(
+      hl::parse_input_script("2 click 100 50\n2 key 28 down\n3 wheel -2\n3 down 5 6 middle\n"
+                             "4 close\n1 move 7 8\n",
+                             "in", &events, &error));
+  hl::InputPlayer player(
+      events, window, [&](int32_t x, int32_t y) { moves.emplace_back(x, y); },
+      [](int32_t scan) -> uint8_t { return scan == 28 ? 0x0D : 0; });
   auto drain = [&] {
     std::vector<host::window::Message> out;
     host::window::Message m;
@@ -369,7 +373,8 @@ TEST(InputPlayer, EventsOfSkippedPassesAreDropped) {
   std::vector<hl::InputEvent> events;
   std::string error;
   ASSERT_TRUE(hl::parse_input_script("1 close\n3 close\n", "in", &events, &error));
-  hl::InputPlayer player(events, window, [](int32_t, int32_t) {}, [](int32_t) -> uint8_t { return 0; });
+  hl::InputPlayer player(
+      events, window, [](int32_t, int32_t) {}, [](int32_t) -> uint8_t { return 0; });
   EXPECT_EQ(player.deliver(3), 1u);
   host::window::Message m;
   ASSERT_TRUE(window.poll(&m));

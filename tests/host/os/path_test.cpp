@@ -28,8 +28,8 @@ TEST(HostPath, ResolvesEachComponentIgnoringCase) {
   } cases[] = {
       {"data\\x", "DATA/x"},
       {"DATA\\X", "DATA/x"},
-      {"data\\new.txt", "DATA/new.txt"},        // a missing file keeps its name
-      {"missing\\Data\\x", "missing/Data/x"},   // nothing below a missing folder
+      {"data\\new.txt", "DATA/new.txt"},       // a missing file keeps its name
+      {"missing\\Data\\x", "missing/Data/x"},  // nothing below a missing folder
       {"DATA\\", "DATA/"},
       {utf8_to_cp932("SAVEDATA\\タルヴィン　― Nocturne Folio ―\\slot.DAT"),
        "Savedata/タルヴィン　― Nocturne Folio ―/Slot.dat"},
@@ -47,8 +47,12 @@ TEST(HostPath, AppendJoinsWithOneSeparator) {
     const char* b;
     const char* expected;
   } cases[] = {
-      {"a", "b", "a\\b"},      {"a\\", "b", "a\\b"},   {"a\\", "\\b", "a\\b"},
-      {"a", "\\b", "a\\b"},    {"", "b", "b"},         {"a", "", "a"},
+      {"a", "b", "a\\b"},
+      {"a\\", "b", "a\\b"},
+      {"a\\", "\\b", "a\\b"},
+      {"a", "\\b", "a\\b"},
+      {"", "b", "b"},
+      {"a", "", "a"},
       {"/home/u", "x", "/home/u\\x"},
       // "―" ends in 0x5C: it is no separator, so one is still added.
       {"\x81\x5C", "b", "\x81\x5C\\b"},
@@ -112,16 +116,14 @@ TEST(HostPath, ANativePathIsTakenOnlyWhenItsCp932FormLeadsBackToIt) {
     const char* native;
     bool exact;
   } cases[] = {
-      {"/home/taro", true},
-      {"/home/タルヴィン　― Nocturne Folio ―/?", true},
-      {"/home/～", true},       // U+FF5E is what 81 60 reads back as
-      {"/home/josé", false},    // no CP932 form
-      {"/home/Área/docs", false},
-      {"/home/\xF0\x9F\x98\x80", false},  // an emoji
-      {"/home/\xE9t\xE9", false},  // Latin-1 bytes, no UTF-8
-      {"/home/〜", false},      // U+301C shares 81 60 with U+FF5E
-      {"/home/¥", false},       // becomes 5C, a separator
-      {"/home/a\\b", false},  // a separator in the Windows form
+      {"/home/taro", true},       {"/home/タルヴィン　― Nocturne Folio ―/?", true},
+      {"/home/～", true},                                             // U+FF5E is what 81 60 reads back as
+      {"/home/josé", false},                                          // no CP932 form
+      {"/home/Área/docs", false}, {"/home/\xF0\x9F\x98\x80", false},  // an emoji
+      {"/home/\xE9t\xE9", false},                                     // Latin-1 bytes, no UTF-8
+      {"/home/〜", false},                                            // U+301C shares 81 60 with U+FF5E
+      {"/home/¥", false},                                             // becomes 5C, a separator
+      {"/home/a\\b", false},                                          // a separator in the Windows form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.native);

@@ -35,10 +35,10 @@ TEST(HostSettings, KeyMissingValueMissingAndFound) {
       {nullptr, "install", host::settings::kKeyMissing, false, ""},
       {"[OTHER]\ninstall=/x\n", "install", host::settings::kKeyMissing, false, ""},
       {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\nother=1\n", "install", host::settings::kOk, false, ""},
-      {"; comment\r\n[software\\pellam_corp\\talvinopus]\r\n  INSTALL = /opt/タルヴィン/ \r\n",
-       "install", host::settings::kOk, true, "/opt/タルヴィン/"},
-      {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\n[Next]\ninstall=/wrong\n", "install",
-       host::settings::kOk, false, ""},
+      {"; comment\r\n[software\\pellam_corp\\talvinopus]\r\n  INSTALL = /opt/タルヴィン/ \r\n", "install",
+       host::settings::kOk, true, "/opt/タルヴィン/"},
+      {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\n[Next]\ninstall=/wrong\n", "install", host::settings::kOk, false,
+       ""},
       {"[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=\n", "install", host::settings::kOk, true, ""},
   };
   for (const Case& c : cases) {
@@ -70,17 +70,13 @@ TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsRefused) {
     const char* file;  // the value in registry.ini
     bool refused;
   } cases[] = {
-      {"/srv/josé/", nullptr, true},
-      {"/srv/〜/", nullptr, true},
-      {"/srv/タルヴィン/", nullptr, false},
-      {nullptr, "/opt/josé/", true},
-      {nullptr, "/opt/a\\b/", true},
-      {nullptr, "/opt/talvin/", false},
+      {"/srv/josé/", nullptr, true}, {"/srv/〜/", nullptr, true},   {"/srv/タルヴィン/", nullptr, false},
+      {nullptr, "/opt/josé/", true}, {nullptr, "/opt/a\\b/", true}, {nullptr, "/opt/talvin/", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env ? c.env : c.file);
-    dir.write("pellam/registry.ini",
-              std::string("[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=") + (c.file ? c.file : "/x/") + "\n");
+    dir.write("pellam/registry.ini", std::string("[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=") +
+                                         (c.file ? c.file : "/x/") + "\n");
     test::ScopedEnv install("TALVIN_INSTALL_DIR", c.env);
     const host::settings::Value v = host::settings::read(kKey, "install");
     EXPECT_EQ(v.key_result, host::settings::kOk);
@@ -104,9 +100,11 @@ TEST(HostSettings, ARegistryFileThatIsNoSmallTextFileIsNotReadAndSaysWhy) {
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, "is no regular file"},
       {"/dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", ini); }, "is no regular file"},
       {"a folder", [&] { std::filesystem::create_directories(ini); }, "is no regular file"},
-      {"too large", [&] { dir.write("pellam/registry.ini", key + std::string(host::settings::kFileMaxBytes, '#')); },
+      {"too large",
+       [&] { dir.write("pellam/registry.ini", key + std::string(host::settings::kFileMaxBytes, '#')); },
        "is larger than 65536 bytes"},
-      {"a long line", [&] { dir.write("pellam/registry.ini", key + "#" + std::string(host::settings::kLineMaxBytes, 'x')); },
+      {"a long line",
+       [&] { dir.write("pellam/registry.ini", key + "#" + std::string(host::settings::kLineMaxBytes, 'x')); },
        "line 3 is longer than 4096 bytes"},
   };
   for (const Case& c : cases) {

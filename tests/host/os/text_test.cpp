@@ -21,12 +21,12 @@ struct CodeCase {
 // The characters where CP932 differs from other Shift_JIS tables or where byte-wise
 // handling goes wrong.
 const CodeCase kCodes[] = {
-    {"\x81\x5C", "\u2015", 0x2015},    // "―": CP932's horizontal bar, trail byte 0x5C
-    {"\x81\x40", "\u3000", 0x3000},    // ideographic space
-    {"\x5C", "\\", 0x5C},              // backslash, not the yen sign
-    {"\xB1", "\uFF71", 0xFF71},        // half-width katakana ｱ
-    {"\x87\x40", "\u2460", 0x2460},    // NEC row 13: ①
-    {"\x83\x5C", "\u30BD", 0x30BD},    // ソ, another 0x5C trail
+    {"\x81\x5C", "\u2015", 0x2015},  // "―": CP932's horizontal bar, trail byte 0x5C
+    {"\x81\x40", "\u3000", 0x3000},  // ideographic space
+    {"\x5C", "\\", 0x5C},            // backslash, not the yen sign
+    {"\xB1", "\uFF71", 0xFF71},      // half-width katakana ｱ
+    {"\x87\x40", "\u2460", 0x2460},  // NEC row 13: ①
+    {"\x83\x5C", "\u30BD", 0x30BD},  // ソ, another 0x5C trail
     {"A", "A", 0x41},
 };
 
@@ -47,14 +47,19 @@ TEST(HostText, IsLenient) {
   EXPECT_EQ(cp932_to_utf8("ab\x82"), "ab");
   // Bytes that are no character, and a lead byte without a usable trail, become U+FFFD
   // without swallowing the following character.
-  EXPECT_EQ(cp932_to_utf8("\x80" "a"), "\uFFFD" "a");
+  EXPECT_EQ(cp932_to_utf8("\x80"
+                          "a"),
+            "\uFFFD"
+            "a");
   EXPECT_EQ(cp932_to_utf8("\x81 b"), "\uFFFD b");
   // What CP932 cannot hold becomes '?'; malformed UTF-8 too.
   EXPECT_EQ(utf8_to_cp932("a\u00E9b"), "a?b");
-  EXPECT_EQ(utf8_to_cp932("a\xC3" "b"), "a?b");
+  EXPECT_EQ(utf8_to_cp932("a\xC3"
+                          "b"),
+            "a?b");
   // Glyph codes that are no character.
-  EXPECT_EQ(cp932_code_to_unicode(0x81), 0u);      // a lone lead byte
-  EXPECT_EQ(cp932_code_to_unicode(0x8120), 0u);    // a bad trail
+  EXPECT_EQ(cp932_code_to_unicode(0x81), 0u);    // a lone lead byte
+  EXPECT_EQ(cp932_code_to_unicode(0x8120), 0u);  // a bad trail
   EXPECT_EQ(cp932_code_to_unicode(0x10000), 0u);
 }
 

@@ -128,9 +128,9 @@ TEST_F(DeviceTest, VolumeAndPanFollowTheDecibelTable) {
     int32_t volume, pan;
     int16_t left, right;
   } cases[] = {
-      {0, 0, 20000, 20000},          {-10000, 0, 0, 0},         {-600, 0, 10024, 10024},
-      {-2000, 0, 2000, 2000},        {0, kPanLeft, 20000, 0},   {0, kPanRight, 0, 20000},
-      {0, -2000, 20000, 2000},       {-600, 2000, 1002, 10024}, {-1526, 0, 3452, 3452},
+      {0, 0, 20000, 20000},    {-10000, 0, 0, 0},         {-600, 0, 10024, 10024},
+      {-2000, 0, 2000, 2000},  {0, kPanLeft, 20000, 0},   {0, kPanRight, 0, 20000},
+      {0, -2000, 20000, 2000}, {-600, 2000, 1002, 10024}, {-1526, 0, 3452, 3452},
   };
   const WaveFormat f = Pcm(2, 44100, 16);
   for (const Case& c : cases) {
@@ -303,8 +303,8 @@ TEST_F(DeviceTest, NotificationsInsideAFrameFireOnTheStepThatReachesThem) {
   struct Step {
     size_t frames;
     std::vector<int> fired;
-  } steps[] = {{1, {}},   {1, {1}},   {98, {}}, {1, {2}}, {897, {}},
-               {1, {3}},  {1, {0}},   {1, {}},  {1, {1}}, {1996, {2, 3, 0, 1}}};
+  } steps[] = {{1, {}},  {1, {1}}, {98, {}}, {1, {2}}, {897, {}},
+               {1, {3}}, {1, {0}}, {1, {}},  {1, {1}}, {1996, {2, 3, 0, 1}}};
   size_t total = 0;
   for (const Step& step : steps) {
     Mix(step.frames);
@@ -375,7 +375,8 @@ TEST_F(DeviceTest, SilentBufferKeepsTimeAndPlaysWhatIsWrittenLater) {
     const int16_t want = c.bits == 8 ? 0x40 * 256 : 4096;
     for (uint32_t k = 0; k < 64; ++k) {
       const uint32_t frame = (40 + k) % 64;
-      const bool is_loud = c.way == Way::WriteAcrossTheEnd ? (frame >= 62 || frame < 2) : (frame >= 10 && frame < 14);
+      const bool is_loud =
+          c.way == Way::WriteAcrossTheEnd ? (frame >= 62 || frame < 2) : (frame >= 10 && frame < 14);
       EXPECT_EQ(out[2 * k], is_loud ? want : 0) << "frame " << frame;
     }
     b->stop();
@@ -403,7 +404,8 @@ TEST_F(DeviceTest, WriteCopiesAcrossTheWrapAndIsRefusedLikeALock) {
     uint32_t offset, bytes;
     Result want;
   } cases[] = {{0, 0, kErrInvalidParam}, {0, 41, kErrInvalidParam}, {40, 4, kErrInvalidParam}, {0, 40, kOk}};
-  for (const Case& c : cases) EXPECT_EQ(b->write(c.offset, source, c.bytes), c.want) << c.offset << "+" << c.bytes;
+  for (const Case& c : cases)
+    EXPECT_EQ(b->write(c.offset, source, c.bytes), c.want) << c.offset << "+" << c.bytes;
   EXPECT_EQ(b->write(0, nullptr, 4), kErrInvalidParam);
   b->simulate_lost();
   EXPECT_EQ(b->write(0, source, 4), kErrBufferLost);
@@ -437,8 +439,18 @@ TEST_F(DeviceTest, BufferDescriptionsAreValidated) {
       {Pcm(3, 44100, 16), 64, kErrBadFormat},
       {Pcm(2, 44100, 24), 64, kErrBadFormat},
       {Pcm(2, 50, 16), 64, kErrBadFormat},
-      {[] { auto f = Pcm(2, 44100, 16); f.format_tag = 2; return f; }(), 64, kErrBadFormat},
-      {[] { auto f = Pcm(2, 44100, 16); f.block_align = 2; return f; }(), 64, kErrBadFormat},
+      {[] {
+         auto f = Pcm(2, 44100, 16);
+         f.format_tag = 2;
+         return f;
+       }(),
+       64, kErrBadFormat},
+      {[] {
+         auto f = Pcm(2, 44100, 16);
+         f.block_align = 2;
+         return f;
+       }(),
+       64, kErrBadFormat},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Buffer> b;

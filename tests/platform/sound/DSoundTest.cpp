@@ -9,9 +9,9 @@
 
 namespace {
 
-using soundtest::SoundFixture;
 using host::snd::Buffer;
 using host::snd::WaveFormat;
+using soundtest::SoundFixture;
 
 class DSoundTest : public SoundFixture {};
 
@@ -75,8 +75,8 @@ TEST_F(DSoundTest, VolumeBecomesAttenuation) {
     double volume;
     int32_t attenuation;
     int result;
-  } cases[] = {{255, 0, 255}, {128, -1526, 128}, {1, -10000, 1}, {0, -10000, 0}, {300, 0, 300},
-               {191.7, -631, 191}};
+  } cases[] = {{255, 0, 255},  {128, -1526, 128}, {1, -10000, 1},
+               {0, -10000, 0}, {300, 0, 300},     {191.7, -631, 191}};
   for (const Case& c : cases) {
     EXPECT_EQ(BaseDSound::SetVolume(buffer.get(), c.volume), c.result);
     int32_t att = 1;
@@ -89,7 +89,8 @@ TEST_F(DSoundTest, VolumeBecomesAttenuation) {
 TEST_F(DSoundTest, SilenceIs0x80For8BitAnd0Otherwise) {
   StartDevice();
   for (uint16_t bits : {8, 16}) {
-    WaveFormat f{host::snd::kFormatPcm, 1, 22050, 22050u * bits / 8, static_cast<uint16_t>(bits / 8), bits, 0};
+    WaveFormat f{host::snd::kFormatPcm,           1,    22050, 22050u * bits / 8,
+                 static_cast<uint16_t>(bits / 8), bits, 0};
     std::unique_ptr<Buffer> b;
     ASSERT_EQ(BaseDSound::CreateSoundBuffer(&b, 32, &f, kDSoundStreamFlags), 1);
     EXPECT_EQ(b->flags(), 0x181E8u);

@@ -141,7 +141,8 @@ TEST_F(LibDSoundTest, MusicWithALoopStartPlaysAcrossTheSeamSampleExactly) {
     const uint32_t play = static_cast<uint32_t>(static_cast<uint64_t>(k) * segment % buffer);
     ASSERT_TRUE(Eventually([&] { return stream.WriteCursor() == play; })) << "segment " << k;
   }
-  EXPECT_TRUE(SamplesEqual(mixed, 0, want, 0, mixed.size())) << "across " << (mixed.size() / 2 - frames) / (frames - loop_start) + 1 << " seams";
+  EXPECT_TRUE(SamplesEqual(mixed, 0, want, 0, mixed.size()))
+      << "across " << (mixed.size() / 2 - frames) / (frames - loop_start) + 1 << " seams";
 }
 
 TEST_F(LibDSoundTest, The31stMusicStartReusesSlotZeroAfterFadingItOut) {
@@ -225,7 +226,8 @@ TEST_F(LibDSoundTest, VoiceOfTheInstalledArchivePlaysUntilItsFadeEnds) {
   const int slot = lib->PlayVoice(1, -1);
   ASSERT_EQ(slot, 0);
   EXPECT_EQ(lib->SetVoiceVolume(slot, 255), 255);
-  ASSERT_TRUE(Eventually([&] { return lib->VoiceStream(slot).BufferStatus() != 0; }));  // under the stream's lock
+  ASSERT_TRUE(
+      Eventually([&] { return lib->VoiceStream(slot).BufferStatus() != 0; }));  // under the stream's lock
   EXPECT_EQ(lib->IsVoicePlaying(slot), 1);
   EXPECT_EQ(lib->VoiceStream(slot).Entry(), 1);
   EXPECT_EQ(lib->StopVoice(slot), 0);
@@ -258,7 +260,8 @@ TEST_F(LibDSoundTest, UnderLockstepAVoiceSlotReusedWhileItFadesAndTheReleaseEnd)
     EXPECT_NE(lib->VoiceStream(0).BufferStatus() & host::snd::kStatusPlaying, 0u) << "the new playback";
 
     EXPECT_EQ(lib->Release(), 0);
-    for (int slot = 0; slot < LibDSound::kStreamSlots; ++slot) EXPECT_EQ(lib->IsVoicePlaying(slot), 0) << slot;
+    for (int slot = 0; slot < LibDSound::kStreamSlots; ++slot)
+      EXPECT_EQ(lib->IsVoicePlaying(slot), 0) << slot;
   }
 }
 
@@ -267,7 +270,8 @@ TEST_F(LibDSoundTest, DataFolderVoicesPlayFromArchive10) {
   const int slot = lib->PlayData10Voice(0, -1);
   ASSERT_EQ(slot, 0);
   EXPECT_EQ(lib->SetData10VoiceVolume(slot, 200), 200);
-  ASSERT_TRUE(Eventually([&] { return lib->Data10Stream(slot).BufferStatus() != 0; }));  // under the stream's lock
+  ASSERT_TRUE(
+      Eventually([&] { return lib->Data10Stream(slot).BufferStatus() != 0; }));  // under the stream's lock
   EXPECT_EQ(lib->IsData10VoicePlaying(slot), 1);
   EXPECT_EQ(lib->StopData10Voice(slot), 0);
   EXPECT_TRUE(Eventually([&] { return lib->IsData10VoicePlaying(slot) == 0; }));

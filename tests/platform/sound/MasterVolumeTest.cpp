@@ -55,10 +55,10 @@ TEST_F(MasterVolumeTest, EdgeRangesNeitherDivideByZeroNorOverflow) {
     uint32_t minimum, maximum, value, percent_read;
     uint32_t set, written;
   } cases[] = {
-      {0, 65535, 70000, 100, 100, 65535},              // a value above the range reads as 100 %
-      {100, 100, 100, 0, 50, 100},                     // empty range
+      {0, 65535, 70000, 100, 100, 65535},                  // a value above the range reads as 100 %
+      {100, 100, 100, 0, 50, 100},                         // empty range
       {0, 0xFFFFFFFFu, 0x80000000u, 50, 25, 0x3FFFFFFFu},  // 32-bit range
-      {1000, 2000, 500, 0, 150, 2000},                 // below the range; percent limited to 100
+      {1000, 2000, 500, 0, 150, 2000},                     // below the range; percent limited to 100
   };
   for (const Case& c : cases) {
     host::snd::FakeMaster f{1, c.minimum, c.maximum};

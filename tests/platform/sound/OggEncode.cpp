@@ -49,8 +49,9 @@ size_t MemRead(void* to, size_t size, size_t count, void* source) {
 
 int MemSeek(void* source, ogg_int64_t offset, int origin) {
   auto* m = static_cast<Memory*>(source);
-  const int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<int64_t>(m->pos)
-                                                                   : static_cast<int64_t>(m->data->size());
+  const int64_t base = origin == SEEK_SET   ? 0
+                       : origin == SEEK_CUR ? static_cast<int64_t>(m->pos)
+                                            : static_cast<int64_t>(m->data->size());
   const int64_t target = base + offset;
   if (target < 0 || target > static_cast<int64_t>(m->data->size())) return -1;
   m->pos = static_cast<size_t>(target);
@@ -117,7 +118,8 @@ uint32_t PageCrc(const uint8_t* p, size_t n) {
 }  // namespace
 
 void SetGranule(Bytes& ogg, size_t at, int64_t granule) {
-  for (int i = 0; i < 8; ++i) ogg[at + 6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    ogg[at + 6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
   std::memset(&ogg[at + 22], 0, 4);
   const uint32_t crc = PageCrc(&ogg[at], PageLength(ogg, at));
   for (int i = 0; i < 4; ++i) ogg[at + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));

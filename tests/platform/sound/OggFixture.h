@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Eventually.h"
 #include "tests/platform/sound/OggEncode.h"
 #include "tests/platform/sound/SoundFixture.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace oggtest {
@@ -38,8 +38,8 @@ inline ::testing::AssertionResult SamplesEqual(const std::vector<int16_t>& got, 
     return ::testing::AssertionFailure() << "range past the end";
   for (size_t i = 0; i < n; ++i)
     if (got[got_at + i] != want[want_at + i])
-      return ::testing::AssertionFailure() << "sample " << i << " (frame " << i / 2 << "): " << got[got_at + i]
-                                           << " want " << want[want_at + i];
+      return ::testing::AssertionFailure() << "sample " << i << " (frame " << i / 2
+                                           << "): " << got[got_at + i] << " want " << want[want_at + i];
   return ::testing::AssertionSuccess();
 }
 

@@ -54,12 +54,14 @@ TEST_F(OggTest, CallbacksConfineEveryAccessToTheEntry) {
     int origin;
     int64_t offset;
     int seek_result;
-    long tell;  // after the seek
+    long tell;                 // after the seek
     size_t size, count, read;  // then a read of count elements of size
   };
   const Case cases[] = {
-      {"end + 0 lands on the end; nothing more to read", SEEK_END, 0, 0, static_cast<long>(length), 1, 100, 0},
-      {"ten bytes before the end give ten bytes", SEEK_END, -10, 0, static_cast<long>(length - 10), 1, 100, 10},
+      {"end + 0 lands on the end; nothing more to read", SEEK_END, 0, 0, static_cast<long>(length), 1, 100,
+       0},
+      {"ten bytes before the end give ten bytes", SEEK_END, -10, 0, static_cast<long>(length - 10), 1, 100,
+       10},
       {"whole elements only", SEEK_END, -10, 0, static_cast<long>(length - 10), 4, 100, 2},
       {"from the start", SEEK_SET, 0, 0, 0, 1, 4, 4},
       {"past the end is refused", SEEK_END, 1, -1, -2, 1, 0, 0},
@@ -146,7 +148,8 @@ TEST_F(OggTest, EntriesThatAreNotWholeSoundsGiveNothing) {
     EXPECT_FALSE(sound.DecodeFromArchive(kData, kIndex, c.entry_no));
     bool found = false;
     for (size_t i = 0; i < boxes.count(); ++i)
-      found = found || (boxes.text_utf8(i) == "情報の取得に失敗" && boxes.caption_utf8(i) == "読み込みエラー");
+      found =
+          found || (boxes.text_utf8(i) == "情報の取得に失敗" && boxes.caption_utf8(i) == "読み込みエラー");
     EXPECT_EQ(found, c.info_box);
     if (!c.info_box) {
       EXPECT_EQ(boxes.count(), 0u);
@@ -251,7 +254,8 @@ TEST_F(OggFillTest, PrefillDoesNotLoopAndALoopStartPastTheEndEndsTheData) {
   EXPECT_EQ(stream.FillSegment(&progress, 0), -1);
   const std::vector<int16_t> last = SegmentAt(0);
   EXPECT_TRUE(SamplesEqual(last, 0, pcm, 88200 * 2, 1000 * 2));
-  EXPECT_EQ(std::vector<int16_t>(last.begin() + 2000, last.end()), std::vector<int16_t>(last.size() - 2000, 0));
+  EXPECT_EQ(std::vector<int16_t>(last.begin() + 2000, last.end()),
+            std::vector<int16_t>(last.size() - 2000, 0));
 }
 
 TEST_F(OggFillTest, HoleInTheDataIsSteppedOver) {
@@ -269,7 +273,8 @@ TEST_F(OggFillTest, HoleInTheDataIsSteppedOver) {
   int result = 0;
   for (int k = 0; k < 60 && result == 0; ++k) {
     result = stream.FillSegment(&progress, 0);
-    const std::vector<int16_t> seg = BufferSamples(stream.SoundBuffer(), (k % 10) * kSegmentBytes, kSegmentBytes);
+    const std::vector<int16_t> seg =
+        BufferSamples(stream.SoundBuffer(), (k % 10) * kSegmentBytes, kSegmentBytes);
     got.insert(got.end(), seg.begin(), seg.end());
   }
   EXPECT_EQ(result, -1);

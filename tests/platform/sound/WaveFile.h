@@ -25,7 +25,7 @@ struct WaveSpec {
   uint32_t format_size = 16;
   std::vector<uint8_t> before_data;  // raw bytes between the format chunk and "data"
   std::vector<uint8_t> data;
-  int64_t data_size_override = -1;   // the size written in the data chunk header
+  int64_t data_size_override = -1;  // the size written in the data chunk header
 };
 
 inline std::vector<uint8_t> Chunk(const char* id, uint32_t size) {
@@ -64,7 +64,9 @@ inline std::vector<uint8_t> BuildWave(const WaveSpec& s) {
 
 // 16-bit stereo frames no two alike within 30,000 x 30,000, none silent.
 inline int16_t PatternLeft(uint32_t frame) { return static_cast<int16_t>(frame % 30000 + 1); }
-inline int16_t PatternRight(uint32_t frame) { return static_cast<int16_t>(-1 - static_cast<int32_t>(frame / 30000)); }
+inline int16_t PatternRight(uint32_t frame) {
+  return static_cast<int16_t>(-1 - static_cast<int32_t>(frame / 30000));
+}
 
 inline std::vector<uint8_t> PatternPcm(uint32_t frames) {
   std::vector<uint8_t> v;

@@ -85,15 +85,21 @@ TEST_F(WaveOpenTest, RefusesFilesThatAreNotWaveOrDoNotFit) {
       {"not RIFF", with([](auto& b, auto&) { std::memcpy(&b[0], "RIFX", 4); }), 1},
       {"not WAVE", with([](auto& b, auto&) { std::memcpy(&b[8], "AVI ", 4); }), 1},
       {"no format chunk first", with([](auto& b, auto&) { std::memcpy(&b[12], "LIST", 4); }), 1},
-      {"format larger than the file", with([](auto& b, auto&) { b[16] = 0xFF; b[17] = 0xFF; }), 1},
+      {"format larger than the file", with([](auto& b, auto&) {
+         b[16] = 0xFF;
+         b[17] = 0xFF;
+       }),
+       1},
       {"empty", {}, 1},
       {"no data chunk", with([](auto& b, auto&) { std::memcpy(&b[36], "dat?", 4); }), -1},
       {"data larger than the file", with([](auto& b, auto&) { b[40 + 2] = 0x10; }), -1},
-      {"chunk size past the end", [] {
+      {"chunk size past the end",
+       [] {
          WaveSpec s;
          s.before_data = {'b', 'i', 'g', ' ', 0xFF, 0xFF, 0xFF, 0x7F};
          return BuildWave(s);
-       }(), -1},
+       }(),
+       -1},
   };
   for (const Case& c : cases) {
     CWave wave;

@@ -7,9 +7,9 @@
 
 #include "host/os/time.h"
 #include "platform/WaveStream.h"
-#include "tests/support/Eventually.h"
 #include "tests/platform/sound/SoundFixture.h"
 #include "tests/platform/sound/WaveFile.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -30,7 +30,11 @@ using test::Eventually;
 
 class StreamTest : public SoundFixture {
  protected:
-  void SetUp() override { StartDevice(); stream.Reset(); stream.SetVolume(255); }
+  void SetUp() override {
+    StartDevice();
+    stream.Reset();
+    stream.SetVolume(255);
+  }
   void TearDown() override { stream.Teardown(); }
 
   std::string WriteWave(uint32_t frames) {
@@ -55,10 +59,12 @@ class StreamTest : public SoundFixture {
     auto out = Mix(segment_bytes / 4);
     mixed.insert(mixed.end(), out.begin(), out.end());
     ++segments_mixed;
-    const uint32_t play = static_cast<uint32_t>(static_cast<uint64_t>(segments_mixed) * segment_bytes % buffer_bytes);
+    const uint32_t play =
+        static_cast<uint32_t>(static_cast<uint64_t>(segments_mixed) * segment_bytes % buffer_bytes);
     ASSERT_TRUE(Eventually([&] {
       return stream.State() == CWave::kIdle || whole_looping || stream.WriteCursor() == play;
-    })) << "segment " << segments_mixed;
+    })) << "segment "
+        << segments_mixed;
   }
   // Frames of the recording: the pattern while i < data frames, then silence.
   void ExpectPatternThenSilence(uint32_t data_frames, uint32_t loop_frames = 0) {
@@ -74,8 +80,8 @@ class StreamTest : public SoundFixture {
         r = PatternRight(static_cast<uint32_t>(i));
       }
       if (mixed[2 * i] != l || mixed[2 * i + 1] != r) {
-        ADD_FAILURE() << "frame " << i << ": " << mixed[2 * i] << "," << mixed[2 * i + 1] << " want " << l << ","
-                      << r;
+        ADD_FAILURE() << "frame " << i << ": " << mixed[2 * i] << "," << mixed[2 * i + 1] << " want " << l
+                      << "," << r;
         ++bad;
       }
     }

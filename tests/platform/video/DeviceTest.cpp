@@ -12,16 +12,13 @@ TEST(CVFSGeometry, FitRectTable) {
     int32_t cw, ch, bw, bh;
     CVFSRect r;
   };
-  for (const Case& c : {Case{800, 480, 1920, 1080, {192, 0, 1536, 1080}},
-                        Case{1280, 720, 1280, 720, {160, 0, 960, 720}},
-                        Case{1024, 768, 1024, 768, {0, 0, 1024, 768}},
-                        Case{1024, 768, 1920, 1080, {0, 0, 1920, 1080}},
-                        Case{640, 960, 640, 960, {0, 240, 640, 480}},
-                        Case{0, 0, 1920, 1080, {0, 0, 0, 0}}}) {
+  for (const Case& c :
+       {Case{800, 480, 1920, 1080, {192, 0, 1536, 1080}}, Case{1280, 720, 1280, 720, {160, 0, 960, 720}},
+        Case{1024, 768, 1024, 768, {0, 0, 1024, 768}}, Case{1024, 768, 1920, 1080, {0, 0, 1920, 1080}},
+        Case{640, 960, 640, 960, {0, 240, 640, 480}}, Case{0, 0, 1920, 1080, {0, 0, 0, 0}}}) {
     CVFSRect r{-1, -1, -1, -1};
     CVFS::FitRect(&r, 640, 480, c.cw, c.ch, c.bw, c.bh);
-    EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}),
-              (std::vector<int32_t>{c.r.x, c.r.y, c.r.w, c.r.h}))
+    EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}), (std::vector<int32_t>{c.r.x, c.r.y, c.r.w, c.r.h}))
         << c.cw << "x" << c.ch << " into " << c.bw << "x" << c.bh;
   }
 }
@@ -38,8 +35,7 @@ TEST(CVFSGeometry, LetterboxRectTable) {
     CVFSRect r{-1, -1, -1, -1};
     double sx = -1, sy = -1;
     CVFS::LetterboxRect(&r, &sx, &sy, c.w, c.h);
-    EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}),
-              (std::vector<int32_t>{c.r.x, c.r.y, c.r.w, c.r.h}))
+    EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}), (std::vector<int32_t>{c.r.x, c.r.y, c.r.w, c.r.h}))
         << c.w << "x" << c.h;
     EXPECT_DOUBLE_EQ(sx, c.scale);
     EXPECT_DOUBLE_EQ(sy, c.scale);
@@ -138,7 +134,8 @@ TEST_F(D3DTest, UnsupportedDesktopDepthFallsBackToSixteenBitFullScreen) {
   window_.set_desktop(1280, 720, 24);
   Make();
   ASSERT_EQ(boxes_.count(), 1u);
-  EXPECT_EQ(boxes_.text_utf8(0), "表示画面をサポートしていませんのでフルスクリーン１６Ｂｉｔモードで立ち上げます");
+  EXPECT_EQ(boxes_.text_utf8(0),
+            "表示画面をサポートしていませんのでフルスクリーン１６Ｂｉｔモードで立ち上げます");
   EXPECT_EQ(boxes_.caption_utf8(0), "エラー");
   EXPECT_EQ(g_nColorDepth, 16);
   EXPECT_EQ(g_nWindowMode, 0);
@@ -152,7 +149,9 @@ TEST_F(D3DTest, CreationFailuresShowTheirBoxesAndKeepNothing) {
   };
   for (const Case& c : {Case{true, false, true, {"Direct3D の作成に失敗しました。"}},
                         Case{false, true, true, {"Direct3D の初期化に失敗しました。"}},
-                        Case{false, true, false,
+                        Case{false,
+                             true,
+                             false,
                              {"ウインドモードの作成に失敗しました", "Direct3D の初期化に失敗しました。"}}}) {
     boxes_.clear();
     g_nWindowMode = 1;
@@ -258,7 +257,8 @@ TEST_F(D3DTest, AComposingPresenterGetsTheTargetAndItsRectangle) {
   CVFS::FitRect(&r, 640, 480, 800, 480, 1280, 720);
   ASSERT_EQ(CVFS::Present(r.x, r.y, r.w, r.h), 0);
   EXPECT_EQ(composer.source, CVFS::GetSurface());
-  EXPECT_EQ(composer.rect, (std::vector<float>{static_cast<float>(r.x), 0.0f, static_cast<float>(r.w), 720.0f}));
+  EXPECT_EQ(composer.rect,
+            (std::vector<float>{static_cast<float>(r.x), 0.0f, static_cast<float>(r.w), 720.0f}));
   EXPECT_EQ(composer.back, (std::vector<uint32_t>{1280, 720}));
   g_lpLibD3D->Release();
   delete g_lpLibD3D;

@@ -15,14 +15,30 @@ TEST_F(KeyTest, ScanCodesReachTheirVirtualKeys) {
     int32_t scan;
     uint8_t vk;
   };
-  for (const Case& c : {Case{1, w::kVkEscape}, Case{18, 'E'}, Case{kScanReturn, w::kVkReturn},
-                        Case{kScanCtrl, w::kVkControl}, Case{0x9D, w::kVkControl}, Case{37, 'K'},
-                        Case{38, 'L'}, Case{42, w::kVkShift}, Case{kScanZ, 'Z'}, Case{45, 'X'},
-                        Case{46, 'C'}, Case{54, w::kVkShift}, Case{199, w::kVkHome},
-                        Case{kScanUp, w::kVkUp}, Case{201, w::kVkPrior}, Case{203, w::kVkLeft},
-                        Case{205, w::kVkRight}, Case{207, w::kVkEnd}, Case{208, w::kVkDown},
-                        Case{209, w::kVkNext}, Case{kScanApps, w::kVkApps}, Case{0x0B, '0'},
-                        Case{0x52, w::kVkNumpad0}, Case{0x58, w::kVkF1 + 11}}) {
+  for (const Case& c : {Case{1, w::kVkEscape},
+                        Case{18, 'E'},
+                        Case{kScanReturn, w::kVkReturn},
+                        Case{kScanCtrl, w::kVkControl},
+                        Case{0x9D, w::kVkControl},
+                        Case{37, 'K'},
+                        Case{38, 'L'},
+                        Case{42, w::kVkShift},
+                        Case{kScanZ, 'Z'},
+                        Case{45, 'X'},
+                        Case{46, 'C'},
+                        Case{54, w::kVkShift},
+                        Case{199, w::kVkHome},
+                        Case{kScanUp, w::kVkUp},
+                        Case{201, w::kVkPrior},
+                        Case{203, w::kVkLeft},
+                        Case{205, w::kVkRight},
+                        Case{207, w::kVkEnd},
+                        Case{208, w::kVkDown},
+                        Case{209, w::kVkNext},
+                        Case{kScanApps, w::kVkApps},
+                        Case{0x0B, '0'},
+                        Case{0x52, w::kVkNumpad0},
+                        Case{0x58, w::kVkF1 + 11}}) {
     EXPECT_EQ(CWinApiKey::VirtualKeyOf(c.scan), c.vk) << "scan " << c.scan;
   }
 }
@@ -125,8 +141,8 @@ TEST_F(KeyTest, WheelKeepsOnlyTheLastMessageInWholeNotches) {
     std::vector<int32_t> deltas;
     int16_t notches;
   };
-  for (const Case& c : {Case{{120}, 1}, Case{{-240}, -2}, Case{{60}, 0}, Case{{-119}, 0},
-                        Case{{360, -120}, -1}}) {
+  for (const Case& c :
+       {Case{{120}, 1}, Case{{-240}, -2}, Case{{60}, 0}, Case{{-119}, 0}, Case{{360, -120}, -1}}) {
     for (int32_t d : c.deltas) key_.OnMouseWheel(w::wheel_wparam(d), 0);
     EXPECT_EQ(key_.m_nWheel, c.notches);
   }

@@ -209,9 +209,8 @@ TEST_F(TouchTest, DirectionsBySector) {
   struct Case {
     int32_t dx, dy, direction;
   };
-  for (const Case& c : {Case{10, 0, 0}, Case{10, -4, 0}, Case{10, 10, 1}, Case{0, 10, 1},
-                        Case{-10, 9, 2}, Case{-10, 0, 2}, Case{-10, -10, 3}, Case{0, -10, 3},
-                        Case{10, -9, 0}}) {
+  for (const Case& c : {Case{10, 0, 0}, Case{10, -4, 0}, Case{10, 10, 1}, Case{0, 10, 1}, Case{-10, 9, 2},
+                        Case{-10, 0, 2}, Case{-10, -10, 3}, Case{0, -10, 3}, Case{10, -9, 0}}) {
     g_TouchGesture.m_nStartX = 0, g_TouchGesture.m_nStartY = 0;
     int32_t dir = -1, dist = 0;
     g_TouchGesture.MeasureMove(&dir, &dist, w::pack_point(c.dx, c.dy));
