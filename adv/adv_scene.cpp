@@ -7,6 +7,7 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
+#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
