@@ -416,7 +416,7 @@ TEST_F(SaveTest, ALongFileKeepsItsTailAndIsWrittenWithoutHoldingItInMemory) {
       out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     }
   }
-  System_Init();
+  Init();
   ASSERT_EQ(System_GetExitState(), 0);
   g_System.saved.mana = 777;
   SaveSlotHeader header{};
@@ -449,7 +449,7 @@ TEST_F(SaveTest, AFileFarLongerThanTheLayoutIsRefusedAsDamagedAndLeftAlone) {
   ASSERT_EQ(::stat(file_.c_str(), &before), 0);
 
   const uint64_t growth = PeakGrowth([&] {
-    System_Init();
+    Init();
     SaveData_WriteSystemSave();
     SaveSlotHeader header{};
     SaveData_SaveSlot(&header, 0);

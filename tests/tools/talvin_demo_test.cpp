@@ -371,71 +371,73 @@ TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
   SeityouTableDataFile_Release();
   EXPECT_TRUE(boxes->boxes().empty());
   EXPECT_TRUE(g_level0.empty()) << g_level0.front();
-  // The tool draws each picture under the number the game looks it up by: its tables
-  // must agree with the game's own.
-  TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
-    for (const demo::SceneMap& m : demo::kBackgrounds)
-      EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;
-    for (const demo::SceneMap& m : demo::kEventPictures)
-      EXPECT_EQ(Adv_EventPicture(static_cast<int16_t>(m.index)), m.picture) << "event picture " << m.index;
-    for (const demo::CharacterMap& c : demo::kCharacters) {
-      const int16_t chara = static_cast<int16_t>(c.chara_no);
-      EXPECT_EQ(Adv_NamePlatePicture(chara), c.name_plate) << "character " << c.chara_no;
-      const AdvPoseList list = Adv_GetPoseList(chara);
-      ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
-      for (size_t p = 0; p < c.poses.size(); ++p)
-        EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
-    }
-  }
+}
 
-  TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
-    test::TempDir a, b;
-    ASSERT_EQ(run_demo(a.path()), 0);
-    ASSERT_EQ(run_demo(b.path()), 0);
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(a.path()))
-      if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-      EXPECT_TRUE(test::file_exists(b / name)) << name;
-      EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
-    }
+// The tool draws each picture under the number the game looks it up by: its tables
+// must agree with the game's own.
+TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
+  for (const demo::SceneMap& m : demo::kBackgrounds)
+    EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;
+  for (const demo::SceneMap& m : demo::kEventPictures)
+    EXPECT_EQ(Adv_EventPicture(static_cast<int16_t>(m.index)), m.picture) << "event picture " << m.index;
+  for (const demo::CharacterMap& c : demo::kCharacters) {
+    const int16_t chara = static_cast<int16_t>(c.chara_no);
+    EXPECT_EQ(Adv_NamePlatePicture(chara), c.name_plate) << "character " << c.chara_no;
+    const AdvPoseList list = Adv_GetPoseList(chara);
+    ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
+    for (size_t p = 0; p < c.poses.size(); ++p)
+      EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
   }
+}
 
-  TEST(TalvinDemo, ScriptsWithoutSoundsStillGiveEveryArchive) {
-    // The start-up finds its install folder by the voice archive, so it must exist
-    // even when no script plays a voice.
+TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
+  test::TempDir a, b;
+  ASSERT_EQ(run_demo(a.path()), 0);
+  ASSERT_EQ(run_demo(b.path()), 0);
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(a.path()))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    EXPECT_TRUE(test::file_exists(b / name)) << name;
+    EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
+  }
+}
+
+TEST(TalvinDemo, ScriptsWithoutSoundsStillGiveEveryArchive) {
+  // The start-up finds its install folder by the voice archive, so it must exist
+  // even when no script plays a voice.
+  test::TempDir src, out;
+  src.write("quiet.txt", std::string_view(".script 1\nmsg\n  しずかな夜。\nend\nend\n"));
+  const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
+                              out.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (int archive : kArchives)
+    for (const char* ext : {"dll", "gd"}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DATA/data%02d.%s", archive, ext);
+      EXPECT_TRUE(test::file_exists(out / name)) << name;
+    }
+}
+
+TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"half-width text", ".script 1\nmsg\n  ascii text\nend\nend\n"},
+      {"no opening script", ".script 2\nmsg\n  こんにちは。\nend\nend\n"},
+      {"a jump to a missing script", ".script 1\njump 9\n"},
+  };
+  for (const Case& c : cases) {
     test::TempDir src, out;
-    src.write("quiet.txt", std::string_view(".script 1\nmsg\n  しずかな夜。\nend\nend\n"));
+    src.write("bad.txt", std::string_view(c.script));
     const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
-                                out.path() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (int archive : kArchives)
-      for (const char* ext : {"dll", "gd"}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "DATA/data%02d.%s", archive, ext);
-        EXPECT_TRUE(test::file_exists(out / name)) << name;
-      }
+                                out.path() + "/tree' 2>/dev/null >/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    EXPECT_FALSE(fs::exists(out.path() + "/tree")) << c.what;
   }
-
-  TEST(TalvinDemo, RefusesBadScriptsAndWritesNothing) {
-    struct Case {
-      const char* what;
-      const char* script;
-    };
-    const Case cases[] = {
-        {"half-width text", ".script 1\nmsg\n  ascii text\nend\nend\n"},
-        {"no opening script", ".script 2\nmsg\n  こんにちは。\nend\nend\n"},
-        {"a jump to a missing script", ".script 1\njump 9\n"},
-    };
-    for (const Case& c : cases) {
-      test::TempDir src, out;
-      src.write("bad.txt", std::string_view(c.script));
-      const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' --scripts '" + src.path() + "' '" +
-                                  out.path() + "/tree' 2>/dev/null >/dev/null";
-      EXPECT_NE(std::system(command.c_str()), 0) << c.what;
-      EXPECT_FALSE(fs::exists(out.path() + "/tree")) << c.what;
-    }
-  }
+}
 
 }  // namespace
