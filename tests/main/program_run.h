@@ -21,6 +21,10 @@ struct RunResult {
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings, int limit_s = 0);
 
+// The ten table files and the growth tables a start reads (all zero, every growth
+// table one row), written into dir/folder/DATA, so that the start-up shows no box.
+void write_start_tables(const TempDir& dir, const std::string& folder = "");
+
 // The first file of that name below dir/home, "" when there is none.
 std::string find_user_file(const TempDir& dir, const std::string& name);
 
