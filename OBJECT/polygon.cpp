@@ -59,8 +59,11 @@ int16_t Take2D(int32_t n, int16_t polygon_no) {
   return polygon_no;
 }
 
+// A texture of no size (what a picture that could not be read reports) maps to 0
+// rather than to the infinities a division by 0 would hand the rasterizer.
 QuadRect UvOf(FloatPair src, FloatPair size, FloatPair tex) {
-  return {src.x / tex.x, src.y / tex.y, (src.x + size.x) / tex.x, (src.y + size.y) / tex.y};
+  const auto per = [](float v, float t) { return t != 0.0f ? v / t : 0.0f; };
+  return {per(src.x, tex.x), per(src.y, tex.y), per(src.x + size.x, tex.x), per(src.y + size.y, tex.y)};
 }
 
 void SetQuad3D(VERTEX_3D* v, const QuadRect& r, const QuadRect& uv, uint32_t color, float z) {

@@ -99,7 +99,10 @@ struct CharaRecord {
   int16_t affection;
   int16_t attribute;
   int16_t level;
-  int16_t base_word;
+  union {  // copied from the base record; the status screen shows it as the second label
+    int16_t base_word;
+    int16_t second_label;
+  };
   int32_t max_hp;
   int32_t hp;
   int16_t stat[3];
@@ -498,7 +501,7 @@ static_assert(offsetof(CharaRecord, tendency) == 10);
 static_assert(offsetof(CharaRecord, affection) == 12);
 static_assert(offsetof(CharaRecord, attribute) == 14);
 static_assert(offsetof(CharaRecord, level) == 16);
-static_assert(offsetof(CharaRecord, base_word) == 18);
+static_assert(offsetof(CharaRecord, base_word) == 18 && offsetof(CharaRecord, second_label) == 18);
 static_assert(offsetof(CharaRecord, max_hp) == 20);
 static_assert(offsetof(CharaRecord, hp) == 24);
 static_assert(offsetof(CharaRecord, stat) == 28);

@@ -7,6 +7,7 @@
 
 #include "SYSTEM/message_record.h"
 #include "SYSTEM/save_records.h"
+#include "SYSTEM/system_tables.h"
 #include "host/os/file.h"
 #include "platform/FileControl.h"
 
@@ -23,8 +24,9 @@ constexpr int32_t OPTION_NO_BATTLE_APPEAR = 2;
 struct GameSystem {
   GameSystem();  // System_Construct
 
-  // 1. Table-file handles.
+  // 1. Table-file handles, and the growth tables 1..39 read from archive 11.
   CFileControl data_files[SYSTEM_TABLE_FILES];
+  GrowthTable growth[GROWTH_TABLE_MAX];
 
   // 2. Character queue: added with the game-state words.
   // 3. The slot image being loaded.
@@ -151,6 +153,13 @@ int16_t System_GetReturnScene();
 // The quit sequence: 2 asks for it (the frame step runs it), the exit state as it is.
 void System_RequestExit();
 int16_t System_GetExitState();
+// The box of a fault the game cannot go on from: the device reset, the task-modal
+// question box captioned "ゲームの終了確認" (OK, or Yes and No), then the end request;
+// the answer is not looked at.
+void System_ShowEndBox(const char* text, bool yes_no);
+
+// The difficulty (0, 1 or 2) of the game being played; it picks the table records.
+int16_t System_GetDifficulty();
 
 // The install folder (registry value, else the program's folder) with the voice
 // archive: it becomes the current folder and gives the voice paths. 1 usable, 0 after

@@ -13,6 +13,7 @@
 
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "host/os/text.h"

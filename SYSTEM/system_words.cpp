@@ -4,6 +4,8 @@
 #include "SYSTEM/system.h"
 
 #include "SYSTEM/system_savedata.h"
+#include "host/os/dialog.h"
+#include "host/os/text.h"
 #include "platform/LibDShow.h"
 #include "platform/LibWindow.h"
 
@@ -86,6 +88,16 @@ int16_t System_GetReturnScene() { return g_System.return_scene; }
 
 void System_RequestExit() { g_System.exit_state = 2; }
 int16_t System_GetExitState() { return g_System.exit_state; }
+
+void System_ShowEndBox(const char* text, bool yes_no) {
+  LibD3D_ResetDevice(1);
+  host::dialog::show(System_GetMainWindowHandle(), text, SJ("ゲームの終了確認"),
+                     yes_no ? host::dialog::Buttons::YesNo : host::dialog::Buttons::Ok,
+                     host::dialog::Icon::Question, host::dialog::Modality::Task);
+  System_RequestExit();
+}
+
+int16_t System_GetDifficulty() { return g_System.saved.difficulty; }
 
 const char* System_GetVoicePath(int16_t index) {
   if (index < 0 || index > 2) return nullptr;

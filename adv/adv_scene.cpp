@@ -11,6 +11,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"

@@ -1,6 +1,7 @@
 #include "sim/sim_shared_ops.h"
 
 #include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_squad.h"
 #include "adv/script_format.h"
 
 void Sim_OpIgnore(const uint8_t*) {}

@@ -1,5 +1,5 @@
 // Game start-up and teardown around the main loop. Steps whose owners are not built
-// yet call their interim stand-ins (interim_services.h) or say what is missing.
+// yet call their interim stand-ins (interim_services.h).
 #include <cstring>
 
 #include "OBJECT/indexbuf.h"
@@ -10,6 +10,8 @@
 #include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
@@ -46,8 +48,12 @@ void System_Init() {
   s.sys.magic = SYSTEM_SAVE_MAGIC;
   s.sys.version = SYSTEM_SAVE_VERSION;
   s.exit_state = 0;
-  // interim: the growth tables, table files 0..9 and the skill tables are opened here
-  // once the character tables exist.
+  // The growth tables, the ten table files and the skill tables; a file or table that
+  // cannot be read has shown its box or logged itself, and the start-up goes on.
+  SeityouTableDataFile_Init();
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_OpenDataFile(slot);
+  Chara_LoadSkillTable();
+  Chara_LoadSkillLists();
   // Words of the running game: no sound release asked, the first pass waits for the
   // window, no slot image loaded, the easiest difficulty, no route cleared.
   s.se_release_request = 0;
@@ -107,9 +113,9 @@ void System_Init() {
   IndexBuf_ClearFixed();
   Polygon_ClearFixed();
   Texture_ClearSystem();
-  // interim: the last mover of the squads is cleared here once the squads exist.
-  // The sound words, no skip, no fade, no scenario skip.
+  // The sound words, no squad moved last, no skip, no fade, no scenario skip.
   Sound_InitWords();
+  Squad_SetLastMover(-1);
   s.skip_mode = 0;
   s.fade_state = 0;
   s.fade_frame = 0;
@@ -125,8 +131,8 @@ void System_Shutdown() {
   IndexBuf_ReleaseFixed();
   Sound_ReleaseAllSe();
   SaveData_CloseFile();
-  // interim: the table files are closed and the growth tables freed here once the
-  // character tables exist.
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_CloseDataFile(slot);
+  SeityouTableDataFile_Release();
 }
 
 void Driver_InstallPlatformHooks() {

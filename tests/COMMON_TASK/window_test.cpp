@@ -1,8 +1,11 @@
 // Window manager, items, parts, text links and item textures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "host/os/dialog.h"
 #include "tests/COMMON_TASK/widgets_fixture.h"
@@ -251,7 +254,17 @@ TEST_F(WindowTest, APictureThatCouldNotBeReadTakesItsSlotWithoutACopy) {
   EXPECT_EQ(Window_GetItemDrawTexture(missing), -1);
   // What the screens build on the slot is made all the same.
   const int16_t w = Window_Create();
-  EXPECT_GE(Window_AddPart(w, 0, {0, 4}, {40, 32}, {0, 0}, missing), 0);
+  const int16_t part = Window_AddPart(w, 0, {0, 4}, {40, 32}, {0, 0}, missing);
+  ASSERT_GE(part, 0);
+  // A texture of no size maps to 0, not to the infinities of a division by 0.
+  const int16_t polygon = Object_GetPointer(W(w).parts[part].object_no)->polygon_no;
+  const auto* v = static_cast<const VERTEX_2D*>(Polygon_Lock(polygon));
+  ASSERT_NE(v, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(std::isfinite(v[i].u)) << i;
+    EXPECT_TRUE(std::isfinite(v[i].v)) << i;
+  }
+  Polygon_Unlock(polygon);
   Window_SetItemTexture(missing, Texture_LoadFile(221, -1));
   // The next slot gets its copy as before.
   const int16_t good = Window_LoadItemTexture(221);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_tables.h"
 #include "host/os/path.h"
 #include "platform/Config.h"
 #include "platform/LibD3D.h"
@@ -64,6 +66,7 @@ void CoreTest::SetUp() {
   Task_Reset();
   Task_Init();
   Interim_ResetState();
+  System_ClearTablesForTest();
   sound_ = &FakeSound::Install();
   g_Config = ConfigRecord{};
   g_Config.wheel = 1;
@@ -80,6 +83,9 @@ void CoreTest::SetUp() {
 
 void CoreTest::TearDown() {
   SaveData_CloseFile();
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_CloseDataFile(slot);
+  SeityouTableDataFile_Release();
+  System_SetCommandLine(0, nullptr);  // no test switch for the next test
   SaveData_SetCommitForTest(nullptr);
   SaveData_SetLocalTimeForTest(nullptr);
   Task_DestroyAll();
@@ -96,4 +102,20 @@ void CoreTest::TearDown() {
 int CoreTest::Count(const std::string& call) const {
   const auto& t = Interim_Trace();
   return static_cast<int>(std::count(t.begin(), t.end(), call));
+}
+
+void CoreTest::LoadTables(const test::TableFixture& tables) {
+  tables.write(tables_dir_);
+  test::ScopedCwd cwd(tables_dir_.path());
+  SeityouTableDataFile_Init();
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_OpenDataFile(slot);
+  Chara_LoadSkillTable();
+  Chara_LoadSkillLists();
+}
+
+CharaRecord& CoreTest::Chara(int16_t chara) {
+  static CharaRecord none;
+  CharaRecord* r = Chara_GetRecord(chara);
+  EXPECT_NE(r, nullptr) << "character " << chara;
+  return r ? *r : none;
 }

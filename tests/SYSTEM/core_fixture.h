@@ -17,6 +17,7 @@
 #include "host/os/window.h"
 #include "platform/KeyControl.h"
 #include "tests/SYSTEM/fake_sound.h"
+#include "tests/support/TableWriter.h"
 #include "tests/support/TempDir.h"
 
 // Keys and buttons as the test sets them for the next pass; Update only counts.
@@ -59,6 +60,11 @@ class CoreTest : public ::testing::Test {
 
   // Calls of that name in the interim trace.
   int Count(const std::string& call) const;
+  // Writes the tables into a folder of the test and loads what the start-up loads
+  // (growth tables, the ten files kept open, skill records and lists).
+  void LoadTables(const test::TableFixture& tables);
+  // The record of a valid character number (the test fails on null).
+  CharaRecord& Chara(int16_t chara);
 
   host::time::FakeClock clock_{100000};
   FakeKey key_;
@@ -69,4 +75,5 @@ class CoreTest : public ::testing::Test {
   host::window::ScriptedBackend window_;
   // The save file of a test lives here unless the test sets up its own folders.
   test::TempDir core_save_dir_;
+  test::TempDir tables_dir_;
 };

@@ -80,7 +80,6 @@ class SaveTest : public CoreTest {
 
   void SetUp() override {
     CoreTest::SetUp();
-    Interim_ClearCharaTable();
     ASSERT_EQ(SaveData_InitFolder(), 1);
     folder_ = host::path::to_native(SaveData_GetFolder());
     file_ = folder_ + "/savedata_kv.dat";
@@ -93,6 +92,12 @@ class SaveTest : public CoreTest {
     CoreTest::TearDown();
   }
 
+  // The start-up in a folder that holds the table files, as the install folder does.
+  void Init() {
+    tables_.write(tables_dir_);
+    test::ScopedCwd cwd(tables_dir_.path());
+    System_Init();
+  }
   std::vector<uint8_t> FileBytes() const { return test::read_file(file_); }
   std::string BoxText(size_t i = 0) const { return boxes_.text_utf8(i); }
   // The file as a program start finds it: nothing held open.
@@ -113,6 +118,7 @@ class SaveTest : public CoreTest {
     return slot;
   }
 
+  test::TableFixture tables_;
   test::TempDir home_;
   test::ScopedEnv home_env_;
   test::ScopedEnv config_env_;
@@ -121,7 +127,7 @@ class SaveTest : public CoreTest {
 };
 
 TEST_F(SaveTest, FirstStartCreatesTheWholeFileWithTheDefaults) {
-  System_Init();
+  Init();
   EXPECT_EQ(System_GetExitState(), 0);
   EXPECT_EQ(boxes_.count(), 0u);
   const std::vector<uint8_t> bytes = FileBytes();
@@ -173,7 +179,7 @@ TEST_F(SaveTest, StartUpReadsTheSystemSaveAndRefusesADamagedOne) {
     WriteFile(image);
     const std::vector<uint8_t> kept = image.bytes();
 
-    System_Init();
+    Init();
     EXPECT_EQ(System_GetExitState(), c.exit_state);
     if (c.exit_state == 2) {
       ASSERT_EQ(boxes_.count(), 1u);
@@ -216,8 +222,10 @@ TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
     std::filesystem::resize_file(file, c.size);
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    // The install folder only needs the voice archive's data file to be found.
+    // The install folder is found by the voice archive's data file; the tables keep
+    // their boxes out of the run.
     home.write("install/DATA/data04.gd", "");
+    test::TableFixture{}.write(home, "install");
     const std::string out = home.path() + "/out.txt";
     const std::string command =
         "HOME='" + home.path() + "' XDG_CONFIG_HOME='" + home.path() + "/no-config' XDG_RUNTIME_DIR='" +
@@ -236,7 +244,7 @@ TEST(SaveProgram, ADamagedSaveEndsTheProgramWithExitCodeOne) {
 }
 
 TEST_F(SaveTest, SavingSlot49WritesOnlyItsSlotItsHeaderAndTheSystemBlock) {
-  System_Init();
+  Init();
   const std::vector<uint8_t> before = FileBytes();
   g_System.saved.story_syou = 3;
   System_SetFlag(1);
@@ -276,7 +284,8 @@ TEST_F(SaveTest, SavingSlot49WritesOnlyItsSlotItsHeaderAndTheSystemBlock) {
 }
 
 TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
-  System_Init();
+  tables_.image.point(1, 1).x = 249;
+  Init();
   GameSystem& s = g_System;
   s.saved.story_syou = 2;
   System_SetFlag(100);
@@ -295,11 +304,11 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   s.saved.mana = 5000;
   s.saved.mana_stock = 28000;
   s.saved.play_time_min = 90;
-  Chara_GetRecord(3)->level = 12;
-  Chara_GetRecord(3)->hp = 345;
-  Chara_GetRecord(3)->skill[1][2] = 7;
-  Chara_GetRecord(30)->level = 40;
-  Chara_GetRecord(31)->level = 41;
+  Chara(3).level = 12;
+  Chara(3).hp = 345;
+  Chara(3).skill[1][2] = 7;
+  Chara(30).level = 40;
+  Chara(31).level = 41;
   s.checkpoint.state.mana = 777;
   s.checkpoint.party[5].level = 9;
   ScenarioState live{};
@@ -310,7 +319,7 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   s.save_scene = 1;
 
   const auto expected = std::make_unique<SavedGameState>(s.saved);
-  const CharaRecord r3 = *Chara_GetRecord(3), r30 = *Chara_GetRecord(30), r31 = *Chara_GetRecord(31);
+  const CharaRecord r3 = Chara(3), r30 = Chara(30), r31 = Chara(31);
   const auto checkpoint = std::make_unique<CheckpointCopy>(s.checkpoint);
   SaveSlotHeader header{};
   SaveData_SaveSlot(&header, 3);
@@ -320,7 +329,7 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   // Another game in memory, and a restart in between.
   s.saved = SavedGameState{};
   s.checkpoint = CheckpointCopy{};
-  Interim_ClearCharaTable();
+  System_ClearTablesForTest();
   live = ScenarioState{};
   s.save_scene = 0;
   SaveData_CloseFile();
@@ -343,14 +352,14 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
 
   Interim_Trace().clear();
   SaveData_ApplyLoadedSlot();
-  EXPECT_EQ(Interim_Trace(),
-            (std::vector<std::string>{"System_ResetGameState", "World_LoadPointRecords(1)"}));
+  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState", "World_GetPointCount"}));
+  EXPECT_EQ(g_PointRecords[1].x, 249) << "the points of the loaded game's variant";
   EXPECT_EQ(std::memcmp(&s.saved, expected.get(), sizeof(SavedGameState)), 0);
   EXPECT_EQ(System_TestFlag(100), 1);
   EXPECT_EQ(System_TestFlag(65535), 1);
-  EXPECT_EQ(std::memcmp(Chara_GetRecord(3), &r3, sizeof r3), 0);
-  EXPECT_EQ(std::memcmp(Chara_GetRecord(30), &r30, sizeof r30), 0);
-  EXPECT_EQ(std::memcmp(Chara_GetRecord(31), &r31, sizeof r31), 0);
+  EXPECT_EQ(std::memcmp(&Chara(3), &r3, sizeof r3), 0);
+  EXPECT_EQ(std::memcmp(&Chara(30), &r30, sizeof r30), 0);
+  EXPECT_EQ(std::memcmp(&Chara(31), &r31, sizeof r31), 0);
   EXPECT_EQ(std::memcmp(&s.checkpoint, checkpoint.get(), sizeof(CheckpointCopy)), 0);
   EXPECT_EQ(live.script, 120);
   EXPECT_EQ(live.slot[2].chara_no, 11);
@@ -366,7 +375,7 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
 }
 
 TEST_F(SaveTest, AnInterruptedReplaceLeavesTheOldFileIntactAndLoadable) {
-  System_Init();
+  Init();
   g_System.saved.mana = 4242;
   SaveSlotHeader old_header{};
   SaveData_SaveSlot(&old_header, 0);
@@ -407,7 +416,7 @@ TEST_F(SaveTest, ALongFileKeepsItsTailAndIsWrittenWithoutHoldingItInMemory) {
       out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     }
   }
-  System_Init();
+  Init();
   ASSERT_EQ(System_GetExitState(), 0);
   g_System.saved.mana = 777;
   SaveSlotHeader header{};
@@ -440,7 +449,7 @@ TEST_F(SaveTest, AFileFarLongerThanTheLayoutIsRefusedAsDamagedAndLeftAlone) {
   ASSERT_EQ(::stat(file_.c_str(), &before), 0);
 
   const uint64_t growth = PeakGrowth([&] {
-    System_Init();
+    Init();
     SaveData_WriteSystemSave();
     SaveSlotHeader header{};
     SaveData_SaveSlot(&header, 0);
@@ -532,15 +541,32 @@ TEST_F(SaveTest, AFileThatCannotBeReadShowsTheBoxesAndIsNeverReplaced) {
 }
 
 TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
+  // Characters 1, 2, 5, 11, 23 and 25 level by growth table 1 and draw their skills
+  // from list 1, whose entry 4 is skill 20 of 5 uses.
+  tables_.image.growth_table(1).assign(1000, GrowthRow{});
+  tables_.image.skill_lists[1].entry[4].skill = 20;
+  tables_.image.skill(20).max_uses = 5;
+  for (int16_t c : {1, 2, 5, 11, 23, 25}) {
+    tables_.image.class_of(c).growth_table = 1;
+    tables_.image.class_of(c).skill_list = 1;
+    tables_.image.class_of(c).worth[2] = 3000 + c;
+  }
+  LoadTables(tables_);
+  for (int16_t c = 1; c < PARTY_CHARA_MAX; ++c) Chara_LoadClassRecord(c);
+
   auto slot = ValidSlot();
   slot->state.play_time_min = 123;
   slot->state.play_time_ms = 456;
+  slot->party[1].chara_class = 2;
+  slot->party[11].chara_class = 4;
   slot->state.roster[2] = 2;  // character 1's second form was in use
+  slot->party[2].chara_class = 7;
   slot->party[2].level = 30;
   slot->party[2].tendency = 70;
   slot->party[2].skill[0][0] = 4;
   slot->party[2].skill[0][1] = -1;
   slot->state.roster[25] = 25;
+  slot->party[25].chara_class = 6;
   slot->party[25].level = 20;
   slot->party[5].chara_class = 3;
   slot->party[5].level = 15;
@@ -549,7 +575,7 @@ TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
   WriteFile(image.slot(4, *slot));
 
   SaveData_ApplyCarryOver();  // nothing read yet: nothing happens
-  EXPECT_EQ(Chara_GetRecord(1)->level, 0);
+  EXPECT_EQ(Chara(1).level, 0);
 
   g_System.backlog.next = 3;
   SaveData_LoadSlotForCarryOver(4);
@@ -557,20 +583,22 @@ TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
   SaveData_ApplyCarryOver();
   EXPECT_EQ(g_System.saved.play_time_min, 123u);
   EXPECT_EQ(g_System.saved.play_time_ms, 456u);
-  const CharaRecord* one = Chara_GetRecord(1);
-  EXPECT_EQ(one->level, 30);
-  EXPECT_EQ(one->tendency, 70);
-  EXPECT_EQ(one->skill[0][0], 4);
-  EXPECT_EQ(one->uses[0][0], 5);  // the skill's maximum uses
-  EXPECT_EQ(one->uses[0][1], 0);
-  EXPECT_EQ(Chara_GetRecord(2)->level, 0);
-  EXPECT_EQ(Chara_GetRecord(11)->level, 20);
-  EXPECT_EQ(Chara_GetRecord(5)->chara_class, 3);
-  EXPECT_EQ(Chara_GetRecord(5)->level, 15);
-  EXPECT_EQ(Chara_GetRecord(23)->level, 0);
-  EXPECT_EQ(Count("Chara_SetClass(5)"), 1);
-  // A character carried into another form keeps that form's class.
-  EXPECT_EQ(Count("Chara_SetClass(2)") + Count("Chara_SetClass(25)"), 0);
+  const CharaRecord& one = Chara(1);
+  EXPECT_EQ(one.level, 30);
+  EXPECT_EQ(one.tendency, 70);
+  EXPECT_EQ(one.skill[0][0], 4);
+  EXPECT_EQ(one.uses[0][0], 5);  // the skill's maximum uses
+  EXPECT_EQ(one.uses[0][1], 0);
+  EXPECT_EQ(Chara(2).level, 0);
+  EXPECT_EQ(Chara(11).level, 20);
+  EXPECT_EQ(Chara(5).chara_class, 3);
+  EXPECT_EQ(Chara(5).class_worth, 3005) << "the class is set with its worth";
+  EXPECT_EQ(Chara(5).level, 15);
+  EXPECT_EQ(Chara(23).level, 0);
+  // A character carried into another form keeps that form's class: 1 and 11 take
+  // their own records' classes, not those of 2 and 25.
+  EXPECT_EQ(Chara(1).chara_class, 2);
+  EXPECT_EQ(Chara(11).chara_class, 4);
   EXPECT_EQ(g_System.slot_image_pending, 0);
   EXPECT_EQ(g_System.adv_restore_pending, 0);
 }

@@ -5,7 +5,9 @@
 
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_squad.h"
 #include "adv/adv_services.h"
 #include "tests/adv/adv_fixture.h"
 
@@ -132,11 +134,11 @@ TEST_F(AdvCommandTest, FlagCommands) {
 }
 
 TEST_F(AdvCommandTest, CharacterParameterTest) {
-  Interim_ClearCharaTable();
-  CharaRecord* c = Chara_GetRecord(5);
-  c->level = 12;
-  c->affection = 40;
-  c->tendency = -3;
+  CharaRecord& c = Chara(5);
+  c.level = 12;
+  c.affection = 40;
+  c.tendency = -3;
+  Chara_SetRosterNo(5, 5);  // present: the tendency and affection are its own
   struct Case {
     int16_t parameter, value, compare;
     int want;
@@ -179,10 +181,18 @@ TEST_F(AdvCommandTest, ReplayEndEndsTheScriptOnlyInReplayMode) {
 }
 
 TEST_F(AdvCommandTest, SharedMapHandlersAndTheLayerCombineMode) {
-  Run("stage 7\nformation_save\nformation_restore\nunlock_facility 3 9\nignore95 1\ncombine 2 1\n");
+  Chara_ResetAll();
+  Squad_EnlistChara(3);
+  Squad_SetMember(0, 0, 3);
+  Squad_SetPoint(0, 20);
+  Run("stage 7\nformation_save\nunlock_facility 3 9\nignore95 1\ncombine 2 1\n");
   EXPECT_EQ(Count("World_SetStageNo(7)"), 1);
-  EXPECT_EQ(Count("Squad_SaveFormation"), 1);
-  EXPECT_EQ(Count("Squad_RestoreFormation"), 1);
+  EXPECT_EQ(g_System.saved.saved_formation_members[0], 3);
+  EXPECT_EQ(g_System.saved.saved_formation_points[0], 20);
+  Squad_SetMember(0, 0, 0);
+  Run("formation_restore\n");
+  EXPECT_EQ(Squad_GetMember(0, 0), 3);
+  EXPECT_EQ(Squad_GetPoint(0), 20);
   EXPECT_EQ(Count("World_UnlockFacility(3)"), 1);
   EXPECT_EQ(fake().Count("Adv_SetLayerCombine(2,1)"), 1);
 }

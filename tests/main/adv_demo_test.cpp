@@ -241,7 +241,31 @@ void DamagePictures(const std::string& install,
   ASSERT_TRUE(archive_pair::write(install + "/DATA", *paths, entries, &error)) << error;
 }
 
-class AdvDemoDamaged : public ::testing::Test {
+constexpr int kBackground = 18, kCursor = 6188, kBar = 24599, kPanel = 184, kSheet = 25041;
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(std::vector<archive_pair::Bytes>&);
+  bool background_gone;
+  const char* logged;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+const DamageCase kDamageCases[] = {
+    {"BackgroundWithABadSector", [](auto& e) { e[kBackground] = BadSector(e[kBackground]); }, true,
+     "texture load failed.[18]"},
+    {"BackgroundMissing", [](auto& e) { e[kBackground].clear(); }, true, "texture load failed.[18]"},
+    {"BackgroundOfAnotherSize", [](auto& e) { e[kBackground] = e[kCursor]; }, true, "picture 18 is 32 x 32"},
+    {"CursorMissingExitPanelOfAnotherSizeInterfaceSheetWithABadSector",
+     [](auto& e) {
+       e[kCursor].clear();
+       e[kPanel] = e[kBar];
+       e[kSheet] = BadSector(e[kSheet]);
+     },
+     false, "texture load failed.[25041]"},
+};
+
+// One case a test, so that each program run has a test's time of its own.
+class AdvDemoDamaged : public ::testing::TestWithParam<DamageCase> {
  protected:
   static void SetUpTestSuite() {
     built_ = new test::TempDir;
@@ -259,72 +283,52 @@ test::TempDir* AdvDemoDamaged::built_ = nullptr;
 // to its end, the quit sequence runs and the program ends with status 0, the save
 // and the configuration written. A missing background leaves the layer black while
 // everything in front of it is drawn as with the picture.
-TEST_F(AdvDemoDamaged, APictureTheArchiveCannotGiveIsLeftOutAndTheGamePlaysOn) {
-  constexpr int kBackground = 18, kCursor = 6188, kBar = 24599, kPanel = 184, kSheet = 25041;
-  struct Case {
-    const char* name;
-    void (*damage)(std::vector<archive_pair::Bytes>&);
-    bool background_gone;
-    const char* logged;
-  };
-  const Case cases[] = {
-      {"background with a bad sector", [](auto& e) { e[kBackground] = BadSector(e[kBackground]); }, true,
-       "texture load failed.[18]"},
-      {"background missing", [](auto& e) { e[kBackground].clear(); }, true, "texture load failed.[18]"},
-      {"background of another size", [](auto& e) { e[kBackground] = e[kCursor]; }, true,
-       "picture 18 is 32 x 32"},
-      {"cursor missing, exit panel of another size, interface sheet with a bad sector",
-       [](auto& e) {
-         e[kCursor].clear();
-         e[kPanel] = e[kBar];
-         e[kSheet] = BadSector(e[kSheet]);
-       },
-       false, "texture load failed.[25041]"},
-  };
+TEST_P(AdvDemoDamaged, APictureTheArchiveCannotGiveIsLeftOutAndTheGamePlaysOn) {
+  const DamageCase& c = GetParam();
   uint32_t w = 0, h = 0;
   const std::vector<uint32_t> golden = test::read_png_file(test::golden_file("adv_demo_message"), &w, &h);
   ASSERT_EQ(golden.size(), 640u * 480u);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    const std::string install = dir / "install";
-    std::filesystem::copy(*built_ / "install", install, std::filesystem::copy_options::recursive);
-    DamagePictures(install, c.damage);
-    const std::string frame_file = dir / "frame.png";
-    const std::string dump = "320:" + frame_file;
-    const std::string input_file = dir.write("input.txt", PlayThroughInput());
-    const test::RunResult run = test::run_program(dir, install,
-                                                  {{"TALVIN_START_SCENE", "3"},
-                                                   {"TALVIN_START_SCRIPT", "1"},
-                                                   {"TALVIN_FRAMES", "3000"},
-                                                   {"TALVIN_INPUT", input_file.c_str()},
-                                                   {"TALVIN_DUMP", dump.c_str()}});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-    const test::Bytes log = test::read_file(test::find_user_file(dir, "TalvinOpus.log"));
-    EXPECT_NE(std::string(log.begin(), log.end()).find(c.logged), std::string::npos);
-    ExpectTheReadMarksOfThePlayThrough(test::read_file(test::find_user_file(dir, "savedata_kv.dat")));
-    EXPECT_FALSE(test::find_user_file(dir, "talvin_kv_cfg.dat").empty()) << "the configuration is written";
+  test::TempDir dir;
+  const std::string install = dir / "install";
+  std::filesystem::copy(*built_ / "install", install, std::filesystem::copy_options::recursive);
+  DamagePictures(install, c.damage);
+  const std::string frame_file = dir / "frame.png";
+  const std::string dump = "320:" + frame_file;
+  const std::string input_file = dir.write("input.txt", PlayThroughInput());
+  const test::RunResult run = test::run_program(dir, install,
+                                                {{"TALVIN_START_SCENE", "3"},
+                                                 {"TALVIN_START_SCRIPT", "1"},
+                                                 {"TALVIN_FRAMES", "3000"},
+                                                 {"TALVIN_INPUT", input_file.c_str()},
+                                                 {"TALVIN_DUMP", dump.c_str()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  const test::Bytes log = test::read_file(test::find_user_file(dir, "TalvinOpus.log"));
+  EXPECT_NE(std::string(log.begin(), log.end()).find(c.logged), std::string::npos);
+  ExpectTheReadMarksOfThePlayThrough(test::read_file(test::find_user_file(dir, "savedata_kv.dat")));
+  EXPECT_FALSE(test::find_user_file(dir, "talvin_kv_cfg.dat").empty()) << "the configuration is written";
 
-    const std::vector<uint32_t> frame = test::read_png_file(frame_file, &w, &h);
-    ASSERT_EQ(frame.size(), 640u * 480u);
-    if (!c.background_gone) continue;
-    // The sky, where only the background is drawn, is black; the character's face,
-    // drawn over it, is as in the undamaged run, at the place the transition's
-    // camera values give it.
-    const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[y * 640 + x] & 0xFFFFFFu; };
-    int sky_differs = 0, sky_black = 0, face_same = 0, face = 0;
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 640; ++x) {
-        sky_differs += at(golden, x, y) != 0;
-        sky_black += at(frame, x, y) == 0;
-      }
-    for (int y = 240; y < 320; ++y)
-      for (int x = 270; x < 370; ++x, ++face) face_same += at(frame, x, y) == at(golden, x, y);
-    EXPECT_EQ(sky_black, 640 * 120);
-    EXPECT_GT(sky_differs, 640 * 100) << "the golden shows its sky there";
-    EXPECT_EQ(face_same, face);
-  }
+  const std::vector<uint32_t> frame = test::read_png_file(frame_file, &w, &h);
+  ASSERT_EQ(frame.size(), 640u * 480u);
+  if (!c.background_gone) return;
+  // The sky, where only the background is drawn, is black; the character's face,
+  // drawn over it, is as in the undamaged run, at the place the transition's
+  // camera values give it.
+  const auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[y * 640 + x] & 0xFFFFFFu; };
+  int sky_differs = 0, sky_black = 0, face_same = 0, face = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 640; ++x) {
+      sky_differs += at(golden, x, y) != 0;
+      sky_black += at(frame, x, y) == 0;
+    }
+  for (int y = 240; y < 320; ++y)
+    for (int x = 270; x < 370; ++x, ++face) face_same += at(frame, x, y) == at(golden, x, y);
+  EXPECT_EQ(sky_black, 640 * 120);
+  EXPECT_GT(sky_differs, 640 * 100) << "the golden shows its sky there";
+  EXPECT_EQ(face_same, face);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, AdvDemoDamaged, ::testing::ValuesIn(kDamageCases),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 }  // namespace

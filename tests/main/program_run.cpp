@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/TableWriter.h"
 
 extern char** environ;
 
@@ -82,6 +83,8 @@ RunResult run_program(const std::string& program_file, const TempDir& dir, const
   run.err.assign(err.begin(), err.end());
   return run;
 }
+
+void write_start_tables(const TempDir& dir, const std::string& folder) { TableFixture{}.write(dir, folder); }
 
 std::string find_user_file(const TempDir& dir, const std::string& name) {
   namespace fs = std::filesystem;

@@ -27,6 +27,10 @@ RunResult run_program(const std::string& program, const TempDir& dir, const std:
 // The program as built.
 std::string program_path();
 
+// The ten table files and the growth tables a start reads (all zero, every growth
+// table one row), written into dir/folder/DATA, so that the start-up shows no box.
+void write_start_tables(const TempDir& dir, const std::string& folder = "");
+
 // The first file of that name below dir/home, "" when there is none.
 std::string find_user_file(const TempDir& dir, const std::string& name);
 

@@ -1,6 +1,7 @@
 // The program as built, run headless on a small install tree the test writes: the
-// archive with the three system pictures and the voice archive's data file, the
-// per-user folders inside the test's folder.
+// archive with the three system pictures and the window frame, the voice archive's
+// data file, the table files and growth tables, the per-user folders inside the
+// test's folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,12 +25,15 @@ namespace fs = std::filesystem;
 class TalvinRun : public testing::Test {
  protected:
   TalvinRun() {
-    // System pictures at the sizes the texture manager copies them into.
-    std::vector<test::Bytes> entries(24600);
-    for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}})
+    // System pictures at the sizes the texture manager copies them into, and the
+    // window frame sheet and tile that the start-up's window manager loads.
+    std::vector<test::Bytes> entries(25013);
+    for (const auto& [no, size] :
+         std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}, {25006, 128}, {25012, 32}})
       entries[static_cast<size_t>(no)] = Picture(size, 0xFF000000u | static_cast<uint32_t>(no));
     test::write_archive(dir_, 1, test::build_archive(entries));
     dir_.write("DATA/data04.gd", "");
+    test::write_start_tables(dir_);
     dir_.mkdirs("home");
     dir_.mkdirs("run");
   }
@@ -77,6 +81,7 @@ TEST_F(TalvinRun, AFewHeadlessFramesDumpThePictureAndSaveTheConfiguration) {
                                      {"TALVIN_INPUT", input.c_str()},
                                      {"TALVIN_DUMP", dumps.c_str()}});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   for (const char* name : {"pass3.png", "pass6.png"}) {
     SCOPED_TRACE(name);
     const test::Bytes png = test::read_file(dir_ / name);

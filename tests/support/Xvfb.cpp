@@ -59,6 +59,7 @@ host::window::Backend* Xvfb::open_sdl_backend() const {
     sdl = host::window::make_sdl_backend();
     if (!sdl) usleep(100 * 1000);
   }
+  if (!sdl) std::fprintf(stderr, "SDL on :%d: %s\n", display_, SDL_GetError());
   return sdl;
 }
 

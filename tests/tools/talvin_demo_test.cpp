@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "OBJECT/texture.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_tables.h"
 #include "adv/adv_layers.h"
 #include "adv/script_format.h"
 #include "host/av/movie.h"
 #include "host/os/sync.h"
 #include "host/os/time.h"
 #include "host/snd/mixer.h"
+#include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
 #include "platform/LibFileSystemTexture.h"
 #include "platform/OggSound.h"
@@ -34,7 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 10};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 10, 11};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
@@ -353,6 +358,58 @@ TEST_F(DemoTree, TheOpeningMovieOpensWhereTheGameLooksAndMoves) {
     }
   }
   host::time::set_clock(nullptr);
+}
+
+std::vector<std::string> g_level0;
+void RecordLevel0(int level, const char* text) {
+  if (level == 0) g_level0.emplace_back(text);
+}
+
+// The tables load as the start-up loads them, and every difficulty's new-game build
+// of the characters, the map points of every variant and the enemy squads of the
+// templates read whole records that name only what the tables hold.
+TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  g_level0.clear();
+  CAppLog::SetObserver(RecordLevel0);
+  SeityouTableDataFile_Init();
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) EXPECT_EQ(System_OpenDataFile(slot), 0) << slot;
+  Chara_LoadSkillTable();
+  Chara_LoadSkillLists();
+  for (int t = 1; t <= GROWTH_TABLE_MAX; ++t) EXPECT_GE(System_GetGrowthRowCount(t), GROWTH_CLASS_ROWS) << t;
+  for (int16_t d = 0; d < DIFFICULTY_MAX; ++d) {
+    SCOPED_TRACE(d);
+    g_System.saved.difficulty = d;
+    Chara_ResetAll();
+    World_LoadStageTable();
+    World_LoadFacilityTypes();
+    World_LoadTrainingLines();
+    for (int16_t v = 0; v < MAP_VARIANT_MAX; ++v) {
+      g_System.saved.map_variant = v;
+      World_LoadPointRecords(v);
+      EXPECT_NE(g_PointRecords[1].x, 0) << "variant " << v;
+    }
+    for (int16_t c : {1, 2, 3, 4, 27, 28, 29}) {
+      EXPECT_GT(Chara_GetLevel(c), 0) << c;
+      EXPECT_GT(Chara_GetMaxHp(c), 0) << c;
+      EXPECT_GE(Chara_GetActiveSkill(c, 0), 1) << c;
+      EXPECT_GT(Chara_GetActiveSkillUses(c, 0), 0) << c;
+    }
+    EXPECT_EQ(Chara_GetSlotSkill(1, 0, 0), 1) << "the hero's first skill";
+    EXPECT_EQ(Chara_IsBoss(29), 1);
+    const int16_t squad = Squad_CreateEnemy(2);
+    EXPECT_EQ(squad, PLAYER_SQUAD_MAX);
+    EXPECT_EQ(Squad_CountMembers(squad), 3);
+    EXPECT_GT(Squad_GetTemplateWorth(2), 0);
+    EXPECT_EQ(Squad_IsOutOfAttacks(squad), 0);
+  }
+  Chara_ReadAllBaseRecords();
+  CAppLog::SetObserver(nullptr);
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_CloseDataFile(slot);
+  SeityouTableDataFile_Release();
+  EXPECT_TRUE(boxes->boxes().empty());
+  EXPECT_TRUE(g_level0.empty()) << g_level0.front();
 }
 
 // The tool draws each picture under the number the game looks it up by: its tables

@@ -12,6 +12,7 @@
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
+#include "tools/demo/tables.h"
 #include "tools/script/script_asm.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +172,10 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) return fail(error);
     result.archives.push_back({number, list.size(), filled, what[number]});
   }
+  // 11 and the ten table files: the characters, squads, skills and map points.
+  if (std::string error; !write_tables(out_dir, &error)) return fail(error);
+  result.archives.push_back(
+      {11, GROWTH_TABLE_MAX, GROWTH_TABLE_MAX, "growth tables (and the ten table files)"});
   // The opening movie lies beside the archives: the game names it "data\talvin_op.mpg",
   // and the one data folder answers to either spelling.
   {

@@ -1,0 +1,212 @@
+#include "tools/demo/tables.h"
+
+#include <filesystem>
+
+namespace demo {
+namespace {
+
+struct DemoChara {
+  int16_t chara;
+  int16_t class_type;  // 1: classes 1-5, 2: classes 1-10, 0: none
+  int16_t growth_table;
+  int16_t skill_list;
+  int16_t level[DIFFICULTY_MAX];
+  int16_t tendency;
+  int16_t attribute;
+  int16_t faction;
+  int16_t boss;
+};
+
+// The hero and the guide with their second forms, then the enemies of the squads.
+constexpr DemoChara kCharas[] = {
+    {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},   {2, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
+    {3, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},   {4, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
+    {27, 0, 3, 3, {2, 4, 6}, 30, 3, 2, 0},  {28, 0, 3, 3, {3, 5, 8}, 30, 3, 2, 0},
+    {29, 0, 3, 3, {5, 8, 12}, 20, 4, 2, 1},
+};
+
+// Skill-list entries: list, entry, skill id, required level.
+struct ListEntry {
+  int16_t list, entry, skill, level;
+};
+constexpr ListEntry kListEntries[] = {
+    // The hero: tier 0 at 0-29, tier 1 at 30-59, tier 2 at 60-89.
+    {1, 0, 1, 1},
+    {1, 1, 2, 10},
+    {1, 2, 3, 24},
+    {1, 30, 4, 1},
+    {1, 31, 5, 20},
+    {1, 60, 6, 1},
+    {1, 61, 7, 36},
+    // The guide.
+    {2, 0, 8, 1},
+    {2, 1, 9, 12},
+    {2, 30, 10, 1},
+    {2, 31, 11, 20},
+    {2, 60, 12, 1},
+    {2, 61, 13, 30},
+    // The enemies.
+    {3, 0, 14, 1},
+    {3, 30, 15, 1},
+    {3, 60, 16, 1},
+};
+
+// Skills: id, kind, max uses, percent, tendency range and its flag.
+struct Skill {
+  int16_t id, kind, max_uses, percent, low, high, range;
+};
+constexpr Skill kSkills[] = {
+    {1, 1, 20, 100, 0, 100, 0}, {2, 2, 12, 130, 0, 100, 0}, {3, 3, 8, 160, 50, 100, 1},
+    {4, 11, 6, 50, 0, 100, 0},  {5, 12, 4, 80, 0, 100, 0},  {6, 6, 3, 120, 0, 100, 0},
+    {7, 7, 2, 200, 75, 100, 1}, {8, 1, 18, 90, 0, 100, 0},  {9, 4, 10, 140, 0, 60, 1},
+    {10, 13, 6, 40, 0, 100, 0}, {11, 14, 4, 70, 0, 100, 0}, {12, 8, 3, 110, 0, 100, 0},
+    {13, 9, 2, 180, 0, 40, 1},  {14, 1, 15, 90, 0, 100, 0}, {15, 11, 3, 30, 0, 100, 0},
+    {16, 6, 2, 100, 0, 100, 0},
+};
+
+// Enemy squads: template, members, ai type, destination, elite.
+struct Template {
+  int16_t n, members[3], ai_type, destination, elite;
+};
+constexpr Template kTemplates[] = {
+    {1, {27, 28, 0}, 1, 9, 0},
+    {2, {28, 29, 27}, 3, 9, 1},
+    {3, {28, 0, 0}, 2, 12, 0},
+};
+
+// Rows for classes 1..classes: level l of class c costs 40 l + 10 c, has
+// 80 + 12 l + 30 c hit points and stats that grow with the level; 99 is the last.
+std::vector<GrowthRow> Growth(int classes) {
+  std::vector<GrowthRow> rows(static_cast<size_t>(classes) * GROWTH_CLASS_ROWS);
+  for (int c = 1; c <= classes; ++c)
+    for (int l = 0; l < GROWTH_CLASS_ROWS; ++l) {
+      GrowthRow& r = rows[static_cast<size_t>((c - 1) * GROWTH_CLASS_ROWS + l)];
+      r.level = l;
+      r.cost = l == 0 ? 0 : 40 * l + 10 * c;
+      r.max_hp = l == 0 ? 0 : 80 + 12 * l + 30 * c;
+      for (int s = 0; s < 3; ++s) r.stat[s] = static_cast<int16_t>(l == 0 ? 0 : 20 + l / 2 + 3 * c + 5 * s);
+    }
+  return rows;
+}
+
+void Characters(table_files::Image& image) {
+  for (const DemoChara& d : kCharas) {
+    CharaClassRecord& c = image.class_of(d.chara);
+    c.skill_list = d.skill_list;
+    c.growth_table = d.growth_table;
+    c.boss = d.boss;
+    c.status_label = static_cast<int16_t>(d.chara % 34);
+    c.class_type = d.class_type;
+    c.status_icon = d.boss ? 1 : 0;
+    for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
+    for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) {
+      CharaBaseRecord& b = image.base(diff, d.chara);
+      b.hp = 100;
+      b.level = d.level[diff];
+      b.chara_class = 1;
+      b.tendency = d.tendency;
+      for (int t = 0; t < 3; ++t)
+        for (int s = 0; s < 3; ++s) {
+          b.skill[t][s] = s == 0 ? -2 : -1;  // the highest skill the starting level opens
+          b.uses[t][s] = -1;                 // its max uses
+        }
+      b.base_word = static_cast<int16_t>(d.chara <= 4 ? 1 : 0);
+      b.attribute = d.attribute;
+      b.portrait = d.chara;
+      b.face = d.chara;
+      b.faction = d.faction;
+      b.battle_sprite = d.chara;
+      b.battle_lines = d.chara;
+      b.hud_face = d.chara;
+    }
+  }
+  for (SkillList& list : image.skill_lists)
+    for (SkillListEntry& e : list.entry) e = {0, -1};  // nothing unlocked by level
+  for (const ListEntry& e : kListEntries) image.skill_lists[e.list].entry[e.entry] = {e.skill, e.level};
+  for (const Skill& s : kSkills) {
+    SkillRecord& r = image.skill(s.id);
+    r.icon = s.id;
+    r.kind = s.kind;
+    r.max_uses = s.max_uses;
+    r.battle_uses = s.max_uses;
+    r.percent = s.percent;
+    r.tendency_low = s.low;
+    r.tendency_high = s.high;
+    r.tendency_range = s.range;
+    r.hits = 1;
+  }
+  for (const Template& t : kTemplates) {
+    SquadTemplate& r = image.squad_template(t.n);
+    for (int k = 0; k < 3; ++k) r.member[k] = t.members[k];
+    r.ai_type = t.ai_type;
+    r.destination = t.destination;
+    r.retreat_destination = 9;
+    r.wait_turns = 1;
+    r.retreat_wait_turns = 2;
+    r.elite = t.elite;
+  }
+  // Every table number has its table: the characters' own, one class elsewhere.
+  image.growth_table(1) = Growth(5);
+  image.growth_table(2) = Growth(10);
+  for (int t = 3; t <= GROWTH_TABLE_MAX; ++t) image.growth_table(t) = Growth(1);
+}
+
+// Each variant's points on a grid of its map, each joined to the one before and
+// after by a road of the lower number.
+void Points(table_files::Image& image) {
+  struct Variant {
+    int points;  // 1 .. points - 1
+    int columns;
+    int width;
+  };
+  constexpr Variant kVariants[MAP_VARIANT_MAX] = {{250, 16, 6 * 256}, {115, 12, 4 * 256}, {127, 12, 4 * 256}};
+  for (int v = 0; v < MAP_VARIANT_MAX; ++v) {
+    const Variant& m = kVariants[v];
+    for (int p = 1; p < m.points; ++p) {
+      PointRecord& r = image.point(v, p);
+      r.type = 1;
+      r.x = static_cast<int16_t>(48 + ((p - 1) % m.columns) * ((m.width - 96) / m.columns));
+      r.y = static_cast<int16_t>(48 + ((p - 1) / m.columns) * 100);
+      if (p > 1) r.neighbour[0] = static_cast<int16_t>(p - 1), r.road[0] = static_cast<int16_t>(p - 1);
+      if (p + 1 < m.points) r.neighbour[1] = static_cast<int16_t>(p + 1), r.road[1] = static_cast<int16_t>(p);
+      for (int k = 0; k < 6; ++k) r.value[k] = static_cast<int16_t>(1 + (p + k) % 5);
+      r.background = static_cast<int16_t>(1 + p % 3);
+    }
+  }
+}
+
+void WorldTables(table_files::Image& image) {
+  for (int d = 0; d < DIFFICULTY_MAX; ++d) {
+    for (int i = 0; i < STAGE_MAX; ++i) {
+      StageRecord& s = image.stages[static_cast<size_t>(d * STAGE_MAX + i)];
+      for (int k = 0; k < 4; ++k) s.threshold[k] = static_cast<int16_t>(10 * (k + 1) + 5 * d);
+      for (StageRank& r : s.rank) r = {-1, -1, -1, -1};
+      s.rank[0] = {1000 * (3 - d), 500 * (3 - d), 2, 1};
+    }
+    for (int l = 1; l < LINE_RECORDS; ++l) {
+      TrainingLineRecord& t = image.training_lines[static_cast<size_t>(d * LINE_RECORDS + l)];
+      t.value6 = 1;
+      for (int k = 0; k < 5; ++k) t.level_cap[k] = static_cast<int16_t>(10 * (k + 1) + l);
+      FacilityTypeRecord& f = image.facility_types[static_cast<size_t>(d * LINE_RECORDS + l)];
+      f.ability1 = static_cast<int16_t>(1 + l / 4);
+      f.ability2 = static_cast<int16_t>(1 + l / 6);
+      f.ability3 = static_cast<int16_t>(l / 8);
+    }
+  }
+}
+
+}  // namespace
+
+table_files::Image demo_tables() {
+  table_files::Image image;
+  Characters(image);
+  Points(image);
+  WorldTables(image);
+  return image;
+}
+
+bool write_tables(const std::string& out_dir, std::string* error) {
+  return table_files::write((std::filesystem::path(out_dir) / "DATA").string(), demo_tables(), error);
+}
+
+}  // namespace demo
