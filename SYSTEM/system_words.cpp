@@ -6,6 +6,7 @@
 #include "SYSTEM/system_savedata.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
+#include "platform/LibD3D.h"
 #include "platform/LibDShow.h"
 #include "platform/LibWindow.h"
 
