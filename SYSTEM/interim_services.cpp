@@ -24,14 +24,6 @@ std::vector<std::string>& Interim_Trace() { return g_trace; }
 
 void Interim_ResetState() { g_trace.clear(); }
 
-// ---- Platform layer ----
-bool LibDShow_Exists() { return false; }
-int32_t LibDShow_UpdateFrame() { return -1; }
-int LibDShow_Release() {
-  Trace("LibDShow_Release");
-  return 0;
-}
-
 // ---- Game core pieces not built yet ----
 void World_SetStageNo(int16_t stage) { TraceArg("World_SetStageNo", stage); }
 void World_UnlockFacility(int16_t type) { TraceArg("World_UnlockFacility", type); }

@@ -13,12 +13,9 @@ std::vector<std::string>& Interim_Trace();
 void Interim_ResetState();  // trace, objects, flags below back to their start values
 
 // ---- Platform layer: device and movie -----------------------------------------
-// The device's reset and texture-depth probe are real: platform/LibD3D.h.
+// The device's reset and texture-depth probe are real: platform/LibD3D.h; the
+// movie object is real: platform/LibDShow.h.
 #include "platform/LibD3D.h"
-// interim: the movie object, absent until movie playback exists.
-bool LibDShow_Exists();
-int32_t LibDShow_UpdateFrame();
-int LibDShow_Release();
 // LibSystem_LoadGestureApi is real: platform/TouchGesture.h.
 #include "platform/TouchGesture.h"
 

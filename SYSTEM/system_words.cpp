@@ -3,10 +3,11 @@
 // texture format and the backlog ring with the text settings.
 #include "SYSTEM/system.h"
 
-#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
+#include "platform/LibD3D.h"
+#include "platform/LibDShow.h"
 #include "platform/LibWindow.h"
 
 GameSystem g_System;
@@ -67,11 +68,11 @@ void System_StartMovie() {
 }
 
 void System_UpdateMovie() {
-  if (LibDShow_Exists()) g_System.movie_status = LibDShow_UpdateFrame();
+  if (g_lpLibDShow) g_System.movie_status = g_lpLibDShow->UpdateFrame();
 }
 
 void System_StopMovie() {
-  if (LibDShow_Exists()) LibDShow_Release();
+  if (g_lpLibDShow) g_lpLibDShow->Release();
   g_System.movie_status = -1;
   g_System.movie_playing = 0;
 }

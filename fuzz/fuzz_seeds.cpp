@@ -1,12 +1,14 @@
 // Writes the seed inputs of the fuzz targets that need valid data to get past their
 // first checks: small Ogg Vorbis streams (one plain, one mono, one chained) for
-// fuzz_ogg, and playable save slots for fuzz_save_slot. They come from the same
+// fuzz_ogg, playable save slots for fuzz_save_slot, and small MPEG-1 movies (with and
+// without sound) for fuzz_movie. They come from the same
 // fixture writers as the tests' data, so nothing binary lives in the repository.
 //
 //   talvin-fuzz-seeds <target without fuzz_> <folder>
 //
 // A target without seeds of its own writes nothing; the exit status is 0 unless a
 // file could not be written.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "SYSTEM/save_records.h"
 #include "tests/support/SaveFileWriter.h"
+#include "tools/common/movie_encode.h"
 #include "tools/common/ogg_encode.h"
 
 namespace {
@@ -97,6 +100,37 @@ bool SaveSlotSeeds(const std::string& folder) {
   return ok;
 }
 
+// A second of a small numbered picture, one with a tone and one silent.
+bool MovieSeeds(const std::string& folder) {
+  bool ok = true;
+  const std::vector<int16_t> tone = Tone(2 * 44100, 2, 44100);
+  for (bool audio : {true, false}) {
+    movie_encode::Settings s;
+    s.width = 64;
+    s.height = 48;
+    s.fps = 25;
+    s.frames = 25;
+    s.video_kbps = 300;
+    s.audio = audio;
+    std::string error;
+    const Bytes movie = movie_encode::encode(
+        s, [&](int n, uint32_t* argb) { movie_encode::draw_numbered(n, 8, s.width, s.height, argb); },
+        [&](int64_t first, int16_t* out, int count) {
+          const size_t from = std::min(tone.size(), static_cast<size_t>(2 * first));
+          const size_t n = std::min(tone.size() - from, static_cast<size_t>(2 * count));
+          std::copy(tone.begin() + static_cast<ptrdiff_t>(from),
+                    tone.begin() + static_cast<ptrdiff_t>(from + n), out);
+        },
+        &error);
+    if (movie.empty()) {
+      std::fprintf(stderr, "talvin-fuzz-seeds: %s\n", error.c_str());
+      return false;
+    }
+    ok = Write(folder + (audio ? "/tone.mpg" : "/silent.mpg"), movie) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +141,6 @@ int main(int argc, char** argv) {
   const std::string target = argv[1], folder = argv[2];
   if (target == "ogg") return OggSeeds(folder) ? 0 : 1;
   if (target == "save_slot") return SaveSlotSeeds(folder) ? 0 : 1;
+  if (target == "movie") return MovieSeeds(folder) ? 0 : 1;
   return 0;
 }

@@ -10,7 +10,7 @@ class LibSystem {
   // Starts every platform service in order: the single-instance lock, the
   // configuration, the window (switched to full screen when the configuration says
   // so), the input object, the graphics device, the sound device and library, the
-  // master volume. Returns the window handle, or null when the game must end at once
+  // movie object, the master volume. Returns the window handle, or null when the game must end at once
   // (the services started so far stay up for Shutdown).
   static void* Init(void* instance);
   // Releases what Init started, in reverse, writing the configuration first (once per

@@ -14,6 +14,7 @@
 #include "platform/DSound.h"
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
+#include "platform/LibDShow.h"
 #include "platform/LibDSound.h"
 #include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
@@ -121,8 +122,11 @@ void* LibSystem::Init(void* instance) {
     InitBox(nullptr, SJ("DirectSoundの初期化に失敗しました"));
     return nullptr;
   }
-  // interim: the movie object is made here once movie playback exists; until then
-  // there is nothing to create and nothing can fail ("DirectShowの初期化に失敗しました").
+  g_lpLibDShow = LibDShow::Create();
+  if (!g_lpLibDShow) {
+    InitBox(nullptr, SJ("DirectShowの初期化に失敗しました"));
+    return nullptr;
+  }
 
   // Without the control the game runs without master volume: the result is not used.
   lpMasterVolume = new LibMasterVolumeControl();
@@ -143,7 +147,7 @@ void LibSystem::Release() {
     g_file_system = nullptr;
   }
   Free(lpWinApiKey, &CKeyTriger::Release);
-  // interim: the movie object's release comes here once movie playback exists.
+  Free(g_lpLibDShow, &LibDShow::Release);
   Free(lpLibDSound, &LibDSound::Release);
   Free(lpBaseDSound, &BaseDSound::Release);
   Free(g_lpLibD3D, &LibD3D::Release);

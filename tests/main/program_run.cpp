@@ -18,7 +18,14 @@ extern char** environ;
 
 namespace test {
 
+std::string program_path() { return TALVIN_PROGRAM; }
+
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
+                      const std::map<std::string, const char*>& settings, int limit_s) {
+  return run_program(program_path(), dir, install_dir, settings, limit_s);
+}
+
+RunResult run_program(const std::string& program_file, const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings, int limit_s) {
   dir.mkdirs("home");
   dir.mkdirs("run");
@@ -52,11 +59,11 @@ RunResult run_program(const TempDir& dir, const std::string& install_dir,
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   // The program makes the install folder its current folder; start it elsewhere.
   posix_spawn_file_actions_addchdir_np(&actions, (dir / "run").c_str());
-  char program[] = TALVIN_PROGRAM;
-  char* argv[] = {program, nullptr};
+  std::string program = program_file;
+  char* argv[] = {program.data(), nullptr};
   pid_t pid = 0;
   RunResult run;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
     int status = 0;
     pid_t done = 0;

@@ -20,6 +20,12 @@ struct RunResult {
 // running after limit_s seconds (0: no limit) is killed.
 RunResult run_program(const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings, int limit_s = 0);
+// The same with another copy of the program (its folder is the program folder the
+// start-up falls back on).
+RunResult run_program(const std::string& program, const TempDir& dir, const std::string& install_dir,
+                      const std::map<std::string, const char*>& settings, int limit_s = 0);
+// The program as built.
+std::string program_path();
 
 // The ten table files and the growth tables a start reads (all zero, every growth
 // table one row), written into dir/folder/DATA, so that the start-up shows no box.

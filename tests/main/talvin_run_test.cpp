@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/gfx/image.h"
+#include "host/os/instance.h"
 #include "tests/main/program_run.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -49,7 +50,24 @@ class TalvinRun : public testing::Test {
   test::RunResult Start(const std::map<std::string, const char*>& settings) const {
     return test::run_program(dir_, dir_.path(), settings);
   }
+  // A copy of the program in dir/<folder>, with the install tree's DATA beside it
+  // (without the voice archive unless asked).
+  std::string CopyProgramWithData(const std::string& folder, bool voice_archive) const {
+    const fs::path to = dir_ / folder;
+    fs::create_directories(to);
+    fs::copy(dir_ / "DATA", to / "DATA", fs::copy_options::recursive);
+    if (!voice_archive) fs::remove(to / "DATA/data04.gd");
+    fs::copy_file(test::program_path(), to / "talvin");
+    return (to / "talvin").string();
+  }
   std::string FindConfig() const { return test::find_user_file(dir_, "talvin_kv_cfg.dat"); }
+  // The message-box lines of a run's stderr.
+  static std::vector<std::string> Boxes(const std::string& err) {
+    std::vector<std::string> lines;
+    for (size_t at = err.find("MessageBox:"); at != std::string::npos; at = err.find("MessageBox:", at + 1))
+      lines.push_back(err.substr(at, err.find('\n', at) - at));
+    return lines;
+  }
 
   test::TempDir dir_;
 };
@@ -103,6 +121,85 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
     // Refused before anything started: no per-user folder was made.
     EXPECT_TRUE(fs::is_empty(dir_ / "home"));
   }
+}
+
+// Without the voice archive in the install folder or the program's folder, the start
+// ends with the box that blames the registry key, with status 0, before any per-user
+// folder is made.
+TEST_F(TalvinRun, WithoutTheVoiceArchiveTheStartEndsWithTheRegistryBox) {
+  fs::remove(dir_ / "DATA/data04.gd");
+  const test::RunResult run = Start({{"TALVIN_FRAMES", "3"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | レジストリキーが壊れてます"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+}
+
+// The program's folder stands in for the install folder when the registry gives none,
+// and when the folder it gives has no voice archive; without the archive there too,
+// the registry box ends the start.
+TEST_F(TalvinRun, TheProgramFolderStandsInForAMissingOrUselessRegistryFolder) {
+  // A registry folder with a data folder but no voice archive (and no pictures: were
+  // it used, the first picture read would fail with a box).
+  dir_.mkdirs("elsewhere/DATA");
+  const std::string elsewhere = dir_ / "elsewhere";
+  struct Case {
+    const char* what;
+    const char* install;  // TALVIN_INSTALL_DIR, or none
+    bool voice_archive;   // beside the program
+    bool starts;
+  } cases[] = {
+      {"no registry value", nullptr, true, true},
+      {"a registry folder without data04.gd", elsewhere.c_str(), true, true},
+      {"no registry value, no archive beside the program", nullptr, false, false},
+      {"a useless registry folder, no archive beside the program", elsewhere.c_str(), false, false},
+  };
+  // What a start from a good install folder shows (the fixture's tree lacks some data).
+  const std::map<std::string, const char*> settings = {{"TALVIN_FRAMES", "3"}, {"TALVIN_START_SCENE", "12"}};
+  const test::RunResult baseline = Start(settings);
+  ASSERT_EQ(baseline.status, 0) << baseline.err;
+  fs::remove_all(dir_ / "home");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string program = CopyProgramWithData("prog" + std::to_string(n++), c.voice_archive);
+    std::map<std::string, const char*> with = settings;
+    with["TALVIN_INSTALL_DIR"] = c.install;
+    const test::RunResult run = test::run_program(program, dir_, "", with);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.starts) {
+      // The same run as from the install folder; the registry folder, had it been
+      // used, would have failed at its first picture.
+      EXPECT_EQ(Boxes(run.err), Boxes(baseline.err)) << run.err;
+      EXPECT_FALSE(FindConfig().empty()) << "the run went as far as the release";
+    } else {
+      EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | レジストリキーが壊れてます"), std::string::npos)
+          << run.err;
+    }
+    fs::remove_all(dir_ / "home");
+  }
+}
+
+// A copy that starts while another runs ends at once: no box, no frame, and the
+// configuration is neither read nor written.
+TEST_F(TalvinRun, ASecondCopyIsRefusedSilently) {
+  dir_.mkdirs("run");
+  const std::string run_dir = dir_ / "run";
+  test::ScopedEnv env("XDG_RUNTIME_DIR", run_dir.c_str());
+  auto running = host::instance::Lock::acquire("MutexGameLibrary");
+  ASSERT_NE(running, nullptr);
+  const std::string dump = "1:" + (dir_ / "pass1.png");
+  const test::RunResult run = Start({{"TALVIN_FRAMES", "5"}, {"TALVIN_DUMP", dump.c_str()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  EXPECT_FALSE(test::file_exists(dir_ / "pass1.png"));
+  EXPECT_TRUE(FindConfig().empty());
+  // Once the first copy has gone, the next one starts.
+  running.reset();
+  const test::RunResult again = Start({{"TALVIN_FRAMES", "5"}, {"TALVIN_DUMP", dump.c_str()}});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(test::file_exists(dir_ / "pass1.png"));
+  EXPECT_FALSE(FindConfig().empty());
 }
 
 constexpr const char* kBase = "home/Pellam/タルヴィン　― Nocturne Folio ―";

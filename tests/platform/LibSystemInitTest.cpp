@@ -12,6 +12,7 @@
 #include "platform/DSound.h"
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
+#include "platform/LibDShow.h"
 #include "platform/LibDSound.h"
 #include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
@@ -28,6 +29,7 @@ class LibSystemTest : public testing::Test {
     host::snd::set_default_output(host::snd::OutputKind::Manual);
     LibFileSystem::ResetConfigState();
     LibD3D_Setup() = LibD3DSetup{};
+    LibDShow_Setup() = LibDShowSetup{};
   }
   ~LibSystemTest() override {
     LibSystem::Shutdown();
@@ -35,6 +37,7 @@ class LibSystemTest : public testing::Test {
     host::window::set_backend(nullptr);
     host::snd::set_default_output(host::snd::OutputKind::Auto);
     LibD3D_Setup() = LibD3DSetup{};
+    LibDShow_Setup() = LibDShowSetup{};
     LibFileSystem::ResetConfigState();
   }
 
@@ -44,6 +47,7 @@ class LibSystemTest : public testing::Test {
     EXPECT_EQ(g_lpLibD3D, nullptr);
     EXPECT_EQ(lpBaseDSound, nullptr);
     EXPECT_EQ(lpLibDSound, nullptr);
+    EXPECT_EQ(g_lpLibDShow, nullptr);
     EXPECT_EQ(lpMasterVolume, nullptr);
     EXPECT_FALSE(LibSystem_IsFileSystemUp());
   }
@@ -65,6 +69,11 @@ TEST_F(LibSystemTest, InitStartsEveryServiceAndASecondReleaseWritesNothing) {
   EXPECT_NE(g_lpD3DDevice, nullptr);
   EXPECT_NE(lpBaseDSound, nullptr);
   EXPECT_NE(lpLibDSound, nullptr);
+  // The movie object with an empty stream, ready for the opening movie, and its part
+  // in a device reset.
+  ASSERT_NE(g_lpLibDShow, nullptr);
+  EXPECT_TRUE(g_lpLibDShow->HasStream());
+  EXPECT_TRUE(LibD3D_MovieHooks().exists());
   EXPECT_NE(lpMasterVolume, nullptr);
   EXPECT_EQ(boxes_->count(), 0u) << boxes_->text_utf8(0);
   // No configuration yet: the defaults are a framed window.
@@ -130,6 +139,23 @@ TEST_F(LibSystemTest, ADeviceFailureShowsItsBoxAndShutdownFreesWhatCameUp) {
   ExpectAllReleased();
   // The configuration had been loaded, so it is written.
   EXPECT_TRUE(test::file_exists(ConfigPath()));
+}
+
+// The movie object comes after the sound and before the master volume; without it
+// the start ends with its box, and what came up is freed by Shutdown.
+TEST_F(LibSystemTest, AMovieObjectFailureShowsItsBoxAndEndsTheStart) {
+  LibDShow_Setup().fail_create = true;
+  EXPECT_EQ(LibSystem::Init(nullptr), nullptr);
+  ASSERT_EQ(boxes_->count(), 1u);
+  EXPECT_EQ(boxes_->text_utf8(0), "DirectShowの初期化に失敗しました");
+  EXPECT_EQ(boxes_->caption_utf8(0), "初期化エラー");
+  EXPECT_EQ(boxes_->boxes()[0].owner, nullptr);
+  EXPECT_EQ(boxes_->boxes()[0].icon, host::dialog::Icon::Warning);
+  EXPECT_NE(lpLibDSound, nullptr);
+  EXPECT_EQ(g_lpLibDShow, nullptr);
+  EXPECT_EQ(lpMasterVolume, nullptr);
+  LibSystem::Shutdown();
+  ExpectAllReleased();
 }
 
 }  // namespace

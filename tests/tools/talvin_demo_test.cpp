@@ -20,6 +20,10 @@
 #include "SYSTEM/system_tables.h"
 #include "adv/adv_layers.h"
 #include "adv/script_format.h"
+#include "host/av/movie.h"
+#include "host/os/sync.h"
+#include "host/os/time.h"
+#include "host/snd/mixer.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
 #include "platform/LibFileSystemTexture.h"
@@ -319,6 +323,41 @@ TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
   for (int se : {236, 237, 238, 254, 255})
     EXPECT_NE(std::find(effects.begin(), effects.end(), SE_TABLE[se]), effects.end()) << "SE " << se;
   EXPECT_TRUE(boxes->boxes().empty());
+}
+
+// The opening movie plays through the game's path: the size of the movie texture, one
+// frame per game frame, a few seconds with sound, and a picture that moves.
+TEST_F(DemoTree, TheOpeningMovieOpensWhereTheGameLooksAndMoves) {
+  test::ScopedCwd cwd(root());
+  host::time::FakeClock clock(0);
+  host::time::set_clock(&clock);
+  host::av::OpenOptions options;
+  host::snd::Mixer mixer;
+  options.mixer = &mixer;
+  host::av::OpenResult result = host::av::OpenResult::Unreadable;
+  auto movie = host::av::MovieStream::open_file("data\\talvin_op.mpg", options, &result);
+  ASSERT_EQ(result, host::av::OpenResult::Ok);
+  EXPECT_EQ(movie->width(), 640u);
+  EXPECT_EQ(movie->height(), 480u);
+  EXPECT_TRUE(movie->has_audio());
+  EXPECT_NEAR(static_cast<double>(movie->duration()) / host::av::kUnitsPerSecond, 6.0, 0.1);
+  movie->set_running(true);
+  std::vector<std::vector<uint8_t>> frames;
+  for (int second = 0; second < 3; ++second) {
+    std::vector<int16_t> sound(44100 * 2);
+    if (second > 0) mixer.mix(sound.data(), 44100);
+    host::sync::Event done(host::sync::Event::Reset::Manual);
+    ASSERT_EQ(movie->request_frame(&done), host::av::Request::Pending);
+    ASSERT_TRUE(done.wait(5000));
+    host::av::FrameLock f;
+    ASSERT_TRUE(movie->lock_frame(&f));
+    frames.emplace_back(f.bits, f.bits + static_cast<size_t>(f.pitch) * f.height);
+    movie->unlock_frame();
+    if (second > 0) {
+      EXPECT_TRUE(frames[second] != frames[second - 1]) << "second " << second;
+    }
+  }
+  host::time::set_clock(nullptr);
 }
 
 std::vector<std::string> g_level0;

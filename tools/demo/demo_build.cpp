@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "SYSTEM/system_sound.h"
 #include "adv/script_format.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
 #include "tools/demo/tables.h"
@@ -174,6 +176,17 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   if (std::string error; !write_tables(out_dir, &error)) return fail(error);
   result.archives.push_back(
       {11, GROWTH_TABLE_MAX, GROWTH_TABLE_MAX, "growth tables (and the ten table files)"});
+  // The opening movie lies beside the archives: the game names it "data\talvin_op.mpg",
+  // and the one data folder answers to either spelling.
+  {
+    std::string error;
+    const Bytes movie = make_opening_movie(Fonts(), &error);
+    if (movie.empty()) return fail("opening movie: " + error);
+    const std::string path = (fs::path(data_dir) / "talvin_op.mpg").string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+    if (!out.flush()) return fail("cannot write " + path);
+  }
   result.ok = true;
   return result;
 }

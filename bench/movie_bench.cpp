@@ -1,0 +1,226 @@
+// The demo's opening movie (made by talvin-demo's own code) played the way the game
+// plays it — the movie object's update once per game frame, the sound clock moved by
+// one frame's sound, each frame into the movie texture and onto the render target — and
+// in the same process decoded and converted by a bare FFmpeg loop (every picture to the
+// texture's pixel format, every sound packet resampled for the mixer). Work is counted
+// as process CPU time, since the game's way decodes on a thread of its own; runs are
+// interleaved and the median of each kept. Last line: "movie/bare ratio: R".
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/gfx/device.h"
+#include "host/os/dialog.h"
+#include "host/snd/mixer.h"
+#include "platform/CVFS.h"
+#include "platform/LibD3D.h"
+#include "platform/LibDShow.h"
+#include "tests/support/TempDir.h"
+#include "tools/demo/movie.h"
+#include "tools/demo/pictures.h"
+
+namespace {
+
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Cost {
+  std::vector<double> cpus, walls;
+  void keep(double c, double w) { cpus.push_back(c), walls.push_back(w); }
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  double cpu() const { return median(cpus); }
+  double wall() const { return median(walls); }
+};
+
+// The frames shown until the movie ended, as the game's frame step gets them.
+int PlayAsTheGame() {
+  if (g_lpLibDShow->Init() != 0 || g_lpLibDShow->Open("data\\talvin_op.mpg") != 0) return -1;
+  std::vector<int16_t> sound(2 * 735);
+  int frames = 0;
+  for (;;) {
+    CVFS::BeginCapture();
+    const int r = g_lpLibDShow->UpdateFrame();
+    CVFS::EndCapture();
+    if (r != 0) break;
+    ++frames;
+    host::snd::mixer().mix(sound.data(), 735);  // a sixtieth of a second
+  }
+  g_lpLibDShow->Release();
+  return frames;
+}
+
+struct Memory {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+int ReadMemory(void* opaque, uint8_t* buf, int size) {
+  auto* m = static_cast<Memory*>(opaque);
+  const size_t n = std::min(static_cast<size_t>(size), m->bytes->size() - m->pos);
+  if (n == 0) return AVERROR_EOF;
+  std::memcpy(buf, m->bytes->data() + m->pos, n);
+  m->pos += n;
+  return static_cast<int>(n);
+}
+int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
+  auto* m = static_cast<Memory*>(opaque);
+  if (whence == AVSEEK_SIZE) return static_cast<int64_t>(m->bytes->size());
+  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(m->pos)
+                       : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<int64_t>(m->bytes->size())
+                                                              : 0;
+  m->pos = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m->bytes->size())));
+  return static_cast<int64_t>(m->pos);
+}
+
+AVCodecContext* OpenDecoder(AVFormatContext* fmt, int index) {
+  const AVCodec* codec = avcodec_find_decoder(fmt->streams[index]->codecpar->codec_id);
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(c, fmt->streams[index]->codecpar);
+  avcodec_open2(c, codec, nullptr);
+  return c;
+}
+
+// Every picture converted to 32-bit BGRA and every sound packet resampled to 44.1 kHz
+// stereo S16: the pictures decoded.
+int BareLoop(const std::vector<uint8_t>& bytes) {
+  Memory memory{&bytes};
+  auto* buffer = static_cast<uint8_t*>(av_malloc(32768));
+  AVIOContext* io = avio_alloc_context(buffer, 32768, 0, &memory, &ReadMemory, nullptr, &SeekMemory);
+  AVFormatContext* fmt = avformat_alloc_context();
+  fmt->pb = io;
+  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&fmt, "", nullptr, nullptr) < 0) return -1;
+  avformat_find_stream_info(fmt, nullptr);
+  const int vi = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int ai = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vi, nullptr, 0);
+  AVCodecContext* video = OpenDecoder(fmt, vi);
+  AVCodecContext* audio = ai >= 0 ? OpenDecoder(fmt, ai) : nullptr;
+  SwsContext* sws = sws_getContext(video->width, video->height, video->pix_fmt, video->width, video->height,
+                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwrContext* swr = nullptr;
+  if (audio) {
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &audio->ch_layout, audio->sample_fmt,
+                        audio->sample_rate, 0, nullptr);
+    swr_init(swr);
+  }
+  const int pitch = video->width * 4;
+  auto* rgb = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(pitch) * video->height));
+  std::vector<int16_t> pcm;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  int pictures = 0;
+  auto drain = [&](AVCodecContext* c) {
+    while (avcodec_receive_frame(c, frame) == 0) {
+      if (c == video) {
+        uint8_t* dst[4] = {rgb};
+        int dst_pitch[4] = {pitch};
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dst_pitch);
+        ++pictures;
+      } else {
+        const int room = swr_get_out_samples(swr, frame->nb_samples);
+        pcm.resize(static_cast<size_t>(room) * 2);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pcm.data())};
+        swr_convert(swr, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      }
+      av_frame_unref(frame);
+    }
+  };
+  while (av_read_frame(fmt, packet) >= 0) {
+    AVCodecContext* c = packet->stream_index == vi ? video : packet->stream_index == ai ? audio : nullptr;
+    if (c && avcodec_send_packet(c, packet) >= 0) drain(c);
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(video, nullptr);
+  drain(video);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  av_free(rgb);
+  swr_free(&swr);
+  sws_freeContext(sws);
+  avcodec_free_context(&video);
+  avcodec_free_context(&audio);
+  avformat_close_input(&fmt);
+  av_freep(&io->buffer);
+  avio_context_free(&io);
+  return pictures;
+}
+
+}  // namespace
+
+int main() {
+  host::dialog::RecordBackend boxes;
+  host::dialog::set_backend(&boxes);
+  std::string error;
+  const std::vector<uint8_t> movie = demo::make_opening_movie(demo::Fonts(), &error);
+  if (movie.empty()) {
+    std::fprintf(stderr, "movie_bench: %s\n", error.c_str());
+    return 1;
+  }
+  test::TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  dir.write("DATA/talvin_op.mpg", movie);
+
+  // The game's device as the renderer has it: a 32-bit back buffer and the 640 x 480
+  // render target drawing goes into.
+  host::gfx::MemoryPresenter presenter;
+  host::gfx::Gfx* gfx = host::gfx::Gfx::create();
+  host::gfx::PresentParams params;
+  params.back_buffer_width = 1280;
+  params.back_buffer_height = 720;
+  g_PresentParams = params;
+  if (gfx->create_device(params, &presenter, &g_lpD3DDevice) != host::gfx::Result::Ok) return 1;
+  CVFS::Create(g_lpD3DDevice, 640, 480);
+  g_lpLibDShow = LibDShow::Create();
+
+  Cost game, bare;
+  int shown = 0, decoded = 0;
+  for (int run = 0; run < 11; ++run) {
+    double c0 = CpuSeconds(), w0 = WallSeconds();
+    decoded = BareLoop(movie);
+    double c1 = CpuSeconds(), w1 = WallSeconds();
+    shown = PlayAsTheGame();
+    double c2 = CpuSeconds(), w2 = WallSeconds();
+    if (decoded <= 0 || shown <= 0) {
+      std::fprintf(stderr, "movie_bench: decoding failed (%d, %d)\n", decoded, shown);
+      return 1;
+    }
+    bare.keep(c1 - c0, w1 - w0);
+    game.keep(c2 - c1, w2 - w1);
+  }
+  delete g_lpLibDShow;
+  g_lpLibDShow = nullptr;
+  CVFS::Release();
+  g_lpD3DDevice->release();
+  g_lpD3DDevice = nullptr;
+  gfx->release();
+  if (boxes.count() != 0) {
+    std::fprintf(stderr, "movie_bench: a box: %s\n", boxes.text_utf8(0).c_str());
+    return 1;
+  }
+  std::printf("bare decode and convert: %d pictures, %.1f ms CPU (%.1f ms wall)\n", decoded,
+              bare.cpu() * 1000, bare.wall() * 1000);
+  std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown,
+              game.cpu() * 1000, game.wall() * 1000);
+  std::printf("per frame: %.3f ms against %.3f ms\n", game.cpu() * 1000 / shown, bare.cpu() * 1000 / decoded);
+  std::printf("movie/bare ratio: %.3f\n", game.cpu() / bare.cpu());
+  return 0;
+}
