@@ -424,3 +424,23 @@ TEST_F(RulesTest, AddUsesClampsAndFollowsTheSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Facility types 5..8 of the base give attributes 2..5 a tenth of their level sum.
+TEST_F(RulesTest, AttributeBonusFromTheBasesFacilities) {
+  for (int16_t type = 5; type <= 8; ++type) world.SetFacilityLevels(2, type, type - 4);
+  world.SetFacilityLevels(2, 9, 50);
+  world.SetFacilityLevels(3, 5, 50);
+  Battle_LoadAttrBonus(task.get(), 2);
+  const float expected[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(task->attr_bonus[i], expected[i]) << i;
+  const int16_t attribute_gain[][2] = {{1, 0}, {2, 1}, {5, 4}};
+  for (const auto& [attribute, tenths] : attribute_gain) {
+    world.AddChara({.no = 30, .attribute = attribute});
+    EXPECT_FLOAT_EQ(Battle_AddAttrBonus(task.get(), 30, 1.0f), 1.0f + (tenths ? expected[tenths - 1] : 0.0f))
+        << "attribute " << attribute;
+  }
+}
+
+}  // namespace
