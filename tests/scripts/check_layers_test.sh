@@ -43,7 +43,9 @@ for breach in \
   'SYSTEM/system_words.cpp|#include <SDL.h>|the core includes SDL' \
   'adv/adv_scene.cpp|#include <unistd.h>|a scene includes a POSIX header' \
   'OBJECT/render.cpp|#include <libavcodec/avcodec.h>|a graphics manager includes FFmpeg' \
-  'COMMON_TASK/glyph_draw.cpp|#  include <ft2build.h>|a widget includes FreeType'; do
+  'COMMON_TASK/glyph_draw.cpp|#  include <ft2build.h>|a widget includes FreeType' \
+  'battle/rules/battle_rules.cpp|#include "OBJECT/object.h"|the battle rules include a graphics manager' \
+  'SYSTEM/system_chara.cpp|#include "battle/rules/battle_rules.h"|the core includes the battle rules'; do
   IFS='|' read -r file line what <<<"$breach"
   copy
   plant "$file" "$line"

@@ -1,0 +1,36 @@
+// The rules' services bound to the game core's own tables and functions.
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_tables.h"
+#include "battle/rules/battle_services.h"
+#include "host/os/time.h"
+
+namespace {
+
+int32_t OptionBits() { return g_System.option_bits; }
+
+const BattleServices kCore = {
+    g_SkillRecords,
+    g_CharaClassRecords,
+    g_SkillListIds,
+    Chara_GetRecord,
+    Chara_GetAttribute,
+    Chara_GetClassType,
+    Chara_IsLevelInSkillRange,
+    Chara_IsBoss,
+    Chara_AddTendency,
+    Chara_GetActiveSkillUses,
+    Chara_SetActiveSkillUses,
+    Chara_GetSlotListIndex,
+    World_GetCharaSquad,
+    // interim: World_AddCharaDefeats and World_SumFacilityLevels bind here once the
+    // world's statistics and bases exist in the core.
+    nullptr,
+    nullptr,
+    OptionBits,
+    host::time::rand,
+};
+
+}  // namespace
+
+const BattleServices* Battle_CoreServices() { return &kCore; }

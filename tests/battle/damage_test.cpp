@@ -1,0 +1,502 @@
+// What one action does to the units, over the worked cases of the rules. Each row
+// gives its derivation; the fixture is the same for all of them:
+//   actor chara 3 (a party character): stats 150/100/100, stored hp 200, tendency 50;
+//   the other side: front 40 and back 42 (stored hp 200, max 200), middle 41 (stored
+//   hp 200, max 300, stats 100/100/100) with a tier-1 counter of power 50 % and recoil
+//   50 and one use;
+//   the own front (when the actor stands elsewhere): chara 4, max hp 300.
+// Every skill has element none, one hit and the whole tendency range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/rules/battle_rules.h"
+#include "tests/battle/battle_fakes.h"
+
+namespace {
+
+constexpr int16_t kActor = 3;
+constexpr int16_t kCounter = 20;
+
+struct DamageCase {
+  const char* what;
+  int16_t skill, code, kind, power, absolute, no_elemental;
+  int16_t actor_side, actor_slot;
+  int32_t actor_hp;
+  int target_unit;
+  int32_t target_hp;  // 0: the target lies defeated
+  int16_t terrain4 = 0, halve = 0;
+  int32_t no_phase4 = 0;
+  int16_t class_type = 0;
+  int16_t scripted = 0;
+  // Expected.
+  int16_t reaction = 0;
+  int32_t damage = 0, recoil = 0, actor_hp_after = 0, target_hp_after = 0, killed = 0;
+  std::vector<std::string> writes = {};
+};
+
+const std::vector<std::string> kDefeat = {"defeats 3 1", "tendency 3 -1 49"};
+
+const DamageCase kCases[] = {
+    // H = 200 x 100 / 100 = 200, J = min(6, 1.5) = 1.5, M0 = 0; L = trunc(1 x 1.5 x 200) = 300,
+    // M = (0 + 1) x 300 = 300; D = 600 fells the 200 hp target.
+    {"a front hit with its elemental part",
+     10,
+     1,
+     7,
+     100,
+     0,
+     0,
+     0,
+     0,
+     250,
+     3,
+     200,
+     0,
+     0,
+     0,
+     0,
+     0,
+     12,
+     600,
+     0,
+     250,
+     0,
+     1,
+     kDefeat},
+    // M = 0: D = L = 300.
+    {"a front hit without the elemental part",
+     10,
+     1,
+     7,
+     100,
+     0,
+     1,
+     0,
+     0,
+     250,
+     3,
+     400,
+     0,
+     0,
+     0,
+     0,
+     0,
+     12,
+     300,
+     0,
+     250,
+     100,
+     0},
+    // L = trunc((1 + 0.2) x 1.5 x 200) = 360, M = 360: D = 720.
+    {"the second side's physical bonus",
+     10,
+     1,
+     7,
+     100,
+     0,
+     0,
+     1,
+     0,
+     250,
+     0,
+     1000,
+     20,
+     0,
+     0,
+     0,
+     0,
+     12,
+     720,
+     0,
+     250,
+     280,
+     0},
+    // Attack as the first row: L = 300, M = 300, total 600. Counter: H' = 300 x 50 / 100 = 150,
+    // J' = 1.0, CL = 150, CM = (0 + 1) x (1.0 x 150) = 150; D = (300 - 150) + (300 - 150) = 300.
+    // Recoil 0.5 x 600 = 300, cut to 250 - 1.
+    {"a countered hit on the middle unit",
+     10,
+     1,
+     8,
+     100,
+     0,
+     0,
+     0,
+     0,
+     250,
+     4,
+     300,
+     0,
+     0,
+     0,
+     0,
+     0,
+     38,
+     300,
+     249,
+     1,
+     0,
+     1,
+     {"uses 41 1 0", "defeats 3 1", "tendency 3 -1 49"}},
+    // The same hit once counters are off: D = 600, no recoil, no use spent.
+    {"no counter once phase 4 is off",
+     10,
+     1,
+     8,
+     100,
+     0,
+     0,
+     0,
+     0,
+     250,
+     4,
+     300,
+     0,
+     0,
+     1,
+     0,
+     0,
+     12,
+     600,
+     0,
+     250,
+     0,
+     1,
+     kDefeat},
+    // Absolute power 5: L = trunc(1.5 x 5) = 7, no elemental part; 7 / 2 = 3.
+    {"halved damage truncates", 10, 1, 7, 5, 1, 1, 0, 0, 250, 3, 100, 0, 1, 0, 0, 0, 12, 3, 0, 250, 97, 0},
+    // As the second row, D = 300 / 2.
+    {"a class type 3 target takes half",
+     10,
+     1,
+     7,
+     100,
+     0,
+     1,
+     0,
+     0,
+     250,
+     3,
+     400,
+     0,
+     0,
+     0,
+     3,
+     0,
+     12,
+     150,
+     0,
+     250,
+     250,
+     0},
+    // trunc(300 x 0.333) = 99.
+    {"skill 1249 takes a third of the hp",
+     1249,
+     5,
+     7,
+     10,
+     0,
+     0,
+     0,
+     2,
+     250,
+     3,
+     300,
+     0,
+     0,
+     0,
+     0,
+     0,
+     13,
+     99,
+     0,
+     250,
+     201,
+     0},
+    // X' = 200 (stored hp) x 50 / 100 = 100: D = 50, the user pays 100.
+    {"a sacrifice at power 50",
+     191,
+     5,
+     7,
+     50,
+     0,
+     0,
+     0,
+     2,
+     250,
+     3,
+     100,
+     0,
+     0,
+     0,
+     0,
+     0,
+     13,
+     50,
+     100,
+     150,
+     50,
+     0},
+    {"a sacrifice never takes the last point",
+     191,
+     5,
+     7,
+     50,
+     0,
+     0,
+     0,
+     2,
+     80,
+     3,
+     100,
+     0,
+     0,
+     0,
+     0,
+     0,
+     13,
+     50,
+     79,
+     1,
+     50,
+     0},
+    // H = 300 (max hp) x 50 / 100 = 150 restored; 250 + 150 is cut to 300, the entry keeps -150.
+    {"a heal capped at max hp records its full amount",
+     80,
+     5,
+     2,
+     50,
+     0,
+     0,
+     0,
+     2,
+     250,
+     0,
+     250,
+     0,
+     0,
+     0,
+     0,
+     0,
+     16,
+     -150,
+     0,
+     250,
+     300,
+     0},
+    // The fallen front stands again with half its max hp (300 x 0.5).
+    {"a revive records what it restored",
+     81,
+     5,
+     15,
+     0,
+     0,
+     0,
+     0,
+     2,
+     250,
+     0,
+     0,
+     0,
+     0,
+     0,
+     0,
+     0,
+     16,
+     150,
+     0,
+     250,
+     150,
+     0},
+    // Nobody fell: the lowest hp of middle, front, back is the front; 250 + 150 is cut to 300.
+    {"a revive of a standing unit records the real gain",
+     81,
+     5,
+     15,
+     0,
+     0,
+     0,
+     0,
+     2,
+     260,
+     0,
+     250,
+     0,
+     0,
+     0,
+     0,
+     0,
+     16,
+     50,
+     0,
+     260,
+     300,
+     0},
+    // The side's fixed damage, whatever the power: slot 0's for attacks, slot 2's for skills.
+    {"a scripted attack deals the fixed damage",
+     10,
+     1,
+     7,
+     100,
+     0,
+     0,
+     0,
+     0,
+     250,
+     3,
+     100,
+     0,
+     0,
+     0,
+     0,
+     1,
+     12,
+     37,
+     0,
+     250,
+     63,
+     0},
+    {"a scripted skill deals the fixed skill damage",
+     82,
+     5,
+     7,
+     100,
+     0,
+     0,
+     0,
+     2,
+     250,
+     3,
+     100,
+     0,
+     0,
+     0,
+     0,
+     1,
+     13,
+     55,
+     0,
+     250,
+     45,
+     0},
+};
+
+TEST(BattleDamage, WorkedCases) {
+  for (const DamageCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    FakeBattle_Clear(t);
+    const int16_t tier = c.actor_slot == 0 ? 0 : 2;
+    world.DefineSkill(c.skill, c.code, c.kind, c.power, c.absolute).skill_class = c.no_elemental;
+    SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 50);
+    counter.counter_recoil = 50;
+
+    FakeChara actor{.no = kActor, .stat = {150, 100, 100}, .hp = 200, .max_hp = 300};
+    actor.skill[tier] = c.skill;
+    actor.uses[tier] = 1;
+    world.AddChara(actor);
+    world.AddChara({.no = 4, .hp = 200, .max_hp = 300});
+    world.AddChara({.no = 40, .hp = 200, .max_hp = 200, .class_type = c.class_type});
+    world.AddChara({.no = 41,
+                    .hp = 200,
+                    .max_hp = 300,
+                    .class_type = c.class_type,
+                    .skill = {-1, kCounter, -1},
+                    .uses = {0, 1, 0}});
+    world.AddChara({.no = 42, .hp = 200, .max_hp = 200});
+
+    const int16_t A = c.actor_side, O = static_cast<int16_t>(1 - A);
+    t->scripted = c.scripted;
+    FakeBattle_SetUnit(t, A, c.actor_slot, kActor);
+    if (c.actor_slot != 0) FakeBattle_SetUnit(t, A, 0, 4);
+    FakeBattle_SetUnit(t, O, 0, 40);
+    FakeBattle_SetUnit(t, O, 1, 41);
+    FakeBattle_SetUnit(t, O, 2, 42);
+    if (c.scripted) {
+      for (int u = 0; u < BATTLE_UNITS; ++u) t->setup[u] = {t->chara_no[u], 0, 0};
+      t->fixed_damage[BattleUnit(A, 0)] = 37;
+      t->fixed_damage[BattleUnit(A, 2)] = 55;
+    }
+    t->hp[BattleUnit(A, c.actor_slot)] = c.actor_hp;
+    t->hp[c.target_unit] = c.target_hp;
+    t->hp_max[c.target_unit] = std::max(t->hp_max[c.target_unit], c.target_hp);
+    t->defeated[c.target_unit] = c.target_hp == 0 ? 1 : 0;
+    t->terrain[4] = c.terrain4;
+    t->halve_damage = c.halve;
+    t->no_phase4 = c.no_phase4;
+
+    Battle_AddAction(t, A, c.actor_slot, c.actor_slot == 0 ? 5 : 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+    ASSERT_EQ(t->action_count, 1);
+    const BattleAction& e = t->actions[0];
+    EXPECT_EQ(e.target_side, c.target_unit / 3);
+    EXPECT_EQ(e.target_slot, c.target_unit % 3);
+    EXPECT_EQ(e.kind, c.code == 1 ? BATTLE_KIND_PHYSICAL : BATTLE_KIND_SKILL);
+    EXPECT_EQ(e.reaction[0], c.reaction);
+    EXPECT_EQ(e.damage[0], c.damage);
+    EXPECT_EQ(e.recoil, c.recoil);
+    EXPECT_EQ(e.killed[c.target_unit], c.killed);
+    EXPECT_EQ(t->defeated[c.target_unit], c.killed);
+    EXPECT_EQ(e.tendency_ok, 1);
+    EXPECT_EQ(t->hp[BattleUnit(A, c.actor_slot)], c.actor_hp_after);
+    EXPECT_EQ(t->hp[c.target_unit], c.target_hp_after);
+    EXPECT_EQ(world.writes, c.writes);
+  }
+}
+
+// Recoil with an actor already at 0 hp (a scripted hp of 0) takes nothing and heals
+// nothing.
+TEST(BattleDamage, RecoilOfAnActorAtZeroHp) {
+  FakeBattleWorld world;
+  auto task = std::make_unique<BattleTask>();
+  BattleTask* t = task.get();
+  FakeBattle_Clear(t);
+  world.DefineSkill(191, 5, 7, 50);
+  world.AddChara({.no = kActor, .hp = 200, .max_hp = 200, .skill = {-1, -1, 191}, .uses = {0, 0, 1}});
+  world.AddChara({.no = 40, .hp = 200, .max_hp = 200});
+  FakeBattle_SetUnit(t, 0, 2, kActor);
+  FakeBattle_SetUnit(t, 1, 0, 40);
+  t->hp[2] = 0;
+  Battle_AddAction(t, 0, 2, 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+  EXPECT_EQ(t->actions[0].recoil, 0);
+  EXPECT_EQ(t->hp[2], 0);
+}
+
+// Out of its tendency range a skill works at half power and a counter's recoil is
+// halved as well; the entries say which side was out of range.
+TEST(BattleDamage, OutOfRangeHalvesPowerAndRecoil) {
+  FakeBattleWorld world;
+  auto task = std::make_unique<BattleTask>();
+  BattleTask* t = task.get();
+  FakeBattle_Clear(t);
+  SkillRecord& attack = world.DefineSkill(10, 1, 8, 100);
+  attack.tendency_low = 80;
+  attack.skill_class = 1;
+  SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 50);
+  counter.counter_recoil = 50;
+  counter.tendency_low = 90;
+  world.AddChara({.no = kActor, .hp = 200, .max_hp = 1000, .skill = {10, -1, -1}, .uses = {1, 0, 0}});
+  world.AddChara({.no = 41, .hp = 200, .max_hp = 300, .skill = {-1, kCounter, -1}, .uses = {0, 1, 0}});
+  FakeBattle_SetUnit(t, 0, 0, kActor);
+  FakeBattle_SetUnit(t, 1, 1, 41);
+  t->hp[0] = 1000;
+  t->hp[4] = t->hp_max[4] = 1000;
+  Battle_AddAction(t, 0, 0, 5, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+  const BattleAction& e = t->actions[0];
+  // H = 200 x 0.5 = 100, J = 1: L = 100, total 100. Counter: H' = 150 x 0.5 = 75, CL = 75;
+  // D = 100 - 75 = 25. Recoil 0.5, halved to 0.25, x 100 = 25.
+  EXPECT_EQ(e.tendency_ok, 0);
+  EXPECT_EQ(e.counter_tendency_ok, 0);
+  EXPECT_EQ(e.counter_skill, kCounter);
+  EXPECT_EQ(e.counter_pos, 30);
+  EXPECT_EQ(e.damage[0], 25);
+  EXPECT_EQ(e.recoil, 25);
+  EXPECT_EQ(t->hp[0], 975);
+}
+
+}  // namespace
