@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "SYSTEM/game_words.h"
 #include "SYSTEM/message_record.h"
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system_tables.h"
@@ -28,7 +29,8 @@ struct GameSystem {
   CFileControl data_files[SYSTEM_TABLE_FILES];
   GrowthTable growth[GROWTH_TABLE_MAX];
 
-  // 2. Character queue: added with the game-state words.
+  // 2. The character queue and the other words of the game that no save keeps.
+  GameWords game{};
   // 3. The slot image being loaded.
   alignas(8) SaveSlot slot_image{};
 
@@ -234,3 +236,5 @@ void System_SetScenarioStatePtr(void* state);
 void System_SetCommandLine(int argc, const char* const* argv);
 int Battle_GetTestSwitch();
 void Sim_EmptyOp(int32_t arg);
+// The new game's first squad: characters 3, 7 and 5 in player squad 0 on point 9, shown.
+void Map_InitFirstSquad();

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"

@@ -1,9 +1,11 @@
 // Services the neighbouring subsystems own but the core needs before they exist:
-// the battle's command-line test switch and the simulation's empty handler.
+// the battle's command-line test switch, the simulation's empty handler and the
+// map's first squad of a new game.
 #include <cstring>
 #include <string>
 
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_squad.h"
 
 namespace {
 std::string g_first_argument;
@@ -24,3 +26,11 @@ int Battle_GetTestSwitch() {
 }
 
 void Sim_EmptyOp(int32_t) {}
+
+void Map_InitFirstSquad() {
+  Squad_SetMember(0, 0, 3);
+  Squad_SetMember(0, 1, 7);
+  Squad_SetMember(0, 2, 5);
+  Squad_SetPoint(0, 9);
+  Squad_SetVisible(0, 1);
+}

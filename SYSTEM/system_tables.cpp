@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "SYSTEM/interim_services.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
 #include "platform/AppLog.h"
 
 CharaClassRecord g_CharaClassRecords[CHARA_TABLE_SIZE];

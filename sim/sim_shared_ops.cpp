@@ -1,7 +1,8 @@
 #include "sim/sim_shared_ops.h"
 
-#include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
 #include "adv/script_format.h"
 
 void Sim_OpIgnore(const uint8_t*) {}

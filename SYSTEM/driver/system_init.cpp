@@ -8,6 +8,8 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/interim_services.h"
+#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
@@ -55,10 +57,12 @@ void System_Init() {
   Chara_LoadSkillTable();
   Chara_LoadSkillLists();
   // Words of the running game: no sound release asked, the first pass waits for the
-  // window, no slot image loaded, the easiest difficulty, no route cleared.
+  // window, no slot image loaded, no encounter on the map, the easiest difficulty, no
+  // route cleared.
   s.se_release_request = 0;
   s.drawn = 1;
   s.slot_image_pending = 0;
+  World_SetEncounterPending(0);
   s.saved.difficulty = 0;
   std::memset(s.sys.route_clear, 0, sizeof s.sys.route_clear);
   // The game state of a new game.

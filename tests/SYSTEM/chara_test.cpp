@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
+#include "SYSTEM/system_world.h"
 #include "tests/SYSTEM/core_fixture.h"
 
 namespace {
@@ -151,7 +154,6 @@ TEST_F(CharaTest, TheFinalClassFollowsTendencyAndTheFallenAndReturnedCounts) {
     EXPECT_EQ(Chara_GetClass(c.chara), c.want)
         << c.chara << "/" << c.tendency << "/" << c.fallen << "/" << c.returned;
   }
-  EXPECT_GT(Count("World_GetFallenCharaCount"), 0);
 }
 
 TEST_F(CharaTest, ASecondFormFollowsTendencyWritesAndStandsInWhileTheFirstIsAbsent) {
@@ -270,7 +272,8 @@ TEST_F(CharaTest, ARefundReturnsTheLevelsCostAndStartsOverAtLevelOne) {
   const int32_t total = 10 * (30 * 31 / 2) + 30 + 7;
   EXPECT_EQ(Chara_GetTotalCost(11), total);
   Chara_RefundLevels(11);
-  EXPECT_EQ(Count("World_AddManaStock(" + std::to_string(total) + ")"), 1);
+  EXPECT_EQ(World_GetManaStock(), total) << "the levels' cost goes into the stock";
+  EXPECT_EQ(World_GetMana(), 0);
   EXPECT_EQ(Chara_GetClass(11), 1);
   EXPECT_EQ(Chara(11).class_worth, 1011);
   EXPECT_EQ(Chara_GetLevel(11), 1);
@@ -295,6 +298,10 @@ TEST_F(CharaTest, TheSwitchToSecondFormsPutsTheFormsIntoTheSlotsOfTheFirst) {
   Chara_SetLevel(1, 20, 0);
   Chara(1).skill[2][1] = 4;
   System_SetFlag(3);  // the route of heroine 9
+  // Both first forms are in training; their orders go with them.
+  World_StartTraining(1, 1, 3, 4);
+  World_StartTraining(1, 9, 3, 5);
+  ASSERT_EQ(World_IsCharaTraining(9), 1);
   Chara_SwitchToSecondForms();
   EXPECT_EQ(Squad_GetMember(0, 0), 2);
   EXPECT_EQ(Chara_GetRosterNo(1), 0);
@@ -308,9 +315,11 @@ TEST_F(CharaTest, TheSwitchToSecondFormsPutsTheFormsIntoTheSlotsOfTheFirst) {
   EXPECT_EQ(Chara_GetSlot(10), 2);
   EXPECT_EQ(Chara_GetStorySkillCount(), 4);
   EXPECT_EQ(Chara_GetClass(2), 4) << "the final class's base: tendency 40 is outside 95-100";
-  EXPECT_EQ(Count("World_CancelTraining(1)"), 1);
-  EXPECT_EQ(Count("World_CancelTraining(9)"), 1);
-  EXPECT_EQ(Count("World_SetTurnScriptPending(1)"), 1);
+  for (int16_t c : {1, 9}) EXPECT_EQ(World_IsCharaTraining(c), 0) << c;
+  EXPECT_EQ(World_IsTrainingLineBusy(4), 0);
+  EXPECT_EQ(World_IsTrainingLineBusy(5), 0);
+  EXPECT_EQ(World_IsBaseTraining(1), 0);
+  EXPECT_EQ(World_IsTurnScriptPending(), 1);
   EXPECT_EQ(Chara_IsHeroOrHeroine(10), 1);
   EXPECT_EQ(Chara_IsHeroOrHeroine(2), 1);
   EXPECT_EQ(Chara_IsHeroOrHeroine(9), 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SYSTEM/driver/driver.h"
+#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
@@ -333,13 +334,13 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   live = ScenarioState{};
   s.save_scene = 0;
   SaveData_CloseFile();
-  Interim_Trace().clear();
+  System_SetMenuChara(9);
   s.backlog.next = 5;
   s.backlog.entries[4].line_count = 2;
 
   SaveData_LoadSlot(3);
   EXPECT_EQ(SaveData_IsTransferComplete(), 1);
-  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState"}));
+  EXPECT_EQ(System_GetMenuChara(), 1) << "a load starts from a new game";
   EXPECT_EQ(s.backlog.next, 0) << "a load empties the backlog";
   EXPECT_EQ(s.backlog.entries[4].line_count, 0);
   EXPECT_EQ(s.backlog.entries[4].voice, -1);
@@ -350,9 +351,9 @@ TEST_F(SaveTest, SaveThenLoadRoundTripsTheGame) {
   EXPECT_EQ(s.saved.story_syou, 2);  // story code 3 is chapter 2
   EXPECT_EQ(System_GetSaveScene(), 1);
 
-  Interim_Trace().clear();
+  System_SetMenuChara(9);
   SaveData_ApplyLoadedSlot();
-  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"System_ResetGameState", "World_GetPointCount"}));
+  EXPECT_EQ(System_GetMenuChara(), 1) << "the loaded game is applied over a new game";
   EXPECT_EQ(g_PointRecords[1].x, 249) << "the points of the loaded game's variant";
   EXPECT_EQ(std::memcmp(&s.saved, expected.get(), sizeof(SavedGameState)), 0);
   EXPECT_EQ(System_TestFlag(100), 1);
@@ -501,14 +502,14 @@ TEST_F(SaveTest, ASlotWithAnImpossibleValueIsRefusedAndChangesNothing) {
       g_System.slot_image_pending = 0;
       g_System.adv_restore_pending = 0;
       boxes_.clear();
-      Interim_Trace().clear();
+      System_SetMenuChara(9);
       if (carry_over)
         SaveData_LoadSlotForCarryOver(2);
       else
         SaveData_LoadSlot(2);
       EXPECT_EQ(SaveData_IsTransferComplete(), valid ? 1 : 0);
       EXPECT_EQ(g_System.slot_image_pending, valid ? 1 : 0);
-      EXPECT_EQ(Count("System_ResetGameState"), valid ? 1 : 0);
+      EXPECT_EQ(System_GetMenuChara(), valid ? 1 : 9) << "a new game under the loaded one, or nothing";
       if (valid) continue;
       EXPECT_EQ(g_System.adv_restore_pending, 0);
       EXPECT_EQ(g_System.saved.mana, 31337);
@@ -521,6 +522,7 @@ TEST_F(SaveTest, ASlotWithAnImpossibleValueIsRefusedAndChangesNothing) {
 TEST_F(SaveTest, AFileThatCannotBeReadShowsTheBoxesAndIsNeverReplaced) {
   std::filesystem::create_directories(file_);  // a folder where the file should be
   g_System.saved.mana = 31337;
+  System_SetMenuChara(9);
   SaveData_LoadSlot(1);
   SaveData_LoadSlotForCarryOver(1);
   SaveSlotHeader header{};
@@ -534,7 +536,7 @@ TEST_F(SaveTest, AFileThatCannotBeReadShowsTheBoxesAndIsNeverReplaced) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
   EXPECT_EQ(g_System.saved.mana, 31337);
   EXPECT_EQ(g_System.slot_image_pending, 0);
-  EXPECT_EQ(Count("System_ResetGameState"), 0);
+  EXPECT_EQ(System_GetMenuChara(), 9) << "no new game was started";
   EXPECT_TRUE(std::filesystem::is_directory(file_));
   EXPECT_EQ(SaveData_WriteSystemSave(), 0);
   EXPECT_TRUE(std::filesystem::is_directory(file_));
@@ -579,7 +581,7 @@ TEST_F(SaveTest, CarryOverTakesLevelsTendencyAndSkillsIntoTheFormInUse) {
 
   g_System.backlog.next = 3;
   SaveData_LoadSlotForCarryOver(4);
-  EXPECT_EQ(g_System.backlog.next, 3) << "a carry-over keeps the backlog";
+  EXPECT_EQ(g_System.backlog.next, 0) << "the carry-over's read starts a new game, which has no backlog";
   SaveData_ApplyCarryOver();
   EXPECT_EQ(g_System.saved.play_time_min, 123u);
   EXPECT_EQ(g_System.saved.play_time_ms, 456u);

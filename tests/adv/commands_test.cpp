@@ -6,8 +6,10 @@
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
 #include "adv/adv_services.h"
 #include "tests/adv/adv_fixture.h"
 
@@ -186,14 +188,15 @@ TEST_F(AdvCommandTest, SharedMapHandlersAndTheLayerCombineMode) {
   Squad_SetMember(0, 0, 3);
   Squad_SetPoint(0, 20);
   Run("stage 7\nformation_save\nunlock_facility 3 9\nignore95 1\ncombine 2 1\n");
-  EXPECT_EQ(Count("World_SetStageNo(7)"), 1);
+  EXPECT_EQ(World_GetStageNo(), 6) << "stage 7 is stored 0-based";
   EXPECT_EQ(g_System.saved.saved_formation_members[0], 3);
   EXPECT_EQ(g_System.saved.saved_formation_points[0], 20);
   Squad_SetMember(0, 0, 0);
   Run("formation_restore\n");
   EXPECT_EQ(Squad_GetMember(0, 0), 3);
   EXPECT_EQ(Squad_GetPoint(0), 20);
-  EXPECT_EQ(Count("World_UnlockFacility(3)"), 1);
+  EXPECT_EQ(World_IsFacilityUnlocked(3), 1);
+  EXPECT_EQ(World_IsFacilityUnlocked(9), 0);
   EXPECT_EQ(fake().Count("Adv_SetLayerCombine(2,1)"), 1);
 }
 

@@ -1,0 +1,20 @@
+// The world as a whole: the new game's world, the set-up of a map variant, and the
+// checkpoint the map can take and go back to (after a lost battle the player may
+// retry from it). The checkpoint copy is saved and loaded with every slot.
+#pragma once
+
+#include <cstdint>
+
+// The world of a new game (part of System_ResetGameState): no unlocks, no queue, the
+// player's bases and their mana in the stock, characters 3, 5 and 7 in the party.
+// With the "MANA_ALL" test switch, mana and stock start at 99,999,999 each.
+void World_InitNewGame();
+// Map variant 0 (the campaign map), 1 or 2; another variant is refused (logged).
+void World_SetupMap(int16_t variant);
+
+// The saved game state, character records 0..26 and the records of the enemy squads'
+// members into the checkpoint copy.
+void SaveData_TakeCheckpoint();
+// A new-game reset at the checkpoint's difficulty, then the copy back over the live
+// state. A copy never taken (all zero) gives that empty world, as it is.
+void SaveData_RestoreCheckpoint();
