@@ -75,7 +75,7 @@ struct BattleAction {
 
 // A unit entry of a scripted battle's set-up record as the rules look it up (the
 // active skill position of a character in a scripted battle).
-struct BattleSetupUnit {
+struct BattleSetupEntry {
   int16_t chara_no;
   int16_t skill_pos;  // 0..29 within the tier
   int16_t big_unit;
@@ -111,7 +111,7 @@ struct BattleTask {
   int16_t mod_b[BATTLE_UNITS][BATTLE_MOD_WORDS];
   int16_t mod_c[BATTLE_UNITS][BATTLE_MOD_WORDS];
   // Scripted battles: the set-up record's six unit entries.
-  BattleSetupUnit setup[BATTLE_UNITS];
+  BattleSetupEntry setup[BATTLE_UNITS];
 
   // The field.
   int16_t terrain[8];      // words 0..5: the battle point's terrain words

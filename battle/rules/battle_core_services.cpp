@@ -1,7 +1,9 @@
 // The rules' services bound to the game core's own tables and functions.
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_tables.h"
+#include "SYSTEM/system_world.h"
 #include "battle/rules/battle_services.h"
 #include "host/os/time.h"
 
@@ -23,10 +25,8 @@ const BattleServices kCore = {
     Chara_SetActiveSkillUses,
     Chara_GetSlotListIndex,
     World_GetCharaSquad,
-    // interim: World_AddCharaDefeats and World_SumFacilityLevels bind here once the
-    // world's statistics and bases exist in the core.
-    nullptr,
-    nullptr,
+    World_AddCharaDefeats,
+    World_SumFacilityLevels,
     OptionBits,
     host::time::rand,
 };

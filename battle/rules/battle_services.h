@@ -42,7 +42,5 @@ struct BattleServices {
 void Battle_InstallServices(const BattleServices* services);
 const BattleServices& Battle_Services();
 
-// The game core's functions. interim: World_AddCharaDefeats and World_SumFacilityLevels
-// are null until the world's statistics and bases exist in the core; the battle scene
-// installs this table only once they are bound.
+// The game core's functions.
 const BattleServices* Battle_CoreServices();
