@@ -480,11 +480,17 @@ void save_window_cells(Canvas& c, const Fonts& f) {
   };
   const auto cap = [&](const Rect& bounds, const Rect& long_bar) {
     c.shape(
-        bounds, [&](double x, double y) { return round_rect_distance(long_bar, 8, x, y); }, bar);
+        bounds,
+        [&](double x, double y) {
+          return std::max(round_rect_distance(long_bar, 8, x, y), round_rect_distance(bounds, 0, x, y));
+        },
+        bar);
   };
   cap({0, 224, 50, 244}, {2, 225, 90, 243});
   cap({50, 224, 100, 244}, {10, 225, 98, 243});
-  c.fill({100, 225, 150, 243}, bar);
+  // The middle is stretched: a few columns past its cell keep its right edge from
+  // fading into the empty texels next to it.
+  c.fill({100, 225, 156, 243}, bar);
   // Arrows 26 x 8 (up at (216,28), down at (216,36)) and their lights 32 x 16 below.
   c.polygon({{229, 29}, {238, 35}, {220, 35}}, kGold);
   c.polygon({{220, 37}, {238, 37}, {229, 43}}, kGold);
