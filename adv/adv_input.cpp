@@ -39,12 +39,13 @@ void StepSaveLoadWindow(AdvSceneRecord* record) {
   AdvInterpreter& r = g_AdvInterpreter;
   System_SetAdvMenuOpen(1);
   const auto* window = static_cast<const SaveLoadWindow*>(record->saveload);
-  const int16_t state = window ? window->state : SAVELOAD_STATE_CLOSED;
+  // The window is done with at the start of its closing slide; without one, at once.
+  const int16_t state = window ? SaveLoad_GetState(window) : SAVELOAD_STATE_CLOSING;
   if (state == SAVELOAD_STATE_LOADED) {
     // The loaded slot's scene was requested: nothing of this scenario may go on sounding.
     Adv_StopAllSound(record);
     record->saveload_mode = 0;
-  } else if (state == SAVELOAD_STATE_CLOSED) {
+  } else if (state == SAVELOAD_STATE_CLOSING) {
     // A save from the choice list stored one message less; the list is still up.
     if (r.state == ADV_STATE_CHOICE) ++r.message_count;
     record->saveload_mode = 0;

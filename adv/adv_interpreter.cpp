@@ -15,6 +15,7 @@
 #include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/LibFileSystem.h"
+#include "screens/saveload_window.h"
 
 AdvInterpreter g_AdvInterpreter;
 
@@ -199,7 +200,7 @@ void Adv_StepInterpreter(AdvInterpreter* r) {
       break;
     case ADV_STATE_SAVE_OFFER: StepSaveOffer(r); break;
     case ADV_STATE_SAVE_WINDOW:
-      if (g_scene->get_save_window_state() == 2) r->state = ADV_STATE_RUN;
+      if (g_scene->get_save_window_state() == SAVELOAD_STATE_CLOSING) r->state = ADV_STATE_RUN;
       break;
     case ADV_STATE_END: r->state = ADV_STATE_ENDED; break;
     default: break;

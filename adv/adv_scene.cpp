@@ -74,7 +74,7 @@ void Adv_SceneEntry() {
   Adv_BuildParamPopup(record);
   Adv_CreateMenu(record);
 
-  const uint16_t window_task = Task_Create(SaveLoad_TaskMain, SAVELOAD_WORK_SIZE);
+  const uint16_t window_task = Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow));
   auto* window =
       window_task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
   if (window) {
@@ -287,8 +287,8 @@ void Adv_OpenSaveWindow() {
 int16_t Adv_GetSaveWindowState() {
   AdvSceneRecord* record = Adv_GetSceneRecord();
   // Without a window there is nothing to wait for.
-  if (!record || !record->saveload) return SAVELOAD_STATE_CLOSED;
-  return static_cast<const SaveLoadWindow*>(record->saveload)->state;
+  if (!record || !record->saveload) return SAVELOAD_STATE_CLOSING;
+  return SaveLoad_GetState(static_cast<const SaveLoadWindow*>(record->saveload));
 }
 
 int Adv_SetLayerCombine(int16_t target, int16_t on) {

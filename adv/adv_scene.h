@@ -19,7 +19,6 @@ constexpr int16_t ADV_SE_CANCEL = 254;
 constexpr int ADV_LOOP_SE_MAX = 10;
 constexpr int ADV_SLOT_MAX = 16;
 constexpr int ADV_CHARA_SLOTS = 4;
-constexpr uint32_t SAVELOAD_WORK_SIZE = 880;
 constexpr int16_t ADV_CHOICE_FRAME_PICTURE = 25013;
 
 // Game flags the scene reads.

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 struct AdvSceneServices {
-  // The scene's save window, opened by a save offer's yes; its state is 2 once it has
-  // closed.
+  // The scene's save window, opened by a save offer's yes; its state is closing
+  // (SAVELOAD_STATE_CLOSING) from the start of its closing slide.
   void (*open_save_window)();
   int16_t (*get_save_window_state)();
   // The message window slides in; the scene's interface is busy until it is in place.

@@ -78,6 +78,9 @@ class CInputMode {
   int32_t m_nMode = kKeyboard;
   int32_t m_nLastX = 0, m_nLastY = 0;
 };
+// The one record the list screens share, so a switch to the keyboard carries over
+// from one list to the next.
+inline CInputMode g_InputMode;
 
 // The core's name for LibSystem::LoadGestureApi.
 #include "platform/LibSystem.h"

@@ -10,7 +10,6 @@ void Title_SceneEntry() {}
 void MusicRoom_SceneEntry() {}
 void CgGallery_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
-void SaveLoad_SceneEntry() {}
 void Logo_SceneEntry() {}
 void Ending_SceneEntry() {}
 void Gallery_SceneEntry() {}

@@ -4,6 +4,7 @@
 
 #include "adv/adv_scene.h"
 #include "scenes/interim_scenes.h"
+#include "screens/saveload_window.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -106,3 +107,18 @@ class FakeSound : public LibDSound {
   int next_se_ = 0, next_bgm_ = 0, next_voice_ = 0, next_data10_ = 0;
   std::set<int> loaded_;
 };
+
+// How often sound effect se was played: the fake gives effects their slots in turn,
+// so the loads in the trace tell which effect each slot holds.
+inline int SePlaysInTrace(int16_t se) {
+  std::map<int, int> slot_entry;
+  int next_slot = 0, plays = 0;
+  for (const std::string& line : Interim_Trace()) {
+    int a = 0, b = 0;
+    if (std::sscanf(line.c_str(), "LibDSound::LoadSe(%d)", &a) == 1) slot_entry[next_slot++] = a;
+    if (std::sscanf(line.c_str(), "LibDSound::PlaySe(%d,%d)", &a, &b) == 2 && slot_entry.count(a) &&
+        slot_entry[a] == SE_TABLE[se])
+      ++plays;
+  }
+  return plays;
+}

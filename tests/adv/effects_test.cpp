@@ -391,7 +391,7 @@ TEST_F(AdvEffectsTest, EffectDurations) {
        [](AdvSceneRecord& rc) { return rc.scenario.slot[0].alpha == 255; }, 1},
   };
   for (const Case& c : cases) {
-    Task_DestroyAll();
+    NewScene();
     Enter();
     st().slot[0].alpha = 128;
     st().overlay[0].alpha = 10;
@@ -560,7 +560,7 @@ TEST_F(AdvEffectsTest, TheTransitionCommandsDuringTheAdvSkip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Task_DestroyAll();
+    NewScene();
     Enter();
     Frame(33);
     Adv_SetBackground(0);
@@ -620,15 +620,6 @@ class AdvMissingPictureTest : public AdvEffectsTest {
   uint32_t LayerPixel() {
     Object_RenderFrame();
     return gfx_->frame()[100 * 640 + 100];
-  }
-  // What a scene change does to the graphics managers, so that no picture of an earlier
-  // case is still held.
-  void NewScene() {
-    Task_DestroyAll();
-    test::RestartGraphics();
-    g_MessageWindow.task = TASK_NONE;
-    Window_InitAll();
-    Digit_LoadFonts();
   }
 };
 

@@ -63,18 +63,7 @@ class AdvInterfaceTest : public AdvSceneFixture {
     Frame();
   }
   // How often the effect was played: the fake gives effects their slots in turn.
-  int SePlays(int16_t se) const {
-    std::map<int, int> slot_entry;
-    int next_slot = 0, plays = 0;
-    for (const std::string& line : Interim_Trace()) {
-      int a = 0, b = 0;
-      if (std::sscanf(line.c_str(), "LibDSound::LoadSe(%d)", &a) == 1) slot_entry[next_slot++] = a;
-      if (std::sscanf(line.c_str(), "LibDSound::PlaySe(%d,%d)", &a, &b) == 2 && slot_entry.count(a) &&
-          slot_entry[a] == SE_TABLE[se])
-        ++plays;
-    }
-    return plays;
-  }
+  int SePlays(int16_t se) const { return SePlaysInTrace(se); }
   // Trace lines that start with the call's name.
   int Calls(const std::string& name) const {
     int n = 0;

@@ -60,6 +60,14 @@ void AdvSceneFixture::Enter(int16_t n, int16_t resume) {
   ASSERT_NE(Adv_GetSceneRecord(), nullptr);
 }
 
+void AdvSceneFixture::NewScene() {
+  Task_DestroyAll();
+  test::RestartGraphics();
+  g_MessageWindow.task = TASK_NONE;
+  Window_InitAll();
+  Digit_LoadFonts();
+}
+
 void AdvSceneFixture::Frame(int times) {
   for (int i = 0; i < times; ++i) {
     Task_RunAll();

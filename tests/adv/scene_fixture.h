@@ -31,6 +31,9 @@ class AdvSceneFixture : public CoreTest {
   void Enter(int16_t n, int16_t resume = 0);
   // One frame of tasks; key edges set before it last one frame.
   void Frame(int times = 1);
+  // What a scene change does to the graphics managers and windows, so that no picture,
+  // window or item texture of an earlier case is still held.
+  void NewScene();
 
   AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
   ScenarioState& st() { return rec().scenario; }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -212,6 +214,62 @@ TEST_F(AdvDemo, ThePlayerDrivesTheSceneThroughItsInterface) {
   // Nothing the scene did was refused or fell back (such steps write "ADV" lines).
   const test::Bytes log = test::read_file(test::find_user_file(dir_, "TalvinOpus.log"));
   EXPECT_EQ(std::string(log.begin(), log.end()).find("ADV"), std::string::npos);
+}
+
+// A save as a player makes it: the right-click menu's save item opens the list, a
+// click on the third row saves there at once, a right click closes the list and the
+// scene plays on to the quit. The file's header of that slot holds the first
+// chapter, today's date and the scenario as the place it was saved from.
+TEST_F(AdvDemo, ASaveThroughTheMenuAndTheListLandsInTheChosenSlot) {
+  std::string input;
+  for (int pass = 100; pass <= 400; pass += 60) input += std::to_string(pass) + " click 320 107\n";
+  input +=
+      "460 click 200 150 right\n"  // the menu opens at the pointer
+      "500 move 263 214\n"
+      "502 click 263 214\n"  // its save item: the list slides in
+      "560 move 203 135\n"
+      "562 click 203 135\n"        // the third row: saved at once
+      "620 click 203 135 right\n"  // the list closes
+      "800 close\n"
+      "840 click 270 187\n";
+  const auto today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return std::vector<int>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+  };
+  const std::vector<int> before = today();
+  ASSERT_NO_FATAL_FAILURE(Play(input, {{590, "list"}}, 1200));
+  const std::vector<int> after = today();
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  for (int slot = 0; slot < SAVE_SLOT_MAX; ++slot) {
+    SaveSlotHeader h{};
+    std::memcpy(&h, save.data() + SaveHeaderOffset(slot), sizeof h);
+    if (slot != 2) {
+      EXPECT_EQ(h.story_code, 0) << "slot " << slot + 1 << " stays empty";
+      continue;
+    }
+    EXPECT_EQ(h.story_code, 1);
+    EXPECT_EQ(h.save_scene, 1);
+    const std::vector<int> date = {h.year, h.month, h.day};
+    EXPECT_TRUE(date == before || date == after) << h.year << "/" << h.month << "/" << h.day;
+    EXPECT_LT(h.hour, 24);
+    EXPECT_LT(h.minute, 60);
+  }
+  SaveSlot slot{};
+  std::memcpy(&slot, save.data() + SaveSlotOffset(2), sizeof slot);
+  EXPECT_EQ(slot.story_code, 1);
+  EXPECT_EQ(slot.save_scene, 1);
+  EXPECT_EQ(slot.scenario.script, 1) << "the scenario it was saved in";
+  // The list was on screen with its blue cursor bar on the third row.
+  const std::vector<uint32_t> list = Read("list");
+  ASSERT_EQ(list.size(), 640u * 480u);
+  const uint32_t bar = list[135 * 640 + 400];
+  const uint32_t r = (bar >> 16) & 0xFF, b = bar & 0xFF;
+  EXPECT_GT(b, 180u);
+  EXPECT_GT(b, r + 60);
 }
 
 // ---- Damaged pictures --------------------------------------------------------------

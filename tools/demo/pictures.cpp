@@ -247,7 +247,9 @@ void window_frame(Canvas& c, const Fonts& f) {
         c.set(i * 11 + x, 52 + y, rim(d));
       }
   // Dialog buttons, 77 x 26: yes highlight (50,0), yes (50,26), no highlight (50,52), no (50,78).
-  const char* labels[2] = {"はい", "いいえ"};
+  // The no button is also the save window's back button in load mode, so its label
+  // reads for both.
+  const char* labels[2] = {"はい", "キャンセル"};
   for (int b = 0; b < 2; ++b) {
     const double top = 52.0 * b;
     const Rect hl{50, top, 127, top + 26};
@@ -255,7 +257,9 @@ void window_frame(Canvas& c, const Fonts& f) {
     c.round_rect(hl, 8, argb(255, 120, 100, 60));
     c.round_frame(hl, 8, 2, kHighlight);
     panel(c, bt, 8);
-    centred_text(c, f.medium.get(), labels[b], bt, kWhite);
+    host::gfx::GlyphFont* font =
+        Canvas::text_width(f.medium.get(), labels[b]) > 70 ? f.small.get() : f.medium.get();
+    centred_text(c, font, labels[b], bt, kWhite);
   }
   // Shade pieces around (106,106)-(128,128): corners 8 x 8, edges 3 or 4 wide.
   for (int y = 0; y < 8; ++y)
@@ -453,6 +457,60 @@ void choice_frame(Canvas& c, const Fonts&) {
   }
 }
 
+// The save window's cells on the same sheet, at the places the window cuts them.
+void save_window_cells(Canvas& c, const Fonts& f) {
+  // Side ornaments 48 x 56 at (0,100) and (48,100): a gold bar with a jewel.
+  for (int k = 0; k < 2; ++k) {
+    const double ox = k == 0 ? 12.0 : 48.0 + 36;
+    c.line(ox, 104, ox, 152, 3, kGold);
+    c.circle(ox, 128, 9, kGold);
+    c.circle(ox, 128, 5, rgb(120, 180, 255));
+  }
+  // Captions 188 x 34: save at (0,156), load at (0,190).
+  const char* captions[2] = {"セーブ", "ロード"};
+  for (int k = 0; k < 2; ++k) {
+    const Rect r{2, 158.0 + 34 * k, 186, 188.0 + 34 * k};
+    panel(c, r, 8);
+    centred_text(c, f.large.get(), captions[k], r, kGold);
+  }
+  // Cursor pieces 50 x 20 in one row at y 224: left cap (0), right cap (50), middle
+  // (100); each cap is cut from a long bar, so it is round only at its outer end.
+  const auto bar = [](double, double y) {
+    return mix(argb(170, 140, 180, 255), argb(120, 60, 90, 200), (y - 225) / 18);
+  };
+  const auto cap = [&](const Rect& bounds, const Rect& long_bar) {
+    c.shape(
+        bounds,
+        [&](double x, double y) {
+          return std::max(round_rect_distance(long_bar, 8, x, y), round_rect_distance(bounds, 0, x, y));
+        },
+        bar);
+  };
+  cap({0, 224, 50, 244}, {2, 225, 90, 243});
+  cap({50, 224, 100, 244}, {10, 225, 98, 243});
+  // The middle is stretched: a few columns past its cell keep its right edge from
+  // fading into the empty texels next to it.
+  c.fill({100, 225, 156, 243}, bar);
+  // Arrows 26 x 8 (up at (216,28), down at (216,36)) and their lights 32 x 16 below.
+  c.polygon({{229, 29}, {238, 35}, {220, 35}}, kGold);
+  c.polygon({{220, 37}, {238, 37}, {229, 43}}, kGold);
+  for (const double top : {44.0, 60.0})
+    c.round_rect({217, top + 1, 247, top + 15}, 6, argb(120, 255, 240, 200));
+  // Back button 65 x 26 at (188,182) and its light at (188,156).
+  const Rect face{188, 182, 253, 208};
+  panel(c, face, 8);
+  centred_text(c, f.medium.get(), "戻る", face, kWhite);
+  c.round_rect({188, 156, 253, 182}, 8, argb(110, 255, 240, 200));
+  // Chapter labels 16 (98 x 20 at (116,94)), 17 and 18 (158 x 20 at (96,114), (96,134)).
+  struct Label {
+    Rect r;
+    const char* text;
+  };
+  for (const Label l : {Label{{116, 94, 214, 114}, "第六章"}, Label{{96, 114, 254, 134}, "クリアデータ"},
+                        Label{{96, 134, 254, 154}, "終章"}})
+    centred_text(c, f.small.get(), l.text, l.r, kWhite);
+}
+
 void param_labels(Canvas& c, const Fonts& f) {
   const char* labels[3] = {"レベル", "好感度", "傾向"};
   for (int k = 0; k < 3; ++k) {
@@ -578,7 +636,11 @@ std::vector<PictureSpec> build_table() {
   // ADV scene interface.
   add(25042, 64, 64, "message and backlog frame pieces", adv_frame_pieces);
   add(25041, 256, 256, "interface sheet: buttons, arrows, thumb, menu labels", adv_interface_sheet);
-  add(25013, 256, 256, "choice frame parts (an item texture, so square)", choice_frame);
+  add(25013, 256, 256, "choice frame and save window parts (an item texture, so square)",
+      [](Canvas& c, const Fonts& f) {
+        choice_frame(c, f);
+        save_window_cells(c, f);
+      });
   add(215, 64, 64, "parameter popup labels and arrows", param_labels);
   add(241, 128, 128, "parameter popup panel", param_popup);
 
