@@ -9,16 +9,13 @@ void Status_SceneEntry();
 void Skill_SceneEntry();
 void SquadEdit_SceneEntry();
 void Map_SceneEntry();
-void Title_SceneEntry();
 void MusicRoom_SceneEntry();
 void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
-void Logo_SceneEntry();
 void Ending_SceneEntry();
 void Gallery_SceneEntry();
 void Opening_SceneEntry();
 void Config_SceneEntry();
-void TitleLoad_SceneEntry();
 void NewGame_SceneEntry();
 void Intro_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.

@@ -4,7 +4,10 @@
 
 #include "adv/adv_scene.h"
 #include "scenes/interim_scenes.h"
+#include "screens/logo.h"
 #include "screens/saveload_window.h"
+#include "screens/title.h"
+#include "screens/title_load.h"
 
 namespace {
 

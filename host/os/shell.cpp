@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include "host/os/file.h"
+#include "host/os/headless.h"
 #include "host/os/path.h"
 
 extern char** environ;
@@ -31,6 +33,15 @@ bool spawn_opener(const std::vector<std::string>& argv) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+  return true;
+}
+
+// A run without a display starts no program: it says what it would have opened, one
+// write per line so lines from several threads never interleave.
+bool report_opener(const std::vector<std::string>& argv) {
+  const std::string line = "Shell: open " + (argv.size() > 1 ? argv[1] : std::string()) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
   return true;
 }
 
@@ -69,7 +80,7 @@ int open(std::string_view file, std::string_view /*params*/, std::string_view fo
     launcher = g_launcher;
   }
   const std::vector<std::string> argv{"xdg-open", native};
-  bool started = launcher ? launcher(argv) : spawn_opener(argv);
+  bool started = launcher ? launcher(argv) : headless::enabled() ? report_opener(argv) : spawn_opener(argv);
   return started ? kStarted : kNoAssociation;
 }
 

@@ -12,7 +12,9 @@ enum : int { kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5, kNoAssocia
 
 // Starts argv without a shell; returns false when the program could not be started.
 using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
-// Replaces the launcher (tests record the argv). An empty function restores xdg-open.
+// Replaces the launcher (tests record the argv). An empty function restores the
+// default: xdg-open, or in a headless run (host/os/headless.h) a line
+// "Shell: open <native path>" (UTF-8) on stderr that counts as started.
 void set_launcher(Launcher launcher);
 
 // Opens `file` (CP932, relative to `folder` when relative). Only an existing

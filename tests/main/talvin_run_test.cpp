@@ -12,24 +12,36 @@
 #include <string>
 #include <vector>
 
+#include "SYSTEM/system_sound.h"
 #include "host/gfx/image.h"
 #include "host/os/instance.h"
 #include "tests/main/program_run.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
+#include "tools/demo/sounds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kLogo = 25043, kTitleBack = 25007;
+
 class TalvinRun : public testing::Test {
  protected:
   TalvinRun() {
-    // System pictures at the sizes the texture manager copies them into, and the
-    // window frame sheet and tile that the start-up's window manager loads.
-    std::vector<test::Bytes> entries(25013);
-    for (const auto& [no, size] :
-         std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}, {25006, 128}, {25012, 32}})
+    // System pictures at the sizes the texture manager copies them into, the
+    // window frame sheet and tile that the start-up's window manager loads, and the
+    // logo's and the title's pictures.
+    std::vector<test::Bytes> entries(25044);
+    for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32},
+                                                          {24599, 64},
+                                                          {184, 256},
+                                                          {25006, 128},
+                                                          {25012, 32},
+                                                          {kLogo, 1024},
+                                                          {kTitleBack, 1024},
+                                                          {25011, 256},
+                                                          {25014, 256}})
       entries[static_cast<size_t>(no)] = Picture(size, 0xFF000000u | static_cast<uint32_t>(no));
     test::write_archive(dir_, 1, test::build_archive(entries));
     dir_.write("DATA/data04.gd", "");
@@ -93,6 +105,32 @@ TEST_F(TalvinRun, AFewHeadlessFramesDumpThePictureAndSaveTheConfiguration) {
   const std::string config = FindConfig();
   ASSERT_FALSE(config.empty());
   EXPECT_EQ(test::read_file(config).size(), 12u);
+}
+
+// Without a start scene the start-up shows the logo, which leads to the title.
+TEST_F(TalvinRun, WithoutAStartSceneTheLogoLeadsToTheTitle) {
+  // The logo's system voice and the title's music.
+  std::vector<test::Bytes> voices(SYSTEM_VOICE_TABLE[1] + 1u);
+  voices.back() = demo::make_voice(1, 3);
+  test::write_archive(dir_, 10, test::build_archive(voices));
+  test::write_archive(dir_, 2, test::build_archive({demo::make_music(0).ogg}));
+  const std::string dumps = "100:" + (dir_ / "logo.png") + ",420:" + (dir_ / "title.png");
+  const test::RunResult run = Start({{"TALVIN_FRAMES", "420"}, {"TALVIN_DUMP", dumps.c_str()}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  struct Shot {
+    const char* file;
+    int picture;
+  };
+  for (const Shot& s : {Shot{"logo.png", kLogo}, Shot{"title.png", kTitleBack}}) {
+    SCOPED_TRACE(s.file);
+    const test::Bytes png = test::read_file(dir_ / s.file);
+    host::gfx::Picture picture;
+    ASSERT_TRUE(host::gfx::decode_picture(png.data(), png.size(), &picture));
+    ASSERT_EQ(picture.width, 640u);
+    // The middle of the screen shows the picture's colour, which is its number.
+    EXPECT_EQ(picture.argb[240 * 640 + 320] & 0xFFFFFFu, static_cast<uint32_t>(s.picture));
+  }
 }
 
 TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {

@@ -82,6 +82,38 @@ std::vector<Bytes> by_number(std::map<int, Bytes> entries) {
   return out;
 }
 
+constexpr char kManual[] = R"(<!DOCTYPE html>
+<html lang="ja">
+<head><meta charset="utf-8"><title>タルヴィン ― Nocturne Folio ― 説明書</title></head>
+<body>
+<h1>タルヴィン ― Nocturne Folio ―</h1>
+<p>This demo data set plays the opening scenario. Click or press Return to advance a message;
+the right button opens the menu of the story screen (save, load, settings, quit).</p>
+<h2>Title menu</h2>
+<ul>
+<li>はじめから: a new game from the first scenario</li>
+<li>つづきから: load a saved game</li>
+<li>設定: settings</li>
+<li>おまけ: music room, CG gallery and event replay</li>
+<li>説明書: this page</li>
+<li>ゲーム終了: quit</li>
+</ul>
+</body>
+</html>
+)";
+
+bool write_manual(const std::string& out_dir, std::string* error) {
+  const fs::path folder = fs::path(out_dir) / "manual";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::string text = kManual;
+  if (ec || !archive_pair::write_whole((folder / "index.html").string(), Bytes(text.begin(), text.end()))) {
+    *error = "cannot write " + (folder / "index.html").string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
@@ -176,6 +208,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   if (std::string error; !write_tables(out_dir, &error)) return fail(error);
   result.archives.push_back(
       {11, GROWTH_TABLE_MAX, GROWTH_TABLE_MAX, "growth tables (and the ten table files)"});
+  // The manual the title's manual item opens.
+  if (std::string error; !write_manual(out_dir, &error)) return fail(error);
   // The opening movie lies beside the archives: the game names it "data\talvin_op.mpg",
   // and the one data folder answers to either spelling.
   {

@@ -43,6 +43,9 @@ struct CharacterMap {
 };
 extern const CharacterMap kCharacters[2];
 
+// The logo's, the title's and the load list's pictures (pictures_front.cpp).
+void add_front_end_pictures(std::vector<PictureSpec>& table);
+
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();
 
