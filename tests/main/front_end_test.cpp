@@ -131,15 +131,18 @@ TEST_F(FrontEnd, TheManualItemOpensTheInstalledManual) {
 // A game saved into slot 3 from the story scene's menu, then loaded from the title
 // in a second run: the scenario resumes at the saved message and plays on.
 TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) {
-  // First run: the story scene's right-click menu, its save item, the list's third
-  // row; then the quit. The row's place follows the window's layout: the list at
-  // (78, 36) with a top margin of 49 and rows of 20 px.
+  // First run: the story scene's right-click menu (it opens at the pointer), its save
+  // item, the list's third row (saved at once), a right click to close the list; then
+  // the quit. Each click is preceded by a move, as the list lights a row on hover.
   const test::TempDir& first = dir_;
   std::string save_input;
   for (int pass = 600; pass <= 720; pass += 60) save_input += Line(pass, "click 320 107");
-  save_input += Line(780, "click 200 100 right") + Line(830, "click 163 166") + Line(900, "click 250 135") +
-                Line(1000, "close") + Line(1040, std::string("click ") + kExitYes);
-  Run(Line(kTitleReady, std::string("click ") + kStart) + save_input, 1300, "", &first);
+  save_input += Line(780, "click 200 150 right") + Line(820, "move 263 214") + Line(822, "click 263 214") +
+                Line(880, "move 203 135") + Line(882, "click 203 135") + Line(940, "click 203 135 right") +
+                Line(1100, "close") + Line(1140, std::string("click ") + kExitYes);
+  Run(Line(kTitleReady, std::string("move ") + kStart) +
+          Line(kTitleReady + 10, std::string("click ") + kStart) + save_input,
+      1400, "", &first);
   const test::Bytes save = Save(first);
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   SaveSlotHeader header{};
@@ -148,11 +151,18 @@ TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) {
   EXPECT_EQ(header.save_scene, 1);
   EXPECT_NE(header.year, 0);
 
-  // Second run in the same home: the title's load item, the third row, a few clicks.
-  const std::string resumed = dir_ / "resumed.png";
-  Run(Line(kTitleReady, std::string("click ") + kLoad) + Line(kTitleReady + 60, "click 250 135") +
-          Line(kTitleReady + 200, "click 320 107"),
-      kTitleReady + 400, std::to_string(kTitleReady + 150) + ":" + resumed, &first);
+  // Second run in the same home: the title's load item, the third row once the list has
+  // slid in, the story scene resumed at the saved message, played on past the end of
+  // the first script, the quit. The run ends by itself only if the load led back into
+  // the story scene, whose close asks to quit; the read marks are then in the file.
+  std::string load_input = Line(kTitleReady, std::string("move ") + kLoad) +
+                           Line(kTitleReady + 10, std::string("click ") + kLoad) +
+                           Line(kTitleReady + 130, "move 203 135") + Line(kTitleReady + 140, "click 203 135");
+  for (int pass = kTitleReady + 300; pass <= kTitleReady + 1500; pass += 60)
+    load_input += Line(pass, "click 320 175");
+  load_input += Line(kTitleReady + 1560, "close") + Line(kTitleReady + 1600, std::string("click ") + kExitYes);
+  const test::RunResult second = Run(load_input, 0, "", &first);
+  EXPECT_FALSE(second.timed_out);
   EXPECT_TRUE(ReadMark(Save(first), 1));
 }
 

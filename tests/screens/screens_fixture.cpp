@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_sound.h"
 #include "host/os/time.h"
@@ -17,13 +19,24 @@ test::Bytes Plain(uint32_t side, uint32_t argb) {
 
 void ScreensTest::SetUp() {
   CoreTest::SetUp();
-  gfx_ = std::make_unique<test::GfxRig>(std::map<int, test::Bytes>{
+  std::map<int, test::Bytes> pictures{
       {25043, Plain(64, 0xFFE0E0E0u)},
       {25007, Plain(64, 0xFF202040u)},
       {25008, Plain(64, 0xFF402020u)},
       {25011, Plain(256, 0xFFC0C000u)},
       {25014, Plain(256, 0xFF00C0C0u)},
-  });
+      // the save/load window of load from the title
+      {25013, Plain(256, 0xFF808080u)},
+      {25006, Plain(256, 0xFF606060u)},
+      {25015, Plain(512, 0xFF404040u)},
+      {WINDOW_FRAME_PICTURE, Plain(128, 0xFF303030u)},
+      {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
+  };
+  for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
+  gfx_ = std::make_unique<test::GfxRig>(pictures);
+  Window_InitAll();
+  Digit_LoadFonts();
+  Dialog_Reset();
   Sound_InitWords();
   host::time::srand(1);
   g_System.mouse[0] = g_System.mouse[1] = -1;

@@ -38,9 +38,18 @@ TEST_F(TitleLoadTest, TheScreenOwnsAWindowTaskThatRunsAfterIt) {
 }
 
 TEST_F(TitleLoadTest, BackingOutReturnsToTheTitle64FramesAfterTheCloseBegan) {
-  // The window in the tree closes as soon as it is opened, in the first frame.
+  // The window opens for loading in the first frame and slides in.
   Frame();
-  EXPECT_EQ(screen_->closing, 1);
+  ASSERT_EQ(screen_->window->mode, SAVELOAD_MODE_LOAD);
+  for (int f = 0; f < 40 && !screen_->window->ready; ++f) Frame();
+  ASSERT_EQ(screen_->window->ready, 1);
+  // A cancel: the window closes, and the count starts in the frame its close begins.
+  key_.mouse[1].released = true;
+  int frames = 0;
+  for (; frames < 60 && screen_->closing == 0; ++frames) Frame();
+  ASSERT_EQ(screen_->closing, 1);
+  EXPECT_EQ(SaveLoad_GetState(screen_->window), SAVELOAD_STATE_CLOSING);
+  EXPECT_EQ(TakeRequest(), -1);
   Frame(63);
   EXPECT_EQ(TakeRequest(), -1);
   Frame();

@@ -9,6 +9,7 @@
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/task_manager.h"
 #include "host/os/path.h"
 #include "host/os/shell.h"
 #include "screens/title.h"
@@ -64,7 +65,13 @@ class TitleTest : public ScreensTest {
 };
 
 TEST_F(TitleTest, InputDuringTheFirst31FramesIsIgnored) {
-  EXPECT_EQ(Count("System_ResetGameState"), 1);
+  // The title starts every game afresh: what the last one left is cleared.
+  Task_DestroyAll();
+  g_System.saved.fallen_count = 4;
+  g_System.saved.game_over_cause = 2;
+  Enter();
+  EXPECT_EQ(g_System.saved.fallen_count, 0);
+  EXPECT_EQ(g_System.saved.game_over_cause, 0);
   const Point p = ItemCentre(TITLE_START);
   PointerAt(p.x, p.y);
   for (int f = 1; f < static_cast<int>(TITLE_INPUT_FRAME); ++f) {
