@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "OBJECT/gfx_device.h"
-#include "SYSTEM/interim_services.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"

@@ -5,7 +5,8 @@
 
 #include "OBJECT/gfx_device.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/interim_services.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "SYSTEM/interim_services.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"

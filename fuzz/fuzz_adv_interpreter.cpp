@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Task_Init();
   Fake_Reset();
   // The sound commands play through a sound library that records its calls.
-  Interim_ResetState();
+  CallTrace_Reset();
   FakeSound::Install();
   g_boxes.clear();
   AdvFake& fake = Fake();

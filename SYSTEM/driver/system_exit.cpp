@@ -1,6 +1,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/interim_services.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/LibWindow.h"

@@ -1,5 +1,4 @@
-// Game start-up and teardown around the main loop. Steps whose owners are not built
-// yet call their interim stand-ins (interim_services.h).
+// Game start-up and teardown around the main loop.
 #include <cstring>
 
 #include "OBJECT/indexbuf.h"
@@ -7,7 +6,8 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/interim_services.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"

@@ -242,7 +242,7 @@ TEST_F(CharaTest, ABadCharacterNumberShowsTheBoxRequestsTheEndAndGivesNullOutsid
     SCOPED_TRACE(c.chara);
     boxes_.clear();
     g_System.exit_state = 0;
-    Interim_Trace().clear();
+    CallTrace().clear();
     CharaRecord* r = Chara_GetRecord(c.chara);
     EXPECT_EQ(r != nullptr, c.record);
     ASSERT_EQ(boxes_.count(), c.box ? 1u : 0u);

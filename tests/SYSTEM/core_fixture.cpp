@@ -65,7 +65,7 @@ void CoreTest::SetUp() {
   Task_DestroyAll();
   Task_Reset();
   Task_Init();
-  Interim_ResetState();
+  CallTrace_Reset();
   System_ClearTablesForTest();
   sound_ = &FakeSound::Install();
   g_Config = ConfigRecord{};
@@ -76,7 +76,7 @@ void CoreTest::SetUp() {
   host::window::clear_queue();
   // The boxes of the core are preceded by a device reset; the trace shows it.
   LibD3D_SetResetObserver(
-      [](int enable) { Interim_Trace().push_back("LibD3D_ResetDevice(" + std::to_string(enable) + ")"); });
+      [](int enable) { CallTrace().push_back("LibD3D_ResetDevice(" + std::to_string(enable) + ")"); });
   g_TouchPointer = TouchPointerRecord{};
   lpWinApiKey = &key_;
 }
@@ -100,7 +100,7 @@ void CoreTest::TearDown() {
 }
 
 int CoreTest::Count(const std::string& call) const {
-  const auto& t = Interim_Trace();
+  const auto& t = CallTrace();
   return static_cast<int>(std::count(t.begin(), t.end(), call));
 }
 

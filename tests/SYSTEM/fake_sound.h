@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "SYSTEM/interim_services.h"
+#include "SYSTEM/call_trace.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/LibDSound.h"
 
@@ -101,7 +101,7 @@ class FakeSound : public LibDSound {
       std::snprintf(text, sizeof text, "LibDSound::%s(%d,%d)", name, a, b);
     else
       std::snprintf(text, sizeof text, "LibDSound::%s(%d,%d,%d)", name, a, b, c);
-    Interim_Trace().emplace_back(text);
+    CallTrace().emplace_back(text);
   }
 
   int next_se_ = 0, next_bgm_ = 0, next_voice_ = 0, next_data10_ = 0;
@@ -113,7 +113,7 @@ class FakeSound : public LibDSound {
 inline int SePlaysInTrace(int16_t se) {
   std::map<int, int> slot_entry;
   int next_slot = 0, plays = 0;
-  for (const std::string& line : Interim_Trace()) {
+  for (const std::string& line : CallTrace()) {
     int a = 0, b = 0;
     if (std::sscanf(line.c_str(), "LibDSound::LoadSe(%d)", &a) == 1) slot_entry[next_slot++] = a;
     if (std::sscanf(line.c_str(), "LibDSound::PlaySe(%d,%d)", &a, &b) == 2 && slot_entry.count(a) &&

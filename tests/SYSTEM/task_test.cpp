@@ -154,13 +154,13 @@ TEST_F(TaskTest, CreationOutsideAPassGoesUnderTheRootAfterExistingTasks) {
 
 TEST_F(TaskTest, ExhaustionShowsTheBoxAndReturnsNone) {
   for (int i = 0; i < TASK_MAX; ++i) ASSERT_EQ(Task_Create(Other, 0), i);
-  Interim_Trace().clear();
+  CallTrace().clear();
   EXPECT_EQ(Task_Create(Other, 16), TASK_NONE);
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.text_utf8(0), "タスク確保失敗！");
   EXPECT_EQ(boxes_.caption_utf8(0), "ゲームの終了確認");
   EXPECT_EQ(boxes_.boxes()[0].buttons, host::dialog::Buttons::YesNo);
-  EXPECT_EQ(Interim_Trace(), (std::vector<std::string>{"LibD3D_ResetDevice(1)"}));
+  EXPECT_EQ(CallTrace(), (std::vector<std::string>{"LibD3D_ResetDevice(1)"}));
   EXPECT_EQ(g_TaskManager.live_count, TASK_MAX);
 
   // The lowest free index is taken first.

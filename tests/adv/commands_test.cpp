@@ -23,7 +23,7 @@ class AdvCommandTest : public AdvTest {
     state_.bgm = -1;
     for (int16_t& se : state_.loop_se) se = -1;
     rec().scenario_state = &state_;
-    Interim_Trace().clear();
+    CallTrace().clear();
   }
   // Runs the commands of script 0 until it waits or ends.
   void Run(const std::string& body) {
@@ -92,7 +92,7 @@ TEST_F(AdvCommandTest, LoopingEffectsTakeTheFirstFreeEntryAndOneStopFreesOne) {
   EXPECT_EQ(state_.loop_se[0], 110);
   EXPECT_EQ(state_.loop_se[9], 118);
   const int plays = Sound("PlaySe(0,0)") + Sound("PlaySe(1,0)");
-  Interim_Trace().clear();
+  CallTrace().clear();
   Run("se_loop 200\n");
   for (int16_t se : state_.loop_se) EXPECT_NE(se, 200) << "an eleventh is neither stored";
   EXPECT_EQ(Count("LibDSound::LoadSe(200)"), 0) << "nor played";
@@ -108,7 +108,7 @@ TEST_F(AdvCommandTest, InSkipModeAVoicePlaysNothingButTheNextMessageCarriesIt) {
     int plays;
   };
   for (const Case c : {Case{0, 1}, Case{1, 0}}) {
-    Interim_Trace().clear();
+    CallTrace().clear();
     Fake_Reset();
     g_System.skip_mode = c.skip_mode;
     Run("voice 12\nmsg\n  はい\nend\n");
@@ -204,7 +204,7 @@ TEST_F(AdvCommandTest, ClearTextAndSoundEffectOutsideSkipMode) {
   Run("msg_clear\nse 106\nvoice_stop\n");
   EXPECT_EQ(fake().Count("MsgWin_ClearText"), 1);
   EXPECT_EQ(Count("LibDSound::LoadSe(106)"), 1);
-  Interim_Trace().clear();
+  CallTrace().clear();
   g_System.skip_mode = 1;
   Run("se 107\n");
   EXPECT_EQ(Count("LibDSound::LoadSe(107)"), 0);

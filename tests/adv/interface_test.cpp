@@ -67,7 +67,7 @@ class AdvInterfaceTest : public AdvSceneFixture {
   // Trace lines that start with the call's name.
   int Calls(const std::string& name) const {
     int n = 0;
-    for (const std::string& line : Interim_Trace()) n += line.rfind(name, 0) == 0 ? 1 : 0;
+    for (const std::string& line : CallTrace()) n += line.rfind(name, 0) == 0 ? 1 : 0;
     return n;
   }
   float Top(int16_t object) const {
@@ -197,7 +197,7 @@ TEST_F(AdvInterfaceTest, TheSkipButtonNeedsAReadScriptOrTheSkipUnreadOption) {
   };
   for (const Case c : {Case{false, 0, 0, 1, 0}, Case{true, 0, 1, 0, 1}, Case{false, 1, 1, 0, 1}}) {
     Task_DestroyAll();
-    Interim_Trace().clear();
+    CallTrace().clear();
     sound_->ResetFake();
     Adv_EndSkip();
     System_SetSkipMode(0);

@@ -151,7 +151,7 @@ TEST_F(AdvTest, AChoiceOfFourSlidesInThenJumpsByTheChosenRow) {
   EXPECT_EQ(fake().choice_alpha, 255);
   EXPECT_EQ(frame().visible, 1);
   // Effect 236 is entry 238 of the effects archive.
-  EXPECT_EQ(std::count(Interim_Trace().begin(), Interim_Trace().end(), "LibDSound::LoadSe(238)"), 1);
+  EXPECT_EQ(std::count(CallTrace().begin(), CallTrace().end(), "LibDSound::LoadSe(238)"), 1);
 
   Step(2);
   EXPECT_EQ(rec().state, ADV_STATE_CHOICE) << "no row decided";
@@ -257,10 +257,10 @@ TEST_F(AdvTest, StartingTheSkipStopsTheVoiceAndForgetsTheDroppedMessage) {
   rec().drop_next_message = 1;
   Sound_PlayVoice(12, 1);  // playing in slot 0 of archive 10's voices
   sound_->voice_playing = 1;
-  Interim_Trace().clear();
+  CallTrace().clear();
   Adv_StartSkip();
   EXPECT_EQ(rec().drop_next_message, 0);
-  EXPECT_EQ(std::count(Interim_Trace().begin(), Interim_Trace().end(), "LibDSound::StopData10Voice(0)"), 1);
+  EXPECT_EQ(std::count(CallTrace().begin(), CallTrace().end(), "LibDSound::StopData10Voice(0)"), 1);
   Adv_EndSkip();
   Adv_EndSkip();
   EXPECT_EQ(fake().Count("Adv_ReloadAfterSkip"), 1) << "ending twice reloads once";

@@ -123,7 +123,7 @@ TEST_F(AdvSceneTest, ARestoreFromTheStashResumesAtTheStoredMessage) {
   };
   for (const Case c : {Case{SCENE_MAP, 1}, Case{SCENE_CONFIG, 0}}) {
     Task_DestroyAll();
-    Interim_Trace().clear();
+    CallTrace().clear();
     Sound_InitWords();
     g_System.backlog.next = g_System.backlog.wrapped = 0;
     ScenarioState st{};
@@ -177,7 +177,7 @@ TEST_F(AdvSceneTest, AutoModeAdvancesAfterItsWaitAndAPressTurnsItOff) {
   EXPECT_GE(frames, ADV_AUTO_WAIT) << "the wait of 30 frames in the click state";
   EXPECT_LE(frames, ADV_AUTO_WAIT + 3) << "then the click state ends and the next message runs";
 
-  Interim_Trace().clear();
+  CallTrace().clear();
   key_.mouse[0].pressed = true;  // the left button going down
   Frame();
   EXPECT_EQ(r().auto_mode, 0);

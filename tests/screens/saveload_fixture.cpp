@@ -75,7 +75,7 @@ void SaveLoadFixture::Fresh() {
   g_ConfirmDialog = ConfirmDialog{};
   Dialog_Reset();
   g_InputMode = CInputMode{};
-  Interim_Trace().clear();
+  CallTrace().clear();
   sound_ = &FakeSound::Install();
   w_ = nullptr;
 }

@@ -67,7 +67,7 @@ int16_t ScreensTest::TakeRequest() {
 }
 
 int ScreensTest::CountPrefix(const std::string& prefix) const {
-  const auto& t = Interim_Trace();
+  const auto& t = CallTrace();
   return static_cast<int>(
       std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }

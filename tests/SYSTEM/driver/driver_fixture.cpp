@@ -4,7 +4,7 @@ namespace {
 
 template <const char* Name>
 void Record() {
-  Interim_Trace().emplace_back(Name);
+  CallTrace().emplace_back(Name);
 }
 
 constexpr char kBattle[] = "Battle_SceneEntry", kStatus[] = "Status_SceneEntry",

@@ -86,12 +86,12 @@ TEST_F(SceneTest, SwitchTearsDownInOrderAndTheFirstPassDrawsNothing) {
   Camera_SetEye(1, 2, 3);
   Sound_CacheSe(5);          // cached in slot 0; the requested release frees it
   g_MessageWindow.task = 7;  // a window of the old scene
-  Interim_Trace().clear();
+  CallTrace().clear();
   const int renders = Renders();
 
   PacedPass();  // the switch pass
   EXPECT_EQ(System_GetScene(), SCENE_NONE);
-  EXPECT_EQ(Interim_Trace(), (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)"}));
+  EXPECT_EQ(CallTrace(), (Calls{"Anime_StopAll", "LibDSound::ReleaseSe(0)"}));
   EXPECT_EQ(g_MessageWindow.task, 0xFFFF) << "the message window is forgotten";
   EXPECT_EQ(g_SoundControl.se_count, 0);
   // The graphics managers were emptied and set up again: objects free and numbered
@@ -210,7 +210,7 @@ TEST_F(ExitTest, EnterWithoutTheMouseQuitsAndAClickCutsTheVoice) {
 
 TEST_F(ExitTest, CancelByRightClickOrEscapeResumesTheGameNextPass) {
   for (int how = 0; how < 2; ++how) {
-    Interim_Trace().clear();
+    CallTrace().clear();
     g_old_scene_task_runs = 0;
     System_OpenExitDialog();
     PointAt(192 + 50, 112 + 70);  // hovering Yes does not matter
