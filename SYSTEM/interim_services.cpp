@@ -9,6 +9,7 @@
 namespace {
 
 std::vector<std::string> g_trace;
+int16_t g_script_after_ending = -1;
 
 void Trace(const char* name) { g_trace.emplace_back(name); }
 
@@ -22,7 +23,10 @@ void TraceArg(const char* name, int arg) {
 
 std::vector<std::string>& Interim_Trace() { return g_trace; }
 
-void Interim_ResetState() { g_trace.clear(); }
+void Interim_ResetState() {
+  g_trace.clear();
+  g_script_after_ending = -1;
+}
 
 // ---- Game core pieces not built yet ----
 void World_SetStageNo(int16_t stage) { TraceArg("World_SetStageNo", stage); }
@@ -51,3 +55,11 @@ int16_t World_GetPointCount() {
   return v >= 0 && v < MAP_VARIANT_MAX ? kCount[v] : 0;
 }
 void System_ResetGameState() { Trace("System_ResetGameState"); }
+int16_t System_GetScriptAfterEnding() {
+  Trace("System_GetScriptAfterEnding");
+  return g_script_after_ending;
+}
+void System_SetScriptAfterEnding(int16_t script) {
+  TraceArg("System_SetScriptAfterEnding", script);
+  g_script_after_ending = script;
+}

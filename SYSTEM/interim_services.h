@@ -37,3 +37,8 @@ void World_SetTurnScriptPending(int16_t flag);
 int16_t World_GetPointCount();
 // interim: System_ResetGameState, until the game-state words and the new-game reset exist.
 void System_ResetGameState();
+// interim: the script-after-ending word, until the game-state words exist. It holds the
+// ADV script the ending starts when it leaves (-1 as in a new game, and after
+// Interim_ResetState); the getter and the setter record their calls.
+int16_t System_GetScriptAfterEnding();
+void System_SetScriptAfterEnding(int16_t script);
