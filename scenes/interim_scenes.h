@@ -15,7 +15,6 @@ void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
 void SaveLoad_SceneEntry();
 void Logo_SceneEntry();
-void Ending_SceneEntry();
 void Gallery_SceneEntry();
 void Opening_SceneEntry();
 void Config_SceneEntry();
