@@ -582,6 +582,8 @@ std::vector<PictureSpec> build_table() {
   add(215, 64, 64, "parameter popup labels and arrows", param_labels);
   add(241, 128, 128, "parameter popup panel", param_popup);
 
+  add_ending_pictures(t);
+
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
   return t;

@@ -45,5 +45,7 @@ extern const CharacterMap kCharacters[2];
 
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();
+// The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.
+void add_ending_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo
