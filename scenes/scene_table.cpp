@@ -3,6 +3,7 @@
 #include "scenes/scene_table.h"
 
 #include "adv/adv_scene.h"
+#include "adv/ending/ending.h"
 #include "scenes/interim_scenes.h"
 #include "screens/logo.h"
 #include "screens/saveload_window.h"

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "SYSTEM/system_sound.h"
+#include "adv/ending/ending_parts.h"
 #include "adv/script_format.h"
 #include "tools/common/archive_pair.h"
 #include "tools/demo/movie.h"
@@ -153,6 +154,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     stored_scripts[n] = std::move(stored);
   }
   for (int se : kInterfaceSe) use.se.insert(se);
+  // The ending plays its own music whatever the scripts say.
+  use.bgm.insert(ENDING_BGM);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

@@ -645,6 +645,8 @@ std::vector<PictureSpec> build_table() {
   add(241, 128, 128, "parameter popup panel", param_popup);
   add_front_end_pictures(t);
 
+  add_ending_pictures(t);
+
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
   return t;

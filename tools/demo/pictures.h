@@ -48,5 +48,7 @@ void add_front_end_pictures(std::vector<PictureSpec>& table);
 
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();
+// The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.
+void add_ending_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo
