@@ -11,7 +11,6 @@ void CgGallery_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
 void Gallery_SceneEntry() {}
 void Opening_SceneEntry() {}
-void Config_SceneEntry() {}
 void NewGame_SceneEntry() {}
 void Intro_SceneEntry() {}
 void Anime_StopAll() {}
