@@ -33,6 +33,7 @@ void ScreensTest::SetUp() {
       {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
   };
   for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
+  AddPictures(pictures);
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   Window_InitAll();
   Digit_LoadFonts();

@@ -15,6 +15,8 @@ class ScreensTest : public CoreTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Adds or replaces pictures before the rig is made (the golden frames use the demo's).
+  virtual void AddPictures(std::map<int, test::Bytes>&) {}
 
   // One frame of tasks and the fade; key edges set before it last one frame.
   void Frame(int times = 1);
