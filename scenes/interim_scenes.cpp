@@ -11,6 +11,5 @@ void CgGallery_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
 void Gallery_SceneEntry() {}
 void Opening_SceneEntry() {}
-void NewGame_SceneEntry() {}
 void Intro_SceneEntry() {}
 void Anime_StopAll() {}

@@ -14,7 +14,6 @@ void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
 void Gallery_SceneEntry();
 void Opening_SceneEntry();
-void NewGame_SceneEntry();
 void Intro_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.
 void Anime_StopAll();

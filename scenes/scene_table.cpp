@@ -7,6 +7,7 @@
 #include "scenes/interim_scenes.h"
 #include "screens/config.h"
 #include "screens/logo.h"
+#include "screens/new_game.h"
 #include "screens/saveload_window.h"
 #include "screens/title.h"
 #include "screens/title_load.h"

@@ -1,12 +1,14 @@
 // Golden frames of the option screens over the demo's pictures: the settings panel
-// at rest with the OK button lit.
+// at rest with the OK button lit, and the difficulty question with a row highlighted.
 #include <gtest/gtest.h>
 
+#include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/ui_words.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/LibD3D.h"
 #include "screens/config.h"
+#include "screens/new_game.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/screens_fixture.h"
 #include "tools/demo/pictures.h"
@@ -18,7 +20,9 @@ class OptionScreensGolden : public ScreensTest {
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
     const demo::Fonts fonts;
     for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      if (p.number != CONFIG_PICTURE) continue;
+      const bool wanted = p.number == CONFIG_PICTURE || p.number == NEW_GAME_PICTURE_POPUPS ||
+                          p.number == WINDOW_FRAME_PICTURE || p.number == WINDOW_TILE_PICTURE;
+      if (!wanted) continue;
       demo::Canvas canvas(p.width, p.height);
       p.draw(canvas, fonts);
       pictures[p.number] = canvas.png();
@@ -43,6 +47,22 @@ TEST_F(OptionScreensGolden, TheSettingsPanelInPlaceWithOkLit) {
   Object_RenderFrame();
   g_nColorDepth = depth;
   EXPECT_EQ(test::compare_golden("settings_panel", gfx_->frame()), "");
+}
+
+TEST_F(OptionScreensGolden, TheDifficultyQuestionWithItsSecondRowHighlighted) {
+  g_System.sys.clear_count = 1;
+  NewGame_SceneEntry();
+  NewGameScreen* s = Record<NewGameScreen>(NewGame_TaskMain);
+  ASSERT_NE(s, nullptr);
+  Frame(17);
+  ASSERT_EQ(s->state, 1);
+  ChoicePopup& p = s->popups[NEW_GAME_DIFFICULTY];
+  float at[2] = {0, 0};
+  Window_GetItemScreenPos(at, static_cast<int16_t>(p.window), p.labels[1]);
+  PointerAt(static_cast<int32_t>(at[0] + 50), static_cast<int32_t>(at[1] + 13));
+  Frame(48);  // the highlight's pulse near its brightest
+  Object_RenderFrame();
+  EXPECT_EQ(test::compare_golden("new_game_difficulty", gfx_->frame()), "");
 }
 
 }  // namespace
