@@ -11,5 +11,4 @@ void CgGallery_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
 void Gallery_SceneEntry() {}
 void Opening_SceneEntry() {}
-void Intro_SceneEntry() {}
 void Anime_StopAll() {}

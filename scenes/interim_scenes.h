@@ -14,6 +14,5 @@ void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
 void Gallery_SceneEntry();
 void Opening_SceneEntry();
-void Intro_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.
 void Anime_StopAll();

@@ -6,6 +6,7 @@
 #include "adv/ending/ending.h"
 #include "scenes/interim_scenes.h"
 #include "screens/config.h"
+#include "screens/intro.h"
 #include "screens/logo.h"
 #include "screens/new_game.h"
 #include "screens/saveload_window.h"

@@ -1,5 +1,6 @@
 // Golden frames of the option screens over the demo's pictures: the settings panel
-// at rest with the OK button lit, and the difficulty question with a row highlighted.
+// at rest with the OK button lit, the difficulty question with a row highlighted, and
+// the timed sequence's second picture faded in over the first.
 #include <gtest/gtest.h>
 
 #include "COMMON_TASK/window.h"
@@ -8,6 +9,7 @@
 #include "SYSTEM/system_sound.h"
 #include "platform/LibD3D.h"
 #include "screens/config.h"
+#include "screens/intro.h"
 #include "screens/new_game.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/screens_fixture.h"
@@ -21,6 +23,7 @@ class OptionScreensGolden : public ScreensTest {
     const demo::Fonts fonts;
     for (const demo::PictureSpec& p : demo::demo_pictures()) {
       const bool wanted = p.number == CONFIG_PICTURE || p.number == NEW_GAME_PICTURE_POPUPS ||
+                          p.number == INTRO_PICTURE_FIRST || p.number == INTRO_PICTURE_SECOND ||
                           p.number == WINDOW_FRAME_PICTURE || p.number == WINDOW_TILE_PICTURE;
       if (!wanted) continue;
       demo::Canvas canvas(p.width, p.height);
@@ -31,6 +34,7 @@ class OptionScreensGolden : public ScreensTest {
 };
 
 TEST_F(OptionScreensGolden, TheSettingsPanelInPlaceWithOkLit) {
+  g_System.scene = SCENE_CONFIG;
   const int32_t depth = g_nColorDepth;
   g_nColorDepth = 32;
   Sound_SetSeVolume(191);
@@ -50,6 +54,7 @@ TEST_F(OptionScreensGolden, TheSettingsPanelInPlaceWithOkLit) {
 }
 
 TEST_F(OptionScreensGolden, TheDifficultyQuestionWithItsSecondRowHighlighted) {
+  g_System.scene = SCENE_NEW_GAME;
   g_System.sys.clear_count = 1;
   NewGame_SceneEntry();
   NewGameScreen* s = Record<NewGameScreen>(NewGame_TaskMain);
@@ -63,6 +68,18 @@ TEST_F(OptionScreensGolden, TheDifficultyQuestionWithItsSecondRowHighlighted) {
   Frame(48);  // the highlight's pulse near its brightest
   Object_RenderFrame();
   EXPECT_EQ(test::compare_golden("new_game_difficulty", gfx_->frame()), "");
+}
+
+// The back layer is cut to the battle's band in scene 0, so the scene is set.
+TEST_F(OptionScreensGolden, TheSecondPictureOfTheTimedSequence) {
+  g_System.scene = SCENE_INTRO;
+  Intro_SceneEntry();
+  IntroScreen* s = Record<IntroScreen>(Intro_TaskMain);
+  ASSERT_NE(s, nullptr);
+  for (int f = 0; f < 2000 && !(s->state == INTRO_SECOND && s->frame == 65); ++f) Frame();
+  ASSERT_EQ(s->state, INTRO_SECOND);
+  Object_RenderFrame();
+  EXPECT_EQ(test::compare_golden("intro_second_picture", gfx_->frame()), "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using archive_pair::Bytes;
 
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
-constexpr int kInterfaceSe[] = {236, 237, 238, 254, 255};
+constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
 
 // What the scripts ask for, by number.
 struct SoundUse {
@@ -156,6 +156,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   for (int se : kInterfaceSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
+  // And so does the timed picture sequence (music 16).
+  use.bgm.insert(16);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

@@ -1,7 +1,7 @@
 // The demo's pictures of the option screens: the settings panel, its marks, button
-// highlights and knob in picture 25008 below the load list's background, and the
-// new-game questions' rows, captions and row templates in picture 25010. Every cell
-// lies where the screens cut it.
+// highlights and knob in picture 25008 below the load list's background, the
+// new-game questions' rows, captions and row templates in picture 25010, and the two
+// pictures of the timed sequence. Every cell lies where the screens cut it.
 #include <cmath>
 #include <string>
 
@@ -121,6 +121,29 @@ void new_game_cells(Canvas& c, const Fonts& f) {
   c.round_rect({1, 231, 99, 255}, 6, argb(140, 255, 220, 150));
 }
 
+// The timed sequence's two pictures: a night shore (640 x 480, the back layer) and a
+// moonlit tower over it (512 x 512, shown at (64, -32), so its top 32 rows are off
+// screen).
+void shore(Canvas& c, const Fonts& f) {
+  c.vertical_gradient({0, 0, 640, 480}, rgb(10, 14, 40), rgb(40, 54, 96));
+  c.fill({0, 330, 640, 480},
+         [](double, double y) { return mix(rgb(30, 50, 90), rgb(8, 16, 36), (y - 330) / 150); });
+  for (int k = 0; k < 12; ++k)
+    c.line(120 + 30.0 * k, 350 + 9.0 * k, 200 + 24.0 * k, 350 + 9.0 * k, 1, argb(90, 220, 230, 255));
+  c.circle(470, 120, 40, rgb(246, 240, 214));
+  label(c, f.large.get(), "遠い岸辺", {0, 400, 640, 450}, rgb(230, 230, 250));
+}
+
+void tower(Canvas& c, const Fonts& f) {
+  c.round_rect({40, 60, 472, 500}, 24, argb(200, 16, 18, 46));
+  c.round_frame({40, 60, 472, 500}, 24, 3, kGold);
+  c.fill({226, 150, 286, 420}, rgb(60, 56, 96));
+  c.polygon({{216, 150}, {256, 90}, {296, 150}}, rgb(80, 70, 120));
+  for (int k = 0; k < 4; ++k) c.round_rect({248, 180 + 60.0 * k, 264, 204 + 60.0 * k}, 4, rgb(255, 214, 130));
+  c.fill({60, 420, 452, 480}, rgb(30, 34, 70));
+  label(c, f.medium.get(), "塔に灯がともる", {40, 440, 472, 480}, rgb(255, 240, 200));
+}
+
 }  // namespace
 
 void settings_parts(Canvas& c, const Fonts& f) {
@@ -129,6 +152,8 @@ void settings_parts(Canvas& c, const Fonts& f) {
 }
 
 void add_option_screen_pictures(std::vector<PictureSpec>& t) {
+  t.push_back({9793, 640, 480, "first picture of the timed sequence", shore});
+  t.push_back({9794, 512, 512, "second picture of the timed sequence, shown at (64, -32)", tower});
   t.push_back({25010, 256, 256, "new-game question rows, captions and row templates", new_game_cells});
 }
 
