@@ -5,6 +5,7 @@
 #include "adv/adv_scene.h"
 #include "adv/ending/ending.h"
 #include "scenes/interim_scenes.h"
+#include "screens/cg_gallery.h"
 #include "screens/logo.h"
 #include "screens/music_room.h"
 #include "screens/saveload_window.h"
