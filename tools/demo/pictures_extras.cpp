@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
+#include "screens/cg_gallery.h"
 #include "screens/music_room.h"
 #include "tools/demo/pictures.h"
 
@@ -117,6 +118,63 @@ void note(Canvas& c, int k) {
   if (k % 2) c.line(32, 12, 44, 18, 3, colours[k]);
 }
 
+// The gallery's atlas: background, panel, exit highlight, page arrows, the nine tab
+// markers and the tab captions.
+void gallery_atlas(Canvas& c, const Fonts& f) {
+  c.vertical_gradient({0, 0, 640, 480}, rgb(26, 30, 56), rgb(10, 12, 26));
+  centred(c, f.medium.get(), "CG GALLERY", {40, 20, 200, 50}, kInk);
+  c.round_rect({54, 428, 112, 462}, 6, rgb(70, 58, 110));
+  centred(c, f.small.get(), "EXIT", {54, 428, 112, 462}, kInk);
+  for (int i = 0; i < CG_TAB_MAX; ++i) {
+    c.round_rect({52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, 6, rgb(50, 46, 86));
+    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), {52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, kInk);
+  }
+  const Rect panel{214, 485, 590, 957};
+  c.round_rect(panel, 14, argb(230, 40, 40, 76));
+  c.round_frame(panel, 14, 3, rgb(140, 140, 200));
+  c.round_rect({0, 582, 58, 616}, 6, argb(200, 255, 220, 160));
+  // Page arrows: normal, then lit; previous below next.
+  auto page_arrow = [&c](double x, double y, bool left, uint32_t ink) {
+    if (left)
+      c.polygon({{x + 18, y + 5}, {x + 18, y + 25}, {x + 5, y + 15}}, ink);
+    else
+      c.polygon({{x + 6, y + 5}, {x + 6, y + 25}, {x + 19, y + 15}}, ink);
+  };
+  page_arrow(142, 510, true, rgb(170, 160, 210));
+  page_arrow(166, 510, true, rgb(255, 236, 170));
+  page_arrow(142, 480, false, rgb(170, 160, 210));
+  page_arrow(166, 480, false, rgb(255, 236, 170));
+  const double tab_x[CG_TAB_MAX] = {640, 640, 640, 640, 640, 640, 770, 770, 640};
+  const double tab_y[CG_TAB_MAX] = {0, 40, 80, 120, 160, 200, 0, 40, 240};
+  for (int i = 0; i < CG_TAB_MAX; ++i) {
+    const Rect r{tab_x[i], tab_y[i], tab_x[i] + 130, tab_y[i] + 36};
+    c.round_rect(r, 6, rgb(120, 100, 190));
+    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), r, rgb(255, 250, 230));
+  }
+  const double caption_y[CG_TAB_MAX] = {276, 302, 354, 328, 380, 406, 458, 484, 432};
+  for (int i = 0; i < CG_TAB_MAX; ++i)
+    centred(c, f.small.get(), "Chapter " + std::to_string(i + 1), {640, caption_y[i], 802, caption_y[i] + 26},
+            kInk);
+}
+
+void locked_thumbnail(Canvas& c, const Fonts& f) {
+  c.fill({0, 0, 64, 64}, rgb(40, 40, 52));
+  c.round_frame({2, 2, 62, 62}, 4, 2, rgb(90, 90, 110));
+  centred(c, f.medium.get(), "?", {0, 0, 64, 64}, rgb(140, 140, 160));
+}
+
+// A gallery picture: a sky over hills, `width` wide, in the top-left of its texture.
+void gallery_picture(Canvas& c, int width, uint32_t sky, uint32_t hill) {
+  c.vertical_gradient({0, 0, static_cast<double>(width), 480}, sky, rgb(250, 220, 180));
+  for (int k = 0; k < width / 160 + 1; ++k) c.circle(160.0 * k + 80, 520, 160, hill);
+  c.circle(width - 90.0, 90, 30, rgb(255, 250, 220));
+}
+
+void thumbnail(Canvas& c, uint32_t sky, uint32_t hill) {
+  c.vertical_gradient({0, 0, 64, 64}, sky, rgb(250, 220, 180));
+  c.circle(32, 80, 36, hill);
+}
+
 }  // namespace
 
 void add_extras_pictures(std::vector<PictureSpec>& t) {
@@ -138,6 +196,22 @@ void add_extras_pictures(std::vector<PictureSpec>& t) {
       t.push_back({MUSIC_ROOM_SIDE_PICTURES[s][k], 128, 128,
                    std::string("music room: ") + (s ? "right" : "left") + " side " + std::to_string(k),
                    [s, k](Canvas& c, const Fonts&) { side(c, k, s == 0); }});
+
+  // The gallery: its atlas, the locked thumbnail, and two pictures with their
+  // thumbnails (tab 0's first entry and its wide one).
+  t.push_back({CG_GALLERY_ATLAS, 1024, 1024, "gallery: atlas", gallery_atlas});
+  t.push_back({CG_GALLERY_LOCKED, 64, 64, "gallery: locked thumbnail", locked_thumbnail});
+  const CgEntry& first = CG_TAB_TABLE[0].entries[0];
+  const CgEntry& wide = CG_TAB_TABLE[0].entries[15];
+  t.push_back({first.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 0",
+               [](Canvas& c, const Fonts&) { thumbnail(c, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({wide.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 15",
+               [](Canvas& c, const Fonts&) { thumbnail(c, rgb(200, 110, 90), rgb(90, 70, 60)); }});
+  t.push_back(
+      {first.pictures[0], 1024, 1024, "gallery: tab 0 entry 0 (640 x 480)",
+       [](Canvas& c, const Fonts&) { gallery_picture(c, 640, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({wide.pictures[0], 1024, 1024, "gallery: tab 0 entry 15 (960 x 480)",
+               [](Canvas& c, const Fonts&) { gallery_picture(c, 960, rgb(200, 110, 90), rgb(90, 70, 60)); }});
 }
 
 }  // namespace demo
