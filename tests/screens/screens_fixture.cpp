@@ -33,6 +33,12 @@ void ScreensTest::SetUp() {
       {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
   };
   for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
+  // the music room: its atlas, the notes and the device's frames
+  pictures[10353] = Plain(64, 0xFF203040u);
+  for (int p = 10354; p <= 10357; ++p) pictures[p] = Plain(64, 0xFFFFFF00u);
+  for (int p = 10386; p <= 10397; ++p) pictures[p] = Plain(128, 0xFF000000u | static_cast<uint32_t>(p * 997));
+  for (int p = 10413; p <= 10421; ++p) pictures[p] = Plain(128, 0xFF000000u | static_cast<uint32_t>(p * 991));
+  AddPictures(pictures);
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   Window_InitAll();
   Digit_LoadFonts();
@@ -41,6 +47,8 @@ void ScreensTest::SetUp() {
   host::time::srand(1);
   g_System.mouse[0] = g_System.mouse[1] = -1;
 }
+
+test::Bytes ScreensTest::PlainPicture(uint32_t side, uint32_t argb) { return Plain(side, argb); }
 
 void ScreensTest::TearDown() {
   gfx_.reset();
