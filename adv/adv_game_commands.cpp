@@ -28,7 +28,7 @@ namespace {
 constexpr uint16_t kAllSquads = 0xFFFF;
 constexpr uint16_t kKeepBackground = 0xFFFF;
 constexpr int16_t kPlayerFaction = 1;
-// The character whose changes land on another record: 27 is a second form of 23.
+// The parameter commands change character 23's record when the script names 27.
 constexpr int16_t kSecondFormChara = 27;
 constexpr int16_t kSecondFormBase = 23;
 constexpr int16_t kFinalClass = 8;

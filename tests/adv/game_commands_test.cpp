@@ -252,6 +252,11 @@ TEST_F(AdvGameCommandTest, OutOfRangeOperandsAreIgnoredWithALogLine) {
       {"squad_point 60 5", "squad 60 out of range"},
       {"squad_acted 70 1", "squad 70 out of range"},
       {"scripted_battle 6 7 9 12 0 0 55 1 0xFFFF", "player squad 6 out of range"},
+      {"squad_member 1 3 3", "squad slot 3 out of range"},
+      {"base_owner 37 1", "base 37 refused"},
+      {"facility_add 37 2 1", "base 37 refused"},
+      {"facility_remove 1 12", "facility slot 12 refused"},
+      {"story_value 14 1", "story value 14 refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
