@@ -13,7 +13,6 @@ void MusicRoom_SceneEntry();
 void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
 void Gallery_SceneEntry();
-void Opening_SceneEntry();
 void Config_SceneEntry();
 void NewGame_SceneEntry();
 void Intro_SceneEntry();

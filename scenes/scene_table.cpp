@@ -6,6 +6,7 @@
 #include "adv/ending/ending.h"
 #include "scenes/interim_scenes.h"
 #include "screens/logo.h"
+#include "screens/opening.h"
 #include "screens/saveload_window.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
