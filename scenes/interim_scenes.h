@@ -12,7 +12,6 @@ void Map_SceneEntry();
 void MusicRoom_SceneEntry();
 void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
-void Gallery_SceneEntry();
 void Config_SceneEntry();
 void NewGame_SceneEntry();
 void Intro_SceneEntry();

@@ -5,6 +5,7 @@
 #include "adv/adv_scene.h"
 #include "adv/ending/ending.h"
 #include "scenes/interim_scenes.h"
+#include "screens/gallery.h"
 #include "screens/logo.h"
 #include "screens/opening.h"
 #include "screens/saveload_window.h"
