@@ -646,6 +646,7 @@ std::vector<PictureSpec> build_table() {
   add_front_end_pictures(t);
 
   add_ending_pictures(t);
+  add_replay_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });

@@ -50,5 +50,7 @@ void add_front_end_pictures(std::vector<PictureSpec>& table);
 const std::vector<PictureSpec>& demo_pictures();
 // The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.
 void add_ending_pictures(std::vector<PictureSpec>& t);
+// The replay gallery's pictures (tools/demo/replay_pictures.cpp), appended to t.
+void add_replay_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo
