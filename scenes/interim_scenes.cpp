@@ -7,8 +7,6 @@ void Skill_SceneEntry() {}
 void SquadEdit_SceneEntry() {}
 void Map_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
-void Gallery_SceneEntry() {}
-void Opening_SceneEntry() {}
 void Config_SceneEntry() {}
 void NewGame_SceneEntry() {}
 void Intro_SceneEntry() {}

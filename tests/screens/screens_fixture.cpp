@@ -32,6 +32,14 @@ void ScreensTest::SetUp() {
       {WINDOW_FRAME_PICTURE, Plain(128, 0xFF303030u)},
       {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
   };
+  // the replay gallery: its atlas, the locked, movie-cell and popup pictures, and
+  // the thumbnails of its first two entries
+  pictures[9708] = Plain(64, 0xFF102030u);
+  pictures[3710] = Plain(64, 0xFF505050u);
+  pictures[3779] = Plain(64, 0xFF8040C0u);
+  pictures[25010] = Plain(256, 0xFF40A040u);
+  pictures[25320] = Plain(64, 0xFFC04040u);
+  pictures[25322] = Plain(64, 0xFF4040C0u);
   for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
   // the music room: its atlas, the notes and the device's frames
   pictures[10353] = Plain(64, 0xFF203040u);
