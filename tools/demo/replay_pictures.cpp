@@ -63,10 +63,7 @@ void popup_rows(Canvas& c, const Fonts& f) {
 void add_replay_pictures(std::vector<PictureSpec>& t) {
   t.push_back(
       {9708, 1024, 1024, "replay gallery atlas: background, panel, cell labels at (640, 28 e), exit", atlas});
-  t.push_back({3710, 64, 64, "replay gallery locked cell", [](Canvas& c, const Fonts& f) {
-                 cell(c, rgb(60, 60, 70), rgb(30, 30, 40));
-                 centred(c, f.large.get(), "？", {0, 0, 64, 64}, rgb(150, 150, 160));
-               }});
+  // The locked cell, 3710, is the one the picture gallery draws too.
   t.push_back({3779, 64, 64, "replay gallery movie cell", [](Canvas& c, const Fonts&) {
                  cell(c, rgb(40, 30, 90), rgb(120, 50, 110));
                  c.polygon({{24, 18}, {24, 46}, {46, 32}}, kGlow);
