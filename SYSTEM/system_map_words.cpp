@@ -221,6 +221,11 @@ void World_SaveViewPosition(int32_t x, int32_t y) {
   Saved().saved_view[1] = y;
 }
 
+void World_SetStartView(int32_t x, int32_t y) {
+  Saved().start_view[0] = x;
+  Saved().start_view[1] = y;
+}
+
 int16_t World_GetEventVar(int16_t index) {
   return index >= 0 && index < EVENT_VAR_MAX ? Saved().event_vars[index] : -1;
 }

@@ -89,6 +89,8 @@ int16_t World_IsEventListEnabled(int16_t list);
 void World_SetEventListEnabled(int16_t list, int16_t value);
 void World_GetSavedViewPosition(int32_t* out);
 void World_SaveViewPosition(int32_t x, int32_t y);
+// The view the strategy map opens on.
+void World_SetStartView(int32_t x, int32_t y);
 int16_t World_GetEventVar(int16_t index);  // -1 outside 0..59
 void World_SetEventVar(int16_t index, int16_t value);
 

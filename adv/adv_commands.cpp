@@ -1,5 +1,6 @@
 // The handler table and the commands that carry text, ask the player, branch, wait,
-// end the script and drive music, sound effects and voices.
+// end the script and drive music, sound effects and voices. The game-state commands
+// are in adv_game_commands.cpp.
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -11,22 +12,16 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
+#include "adv/adv_game_commands.h"
 #include "adv/adv_interpreter.h"
 #include "adv/adv_services.h"
+#include "adv/adv_shared_ops.h"
 #include "platform/AppLog.h"
 #include "sim/sim_shared_ops.h"
 
 namespace {
 
 void OpEmpty(AdvInterpreter*, const uint8_t*) {}
-
-// interim: the game-state commands (characters, squads, bases, battles, the map's
-// words) come with the game's tables. Until then each says so in the log and is
-// passed over with its operands, so the script stays in step.
-template <int Op>
-void OpLater(AdvInterpreter* r, const uint8_t*) {
-  APP_LOG(1, "ADV script %d: opcode %d is not built yet\n", r->current_script, Op);
-}
 
 ScenarioState* Stored(AdvInterpreter* r) { return static_cast<ScenarioState*>(r->scenario_state); }
 
@@ -189,11 +184,6 @@ void OpBgmStop(AdvInterpreter* r, const uint8_t*) {
   Sound_StopBgm();
 }
 
-// Opcode 22.
-void OpSe(AdvInterpreter*, const uint8_t* ops) {
-  if (!System_IsSkipMode()) Sound_PlaySe(ScriptOperandS16(ops, 0));
-}
-
 // Opcode 70: a looping effect takes the first free entry; with none free it neither
 // plays nor is stored.
 void OpSeLoop(AdvInterpreter* r, const uint8_t* ops) {
@@ -228,9 +218,6 @@ void OpVoice(AdvInterpreter* r, const uint8_t* ops) {
   if (!System_IsSkipMode()) Sound_PlayVoice(voice, 0);
   r->pending_voice = voice;
 }
-
-// Opcode 73.
-void OpVoiceStop(AdvInterpreter*, const uint8_t*) { Sound_StopVoice(); }
 
 // Opcode 46: flag, on.
 void OpFlag(AdvInterpreter*, const uint8_t* ops) {
@@ -267,9 +254,6 @@ void OpReplayEnd(AdvInterpreter* r, const uint8_t*) {
   r->state = ADV_STATE_END;
 }
 
-// Opcode 97.
-void OpClearText(AdvInterpreter*, const uint8_t*) { MsgWin_ClearText(); }
-
 // Opcode 105.
 void OpDropNextMessage(AdvInterpreter* r, const uint8_t*) { r->drop_next_message = 1; }
 
@@ -281,7 +265,7 @@ void OpLayerCombine(AdvInterpreter* r, const uint8_t* ops) {
             target);
 }
 
-// The shared handlers of the strategy map's interpreter take the operand pointer only.
+// The handlers shared with the strategy map's interpreter take the operand pointer only.
 template <void (*SimOp)(const uint8_t*)>
 void OpShared(AdvInterpreter*, const uint8_t* ops) {
   SimOp(ops);
@@ -305,7 +289,7 @@ constexpr AdvHandler Handler() {
     case 32:
     case 94: return OpEmpty;
     case 21: return OpBgm;
-    case 22: return OpSe;
+    case 22: return OpShared<Adv_OpPlaySe>;
     case 23: return OpWaitMode;
     case 30: return OpWait;
     case 31: return OpChoice;
@@ -321,11 +305,11 @@ constexpr AdvHandler Handler() {
     case 70: return OpSeLoop;
     case 71: return OpSeLoopStop;
     case 72: return OpVoice;
-    case 73: return OpVoiceStop;
+    case 73: return OpShared<Adv_OpStopVoice>;
     case 92: return OpReplayEnd;
     case 93: return Adv_OpWindow;
     case 95: return OpShared<Sim_OpIgnore>;
-    case 97: return OpClearText;
+    case 97: return OpShared<Adv_OpClearMessage>;
     case 99: return OpShared<Sim_OpSetStage>;
     case 100: return OpFlagByCharaParam;
     case 101: return OpJumpFlags;
@@ -336,6 +320,46 @@ constexpr AdvHandler Handler() {
     case 116: return OpShared<Sim_OpSaveFormation>;
     case 117: return OpShared<Sim_OpRestoreFormation>;
     case 126: return OpShared<Sim_OpUnlockFacility>;
+    case 118: return OpShared<Adv_OpRemoveCharas14To22>;
+    case 127: return OpShared<Adv_OpUnlockTraining>;
+    // The game state that outlives the scene.
+    case 45: return Adv_OpCharaParamPopup;
+    case 91: return Adv_OpEventBattle;
+    case 98: return Adv_OpStageByChoice;
+    case 103: return Adv_OpSquadsRecover;
+    case 108: return Adv_OpToStatus;
+    case 109: return Adv_OpToSquadEdit;
+    case 111: return Adv_OpBattleUnit;
+    case 112: return Adv_OpBattleSetup;
+    case 113: return Adv_OpCharaSlotLock;
+    case 114: return Adv_OpSquadMember;
+    case 115: return Adv_OpCharaJoin;
+    case 119: return Adv_OpScriptedBattle;
+    case 120: return Adv_OpSquadActed;
+    case 121: return Adv_OpFlagPresent;
+    case 122: return Adv_OpChapter;
+    case 123: return Adv_OpToMovie;
+    case 124: return Adv_OpToTitle;
+    case 125: return Adv_OpToEnding;
+    case 128: return Adv_OpCharaParam;
+    case 129: return Adv_OpSquadLock;
+    case 130: return Adv_OpSquadPoint;
+    case 131: return Adv_OpMapView;
+    case 132: return Adv_OpCharaUnsquad;
+    case 133: return Adv_OpBaseOwner;
+    case 134: return Adv_OpStoryValue;
+    case 135: return Adv_OpManaAdd;
+    case 136: return Adv_OpChara3Base;
+    case 137: return Adv_OpChara6Base;
+    case 138: return Adv_OpSecondForms;
+    case 139: return Adv_OpMapHidden;
+    case 140: return Adv_OpExtraSquads;
+    case 141: return Adv_OpFormationLock;
+    case 142: return Adv_OpFacilityAdd;
+    case 143: return Adv_OpFacilityRemove;
+    case 144: return Adv_OpMenuRestrict;
+    case 145: return Adv_OpMapSetup;
+    case 146: return Adv_OpFinalClass;
     // The picture stack, the layer view, the effects and the camera: the scene's.
     case 4:
     case 5:
@@ -406,8 +430,8 @@ constexpr AdvHandler Handler() {
     case 90:
     case 96:
     case 104:
-    case 106: return nullptr;
-    default: return OpLater<Op>;
+    case 106:
+    default: return nullptr;
   }
 }
 
@@ -420,6 +444,14 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 
 const AdvHandlerTable ADV_INTERPRETER_HANDLERS =
     MakeTable(std::make_integer_sequence<int, SCRIPT_OPCODE_COUNT>{});
+
+void Adv_OpClearMessage(const uint8_t*) { MsgWin_ClearText(); }
+
+void Adv_OpPlaySe(const uint8_t* ops) {
+  if (!System_IsSkipMode()) Sound_PlaySe(ScriptOperandS16(ops, 0));
+}
+
+void Adv_OpStopVoice(const uint8_t*) { Sound_StopVoice(); }
 
 int Adv_CheckCharaParam(int16_t chara_no, int16_t parameter, int16_t value, int16_t compare) {
   // The record lookup comes first for its range check (its box and the exit request).

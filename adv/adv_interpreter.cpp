@@ -23,14 +23,17 @@ AdvInterpreter g_AdvInterpreter;
 namespace {
 
 // Without a scene: no save window (it counts as closed at once), no slides, nothing to
-// reload, no layers.
+// reload, no layers, no scene to follow and no popup.
 void NoSaveWindow() {}
 int16_t SaveWindowClosed() { return 2; }
 void NoWindow() {}
 int NoSlide(int, int) { return 0; }
 void NoReload() {}
 int NoLayer(int16_t, int16_t) { return 0; }
-constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow, NoSlide, NoReload, NoLayer};
+void NoNextScene(int16_t) {}
+void NoPopup(int16_t, int16_t, int16_t) {}
+constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow,    NoSlide,
+                                       NoReload,     NoLayer,          NoNextScene, NoPopup};
 
 const AdvHandlerTable* g_handlers = &ADV_INTERPRETER_HANDLERS;
 const AdvSceneServices* g_scene = &kNoScene;

@@ -14,6 +14,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
+#include "adv/adv_layers.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
 #include "screens/saveload_window.h"
@@ -299,4 +300,13 @@ int Adv_SetLayerCombine(int16_t target, int16_t on) {
   if (object < 0) return 0;
   Object_SetCombineMode(object, on ? 7 : 3);
   return 1;
+}
+
+void Adv_SetNextScene(int16_t scene) {
+  if (AdvSceneRecord* record = Adv_GetSceneRecord()) record->next_scene = scene;
+}
+
+void Adv_ShowParamPopup(int16_t chara_no, int16_t parameter, int16_t delta) {
+  Adv_SetParamPopup(chara_no, parameter, delta);
+  Adv_StartParamPopup();
 }

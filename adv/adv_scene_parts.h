@@ -39,6 +39,8 @@ void Adv_ShowWindow();
 int Adv_StartWindowSlide(int show, int counted);
 void Adv_ReloadAfterSkip();
 int Adv_SetLayerCombine(int16_t target, int16_t on);
+void Adv_SetNextScene(int16_t scene);
+void Adv_ShowParamPopup(int16_t chara_no, int16_t parameter, int16_t delta);
 
 // ---- Screen interface --------------------------------------------------------------------
 void Adv_CreateScreenInterface(AdvSceneRecord* record);

@@ -1,5 +1,6 @@
 // What the story interpreter asks of the scene that runs it: the save window, the
-// message frame's slides, the picture reload after a skip and the layer combine mode.
+// message frame's slides, the picture reload after a skip, the layer combine mode, the
+// next scene and the parameter popup.
 // The scene hands them in with its handler table (Adv_InstallScene); a program that
 // runs the interpreter alone hands in its own. The message window, the menu windows
 // and the yes/no dialog the interpreter calls are the toolkit's own headers.
@@ -24,4 +25,10 @@ struct AdvSceneServices {
   // The combine mode of the background layer (target 0) or of the left picture of
   // slot target - 1: 7 when on, else 3. 0 when the target has no object.
   int (*set_layer_combine)(int16_t target, int16_t on);
+  // The scene that follows the script (-1 the strategy map), as the game-state
+  // commands choose it.
+  void (*set_next_scene)(int16_t scene);
+  // The parameter popup shows a character's change (parameter 0 level, 1 affection,
+  // 2 tendency).
+  void (*show_param_popup)(int16_t chara_no, int16_t parameter, int16_t delta);
 };

@@ -21,12 +21,15 @@ constexpr int16_t kBackgrounds[ADV_BG_COUNT] = {
 };
 static_assert(std::size(kBackgrounds) == ADV_BG_COUNT && kBackgrounds[ADV_BG_COUNT - 1] == 139);
 
-// Event pictures rise from 262, past picture 315 (the choice highlight), and the
-// last one lies in the high block.
+// Event pictures rise from 262, past picture 315 (the choice highlight) and the
+// battle's sheets and stages (316-487) to 488-814, then past the portraits and the
+// menus' pictures (2838-3575) to 3576-3708, which ends below the gallery's atlas at
+// 3709; the last one lies in the high block. Every picture of the gallery's tabs lies
+// in one of these runs.
 struct Run {
   int16_t first_entry, first_picture;
 };
-constexpr Run kEventRuns[] = {{0, 262}, {53, 316}, {513, 25370}};
+constexpr Run kEventRuns[] = {{0, 262}, {53, 488}, {380, 3576}, {513, 25370}};
 
 constexpr std::array<int16_t, ADV_EVENT_COUNT> BuildEventTable() {
   std::array<int16_t, ADV_EVENT_COUNT> t{};
@@ -38,7 +41,8 @@ constexpr std::array<int16_t, ADV_EVENT_COUNT> BuildEventTable() {
   return t;
 }
 constexpr std::array<int16_t, ADV_EVENT_COUNT> kEvents = BuildEventTable();
-static_assert(kEvents[0] == 262 && kEvents[52] == 314 && kEvents[512] == 775 && kEvents[513] == 25370);
+static_assert(kEvents[0] == 262 && kEvents[52] == 314 && kEvents[53] == 488 && kEvents[379] == 814 &&
+              kEvents[380] == 3576 && kEvents[512] == 3708 && kEvents[513] == 25370);
 
 // Character 0 has no plate; the others follow from 8774.
 constexpr int16_t kFirstPlate = 8774;

@@ -9,10 +9,6 @@ void Status_SceneEntry();
 void Skill_SceneEntry();
 void SquadEdit_SceneEntry();
 void Map_SceneEntry();
-void MusicRoom_SceneEntry();
-void CgGallery_SceneEntry();
 void PopupQueue_SceneEntry();
-void Gallery_SceneEntry();
-void Opening_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.
 void Anime_StopAll();

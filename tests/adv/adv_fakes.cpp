@@ -110,8 +110,15 @@ int SetLayerCombine(int16_t target, int16_t on) {
   return 1;
 }
 
+void SetNextScene(int16_t scene) { g_fake.next_scene = scene; }
+void ShowParamPopup(int16_t chara_no, int16_t parameter, int16_t delta) {
+  Call("Adv_ShowParamPopup(" + std::to_string(chara_no) + "," + std::to_string(parameter) + "," +
+       std::to_string(delta) + ")");
+}
+
 constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow,   GetSaveWindowState, ShowWindow,
-                                              StartWindowSlide, ReloadAfterSkip,    SetLayerCombine};
+                                              StartWindowSlide, ReloadAfterSkip,    SetLayerCombine,
+                                              SetNextScene,     ShowParamPopup};
 
 }  // namespace
 

@@ -26,6 +26,8 @@ struct AdvFake {
   int backlog_open = 0;
   int16_t choice_result = 0;
   int16_t save_window_state = 0;
+  // The scene the commands chose to follow the script; -2 none chosen.
+  int16_t next_scene = -2;
   // Positions as moved.
   float choice_x = 0, choice_y = 0;
   uint8_t choice_alpha = 0;

@@ -54,8 +54,8 @@ TEST(AdvOpcodeTable, EveryOpcodeTakesTheOperandsOfTheCommandList) {
   for (int op : {1, 2, 3, 32, 94}) EXPECT_EQ(ADV_INTERPRETER_HANDLERS[op], ADV_INTERPRETER_HANDLERS[1]) << op;
 }
 
-// Commands whose work is not built yet say so and are passed over with their
-// operands: the message after them still runs.
+// Commands the scene fills in are passed over with their operands while the
+// interpreter runs alone: the message after them still runs.
 TEST_F(AdvCommandTest, ALaterCommandIsPassedOverWithItsOperands) {
   Run("slot_chara 1 2\nclockwipe 1 0 30 0 0 0 0\nmsg\n  はい\nend\n");
   EXPECT_EQ(rec().state, ADV_STATE_MESSAGE);

@@ -71,14 +71,15 @@ TEST(AdvTables, AgreeWithTheirKnownValues) {
     int16_t index, picture;
   };
   for (const Case c :
-       {Case{Adv_BgPicture, 0, 18},     {Adv_BgPicture, 1, 20},          {Adv_BgPicture, 2, 23},
-        {Adv_BgPicture, 7, 36},         {Adv_BgPicture, 31, 89},         {Adv_BgPicture, 32, 158},
-        {Adv_BgPicture, 36, 162},       {Adv_BgPicture, 37, 19},         {Adv_BgPicture, 40, 24},
-        {Adv_BgPicture, 77, 84},        {Adv_BgPicture, 78, 90},         {Adv_BgPicture, 127, 139},
-        {Adv_BgPicture, 128, -1},       {Adv_BgPicture, -1, -1},         {Adv_EventPicture, 0, 262},
-        {Adv_EventPicture, 2, 264},     {Adv_EventPicture, 513, 25370},  {Adv_EventPicture, 514, -1},
-        {Adv_NamePlatePicture, 0, 0},   {Adv_NamePlatePicture, 1, 8774}, {Adv_NamePlatePicture, 3, 8776},
-        {Adv_NamePlatePicture, 123, -1}})
+       {Case{Adv_BgPicture, 0, 18},      {Adv_BgPicture, 1, 20},          {Adv_BgPicture, 2, 23},
+        {Adv_BgPicture, 7, 36},          {Adv_BgPicture, 31, 89},         {Adv_BgPicture, 32, 158},
+        {Adv_BgPicture, 36, 162},        {Adv_BgPicture, 37, 19},         {Adv_BgPicture, 40, 24},
+        {Adv_BgPicture, 77, 84},         {Adv_BgPicture, 78, 90},         {Adv_BgPicture, 127, 139},
+        {Adv_BgPicture, 128, -1},        {Adv_BgPicture, -1, -1},         {Adv_EventPicture, 0, 262},
+        {Adv_EventPicture, 2, 264},      {Adv_EventPicture, 52, 314},     {Adv_EventPicture, 53, 488},
+        {Adv_EventPicture, 379, 814},    {Adv_EventPicture, 380, 3576},   {Adv_EventPicture, 512, 3708},
+        {Adv_EventPicture, 513, 25370},  {Adv_EventPicture, 514, -1},     {Adv_NamePlatePicture, 0, 0},
+        {Adv_NamePlatePicture, 1, 8774}, {Adv_NamePlatePicture, 3, 8776}, {Adv_NamePlatePicture, 123, -1}})
     EXPECT_EQ(c.table(c.index), c.picture) << c.index;
   EXPECT_EQ(Adv_GetEventCgCount(), 514);
 

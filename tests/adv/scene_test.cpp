@@ -91,6 +91,31 @@ TEST_F(AdvSceneTest, TheNextSceneAfterTheScript) {
   System_SetReplayMode(0);
 }
 
+// The commands that choose the next scene reach it when the script ends; a script
+// that chose none goes to the map. A fresh scene for each.
+struct NextSceneCase {
+  const char* command;
+  int16_t want;
+};
+class AdvSceneNextTest : public AdvSceneTest, public testing::WithParamInterface<NextSceneCase> {};
+
+TEST_P(AdvSceneNextTest, TheNextSceneCommandReachesItsScene) {
+  Install(std::string(".script 0\n") + GetParam().command + "end\n");
+  Enter(0);
+  Frame(35);
+  EXPECT_EQ(rec().ended, 1);
+  EXPECT_EQ(g_System.next_scene, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AdvSceneNextTest,
+                         testing::Values(NextSceneCase{"", SCENE_MAP},
+                                         NextSceneCase{"to_title\n", SCENE_TITLE},
+                                         NextSceneCase{"to_movie 3\n", SCENE_OPENING},
+                                         NextSceneCase{"to_ending 4\n", SCENE_ENDING},
+                                         NextSceneCase{"event_battle 2\n", SCENE_BATTLE},
+                                         NextSceneCase{"to_status 3 5\n", SCENE_STATUS},
+                                         NextSceneCase{"to_squad_edit 2 5\n", SCENE_SQUAD_EDIT}));
+
 TEST_F(AdvSceneTest, TheAlternativeScriptSet) {
   struct Case {
     int16_t from, to;

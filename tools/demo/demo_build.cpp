@@ -9,6 +9,7 @@
 #include "SYSTEM/system_sound.h"
 #include "adv/ending/ending_parts.h"
 #include "adv/script_format.h"
+#include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
@@ -156,6 +157,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   for (int se : kInterfaceSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
+  // The music room lists its tracks whatever the scripts play.
+  for (int16_t bgm : MUSIC_TRACK_TABLE) use.bgm.insert(bgm);
   // And so does the timed picture sequence (music 16).
   use.bgm.insert(16);
 

@@ -55,5 +55,9 @@ void add_option_screen_pictures(std::vector<PictureSpec>& t);
 const std::vector<PictureSpec>& demo_pictures();
 // The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.
 void add_ending_pictures(std::vector<PictureSpec>& t);
+// The pictures of the title's extras (tools/demo/pictures_extras.cpp), appended to t.
+void add_extras_pictures(std::vector<PictureSpec>& t);
+// The replay gallery's pictures (tools/demo/replay_pictures.cpp), appended to t.
+void add_replay_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo

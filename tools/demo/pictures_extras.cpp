@@ -1,0 +1,217 @@
+// The demo's pictures of the title's extras: the music room's atlas with its
+// background, buttons, panels, arrows, bars, exit highlight and the list's row
+// labels, the device's and the side parts' frames and the four rising notes.
+#include <cmath>
+#include <string>
+
+#include "host/gfx/glyph.h"
+#include "screens/cg_gallery.h"
+#include "screens/music_room.h"
+#include "tools/demo/pictures.h"
+
+namespace demo {
+namespace {
+
+constexpr uint32_t kInk = rgb(236, 228, 250);
+constexpr uint32_t kDim = rgb(40, 34, 60);
+constexpr double kPi = 3.14159265358979;
+
+void centred(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, const Rect& cell, uint32_t ink) {
+  if (!font) return;
+  const int w = Canvas::text_width(font, text), h = font->metrics().height;
+  c.text(font, text, static_cast<int>((cell.x0 + cell.x1 - w) / 2),
+         static_cast<int>((cell.y0 + cell.y1 - h) / 2), ink);
+}
+
+void button(Canvas& c, const Rect& r, uint32_t face, const std::function<void()>& glyph) {
+  c.round_rect(r, 5, face);
+  c.round_frame(r, 5, 1.5, rgb(230, 220, 250));
+  glyph();
+}
+
+void play_glyph(Canvas& c, double x, double y, uint32_t ink) {
+  c.polygon({{x + 13, y + 5}, {x + 13, y + 17}, {x + 24, y + 11}}, ink);
+}
+void stop_glyph(Canvas& c, double x, double y, uint32_t ink) { c.fill({x + 12, y + 6, x + 24, y + 16}, ink); }
+
+void arrow(Canvas& c, double x, double y, bool up, uint32_t ink) {
+  if (up)
+    c.polygon({{x + 8, y + 13}, {x + 24, y + 13}, {x + 16, y + 3}}, ink);
+  else
+    c.polygon({{x + 8, y + 3}, {x + 24, y + 3}, {x + 16, y + 13}}, ink);
+}
+
+void music_room_atlas(Canvas& c, const Fonts& f) {
+  // The room: a dark stage on the left, the list's place on the right.
+  c.vertical_gradient({0, 0, 640, 480}, rgb(34, 26, 58), rgb(12, 10, 26));
+  c.round_rect({24, 20, 216, 460}, 12, argb(200, 54, 44, 88));
+  centred(c, f.medium.get(), "MUSIC ROOM", {24, 30, 216, 60}, kInk);
+  c.round_rect({54, 388, 196, 422}, 8, rgb(70, 58, 110));
+  centred(c, f.medium.get(), "EXIT", {54, 388, 196, 422}, kInk);
+
+  // Buttons: lit above, normal below.
+  button(c, {142, 480, 178, 502}, rgb(150, 120, 210), [&] { play_glyph(c, 142, 480, kDim); });
+  button(c, {142, 502, 178, 524}, rgb(80, 66, 120), [&] { play_glyph(c, 142, 502, kInk); });
+  button(c, {178, 480, 214, 502}, rgb(150, 120, 210), [&] { stop_glyph(c, 178, 480, kDim); });
+  button(c, {178, 502, 214, 524}, rgb(80, 66, 120), [&] { stop_glyph(c, 178, 502, kInk); });
+  // Arrows: normal, then lit.
+  arrow(c, 142, 524, true, rgb(170, 160, 210));
+  arrow(c, 142, 540, true, rgb(255, 236, 170));
+  arrow(c, 174, 524, false, rgb(170, 160, 210));
+  arrow(c, 174, 540, false, rgb(255, 236, 170));
+
+  // The list panel: a frame with the rows' window and the arrows' places.
+  const Rect panel{214, 480, 590, 952};
+  c.round_rect(panel, 14, argb(230, 46, 38, 78));
+  c.round_frame(panel, 14, 3, rgb(150, 130, 200));
+  c.fill({214 + 52, 480 + 66, 214 + 332, 480 + 436}, argb(200, 20, 16, 36));
+  centred(c, f.medium.get(), "TRACKS", {214, 480 + 18, 590, 480 + 46}, kInk);
+
+  // Bars: the playing bar, then the hover bar.
+  c.horizontal_gradient({590, 483, 940, 503}, argb(200, 255, 200, 120), argb(40, 255, 200, 120));
+  c.horizontal_gradient({590, 503, 940, 523}, argb(160, 150, 170, 255), argb(30, 150, 170, 255));
+  // The left panel in two layers: a plate and its rim.
+  c.round_rect({590, 523, 852, 710}, 18, argb(220, 70, 56, 110));
+  c.round_frame({590, 710, 852, 897}, 18, 4, rgb(200, 180, 240));
+  // The exit highlight.
+  c.round_rect({0, 582, 142, 616}, 8, argb(200, 255, 220, 160));
+  // The overlay over the device once it has opened: a glass dome's rim.
+  c.fill({586, 879, 698, 1019}, 0u);
+  c.ring(642, 949, 52, 3, argb(180, 220, 230, 255));
+
+  // The row labels, one per list index.
+  for (int n = 0; n < MUSIC_TRACK_MAX; ++n) {
+    const double y = 20.0 * n;
+    const std::string text = "No." + std::string(n < 9 ? "0" : "") + std::to_string(n + 1) + "   music " +
+                             std::to_string(MUSIC_TRACK_TABLE[n]);
+    if (f.small) c.text(f.small.get(), text, 646, static_cast<int>(y) + 4, kInk);
+  }
+}
+
+// The device: a box whose lid opens over the opening's frames and whose drum turns
+// while it plays.
+void device(Canvas& c, double lid, int drum) {
+  c.round_rect({14, 60, 114, 118}, 8, rgb(140, 96, 60));
+  c.round_frame({14, 60, 114, 118}, 8, 2, rgb(220, 180, 120));
+  const double a = lid * kPi / 2;
+  c.line(16, 60, 16 + 96 * std::cos(a), 60 - 96 * std::sin(a) * 0.5, 6, rgb(170, 120, 80));
+  if (drum >= 0) {
+    c.round_rect({34, 74, 94, 98}, 6, rgb(210, 200, 170));
+    for (int k = 0; k < 6; ++k)
+      c.circle(38 + 10 * k + 2.5 * drum, 80 + (k + drum) % 3 * 6, 1.6, rgb(90, 60, 40));
+  }
+}
+
+void side(Canvas& c, int frame, bool left) {
+  const double r = 14 + 6 * frame;
+  const double cx = left ? 64 : 64, cy = 80;
+  c.circle(cx, cy, r, rgb(90, 70, 140));
+  c.ring(cx, cy, r, 2, rgb(200, 180, 240));
+  c.circle(cx, cy, r * 0.4, rgb(40, 30, 70));
+}
+
+void note(Canvas& c, int k) {
+  const uint32_t colours[MUSIC_ROOM_NOTES] = {rgb(255, 220, 120), rgb(160, 220, 255), rgb(255, 160, 200),
+                                              rgb(180, 255, 170)};
+  c.circle(24, 46, 9, colours[k]);
+  c.line(32, 46, 32, 12, 3, colours[k]);
+  if (k % 2) c.line(32, 12, 44, 18, 3, colours[k]);
+}
+
+// The gallery's atlas: background, panel, exit highlight, page arrows, the nine tab
+// markers and the tab captions.
+void gallery_atlas(Canvas& c, const Fonts& f) {
+  c.vertical_gradient({0, 0, 640, 480}, rgb(26, 30, 56), rgb(10, 12, 26));
+  centred(c, f.medium.get(), "CG GALLERY", {40, 20, 200, 50}, kInk);
+  c.round_rect({54, 428, 112, 462}, 6, rgb(70, 58, 110));
+  centred(c, f.small.get(), "EXIT", {54, 428, 112, 462}, kInk);
+  for (int i = 0; i < CG_TAB_MAX; ++i) {
+    c.round_rect({52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, 6, rgb(50, 46, 86));
+    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), {52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, kInk);
+  }
+  const Rect panel{214, 485, 590, 957};
+  c.round_rect(panel, 14, argb(230, 40, 40, 76));
+  c.round_frame(panel, 14, 3, rgb(140, 140, 200));
+  c.round_rect({0, 582, 58, 616}, 6, argb(200, 255, 220, 160));
+  // Page arrows: normal, then lit; previous below next.
+  auto page_arrow = [&c](double x, double y, bool left, uint32_t ink) {
+    if (left)
+      c.polygon({{x + 18, y + 5}, {x + 18, y + 25}, {x + 5, y + 15}}, ink);
+    else
+      c.polygon({{x + 6, y + 5}, {x + 6, y + 25}, {x + 19, y + 15}}, ink);
+  };
+  page_arrow(142, 510, true, rgb(170, 160, 210));
+  page_arrow(166, 510, true, rgb(255, 236, 170));
+  page_arrow(142, 480, false, rgb(170, 160, 210));
+  page_arrow(166, 480, false, rgb(255, 236, 170));
+  const double tab_x[CG_TAB_MAX] = {640, 640, 640, 640, 640, 640, 770, 770, 640};
+  const double tab_y[CG_TAB_MAX] = {0, 40, 80, 120, 160, 200, 0, 40, 240};
+  for (int i = 0; i < CG_TAB_MAX; ++i) {
+    const Rect r{tab_x[i], tab_y[i], tab_x[i] + 130, tab_y[i] + 36};
+    c.round_rect(r, 6, rgb(120, 100, 190));
+    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), r, rgb(255, 250, 230));
+  }
+  const double caption_y[CG_TAB_MAX] = {276, 302, 354, 328, 380, 406, 458, 484, 432};
+  for (int i = 0; i < CG_TAB_MAX; ++i)
+    centred(c, f.small.get(), "Chapter " + std::to_string(i + 1), {640, caption_y[i], 802, caption_y[i] + 26},
+            kInk);
+}
+
+void locked_thumbnail(Canvas& c, const Fonts& f) {
+  c.fill({0, 0, 64, 64}, rgb(40, 40, 52));
+  c.round_frame({2, 2, 62, 62}, 4, 2, rgb(90, 90, 110));
+  centred(c, f.medium.get(), "?", {0, 0, 64, 64}, rgb(140, 140, 160));
+}
+
+// A gallery picture: a sky over hills, `width` wide, in the top-left of its texture.
+void gallery_picture(Canvas& c, int width, uint32_t sky, uint32_t hill) {
+  c.vertical_gradient({0, 0, static_cast<double>(width), 480}, sky, rgb(250, 220, 180));
+  for (int k = 0; k < width / 160 + 1; ++k) c.circle(160.0 * k + 80, 520, 160, hill);
+  c.circle(width - 90.0, 90, 30, rgb(255, 250, 220));
+}
+
+void thumbnail(Canvas& c, uint32_t sky, uint32_t hill) {
+  c.vertical_gradient({0, 0, 64, 64}, sky, rgb(250, 220, 180));
+  c.circle(32, 80, 36, hill);
+}
+
+}  // namespace
+
+void add_extras_pictures(std::vector<PictureSpec>& t) {
+  t.push_back({MUSIC_ROOM_ATLAS, 1024, 1024, "music room: atlas", music_room_atlas});
+  for (int k = 0; k < MUSIC_ROOM_NOTES; ++k)
+    t.push_back({MUSIC_ROOM_NOTE_PICTURE + k, 64, 64, "music room: note " + std::to_string(k),
+                 [k](Canvas& c, const Fonts&) { note(c, k); }});
+  // The opening's frames open the lid; the play frames turn the drum.
+  for (int k = 0; k < MUSIC_ROOM_DEVICE_FRAMES - 1; ++k)
+    t.push_back({MUSIC_ROOM_OPEN_PICTURES[k], 128, 128, "music room: device opening " + std::to_string(k),
+                 [k](Canvas& c, const Fonts&) { device(c, k / 5.0, k == 5 ? 0 : -1); }});
+  for (int k = 1; k < MUSIC_ROOM_DEVICE_FRAMES; ++k)
+    t.push_back({MUSIC_ROOM_PLAY_PICTURES[k], 128, 128, "music room: device playing " + std::to_string(k),
+                 [k](Canvas& c, const Fonts&) { device(c, 1.0, k); }});
+  t.push_back({MUSIC_ROOM_DEVICE_PICTURE, 128, 128, "music room: device at rest",
+               [](Canvas& c, const Fonts&) { device(c, 1.0, 0); }});
+  for (int s = 0; s < 2; ++s)
+    for (int k = 0; k < MUSIC_ROOM_SIDE_FRAMES; ++k)
+      t.push_back({MUSIC_ROOM_SIDE_PICTURES[s][k], 128, 128,
+                   std::string("music room: ") + (s ? "right" : "left") + " side " + std::to_string(k),
+                   [s, k](Canvas& c, const Fonts&) { side(c, k, s == 0); }});
+
+  // The gallery: its atlas, the locked thumbnail, and two pictures with their
+  // thumbnails (tab 0's first entry and its wide one).
+  t.push_back({CG_GALLERY_ATLAS, 1024, 1024, "gallery: atlas", gallery_atlas});
+  t.push_back({CG_GALLERY_LOCKED, 64, 64, "gallery: locked thumbnail", locked_thumbnail});
+  const CgEntry& first = CG_TAB_TABLE[0].entries[0];
+  const CgEntry& wide = CG_TAB_TABLE[0].entries[15];
+  t.push_back({first.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 0",
+               [](Canvas& c, const Fonts&) { thumbnail(c, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({wide.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 15",
+               [](Canvas& c, const Fonts&) { thumbnail(c, rgb(200, 110, 90), rgb(90, 70, 60)); }});
+  t.push_back(
+      {first.pictures[0], 1024, 1024, "gallery: tab 0 entry 0 (640 x 480)",
+       [](Canvas& c, const Fonts&) { gallery_picture(c, 640, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({wide.pictures[0], 1024, 1024, "gallery: tab 0 entry 15 (960 x 480)",
+               [](Canvas& c, const Fonts&) { gallery_picture(c, 960, rgb(200, 110, 90), rgb(90, 70, 60)); }});
+}
+
+}  // namespace demo
