@@ -51,13 +51,6 @@ void cell(Canvas& c, uint32_t top, uint32_t bottom) {
   c.round_frame({0, 0, 64, 64}, 4, 2, kPaper);
 }
 
-void popup_rows(Canvas& c, const Fonts& f) {
-  centred(c, f.medium.get(), "その一", {100, 26, 200, 52}, kPaper);
-  centred(c, f.medium.get(), "その二", {100, 0, 200, 26}, kPaper);
-  c.round_frame({100, 230, 200, 256}, 4, 1, argb(180, 240, 232, 250));
-  c.round_rect({0, 230, 100, 256}, 4, argb(120, 255, 226, 150));
-}
-
 }  // namespace
 
 void add_replay_pictures(std::vector<PictureSpec>& t) {
