@@ -7,7 +7,4 @@ void Skill_SceneEntry() {}
 void SquadEdit_SceneEntry() {}
 void Map_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
-void Config_SceneEntry() {}
-void NewGame_SceneEntry() {}
-void Intro_SceneEntry() {}
 void Anime_StopAll() {}

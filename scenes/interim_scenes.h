@@ -10,8 +10,5 @@ void Skill_SceneEntry();
 void SquadEdit_SceneEntry();
 void Map_SceneEntry();
 void PopupQueue_SceneEntry();
-void Config_SceneEntry();
-void NewGame_SceneEntry();
-void Intro_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.
 void Anime_StopAll();

@@ -15,11 +15,11 @@ class ScreensTest : public CoreTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Adds or replaces pictures before the rig is made (the golden frames use the demo's).
+  virtual void AddPictures(std::map<int, test::Bytes>&) {}
 
   // One frame of tasks and the fade; key edges set before it last one frame.
   void Frame(int times = 1);
-  // Pictures a screen's tests add to the stand-ins before the rig is made.
-  virtual void AddPictures(std::map<int, test::Bytes>&) {}
   // A plain picture of one colour.
   static test::Bytes PlainPicture(uint32_t side, uint32_t argb);
   void PointerAt(int32_t x, int32_t y);

@@ -26,7 +26,7 @@ using archive_pair::Bytes;
 
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
-constexpr int kInterfaceSe[] = {236, 237, 238, 254, 255};
+constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
 
 // What the scripts ask for, by number.
 struct SoundUse {
@@ -159,6 +159,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   use.bgm.insert(ENDING_BGM);
   // The music room lists its tracks whatever the scripts play.
   for (int16_t bgm : MUSIC_TRACK_TABLE) use.bgm.insert(bgm);
+  // And so does the timed picture sequence (music 16).
+  use.bgm.insert(16);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

@@ -46,6 +46,11 @@ extern const CharacterMap kCharacters[2];
 // The logo's, the title's and the load list's pictures (pictures_front.cpp).
 void add_front_end_pictures(std::vector<PictureSpec>& table);
 
+// The settings panel and its cells below the load list's background in picture 25008,
+// and the option screens' other pictures (pictures_settings.cpp).
+void settings_parts(Canvas& c, const Fonts& f);
+void add_option_screen_pictures(std::vector<PictureSpec>& t);
+
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();
 // The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.

@@ -150,7 +150,12 @@ void chapter_labels(Canvas& c, const Fonts& f) {
 
 void add_front_end_pictures(std::vector<PictureSpec>& t) {
   t.push_back({25007, 1024, 1024, "title background (the screen shows its top-left 640 x 480)", title_back});
-  t.push_back({25008, 1024, 1024, "background behind the load list", load_back});
+  t.push_back({25008, 1024, 1024,
+               "background behind the load list and the settings screen, the settings panel below it",
+               [](Canvas& c, const Fonts& f) {
+                 load_back(c, f);
+                 settings_parts(c, f);
+               }});
   t.push_back({25011, 256, 256, "title items in both looks, the sparkle at (0, 128)", title_items});
   t.push_back(
       {25014, 256, 256, "title sub-items in both looks, the sub-menu frame at (156, 0)", title_sub_items});

@@ -51,13 +51,6 @@ void cell(Canvas& c, uint32_t top, uint32_t bottom) {
   c.round_frame({0, 0, 64, 64}, 4, 2, kPaper);
 }
 
-void popup_rows(Canvas& c, const Fonts& f) {
-  centred(c, f.medium.get(), "その一", {100, 26, 200, 52}, kPaper);
-  centred(c, f.medium.get(), "その二", {100, 0, 200, 26}, kPaper);
-  c.round_frame({100, 230, 200, 256}, 4, 1, argb(180, 240, 232, 250));
-  c.round_rect({0, 230, 100, 256}, 4, argb(120, 255, 226, 150));
-}
-
 }  // namespace
 
 void add_replay_pictures(std::vector<PictureSpec>& t) {
@@ -68,8 +61,8 @@ void add_replay_pictures(std::vector<PictureSpec>& t) {
                  cell(c, rgb(40, 30, 90), rgb(120, 50, 110));
                  c.polygon({{24, 18}, {24, 46}, {46, 32}}, kGlow);
                }});
-  t.push_back({25010, 256, 256, "replay popup rows at (100, 26) and (100, 0), frame and highlight at y 230",
-               popup_rows});
+  // The popup rows, 25010, are the new-game questions' picture: its two story rows
+  // at (100, 0) and (100, 26) are the two versions of an event.
   t.push_back({25320, 64, 64, "replay thumbnail: the village bell", [](Canvas& c, const Fonts&) {
                  cell(c, rgb(250, 170, 110), rgb(120, 60, 90));
                  c.circle(32, 30, 12, rgb(230, 200, 90));
