@@ -15,6 +15,7 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
+#include "screens/disp_sprites.h"
 
 namespace {
 
@@ -40,34 +41,12 @@ constexpr float kAttributeX[6] = {80, 80, 102, 124, 146, 168};
 constexpr float kPanelNumberX[4] = {90, 190, 290, 420};
 constexpr int16_t kExtraSquadCharas[] = {2, 4, 6, 8, 10, 13, 25};
 
-void Sprite(DispObj* o, int16_t texture, float sx, float sy, float w, float h, float x, float y) {
-  o->Init();
-  o->SetTexture(texture);
-  o->CreateSprite(sx, sy, w, h);
-  o->SetPosition(x, y);
-}
-
 // A sprite drawn from the top-left of a 128 x 128 texture of its own, into which a
 // character's picture is copied.
 void CopySprite(DispObj* o, float w, float h) {
   o->Init();
   o->CreateBlankTexture(128, 128);
   o->CreateSprite(0, 0, w, h);
-}
-
-void Number(DispObj* o) {
-  o->Init();
-  o->CreateNumber(0);
-}
-
-// Places an object with its top-left at (x, y) so that it scales and turns about (cx, cy).
-// A digit string's offset moves its glyphs from its point, a sprite's pivot the other way.
-void PlaceAbout(DispObj* o, float x, float y, float cx, float cy) {
-  if (o->is_digit)
-    o->SetOrigin(x - cx, y - cy);
-  else
-    o->SetOrigin(cx - x, cy - y);
-  o->SetPosition(cx, cy);
 }
 
 float Ratio(int32_t hp, int32_t max_hp) {
@@ -177,20 +156,20 @@ void BuildGroup(SquadEditTask* t, int gi) {
   const int16_t tex =
       gi < 4 ? t->frames_texture : (World_IsExtraSquadsOpen() ? t->rows_texture : t->closed_texture);
   if (gi < 4)
-    Sprite(&g->strip, tex, 0, 0, 20, 180, 0, 0);
+    DispSprite(&g->strip, tex, 0, 0, 20, 180, 0, 0);
   else
-    Sprite(&g->strip, tex, 0, 60, 20, 60, 0, 0);
-  Sprite(&g->badge, t->frames_texture, kBadgeSourceX[gi], 215, 20, 20, 0, 0);
+    DispSprite(&g->strip, tex, 0, 60, 20, 60, 0, 0);
+  DispSprite(&g->badge, t->frames_texture, kBadgeSourceX[gi], 215, 20, 20, 0, 0);
   for (int i = 0; i < g->slot_count; ++i) {
     SquadEditSlot& s = g->slot[i];
     if (gi < 4)
-      Sprite(&s.frame, tex, 20, kFrameH * static_cast<float>(i), kFrameW, kFrameH, 0, 0);
+      DispSprite(&s.frame, tex, 20, kFrameH * static_cast<float>(i), kFrameW, kFrameH, 0, 0);
     else
-      Sprite(&s.frame, tex, 20, 60, kFrameW, kExtraFrameH, 0, 0);
+      DispSprite(&s.frame, tex, 20, 60, kFrameW, kExtraFrameH, 0, 0);
     CopySprite(&s.strip, kStripW, kStripH);
     CopySprite(&s.face, kFaceW, kFaceH);
-    Sprite(&s.icon, t->frames_texture, kAttributeX[0], 214, kIconSize, kIconSize, 0, 0);
-    for (DispObj* o : {&s.level, &s.max_hp, &s.hp, &s.tendency}) Number(o);
+    DispSprite(&s.icon, t->frames_texture, kAttributeX[0], 214, kIconSize, kIconSize, 0, 0);
+    for (DispObj* o : {&s.level, &s.max_hp, &s.hp, &s.tendency}) DispNumber(o, 0);
     SetSlot(&s, nullptr);
   }
   g->speed = kGroupSpeed[gi];
@@ -202,16 +181,16 @@ void BuildRow(SquadEditTask* t, int i) {
   SquadEditRow* row = &t->row[i];
   const float x = kRowX, y = kRowY + kRowH * static_cast<float>(i);
   const float cx = x + kRowW / 2, cy = y + kRowH / 2;
-  Sprite(&row->frame, t->rows_texture, 0, 0, kRowW, kRowH, 0, 0);
+  DispSprite(&row->frame, t->rows_texture, 0, 0, kRowW, kRowH, 0, 0);
   CopySprite(&row->strip, kStripW, kStripH);
   CopySprite(&row->face, kFaceW, kFaceH);
-  Sprite(&row->icon, t->frames_texture, kAttributeX[0], 214, kIconSize, kIconSize, 0, 0);
-  Number(&row->level);
-  PlaceAbout(&row->frame, x, y, cx, cy);
-  PlaceAbout(&row->strip, x + 6, y + 6, cx, cy);
-  PlaceAbout(&row->face, x + 6, y + 35, cx, cy);
-  PlaceAbout(&row->icon, x + 94, y + 33, cx, cy);
-  PlaceAbout(&row->level, x + 120, y + 10, cx, cy);
+  DispSprite(&row->icon, t->frames_texture, kAttributeX[0], 214, kIconSize, kIconSize, 0, 0);
+  DispNumber(&row->level, 0);
+  DispPlaceAbout(&row->frame, x, y, cx, cy);
+  DispPlaceAbout(&row->strip, x + 6, y + 6, cx, cy);
+  DispPlaceAbout(&row->face, x + 6, y + 35, cx, cy);
+  DispPlaceAbout(&row->icon, x + 94, y + 33, cx, cy);
+  DispPlaceAbout(&row->level, x + 120, y + 10, cx, cy);
   for (DispObj* o : {&row->frame, &row->strip, &row->face, &row->icon, &row->level}) o->SetScale(0);
 }
 
@@ -666,13 +645,13 @@ void SquadEdit_Init(SquadEditTask* t) {
   t->rows_texture = Texture_LoadFileVram(SQUAD_EDIT_ROWS_PICTURE, -1);
   t->closed_texture = Texture_LoadFileVram(SQUAD_EDIT_CLOSED_PICTURE, -1);
   t->back_texture = Texture_LoadFileVram(SQUAD_EDIT_BACK_PICTURE, -1);
-  Sprite(&t->back_obj, t->back_texture, 0, 0, 640, 480, 0, 0);
-  Sprite(&t->caption_obj, t->frames_texture, 0, 180, 226, 34, 2, 7);
+  DispSprite(&t->back_obj, t->back_texture, 0, 0, 640, 480, 0, 0);
+  DispSprite(&t->caption_obj, t->frames_texture, 0, 180, 226, 34, 2, 7);
 
   SquadEditPanel* p = &t->panel;
-  Sprite(&p->strip, t->rows_texture, 0, 122, 256, 36, 0, 0);
-  Sprite(&p->panel, t->rows_texture, 0, 160, 194, 67, 0, 0);
-  for (DispObj& n : p->number) Number(&n);
+  DispSprite(&p->strip, t->rows_texture, 0, 122, 256, 36, 0, 0);
+  DispSprite(&p->panel, t->rows_texture, 0, 160, 194, 67, 0, 0);
+  for (DispObj& n : p->number) DispNumber(&n, 0);
   PlacePanel(p, kPanelStartY);
   ClearPanel(p);
 
@@ -689,9 +668,9 @@ void SquadEdit_Init(SquadEditTask* t) {
   for (DispObj& o : t->control_obj) o.Init();
   if (t->candidate_count >= SQUAD_EDIT_ROWS && t->rows_texture >= 0) {
     t->has_arrows = 1;
-    Sprite(&t->control_obj[SQUAD_EDIT_UP], t->rows_texture, 184, 0, 36, 20, 0, 0);
+    DispSprite(&t->control_obj[SQUAD_EDIT_UP], t->rows_texture, 184, 0, 36, 20, 0, 0);
     t->control_obj[SQUAD_EDIT_UP].SetPositionCentered(546, 74);
-    Sprite(&t->control_obj[SQUAD_EDIT_DOWN], t->rows_texture, 184, 24, 36, 20, 0, 0);
+    DispSprite(&t->control_obj[SQUAD_EDIT_DOWN], t->rows_texture, 184, 24, 36, 20, 0, 0);
     t->control_obj[SQUAD_EDIT_DOWN].SetPositionCentered(546, 462);
     t->control_obj[SQUAD_EDIT_UP].SetScale(0);
     t->control_obj[SQUAD_EDIT_DOWN].SetScale(0);
@@ -709,8 +688,8 @@ void SquadEdit_Init(SquadEditTask* t) {
   held.SetVisible(0);
   if (t->rows_texture >= 0) {
     t->has_buttons = 1;
-    Sprite(&t->control_obj[SQUAD_EDIT_SKILL], t->rows_texture, 200, 188, 56, 21, 508, 44);
-    Sprite(&t->control_obj[SQUAD_EDIT_RETURN], t->rows_texture, 200, 209, 56, 21, 575, 44);
+    DispSprite(&t->control_obj[SQUAD_EDIT_SKILL], t->rows_texture, 200, 188, 56, 21, 508, 44);
+    DispSprite(&t->control_obj[SQUAD_EDIT_RETURN], t->rows_texture, 200, 209, 56, 21, 575, 44);
     HideButtons(t);
   }
   SquadEdit_ResetTints(t);

@@ -12,30 +12,12 @@
 #include "SYSTEM/system_squad.h"
 #include "screens/squad_edit.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/screens/squad_world.h"
 
 namespace {
 
-struct Member {
-  int16_t chara, squad, slot;
-};
-
-// Present characters, each in its squad slot or (squad -1) in no squad.
-void MakeWorld(const std::vector<Member>& members) {
-  for (int16_t c = 0; c < 40; ++c) {
-    CharaRecord& r = g_CharaTable[c];
-    r = CharaRecord{};
-    r.chara_no = c;
-    r.squad = r.slot = -1;
-  }
-  for (const Member& m : members) {
-    CharaRecord& r = g_CharaTable[m.chara];
-    r.level = static_cast<int16_t>(m.chara);
-    r.max_hp = r.hp = 100;
-    r.portrait = r.face = m.chara;
-    Chara_SetRosterNo(m.chara, m.chara);
-    if (m.squad >= 0) Squad_SetMember(m.squad, m.slot, m.chara);
-  }
-}
+using test::MakeWorld;
+using test::Member;
 
 // Squad 0 on the home point: 1 (always fixed), 14, 5 (fixed unless the squad-screen
 // mode is set). Squads 1 and 2 on point 20: 3 and 16; 17 and 13. Squad 4 on point 20:
