@@ -10,6 +10,7 @@ void DispSprite(DispObj* o, int16_t texture, float sx, float sy, float w, float 
 void DispNumber(DispObj* o, int32_t value) {
   o->Init();
   o->CreateNumber(value);
+  o->SetVisible(1);
 }
 
 void DispPlaceAbout(DispObj* o, float x, float y, float cx, float cy) {

@@ -21,7 +21,9 @@ namespace {
 
 constexpr int16_t kDigitFont = 1;
 constexpr float kStripW = 71, kStripH = 25, kFaceW = 72, kFaceH = 18, kIconSize = 22;
-constexpr float kFrameW = 220, kFrameH = 71, kExtraFrameH = 60;
+// The three slot frames of a group fill its 180-pixel strip, in the picture as on the
+// screen; frames of 71 pixels would overlap the group below and the caption's cell.
+constexpr float kFrameW = 220, kFrameH = 60, kExtraFrameH = 60;
 constexpr float kRowX = 495, kRowY = 100, kRowW = 140, kRowH = 60;
 constexpr float kPanelStripX = 188, kPanelX = 444, kPanelY = 6, kPanelStartY = -61, kPanelStep = 3;
 constexpr int16_t kGroupFade = 10;
@@ -118,7 +120,7 @@ void SetRow(SquadEditRow* row, SquadEditRosterEntry* e) {
   ShowNumber(&row->level, e->record->level);
 }
 
-float StripHeight(int g) { return g < 4 ? 180 : kExtraFrameH; }
+float StripHeight(int g) { return g < 4 ? kFrameH * SQUAD_EDIT_SLOTS : kExtraFrameH; }
 
 void PlaceGroup(SquadEditGroup* g, float x, float y) {
   g->x = x;

@@ -128,7 +128,7 @@ TEST_F(SquadMoveTest, FixedMembersAndSlotMapping) {
 
 // Screen places.
 constexpr int32_t SlotX = 132;
-int32_t SlotY(int i) { return 45 + 71 * i + 35; }
+int32_t SlotY(int i) { return 45 + 60 * i + 30; }
 constexpr int32_t RowX = 565;
 int32_t RowY(int i) { return 130 + 60 * i; }
 
@@ -185,7 +185,9 @@ TEST_F(SquadEditTest, ArrowsOnlyFromSixCandidates) {
     EXPECT_EQ(t_->list_top, c.top_after_down);
     Click(546, 462);
     EXPECT_EQ(t_->list_top, c.top_after_down);  // never past the last page
-    if (c.candidates == 7) EXPECT_EQ(t_->row[0].entry->chara_no, 15);
+    if (c.candidates == 7) {
+      EXPECT_EQ(t_->row[0].entry->chara_no, 15);
+    }
   }
 }
 
@@ -291,6 +293,18 @@ TEST_F(SquadEditTest, CancelDropsTheHoldFirst) {
   EXPECT_EQ(TakeRequest(), SCENE_ADV);
 }
 
+// The slot frames fill their group's strip: the top of group 1 belongs to group 1, not
+// to the last slot of group 0 above it.
+TEST_F(SquadEditTest, SlotsOfAdjacentGroupsDoNotOverlap) {
+  StandardWorld();
+  Enter();
+  Click(SlotX, 232);
+  ASSERT_NE(t_->held, nullptr);
+  EXPECT_EQ(t_->held->chara_no, 3);
+  EXPECT_EQ(t_->held_group, 1);
+  EXPECT_EQ(t_->held_slot, 0);
+}
+
 TEST_F(SquadEditTest, HpColours) {
   struct Case {
     int32_t hp;
@@ -378,7 +392,9 @@ TEST_F(SquadEditTest, DropWrites) {
                              c.src_slot),
               0);
     c.check();
-    if (c.dst >= 0) EXPECT_EQ(t_->group[c.dst].slot[c.dst_slot].entry, find(c.held));
+    if (c.dst >= 0) {
+      EXPECT_EQ(t_->group[c.dst].slot[c.dst_slot].entry, find(c.held));
+    }
   }
 }
 

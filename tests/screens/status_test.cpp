@@ -3,6 +3,7 @@
 // rules and the opening that ignores input.
 #include <vector>
 
+#include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_game_state.h"
 #include "screens/status.h"
@@ -117,6 +118,26 @@ TEST_F(StatusTest, ReturnButtonGoesToTheSceneReadAtStart) {
   key_.mouse[0].released = true;
   Frame();
   EXPECT_EQ(TakeRequest(), SCENE_ADV);
+}
+
+TEST_F(StatusTest, PanelsShowTheFigures) {
+  MakeWorld({{3, 0, 0}});
+  g_CharaTable[3].chara_class = 2;
+  g_CharaTable[3].extra_cost = 2400;
+  g_CharaClassRecords[3].growth_table = 1;
+  g_CharaClassRecords[3].worth[1] = 1030;
+  g_CharaTable[3].faction = 3;
+  Open(3);
+  const DispObj& total = t_->panel1[1];
+  const DispObj& worth = t_->panel1[2];
+  EXPECT_EQ(total.number, 2400);
+  EXPECT_EQ(worth.number, 1030);
+  for (const DispObj* n : {&total, &worth}) {
+    ASSERT_NE(Digit_Get(n->object_no), nullptr);
+    EXPECT_EQ(Digit_Get(n->object_no)->visible, 1);
+  }
+  EXPECT_EQ(t_->panel1[3].src_y, 40);  // faction 3
+  EXPECT_TRUE(Visible(t_->panel1[3].object_no));
 }
 
 TEST_F(StatusTest, AffectionPictures) {
