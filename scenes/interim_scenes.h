@@ -5,9 +5,7 @@
 
 void Battle_SceneEntry();
 void BattleHud_SceneEntry();
-void Status_SceneEntry();
 void Skill_SceneEntry();
-void SquadEdit_SceneEntry();
 void Map_SceneEntry();
 void PopupQueue_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.

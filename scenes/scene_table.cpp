@@ -14,6 +14,8 @@
 #include "screens/new_game.h"
 #include "screens/opening.h"
 #include "screens/saveload_window.h"
+#include "screens/squad_edit.h"
+#include "screens/status.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
 

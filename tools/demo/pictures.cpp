@@ -648,6 +648,7 @@ std::vector<PictureSpec> build_table() {
   add_ending_pictures(t);
   add_extras_pictures(t);
   add_replay_pictures(t);
+  add_squad_pictures(t);
   add_option_screen_pictures(t);
 
   std::sort(t.begin(), t.end(),
