@@ -6,7 +6,6 @@
 void Battle_SceneEntry();
 void BattleHud_SceneEntry();
 void Status_SceneEntry();
-void Skill_SceneEntry();
 void SquadEdit_SceneEntry();
 void Map_SceneEntry();
 void PopupQueue_SceneEntry();

@@ -14,6 +14,7 @@
 #include "screens/new_game.h"
 #include "screens/opening.h"
 #include "screens/saveload_window.h"
+#include "screens/skill_screen.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
 
