@@ -377,7 +377,8 @@ void Skill_Init(SkillTask* t) {
   HideLitNavigation(t);
   const CharaRecord* r = t->record;
   t->navigation = 0;
-  if (r && r->squad >= 0 && r->squad < SQUAD_MAX)
+  // After a level-up the screen shows the queued characters only.
+  if (r && r->squad >= 0 && r->squad < SQUAD_MAX && t->context != SKILL_FROM_LEVEL_UP)
     for (int16_t m : g_System.saved.squads[r->squad].member)
       if (m > 0 && m != t->chara_no) t->navigation = 1;
   SetNavigationVisible(t);
