@@ -363,6 +363,8 @@ void Skill_Init(SkillTask* t) {
   }
 
   Sprite(&t->background, t->background_picture, 0, 0, 640, 480, 0, 0);
+  // Without its picture the background would be a plain white sheet.
+  t->background.SetVisible(t->background_picture >= 0);
   Sprite(&t->caption, p.atlas, 0, 186, 235, 34, 9, 8);
   // Navigation: the arrows beside the character panel, with their lit twins.
   Sprite(&Control(t, SKILL_NAV_LEFT), p.atlas, 320, 400, SKILL_NAV_W, SKILL_NAV_H, SKILL_NAV_LEFT_X,
@@ -395,13 +397,14 @@ void Skill_Init(SkillTask* t) {
   PrepareNotice(&Control(t, SKILL_NEW_NOTICE_GLOW), t->notice_picture, true);
   PrepareNotice(&Control(t, SKILL_CLASS_NOTICE), t->class_notice_picture, false);
   PrepareNotice(&Control(t, SKILL_CLASS_NOTICE_GLOW), t->class_notice_picture, true);
-  Sprite(&Control(t, SKILL_NEW_MARKER), p.detail, 305, 387, 108, 40, 0, 0);
-  Sprite(&Control(t, SKILL_OLD_MARKER), p.detail, 305, 427, 108, 40, 0, 0);
-  for (int k : {SKILL_NEW_MARKER, SKILL_OLD_MARKER}) Control(t, k).SetVisible(0);
+  // The spare rows come before their markers, which are drawn over them.
   for (SkillRow& spare : t->spare) {
     SkillRow_Create(&spare, t->chara_no, 0, p);
     SkillRow_Show(&spare, 0);
   }
+  Sprite(&Control(t, SKILL_NEW_MARKER), p.detail, 305, 387, 108, 40, 0, 0);
+  Sprite(&Control(t, SKILL_OLD_MARKER), p.detail, 305, 427, 108, 40, 0, 0);
+  for (int k : {SKILL_NEW_MARKER, SKILL_OLD_MARKER}) Control(t, k).SetVisible(0);
 
   t->highlight.Init();
   t->highlight.CreateRect(SKILL_ROW_WIDTH, SKILL_ROW_HEIGHT);

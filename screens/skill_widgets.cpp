@@ -514,7 +514,7 @@ void SkillChara_Create(SkillCharaPanel* p, int16_t chara_no, const SkillPictures
   const Cell cls =
       ClassCell(SkillChara_ClassNameCell(Chara_GetClassType(chara_no), Chara_GetClass(chara_no)));
   Sprite(&p->obj[SKILL_CHARA_CLASS], pictures.class_names, cls.x, cls.y, 122, 20);
-  p->obj[SKILL_CHARA_CLASS].SetVisible(cls.ok);
+  p->obj[SKILL_CHARA_CLASS].SetVisible(cls.ok && pictures.class_names >= 0);
   Sprite(&p->obj[SKILL_CHARA_DECOR_0], pictures.atlas, 0, 372, 104, 126);
   Sprite(&p->obj[SKILL_CHARA_DECOR_1], pictures.atlas, 105, 372, 52, 88);
   Sprite(&p->obj[SKILL_CHARA_DECOR_2], pictures.atlas, 157, 372, 54, 92);
@@ -544,6 +544,9 @@ void SkillChara_Create(SkillCharaPanel* p, int16_t chara_no, const SkillPictures
   p->hp_colour[0] = hp_colour.r;
   p->hp_colour[1] = hp_colour.g;
   p->hp_colour[2] = hp_colour.b;
+  for (int k : {SKILL_CHARA_LEVEL, SKILL_CHARA_HP, SKILL_CHARA_MAX_HP, SKILL_CHARA_STAT_1, SKILL_CHARA_STAT_2,
+                SKILL_CHARA_STAT_3, SKILL_CHARA_TENDENCY})
+    p->obj[k].SetVisible(1);
   SkillChara_SetTint(p, 255, 255, 255);
   SkillChara_SetPosition(p, x, y);
 }
