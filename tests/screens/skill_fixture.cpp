@@ -3,10 +3,13 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_game_state.h"
+#include "battle/rules/battle_services.h"
 
 void SkillTest::SetUp() {
   ScreensTest::SetUp();
   System_ClearTablesForTest();
+  // The screen installs these itself; the placement rules are also tested without it.
+  Battle_InstallServices(Battle_CoreServices());
   for (int e = 0; e < SKILL_LIST_ENTRIES; ++e) g_SkillListIds[kList][e] = SkillAt(static_cast<int16_t>(e));
   for (int16_t id = 1; id <= SKILL_LIST_ENTRIES; ++id) {
     SkillRecord& s = Skill(id);
