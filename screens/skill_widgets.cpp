@@ -275,16 +275,7 @@ void SetMarkLook(SkillModBox* box, int k, SkillMarkLook look) {
 
 }  // namespace
 
-const SkillPageRow SKILL_PAGE_TABLE[SKILL_PAGE_ROWS] = {
-#define ROW(n) kPageTable[n]
-#define ROW8(n) ROW(n), ROW(n + 1), ROW(n + 2), ROW(n + 3), ROW(n + 4), ROW(n + 5), ROW(n + 6), ROW(n + 7)
-#define ROW64(n) \
-  ROW8(n), ROW8(n + 8), ROW8(n + 16), ROW8(n + 24), ROW8(n + 32), ROW8(n + 40), ROW8(n + 48), ROW8(n + 56)
-    ROW64(0), ROW64(64), ROW64(128), ROW8(192), ROW8(200),
-#undef ROW64
-#undef ROW8
-#undef ROW
-};
+extern const std::array<SkillPageRow, SKILL_PAGE_ROWS> SKILL_PAGE_TABLE = kPageTable;
 
 int16_t Skill_LabelPicture(int32_t label) {
   return label >= 1 && label <= SKILL_LABEL_MAX ? static_cast<int16_t>(SKILL_LABEL_FIRST_PICTURE + label - 1)

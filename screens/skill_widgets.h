@@ -4,6 +4,7 @@
 // modifier boxes, and the caption panel with optional yes and no buttons. Each widget
 // is a group of display objects placed from one frame object.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "COMMON_TASK/disp_obj.h"
@@ -34,7 +35,7 @@ struct SkillPageRow {
   int16_t count;
   int16_t pictures[SKILL_PAGES_MAX];  // -1 none
 };
-extern const SkillPageRow SKILL_PAGE_TABLE[SKILL_PAGE_ROWS];
+extern const std::array<SkillPageRow, SKILL_PAGE_ROWS> SKILL_PAGE_TABLE;
 // The row of a page set; null outside the table.
 const SkillPageRow* Skill_PageRow(int32_t page_set);
 
