@@ -248,12 +248,16 @@ TEST_F(SkillLevelUp, TheClassChangeNoticeComesFirst) {
   g_System.saved.class_change[kChara] = 1;
   Open(SKILL_FROM_LEVEL_UP, kChara);
   EXPECT_EQ(t_->step, Skill_StepClassNotice);
+  EXPECT_EQ(CountPrefix("LibDSound::PlayData10Voice(2424,"), 1);
   for (int f = 0; f < 60 && t_->phase != 2; ++f) Frame();
   EXPECT_TRUE(Shown(t_->controls[SKILL_CLASS_NOTICE]));
   EXPECT_EQ(t_->controls[SKILL_CLASS_NOTICE].scale, 1);
   Release(28);
   RunUntil(Skill_StepSkillNotice, 40);
   EXPECT_FALSE(Shown(t_->controls[SKILL_CLASS_NOTICE]));
+  // No new skill at this level: the plain level-up notice, without its voice.
+  EXPECT_EQ(CountPrefix("LibDSound::PlayData10Voice(2429,"), 0);
+  EXPECT_GE(t_->notice_picture, 0);
 }
 
 // The table over a fake character: which slots the new skill may take.
@@ -297,6 +301,7 @@ TEST_F(SkillLevelUp, ANewSkillGoesIntoTheFirstEmptySlotByItself) {
   Slot(kChara, 1, 0, 30);
   g_SkillListLevels[kList][31] = 12;  // tier 1 entry 31 is learned at level 12
   Open(SKILL_FROM_LEVEL_UP, kChara);
+  EXPECT_EQ(CountPrefix("LibDSound::PlayData10Voice(2429,"), 1);
   ToPlacement();
   EXPECT_EQ(t_->step, Skill_StepAutoPlace);
   EXPECT_EQ(t_->tiers[0].rows[0].obj[SKILL_ROW_FRAME].red, 128);  // the other tiers are grey
