@@ -2,7 +2,6 @@
 
 void Battle_SceneEntry() {}
 void BattleHud_SceneEntry() {}
-void Skill_SceneEntry() {}
 void Map_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
 void Anime_StopAll() {}

@@ -5,7 +5,6 @@
 
 void Battle_SceneEntry();
 void BattleHud_SceneEntry();
-void Skill_SceneEntry();
 void Map_SceneEntry();
 void PopupQueue_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.

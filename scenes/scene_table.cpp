@@ -16,6 +16,7 @@
 #include "screens/saveload_window.h"
 #include "screens/squad_edit.h"
 #include "screens/status.h"
+#include "screens/skill_screen.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
 

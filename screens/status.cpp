@@ -11,6 +11,7 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
+#include "screens/class_names.h"
 #include "screens/disp_sprites.h"
 
 namespace {
@@ -27,22 +28,9 @@ StatusChara g_chara;
 enum Panel1 { P1_FRAME, P1_TOTAL, P1_WORTH, P1_FACTION };
 enum Panel2 { P2_FRAME, P2_CLASS, P2_LABEL, P2_SECOND, P2_ICON };
 
-// Cells of the class-name sheet by class type and class (from 1); -1 none.
-constexpr int16_t kClassNameCell[5][10] = {
-    {9, 10, 11, 12, 13, -1, -1, -1, -1, -1},  {9, 10, 11, 12, 13, -1, -1, -1, -1, -1},
-    {1, 2, 3, 4, 5, 6, 7, 8, 12, 13},         {16, 17, 19, 20, 18, -1, -1, -1, -1, -1},
-    {14, 15, -1, -1, -1, -1, -1, -1, -1, -1},
-};
-
 struct Cell {
   float x, y;
 };
-
-Cell ClassCell(int16_t n) {
-  if (n <= 1) return {0, 0};
-  if (n <= 10) return {0, 20.0f * static_cast<float>(n - 1)};
-  return {122, 20.0f * static_cast<float>(n - 11)};
-}
 
 Cell LabelCell(int16_t n) {
   if (n <= 1) return {52, 0};
@@ -144,8 +132,9 @@ void BuildPanels(StatusTask* t, int16_t frames) {
   const float p2x = 436, p2y = 67, p2cx = p2x + 92, p2cy = p2y + 92;
   DispSprite(&t->panel2[P2_FRAME], panel2, 0, 0, 184, 184, 0, 0);
   DispSprite(&t->panel2[P2_CLASS], classes, 0, 0, 122, 20, 0, 0);
-  const int16_t cell = Status_ClassNameCell(c.class_type, c.chara_class);
-  ShowCell(&t->panel2[P2_CLASS], ClassCell(cell), cell >= 0);
+  Cell cell{};
+  const bool named = ClassName_CellOrigin(ClassName_Cell(c.class_type, c.chara_class), &cell.x, &cell.y);
+  ShowCell(&t->panel2[P2_CLASS], cell, named);
   DispSprite(&t->panel2[P2_LABEL], labels, 52, 0, 52, 20, 0, 0);
   DispSprite(&t->panel2[P2_SECOND], labels, 0, 0, 52, 20, 0, 0);
   int16_t label = c.label, second = c.second_label;
@@ -243,11 +232,6 @@ int16_t Status_AffectionPicture(int16_t chara, int16_t affection) {
   if (first < 0) return -1;
   const int16_t band = affection < 0 ? 0 : (affection >= 100 ? 5 : static_cast<int16_t>(1 + affection / 25));
   return static_cast<int16_t>(first + band);
-}
-
-int16_t Status_ClassNameCell(int16_t class_type, int16_t chara_class) {
-  if (class_type < 0 || class_type > 4 || chara_class < 1 || chara_class > 10) return -1;
-  return kClassNameCell[class_type][chara_class - 1];
 }
 
 const StatusChara& Status_GetChara() { return g_chara; }

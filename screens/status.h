@@ -26,8 +26,6 @@ int16_t Status_BigPortraitPicture(int16_t portrait);
 int16_t Status_NamePicture(int16_t face);
 int16_t Status_ProfilePicture(int16_t face);
 int16_t Status_AffectionPicture(int16_t chara, int16_t affection);
-// The class-name cell of a class type and class, -1 none.
-int16_t Status_ClassNameCell(int16_t class_type, int16_t chara_class);
 
 // The values shown, read once when the screen starts.
 struct StatusChara {

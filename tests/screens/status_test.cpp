@@ -6,6 +6,7 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_game_state.h"
+#include "screens/class_names.h"
 #include "screens/status.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/screens/squad_world.h"
@@ -190,10 +191,10 @@ TEST_F(StatusTest, PicturesOutsideTheirTablesShowNothing) {
   EXPECT_EQ(Status_BigPortraitPicture(0), -1);
   EXPECT_EQ(Status_NamePicture(72), -1);
   EXPECT_EQ(Status_ProfilePicture(72), -1);
-  EXPECT_EQ(Status_ClassNameCell(5, 1), -1);
-  EXPECT_EQ(Status_ClassNameCell(4, 3), -1);
-  EXPECT_EQ(Status_ClassNameCell(3, 3), 19);
-  EXPECT_EQ(Status_ClassNameCell(2, 10), 13);
+  EXPECT_EQ(ClassName_Cell(5, 1), -1);
+  EXPECT_EQ(ClassName_Cell(4, 3), -1);
+  EXPECT_EQ(ClassName_Cell(3, 3), 19);
+  EXPECT_EQ(ClassName_Cell(2, 10), 13);
   MakeWorld({{3, 0, 0}});
   g_CharaTable[3].portrait = 500;
   g_CharaTable[3].face = -7;

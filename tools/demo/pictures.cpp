@@ -650,6 +650,7 @@ std::vector<PictureSpec> build_table() {
   add_replay_pictures(t);
   add_squad_pictures(t);
   add_option_screen_pictures(t);
+  add_skill_screen_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });

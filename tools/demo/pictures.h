@@ -61,5 +61,7 @@ void add_extras_pictures(std::vector<PictureSpec>& t);
 void add_replay_pictures(std::vector<PictureSpec>& t);
 // The squad organisation and status screens' pictures (tools/demo/pictures_squad.cpp).
 void add_squad_pictures(std::vector<PictureSpec>& t);
+// The skill screen's pictures and the skill labels (tools/demo/pictures_skill.cpp).
+void add_skill_screen_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo
