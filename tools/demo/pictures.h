@@ -59,5 +59,7 @@ void add_ending_pictures(std::vector<PictureSpec>& t);
 void add_extras_pictures(std::vector<PictureSpec>& t);
 // The replay gallery's pictures (tools/demo/replay_pictures.cpp), appended to t.
 void add_replay_pictures(std::vector<PictureSpec>& t);
+// The battles' stages and portraits (tools/demo/pictures_battle.cpp), appended to t.
+void add_battle_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo
