@@ -56,6 +56,9 @@ class DemoBattlesTest : public CoreTest {
 TEST_F(DemoBattlesTest, ThePlayerBeatsTemplate20) {
   const auto t = Fight(20);
   SCOPED_TRACE(trace_);
+  // The middle's counter never comes: the enemy attacks the front only.
+  for (int i = 0; i < t->action_count; ++i)
+    EXPECT_NE(t->actions[i].reaction[0], BATTLE_REACTION_COUNTER) << i;
   EXPECT_EQ(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
   EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
 }
@@ -63,6 +66,13 @@ TEST_F(DemoBattlesTest, ThePlayerBeatsTemplate20) {
 TEST_F(DemoBattlesTest, BothSidesStandAgainstTemplate21) {
   const auto t = Fight(21);
   SCOPED_TRACE(trace_);
+  // The enemy's reactive answer stops the player's heal: the heal's opening, then the
+  // answer in its place.
+  bool stopped = false;
+  for (int i = 0; i + 1 < t->action_count; ++i)
+    stopped |= t->actions[i].mode == BATTLE_MODE_OPENING && t->actions[i].side == 0 &&
+               t->actions[i + 1].mode == BATTLE_MODE_ACTION && t->actions[i + 1].role == BATTLE_ROLE_ANSWER;
+  EXPECT_TRUE(stopped);
   EXPECT_LT(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
   EXPECT_EQ(t->defeated[4], 0);
   EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);

@@ -70,18 +70,19 @@ constexpr ListEntry kListEntries[] = {
     {5, 0, 23, 1},
     {5, 30, 24, 1},
     {5, 60, 25, 1},
-    // The enemies of template 21: the same with a phase-3 back skill.
+    // The enemies of template 21: the same with a reactive answer at the back.
     {6, 0, 23, 1},
     {6, 30, 24, 1},
     {6, 60, 26, 1},
 };
 
 // Skills: id, kind (the target rule), max uses, percent, tendency range and its flag,
-// then for the battle: phase code (1 a physical attack; 0 none), element (1 none)
-// and uses a battle (-1: the max uses).
+// then for the battle: phase code (1 a physical attack, 4 a reactive answer; 0 none),
+// element (1 none), uses a battle (-1: the max uses) and guard (an answer stops a
+// skill of a rank up to its guard).
 struct Skill {
   int16_t id, kind, max_uses, percent, low, high, range;
-  int16_t phase = 0, element = 1, battle_uses = -1;
+  int16_t phase = 0, element = 1, battle_uses = -1, guard = 0;
 };
 constexpr Skill kSkills[] = {
     {1, 1, 20, 100, 0, 100, 0},
@@ -110,7 +111,7 @@ constexpr Skill kSkills[] = {
     {23, 7, 10, 10, 0, 100, 0, 1, 1, 3},   // the enemies' weak attack
     {24, 7, 6, 50, 0, 100, 0, 2, 1, 0},    // a counter with no uses in battle
     {25, 7, 4, 5, 0, 100, 0, 7, 1, 1},     // a phase-2 back skill at the front
-    {26, 8, 4, 5, 0, 100, 0, 5, 1, 1},     // a phase-3 back skill at the middle
+    {26, 9, 4, 5, 0, 100, 0, 4, 1, 1, 1},  // a reactive answer that stops the heal
 };
 
 // Enemy squads: template, members, ai type, destination, elite.
@@ -178,6 +179,7 @@ void Characters(table_files::Image& image) {
     r.max_uses = s.max_uses;
     r.battle_uses = s.battle_uses < 0 ? s.max_uses : s.battle_uses;
     r.phase_code = s.phase;
+    r.guard = s.guard;
     r.element = s.element;
     r.percent = s.percent;
     r.tendency_low = s.low;
