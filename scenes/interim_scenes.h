@@ -3,9 +3,5 @@
 // replaces its entry here.
 #pragma once
 
-void Battle_SceneEntry();
 void BattleHud_SceneEntry();
 void Map_SceneEntry();
-void PopupQueue_SceneEntry();
-// interim: the battle-animation manager; there are no animations to stop yet.
-void Anime_StopAll();

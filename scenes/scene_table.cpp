@@ -4,6 +4,10 @@
 
 #include "adv/adv_scene.h"
 #include "adv/ending/ending.h"
+#include "battle/battle_interim.h"
+#include "battle/battle_scene.h"
+#include "battle/popup_queue.h"
+#include "battle/rules/battle_services.h"
 #include "scenes/interim_scenes.h"
 #include "screens/cg_gallery.h"
 #include "screens/config.h"
@@ -51,4 +55,7 @@ SceneEntry const SCENE_TABLE[SCENE_MAX] = {
     Intro_SceneEntry,       // 20
 };
 
-void Scenes_Install() { System_InstallScenes({SCENE_TABLE, Anime_StopAll}); }
+void Scenes_Install() {
+  System_InstallScenes({SCENE_TABLE, Anime_StopAll});
+  Battle_InstallServices(Battle_CoreServices());
+}

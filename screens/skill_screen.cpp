@@ -12,7 +12,6 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/rules/battle_rules.h"
-#include "battle/rules/battle_services.h"
 #include "platform/AppLog.h"
 
 namespace {
@@ -330,8 +329,6 @@ void Skill_Update(SkillTask* t) {
 }
 
 void Skill_Init(SkillTask* t) {
-  // The skill lists are read through the battle's rules, bound to the game core.
-  Battle_InstallServices(Battle_CoreServices());
   Digit_SetDefaultFont(kDigitFont);
   t->context = System_GetMenuContext();
   if (t->context < SKILL_FROM_SQUAD_EDIT || t->context > SKILL_FROM_NOTHING) t->context = SKILL_FROM_NOTHING;

@@ -27,6 +27,12 @@ RunResult run_program(const TempDir& dir, const std::string& install_dir,
 
 RunResult run_program(const std::string& program_file, const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings, int limit_s) {
+  return run_program_with_args(program_file, {}, dir, install_dir, settings, limit_s);
+}
+
+RunResult run_program_with_args(const std::string& program_file, const std::vector<std::string>& args,
+                                const TempDir& dir, const std::string& install_dir,
+                                const std::map<std::string, const char*>& settings, int limit_s) {
   dir.mkdirs("home");
   dir.mkdirs("run");
   std::map<std::string, std::string> env;
@@ -60,10 +66,13 @@ RunResult run_program(const std::string& program_file, const TempDir& dir, const
   // The program makes the install folder its current folder; start it elsewhere.
   posix_spawn_file_actions_addchdir_np(&actions, (dir / "run").c_str());
   std::string program = program_file;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = args;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& a : words) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   RunResult run;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
     int status = 0;
     pid_t done = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -24,6 +25,10 @@ RunResult run_program(const TempDir& dir, const std::string& install_dir,
 // start-up falls back on).
 RunResult run_program(const std::string& program, const TempDir& dir, const std::string& install_dir,
                       const std::map<std::string, const char*>& settings, int limit_s = 0);
+// The same with command-line arguments after the program's name.
+RunResult run_program_with_args(const std::string& program, const std::vector<std::string>& args,
+                                const TempDir& dir, const std::string& install_dir,
+                                const std::map<std::string, const char*>& settings, int limit_s = 0);
 // The program as built.
 std::string program_path();
 

@@ -161,6 +161,9 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   for (int16_t bgm : MUSIC_TRACK_TABLE) use.bgm.insert(bgm);
   // And so does the timed picture sequence (music 16).
   use.bgm.insert(16);
+  // The battles play the music of their kind (music 1 and 2 at a new game).
+  use.bgm.insert(1);
+  use.bgm.insert(2);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

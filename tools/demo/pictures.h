@@ -63,5 +63,7 @@ void add_replay_pictures(std::vector<PictureSpec>& t);
 void add_squad_pictures(std::vector<PictureSpec>& t);
 // The skill screen's pictures and the skill labels (tools/demo/pictures_skill.cpp).
 void add_skill_screen_pictures(std::vector<PictureSpec>& t);
+// The battles' stages and portraits (tools/demo/pictures_battle.cpp), appended to t.
+void add_battle_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo

@@ -19,10 +19,23 @@ struct DemoChara {
 
 // The hero and the guide with their second forms, then the enemies of the squads.
 constexpr DemoChara kCharas[] = {
-    {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},   {2, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
-    {3, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},   {4, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
-    {27, 0, 3, 3, {2, 4, 6}, 30, 3, 2, 0},  {28, 0, 3, 3, {3, 5, 8}, 30, 3, 2, 0},
+    {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
+    {2, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
+    {3, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
+    {4, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
+    {27, 0, 3, 3, {2, 4, 6}, 30, 3, 2, 0},
+    {28, 0, 3, 3, {3, 5, 8}, 30, 3, 2, 0},
     {29, 0, 3, 3, {5, 8, 12}, 20, 4, 2, 1},
+    // The battles' party members beside character 3, and the enemies of templates 20
+    // and 21 (the latter of class type 3, which takes half the damage).
+    {5, 2, 2, 4, {1, 1, 1}, 55, 1, 1, 0},
+    {7, 2, 2, 4, {1, 1, 1}, 65, 1, 1, 0},
+    {200, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {201, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {202, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {203, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
+    {204, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
+    {205, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
 };
 
 // Skill-list entries: list, entry, skill id, required level.
@@ -49,19 +62,56 @@ constexpr ListEntry kListEntries[] = {
     {3, 0, 14, 1},
     {3, 30, 15, 1},
     {3, 60, 16, 1},
+    // The battles' party members: an attack, a counter and a heal.
+    {4, 0, 20, 1},
+    {4, 30, 21, 1},
+    {4, 60, 22, 1},
+    // The enemies of template 20: a weak attack, no counter, a phase-2 back skill.
+    {5, 0, 23, 1},
+    {5, 30, 24, 1},
+    {5, 60, 25, 1},
+    // The enemies of template 21: the same with a reactive answer at the back.
+    {6, 0, 23, 1},
+    {6, 30, 24, 1},
+    {6, 60, 26, 1},
 };
 
-// Skills: id, kind, max uses, percent, tendency range and its flag.
+// Skills: id, kind (the target rule), max uses, percent, tendency range and its flag,
+// then for the battle: phase code (1 a physical attack, 4 a reactive answer; 0 none),
+// element (1 none), uses a battle (-1: the max uses) and guard (an answer stops a
+// skill of a rank up to its guard).
 struct Skill {
   int16_t id, kind, max_uses, percent, low, high, range;
+  int16_t phase = 0, element = 1, battle_uses = -1, guard = 0;
 };
 constexpr Skill kSkills[] = {
-    {1, 1, 20, 100, 0, 100, 0}, {2, 2, 12, 130, 0, 100, 0}, {3, 3, 8, 160, 50, 100, 1},
-    {4, 11, 6, 50, 0, 100, 0},  {5, 12, 4, 80, 0, 100, 0},  {6, 6, 3, 120, 0, 100, 0},
-    {7, 7, 2, 200, 75, 100, 1}, {8, 1, 18, 90, 0, 100, 0},  {9, 4, 10, 140, 0, 60, 1},
-    {10, 13, 6, 40, 0, 100, 0}, {11, 14, 4, 70, 0, 100, 0}, {12, 8, 3, 110, 0, 100, 0},
-    {13, 9, 2, 180, 0, 40, 1},  {14, 1, 15, 90, 0, 100, 0}, {15, 11, 3, 30, 0, 100, 0},
+    {1, 1, 20, 100, 0, 100, 0},
+    {2, 2, 12, 130, 0, 100, 0},
+    {3, 3, 8, 160, 50, 100, 1},
+    {4, 11, 6, 50, 0, 100, 0},
+    {5, 12, 4, 80, 0, 100, 0},
+    {6, 6, 3, 120, 0, 100, 0},
+    {7, 7, 2, 200, 75, 100, 1},
+    {9, 4, 10, 140, 0, 60, 1},
+    {10, 13, 6, 40, 0, 100, 0},
+    {11, 14, 4, 70, 0, 100, 0},
+    {12, 8, 3, 110, 0, 100, 0},
+    {13, 9, 2, 180, 0, 40, 1},
+    {14, 1, 15, 90, 0, 100, 0},
+    {15, 11, 3, 30, 0, 100, 0},
     {16, 6, 2, 100, 0, 100, 0},
+    // The battles. Damage is a share of the target's hit points times the actor's
+    // first stat / 100 (23 at level 1), twice over without an element: character 3's
+    // attack (skill 8, three a battle) fells an ordinary enemy at a blow and one of
+    // class type 3 at two; the enemies' skills scratch.
+    {8, 7, 18, 300, 0, 100, 0, 1, 1, 3},
+    {20, 7, 10, 100, 0, 100, 0, 1, 1, 2},  // the others' attack (they stand behind)
+    {21, 7, 6, 50, 0, 100, 0, 2, 1, 2},    // the middle's counter
+    {22, 1, 4, 20, 0, 100, 0, 3, 1, 2},    // a heal of the own side, in phase 6
+    {23, 7, 10, 10, 0, 100, 0, 1, 1, 3},   // the enemies' weak attack
+    {24, 7, 6, 50, 0, 100, 0, 2, 1, 0},    // a counter with no uses in battle
+    {25, 7, 4, 5, 0, 100, 0, 7, 1, 1},     // a phase-2 back skill at the front
+    {26, 9, 4, 5, 0, 100, 0, 4, 1, 1, 1},  // a reactive answer that stops the heal
 };
 
 // Enemy squads: template, members, ai type, destination, elite.
@@ -69,9 +119,8 @@ struct Template {
   int16_t n, members[3], ai_type, destination, elite;
 };
 constexpr Template kTemplates[] = {
-    {1, {27, 28, 0}, 1, 9, 0},
-    {2, {28, 29, 27}, 3, 9, 1},
-    {3, {28, 0, 0}, 2, 12, 0},
+    {1, {27, 28, 0}, 1, 9, 0},      {2, {28, 29, 27}, 3, 9, 1},     {3, {28, 0, 0}, 2, 12, 0},
+    {20, {200, 201, 202}, 1, 9, 0}, {21, {203, 204, 205}, 1, 9, 0},
 };
 
 // Rows for classes 1..classes: level l of class c costs 40 l + 10 c, has
@@ -128,7 +177,10 @@ void Characters(table_files::Image& image) {
     r.icon = s.id;
     r.kind = s.kind;
     r.max_uses = s.max_uses;
-    r.battle_uses = s.max_uses;
+    r.battle_uses = s.battle_uses < 0 ? s.max_uses : s.battle_uses;
+    r.phase_code = s.phase;
+    r.guard = s.guard;
+    r.element = s.element;
     r.percent = s.percent;
     r.tendency_low = s.low;
     r.tendency_high = s.high;
@@ -173,6 +225,13 @@ void Points(table_files::Image& image) {
       r.background = static_cast<int16_t>(1 + p % 3);
     }
   }
+  // The battles' point: base 1 on the campaign map, its six terrain words, stage 0.
+  PointRecord& battle = image.point(0, 9);
+  battle.type = 6;
+  battle.x = 400;
+  battle.y = 480;
+  for (int16_t& w : battle.value) w = 20;
+  battle.background = 0;
 }
 
 void WorldTables(table_files::Image& image) {

@@ -1,0 +1,230 @@
+// Scene 0 on the real graphics managers: the tasks it creates in order, the portrait
+// box and the message frame, playback from frame 33 to the end delay, the L and K
+// keys, and the hand-over of a battle that nothing requested.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "OBJECT/object.h"
+#include "OBJECT/texture.h"
+#include "SYSTEM/call_trace.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_squad.h"
+#include "battle/battle_interim.h"
+#include "battle/battle_scene.h"
+#include "battle/popup_queue.h"
+#include "battle/rules/battle_services.h"
+#include "battle/stage/stage.h"
+#include "tests/battle/battle_gfx_fixture.h"
+
+namespace {
+
+class BattleSceneTest : public BattleGfxTest {
+ protected:
+  void SetUp() override {
+    BattleGfxTest::SetUp();
+    Battle_InstallServices(Battle_CoreServices());
+    for (CharaRecord& r : g_CharaTable) r.squad = r.slot = -1;
+    System_ClearBattleRequest();
+    System_SetEventBattleNo(-1);
+    CallTrace_Reset();
+  }
+  void TearDown() override {
+    Battle_InstallServices(nullptr);
+    BattleGfxTest::TearDown();
+  }
+  // A scripted battle on stage 2: characters 3 and 5 against 200 and 201.
+  void Scripted(int16_t script) {
+    System_SetEventBattle();
+    System_SetEventBattleNo(0);
+    BattleSetupRecord* r = System_GetBattleSetup(0);
+    *r = BattleSetupRecord{};
+    r->point = -2;
+    r->script = script;
+    r->unit[0] = {0, 3, 100, 10, 1, 0, 0, 0};
+    r->unit[1] = {0, 5, 100, 10, 1, 0, 0, 0};
+    r->unit[3] = {0, 200, 100, 10, 1, 0, 0, 0};
+    r->unit[5] = {0, 201, 100, 10, 1, 0, 0, 0};
+    for (int16_t c : {3, 5, 200, 201}) Chara(c).portrait = c;
+  }
+  BattleTask* Start() {
+    Battle_SceneEntry();
+    BattleTask* t = Record<BattleTask>(Battle_TaskMain);
+    EXPECT_NE(t, nullptr);
+    return t;
+  }
+  int Index(const std::string& prefix) {
+    const auto& c = CallTrace();
+    const auto it =
+        std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    return it == c.end() ? -1 : static_cast<int>(it - c.begin());
+  }
+  int Count(const std::string& prefix) {
+    const auto& c = CallTrace();
+    return static_cast<int>(
+        std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+  }
+};
+
+TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
+  Scripted(41);
+  BattleTask* t = Start();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->scripted, 1);
+  EXPECT_EQ(t->stage_no, 2);
+  const auto* stage = static_cast<StageTask*>(Task_GetBufferByIndex(static_cast<uint16_t>(t->stage_task)));
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->stage_no, 2);
+  EXPECT_NE(stage->band[0], -1);
+  EXPECT_NE(Record<BattleHud>(BattleHud_Task), nullptr);
+  EXPECT_NE(Record<PopupQueue>(PopupQueue_TaskMain), nullptr);
+  EXPECT_NE(Record<BattleUi>(BattleUi_Task), nullptr);
+  EXPECT_EQ(t->popup_task >= 0 && t->ui_task >= 0 && t->hud_task >= 0, true);
+  // The HUD's panels run player back, middle, front, enemy front, middle, back; the
+  // empty ones (units 2 and 4: panels 0 and 4) get the empty-slot change.
+  EXPECT_EQ(CallTrace()[static_cast<size_t>(Index("BattleHud_Init"))],
+            "BattleHud_Init(0, 5, 3, 200, 0, 201)");
+  EXPECT_EQ(Count("BattleHud_StartChange"), 2);
+  EXPECT_GE(Index("BattleHud_StartChange(0, 4, 0, 0)"), 0);
+  EXPECT_GE(Index("BattleHud_StartChange(4, 4, 0, 0)"), 0);
+  EXPECT_LT(Index("BattleHud_Init"), Index("Anime_Init"));
+  EXPECT_LT(Index("Anime_Init"), Index("BattleUi_Build"));
+  EXPECT_LT(Index("BattleUi_Build"), Index("Anime_SetHold(1)"));
+  EXPECT_EQ(CallTrace()[static_cast<size_t>(Index("Anime_Init"))],
+            "Anime_Init(" + std::to_string(t->stage_task) + ", " +
+                std::to_string(g_TaskManager.nodes[0].index) + ")");
+  // The list is built and its first action started.
+  EXPECT_GT(t->action_count, 0);
+  EXPECT_EQ(t->current, 0);
+  EXPECT_EQ(t->ready, 1);
+  EXPECT_EQ(t->pair_line_count, BATTLE_PAIR_LINE_COUNT);
+}
+
+// Units the set-up leaves empty have no portrait; asking for them, or for a unit
+// outside 0..5, blanks the box.
+TEST_F(BattleSceneTest, ThePortraitBoxStartsBlankAndShowsOnlyFilledUnits) {
+  Scripted(41);
+  BattleTask* t = Start();
+  EXPECT_NE(t->portrait_tex[0], -1);
+  EXPECT_EQ(t->portrait_tex[2], -1);
+  EXPECT_EQ(t->portrait_tex[4], -1);
+  EXPECT_EQ(Texture_GetWidth(t->box_tex), 128);
+  const ObjectRecord* box = Object_GetPointer(t->box_obj);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->texture_no, t->box_tex);
+  EXPECT_EQ(box->blend_mode, 2);
+  EXPECT_EQ(Object_GetPointer(t->frame_obj)->blend_mode, 2);
+  // The copies land in the box's texture: the drawn box tells the portrait from the blank.
+  auto pixel = [&]() {
+    Object_RenderFrame();
+    return gfx_->frame()[436 * 640 + 44];
+  };
+  const uint32_t blank = pixel();
+  Battle_ShowSpeakerPortrait(t, 0);
+  EXPECT_NE(pixel(), blank);
+  for (int16_t unit : {2, -1, 6, 99}) {
+    Battle_ShowSpeakerPortrait(t, 0);
+    Battle_ShowSpeakerPortrait(t, unit);
+    EXPECT_EQ(pixel(), blank) << unit;
+  }
+}
+
+TEST_F(BattleSceneTest, PlaybackStartsAtFrame33AndTheEndDelayHandsOver) {
+  Scripted(41);
+  BattleTask* t = Start();
+  Frame(32);
+  EXPECT_EQ(t->current, 0);
+  Frame();
+  EXPECT_EQ(t->current, 1);
+  // The stand-in playback takes one action a frame, then the end delay runs.
+  const int actions = t->action_count;
+  Frame(actions - 2);
+  EXPECT_EQ(t->state, BATTLE_STATE_END_DELAY);
+  Frame(BATTLE_END_DELAY);
+  EXPECT_EQ(TakeRequest(), -1);
+  Frame();
+  EXPECT_EQ(TakeRequest(), 3);
+  EXPECT_EQ(System_GetAdvScript(), 41);
+  EXPECT_EQ(t->state, BATTLE_STATE_IDLE);
+  Frame(3);
+  EXPECT_EQ(TakeRequest(), -1);
+}
+
+TEST_F(BattleSceneTest, LEndsAnyBattleAtOnceWithoutATestSwitch) {
+  Scripted(-1);
+  BattleTask* t = Start();
+  Frame(40);
+  key_.keys[38].pressed = true;
+  Frame();
+  EXPECT_EQ(TakeRequest(), 5);
+  EXPECT_EQ(t->state, BATTLE_STATE_IDLE);
+}
+
+TEST_F(BattleSceneTest, KNeedsTheVictorySwitch) {
+  Scripted(-1);
+  BattleTask* t = Start();
+  Frame(34);
+  key_.keys[37].pressed = true;
+  Frame();
+  EXPECT_EQ(t->result_player_untouched, 0);
+  EXPECT_EQ(TakeRequest(), -1);
+  const char* argv[] = {"talvin", "VICTORY"};
+  System_SetCommandLine(2, argv);
+  key_.keys[37].pressed = true;
+  Frame();
+  System_SetCommandLine(1, argv);
+  EXPECT_EQ(t->result_player_untouched, 1);
+  EXPECT_EQ(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
+  EXPECT_EQ(TakeRequest(), 5);
+}
+
+// As with a start at scene 0: six empty slots, the end marker after the entrances,
+// and the map after the end delay; the Squad_ services refuse squad -1.
+TEST_F(BattleSceneTest, ABattleNothingRequestedEndsAtOnceToTheMap) {
+  BattleTask* t = Start();
+  for (int u = 0; u < BATTLE_UNITS; ++u) EXPECT_EQ(t->defeated[u], 1);
+  Frame(32 + t->action_count + BATTLE_END_DELAY + 1);
+  EXPECT_EQ(TakeRequest(), 5);
+  EXPECT_EQ(System_GetBattleRequest()->fought, 1);
+}
+
+TEST_F(BattleSceneTest, NextActionStopsTheCurrentChannelsAndStopsAtTheEndMarker) {
+  Scripted(41);
+  BattleTask* t = Start();
+  t->actor_channel[1][2] = 7;
+  t->target_channel[0][0] = 9;
+  t->hit_replay = 3;
+  t->hit_pos[1][1] = 5.0f;
+  CallTrace_Reset();
+  EXPECT_EQ(Battle_NextAction(t), 1);
+  EXPECT_EQ(Count("Anime_Stop(7)"), 1);
+  EXPECT_EQ(Count("Anime_Stop(9)"), 1);
+  EXPECT_EQ(t->hit_replay, 0);
+  EXPECT_EQ(t->hit_pos[1][1], 0.0f);
+  EXPECT_EQ(t->state, BATTLE_STATE_PREPARE);
+  t->current = static_cast<int16_t>(t->action_count - 2);
+  t->end_delay = 9;
+  EXPECT_EQ(Battle_NextAction(t), 0);
+  EXPECT_EQ(t->state, BATTLE_STATE_END_DELAY);
+  EXPECT_EQ(t->end_delay, 0);
+}
+
+TEST_F(BattleSceneTest, PairLinesMatchInOrderAndOpeningLinesMatchAnyoneOnTheOtherSide) {
+  auto t = std::make_unique<BattleTask>();
+  t->pair_line_count = BATTLE_PAIR_LINE_COUNT;
+  t->chara_no[4] = 3017;
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 0, 1, 0), 411);
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 0, 1, 1), -1);  // 3017 stands on the actor's side
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3017, 38, 0), 412);
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3014, 38, 0), 414);
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3017, 12, 0), -1);
+  // The first of two rows with the same key wins: actor 2 towards 4 is 390.
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 33, 13, 18, 1), 389);
+  EXPECT_EQ(BATTLE_PAIR_LINES[BATTLE_PAIR_LINE_COUNT - 1].line, 389);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The demo's two squads battles computed by the rules on the demo's tables: the
+// player's squad beats template 20 and both sides of the fight against template 21
+// still stand once the uses run out; none of characters 3, 5 and 7 falls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_tables.h"
+#include "battle/battle_scene.h"
+#include "battle/rules/battle_rules.h"
+#include "battle/rules/battle_services.h"
+#include "tests/SYSTEM/core_fixture.h"
+#include "tools/demo/tables.h"
+
+namespace {
+
+class DemoBattlesTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    test::TableFixture tables;
+    tables.image = demo::demo_tables();
+    LoadTables(tables);
+    Chara_ResetAll();
+    for (int16_t c : {3, 5, 7}) Squad_EnlistCharaToSquad(c, -1);
+    Battle_InstallServices(Battle_CoreServices());
+  }
+  void TearDown() override {
+    Battle_InstallServices(nullptr);
+    CoreTest::TearDown();
+  }
+  std::unique_ptr<BattleTask> Fight(int16_t template_no) {
+    const int16_t enemy = Squad_CreateEnemy(template_no);
+    Squad_SetPoint(enemy, 9);
+    Squad_SetPoint(0, 9);
+    System_SetBattleRequest(enemy, 0, 9, 0);
+    auto t = std::make_unique<BattleTask>();
+    Battle_SetupFromSquads(t.get());
+    Battle_BuildActionList(t.get());
+    for (int i = 0; i < t->action_count; ++i) {
+      const BattleAction& a = t->actions[i];
+      trace_ += std::to_string(a.phase) + "/" + std::to_string(a.mode) + " " + std::to_string(a.side) + ":" +
+                std::to_string(a.slot) + " skill " + std::to_string(a.skill) + " -> " +
+                std::to_string(a.target_side) + ":" + std::to_string(a.target_slot) + " dmg " +
+                std::to_string(a.damage[0]) + "\n";
+    }
+    return t;
+  }
+  std::string trace_;
+};
+
+TEST_F(DemoBattlesTest, ThePlayerBeatsTemplate20) {
+  const auto t = Fight(20);
+  SCOPED_TRACE(trace_);
+  // The middle's counter never comes: the enemy attacks the front only.
+  for (int i = 0; i < t->action_count; ++i)
+    EXPECT_NE(t->actions[i].reaction[0], BATTLE_REACTION_COUNTER) << i;
+  EXPECT_EQ(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
+  EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
+}
+
+TEST_F(DemoBattlesTest, BothSidesStandAgainstTemplate21) {
+  const auto t = Fight(21);
+  SCOPED_TRACE(trace_);
+  // The enemy's reactive answer stops the player's heal: the heal's opening, then the
+  // answer in its place.
+  bool stopped = false;
+  for (int i = 0; i + 1 < t->action_count; ++i)
+    stopped |= t->actions[i].mode == BATTLE_MODE_OPENING && t->actions[i].side == 0 &&
+               t->actions[i + 1].mode == BATTLE_MODE_ACTION && t->actions[i + 1].role == BATTLE_ROLE_ANSWER;
+  EXPECT_TRUE(stopped);
+  EXPECT_LT(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
+  EXPECT_EQ(t->defeated[4], 0);
+  EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
+}
+
+}  // namespace
