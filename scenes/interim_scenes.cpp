@@ -5,6 +5,5 @@ void BattleHud_SceneEntry() {}
 void Status_SceneEntry() {}
 void Skill_SceneEntry() {}
 void SquadEdit_SceneEntry() {}
-void Map_SceneEntry() {}
 void PopupQueue_SceneEntry() {}
 void Anime_StopAll() {}

@@ -8,7 +8,6 @@ void BattleHud_SceneEntry();
 void Status_SceneEntry();
 void Skill_SceneEntry();
 void SquadEdit_SceneEntry();
-void Map_SceneEntry();
 void PopupQueue_SceneEntry();
 // interim: the battle-animation manager; there are no animations to stop yet.
 void Anime_StopAll();

@@ -16,6 +16,7 @@
 #include "screens/saveload_window.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
+#include "sim/map_scene.h"
 
 namespace {
 
