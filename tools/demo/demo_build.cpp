@@ -161,6 +161,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   for (int16_t bgm : MUSIC_TRACK_TABLE) use.bgm.insert(bgm);
   // And so does the timed picture sequence (music 16).
   use.bgm.insert(16);
+  // The map of a new game plays music 8.
+  use.bgm.insert(8);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

@@ -649,6 +649,7 @@ std::vector<PictureSpec> build_table() {
   add_extras_pictures(t);
   add_replay_pictures(t);
   add_option_screen_pictures(t);
+  add_map_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
