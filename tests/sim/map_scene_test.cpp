@@ -294,6 +294,47 @@ TEST_F(MapScene5, OnTheSmallMapsOnlyPointsWithTheirStateBitHealThePlayer) {
   }
 }
 
+TEST_F(MapScene5, TheSkillScreensCharactersFromTheStoryFlags) {
+  struct Case {
+    std::vector<int32_t> flags;
+    std::vector<int16_t> queue;
+  };
+  // e = ((f34 x 8 + f3 x 3 + f4) x 3 + f5 x 7 + f6 x 5); character 2, then e + 1 three times.
+  const Case cases[] = {
+      {{}, {2}},
+      {{34}, {2, 25, 25, 25}},
+      {{3, 5}, {2, 17, 17, 17}},
+      {{4, 6}, {2, 9, 9, 9}},
+      {{34, 3, 4, 5, 6}, {2, 49, 49, 49}},
+  };
+  for (const Case& c : cases) {
+    NewGame();
+    for (int32_t f : c.flags) System_SetFlag(f);
+    System_PushMenuCharaQueue(20);  // a queue left over is emptied first
+    Map_QueueSkillCharas();
+    std::vector<int16_t> got;
+    while (System_HasMenuCharaQueue()) got.push_back(System_PopMenuCharaQueue());
+    EXPECT_EQ(got, c.queue) << c.flags.size() << " flags";
+  }
+}
+
+TEST_F(MapScene5, APendingTurnScriptSendsThePlayersTurnToTheSkillScreen) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  s_->side = 1;  // the enemy's phase ends
+  World_SetPhaseSide(1);
+  World_SetTurnScriptPending(1);
+  Map_EndSidePhase(s_);
+  g_System.change_pending = 0;
+  for (int f = 0; f < 20 && !g_System.change_pending; ++f) Frame();
+  ASSERT_EQ(g_System.change_pending, 1);
+  EXPECT_EQ(g_System.next_scene, 2);
+  EXPECT_EQ(World_IsTurnScriptPending(), 0);
+  EXPECT_EQ(System_GetMenuContext(), 1);
+  EXPECT_EQ(System_GetReturnScene(), 5);
+  EXPECT_EQ(System_PopMenuCharaQueue(), 2) << "the characters the skill screen shows";
+}
+
 // ---- The battle's outcome at entry -----------------------------------------------------
 
 class MapBattleReturn : public MapSceneTest {
