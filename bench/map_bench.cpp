@@ -19,6 +19,7 @@ namespace {
 class MapBench : public MapSceneTest {
  public:
   void TestBody() override {}
+  bool LandscapeTiles() const override { return true; }
   void Start() {
     SetUp();
     Enter();

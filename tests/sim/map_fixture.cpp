@@ -16,34 +16,40 @@
 
 namespace {
 
+bool IsTile(int n) { return n >= 9571 && n <= 9642; }
+
 // The pictures of the map scene, its message window and its save/load window, drawn
-// once for the whole test program.
-const std::map<int, test::Bytes>& MapPictures() {
-  static const std::map<int, test::Bytes> pictures = [] {
-    auto wanted = [](int n) {
-      return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
-             n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE ||
-             n == WINDOW_TILE_PICTURE || n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR ||
-             (n >= 8924 && n <= 8974);
-    };
-    std::map<int, test::Bytes> out;
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      if (!wanted(p.number)) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      out[p.number] = canvas.png();
+// once for the whole test program: with the demo's landscape tiles or with one plain
+// tile for all 72.
+const std::map<int, test::Bytes>& MapPictures(bool landscape) {
+  static std::map<int, test::Bytes> sets[2];
+  std::map<int, test::Bytes>& out = sets[landscape ? 1 : 0];
+  if (!out.empty()) return out;
+  auto wanted = [](int n) {
+    return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
+           n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
+           n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974);
+  };
+  const demo::Fonts fonts;
+  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
+  for (const demo::PictureSpec& p : demo::demo_pictures()) {
+    if (!wanted(p.number)) continue;
+    if (IsTile(p.number) && !landscape) {
+      out[p.number] = plain_tile;
+      continue;
     }
-    return out;
-  }();
-  return pictures;
+    demo::Canvas canvas(p.width, p.height);
+    p.draw(canvas, fonts);
+    out[p.number] = canvas.png();
+  }
+  return out;
 }
 
 }  // namespace
 
 void MapSceneTest::SetUp() {
   CoreTest::SetUp();
-  gfx_ = std::make_unique<test::GfxRig>(MapPictures());
+  gfx_ = std::make_unique<test::GfxRig>(MapPictures(LandscapeTiles()));
   g_MessageWindow.task = TASK_NONE;
   Window_InitAll();
   Digit_LoadFonts();

@@ -14,6 +14,9 @@ class MapSceneTest : public CoreTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Whether the board shows the demo's landscape tiles (the goldens); otherwise each
+  // tile is one plain picture of the tile's size, which is all the rules need.
+  virtual bool LandscapeTiles() const { return false; }
 
   // A new game at difficulty 0 on the loaded tables.
   static void NewGame();

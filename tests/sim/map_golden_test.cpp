@@ -7,7 +7,10 @@
 
 namespace {
 
-using MapGolden = MapSceneTest;
+class MapGolden : public MapSceneTest {
+ protected:
+  bool LandscapeTiles() const override { return true; }
+};
 
 TEST_F(MapGolden, TheDemoMapAtANewGame) {
   Enter();
