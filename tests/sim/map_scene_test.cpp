@@ -468,6 +468,47 @@ TEST_F(MapScene5, PhaseFiveLeavesWithOrWithoutTheFade) {
   }
 }
 
+TEST_F(MapScene5, WhatTheMapStoresWhenItLeavesComesBackAtTheNextEntry) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  s_->units[0].point = 10;
+  Map_MarkActed(s_, 0);
+  Map_PushEvent(s_, 19, 5, -1, -1, -1);
+  Map_PushEvent(s_, 3, 6, -1, -1, -1);
+  Map_SetPhase(s_, 5, 3, -2, -1, -1);
+  Frame();
+  ASSERT_EQ(g_System.change_pending, 1);
+  // The scene change frees the scene; the scenario hands back to the map.
+  Task_DestroyAll();
+  test::RestartGraphics();
+  g_System.change_pending = 0;
+  Enter();
+  EXPECT_EQ(s_->units[0].point, 10);
+  EXPECT_EQ(s_->units[0].x, 520);
+  EXPECT_EQ(s_->units[0].acted, 1);
+  EXPECT_EQ(Object_GetPointer(static_cast<int16_t>(s_->units[0].object))->red, 128) << "it still looks acted";
+  // The event pass of the entry runs first, then what was queued before leaving.
+  std::vector<int16_t> order{s_->phase};
+  for (int i = s_->event_read; i < s_->event_count; ++i) order.push_back(s_->events[i].type);
+  EXPECT_EQ(order, (std::vector<int16_t>{12, 19, 3}));
+}
+
+TEST_F(MapScene5, APhaseOutsideTheTableRunsNoHandlerButTheFrameGoesOn) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  for (int16_t phase : {0, 26, -3}) {
+    SCOPED_TRACE(phase);
+    Map_PushEvent(s_, 3, 6, -1, -1, -1);
+    Map_SetPhase(s_, phase, -1, -1, -1, -1);
+    const float drift = s_->background_phase[0];
+    Frame(3);
+    EXPECT_EQ(s_->phase, phase);
+    EXPECT_EQ(s_->phase_frame, 3);
+    EXPECT_NE(s_->background_phase[0], drift) << "the background still drifts";
+    Map_ClearEventQueue(s_);
+  }
+}
+
 TEST_F(MapScene5, ArgumentsOutOfRangePopTheNextPhaseInstead) {
   struct Case {
     const char* name;
