@@ -45,6 +45,7 @@ struct GameSystem {
   int32_t warp_x;
   int32_t warp_y;
   int16_t warp_request;
+  int16_t map_view_mode = 0;  // the strategy map's view: 0 tilted, 1 flat
   // Save file.
   int32_t slot_image_pending = 0;
   int16_t adv_restore_pending = 0;

@@ -221,6 +221,14 @@ void World_SaveViewPosition(int32_t x, int32_t y) {
   Saved().saved_view[1] = y;
 }
 
+void World_GetStartView(int32_t* out) {
+  out[0] = Saved().start_view[0];
+  out[1] = Saved().start_view[1];
+}
+
+int16_t System_GetMapViewMode() { return g_System.map_view_mode; }
+void System_SetMapViewMode(int16_t mode) { g_System.map_view_mode = mode; }
+
 void World_SetStartView(int32_t x, int32_t y) {
   Saved().start_view[0] = x;
   Saved().start_view[1] = y;

@@ -89,8 +89,14 @@ int16_t World_IsEventListEnabled(int16_t list);
 void World_SetEventListEnabled(int16_t list, int16_t value);
 void World_GetSavedViewPosition(int32_t* out);
 void World_SaveViewPosition(int32_t x, int32_t y);
-// The view the strategy map opens on.
+// The view the strategy map opens on (saved): every look-at of the map writes it,
+// the map's set-up reads it, and the scenario and the map set-up set it.
+void World_GetStartView(int32_t* out);
 void World_SetStartView(int32_t x, int32_t y);
+// The map's view mode, 0 tilted and 1 flat: a word of the system object that no save
+// keeps, and that neither a scene change nor a new game resets.
+int16_t System_GetMapViewMode();
+void System_SetMapViewMode(int16_t mode);
 int16_t World_GetEventVar(int16_t index);  // -1 outside 0..59
 void World_SetEventVar(int16_t index, int16_t value);
 

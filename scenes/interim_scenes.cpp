@@ -1,4 +1,3 @@
 #include "scenes/interim_scenes.h"
 
 void BattleHud_SceneEntry() {}
-void Map_SceneEntry() {}

@@ -4,4 +4,3 @@
 #pragma once
 
 void BattleHud_SceneEntry();
-void Map_SceneEntry();

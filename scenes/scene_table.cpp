@@ -23,6 +23,7 @@
 #include "screens/skill_screen.h"
 #include "screens/title.h"
 #include "screens/title_load.h"
+#include "sim/map_scene.h"
 
 namespace {
 

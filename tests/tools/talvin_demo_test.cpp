@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -244,7 +245,14 @@ TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
       {25006, 25006, 128, 128}, {25012, 25012, 32, 32},   {24597, 24597, 32, 32}, {315, 315, 64, 48},
       {25042, 25042, 64, 64},   {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
   };
-  for (const Expect& e : expected)
+  // The map's tiles are copied into 256 x 240 textures; its sheets and sprites.
+  const Expect map_pictures[] = {
+      {9571, 9642, 256, 240}, {9643, 9643, 256, 256}, {6063, 6063, 256, 256}, {9645, 9647, 32, 32},
+      {9698, 9706, 32, 32},   {10351, 10351, 64, 64}, {24596, 24596, 32, 64}, {6189, 6196, 32, 32},
+  };
+  std::vector<Expect> sizes(std::begin(expected), std::end(expected));
+  sizes.insert(sizes.end(), std::begin(map_pictures), std::end(map_pictures));
+  for (const Expect& e : sizes)
     for (int n = e.first; n <= e.last; ++n) {
       const int16_t t = Texture_LoadFile(static_cast<int16_t>(n), -1);
       ASSERT_GE(t, 0) << "picture " << n;

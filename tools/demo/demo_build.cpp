@@ -164,6 +164,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // The battles play the music of their kind (music 1 and 2 at a new game).
   use.bgm.insert(1);
   use.bgm.insert(2);
+  // The map of a new game plays music 8.
+  use.bgm.insert(8);
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.

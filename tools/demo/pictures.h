@@ -50,6 +50,8 @@ void add_front_end_pictures(std::vector<PictureSpec>& table);
 // and the option screens' other pictures (pictures_settings.cpp).
 void settings_parts(Canvas& c, const Fonts& f);
 void add_option_screen_pictures(std::vector<PictureSpec>& t);
+// The strategy map's pictures (tools/demo/pictures_map.cpp), appended to t.
+void add_map_pictures(std::vector<PictureSpec>& t);
 
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();

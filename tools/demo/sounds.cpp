@@ -87,6 +87,8 @@ Tune tune_for(int bgm) {
     case 18:  // the night: slow minor steps
       return {
           {{57, 0, 60, 64, 0, 62}, {45, 52, 45}}, {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}}, 3.2};
+    case 8:  // the map: a marching step in a steady major
+      return {{{55, 60, 64}, {43, 48}}, {{67, 64, 60, 64, 65, 69, 67, 62}, {48, 43, 45, 43}}, 2.8};
     case 21:  // the ending: a slow, warm close
       return {{{67, 0, 64, 0}, {48, 43}}, {{64, 67, 69, 72, 71, 67, 65, 64}, {48, 45, 41, 43}}, 4.0};
     default: return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};

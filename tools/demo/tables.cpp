@@ -203,16 +203,51 @@ void Characters(table_files::Image& image) {
   for (int t = 3; t <= GROWTH_TABLE_MAX; ++t) image.growth_table(t) = Growth(1);
 }
 
-// Each variant's points on a grid of its map, each joined to the one before and
-// after by a road of the lower number.
+// The campaign map of the demo: twelve points around the player's first base, joined
+// by twelve roads (neighbours and roads in slot order). Every other record of the
+// campaign map stays zero.
+struct DemoPoint {
+  int16_t point, x, y, type;
+  bool base;
+  int16_t link[4][2];  // neighbour, road
+};
+constexpr DemoPoint kDemoPoints[] = {
+    {9, 400, 480, 6, true, {{10, 1}, {14, 9}}},
+    {10, 520, 480, 2, false, {{9, 1}, {1, 2}}},
+    {1, 640, 480, 1, false, {{10, 2}, {11, 3}, {12, 5}, {13, 7}}},
+    {11, 760, 480, 1, false, {{1, 3}, {20, 4}, {43, 11}}},
+    {20, 880, 480, 4, true, {{11, 4}}},
+    {12, 640, 380, 2, false, {{1, 5}, {15, 6}}},
+    {15, 640, 290, 5, true, {{12, 6}}},
+    {13, 640, 580, 2, false, {{1, 7}, {41, 8}}},
+    {41, 640, 680, 4, true, {{13, 8}, {43, 12}}},
+    {43, 820, 640, 4, true, {{11, 11}, {41, 12}}},
+    {14, 400, 600, 2, false, {{9, 9}, {45, 10}}},
+    {45, 400, 710, 5, true, {{14, 10}}},
+};
+
+// The demo map on the campaign map; the other variants' points on a grid of their
+// map, each joined to the one before and after by a road of the lower number.
 void Points(table_files::Image& image) {
+  for (const DemoPoint& d : kDemoPoints) {
+    PointRecord& r = image.point(0, d.point);
+    r.type = d.type;
+    r.x = d.x;
+    r.y = d.y;
+    for (int k = 0; k < 4; ++k) {
+      r.neighbour[k] = d.link[k][0];
+      r.road[k] = d.link[k][1];
+    }
+    for (int16_t& v : r.value) v = static_cast<int16_t>(d.base ? 20 : 10);
+    r.background = 0;
+  }
   struct Variant {
     int points;  // 1 .. points - 1
     int columns;
     int width;
   };
-  constexpr Variant kVariants[MAP_VARIANT_MAX] = {{250, 16, 6 * 256}, {115, 12, 4 * 256}, {127, 12, 4 * 256}};
-  for (int v = 0; v < MAP_VARIANT_MAX; ++v) {
+  constexpr Variant kVariants[MAP_VARIANT_MAX] = {{0, 0, 0}, {115, 12, 4 * 256}, {127, 12, 4 * 256}};
+  for (int v = 1; v < MAP_VARIANT_MAX; ++v) {
     const Variant& m = kVariants[v];
     for (int p = 1; p < m.points; ++p) {
       PointRecord& r = image.point(v, p);
@@ -225,13 +260,6 @@ void Points(table_files::Image& image) {
       r.background = static_cast<int16_t>(1 + p % 3);
     }
   }
-  // The battles' point: base 1 on the campaign map, its six terrain words, stage 0.
-  PointRecord& battle = image.point(0, 9);
-  battle.type = 6;
-  battle.x = 400;
-  battle.y = 480;
-  for (int16_t& w : battle.value) w = 20;
-  battle.background = 0;
 }
 
 void WorldTables(table_files::Image& image) {

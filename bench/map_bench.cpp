@@ -1,0 +1,82 @@
+// One frame of the strategy map on the demo map after a new game, drawn by the
+// renderer: a frame that scrolls the board (the look-at moves to another tile, so
+// all 16 tiles are copied into the grid's textures) against a still frame of the
+// board with its background layers and squad 0. The last line gives both in
+// microseconds and their ratio (target: a scrolling frame costs at most 1.5 still
+// ones).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "OBJECT/camera.h"
+#include "OBJECT/object.h"
+#include "sim/map_view.h"
+#include "tests/sim/map_fixture.h"
+
+namespace {
+
+class MapBench : public MapSceneTest {
+ public:
+  void TestBody() override {}
+  bool LandscapeTiles() const override { return true; }
+  void Start() {
+    SetUp();
+    Enter();
+    Frame(MAP_OPENING_FRAMES + 4);
+  }
+  void Stop() { TearDown(); }
+  MapScene* scene() const { return s_; }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// The median of `rounds` timings of `frame`, in microseconds.
+template <class F>
+double MedianUs(int rounds, F frame) {
+  std::vector<double> us;
+  for (int i = 0; i < rounds; ++i) {
+    const auto t0 = Clock::now();
+    frame(i);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
+}
+
+void Draw() {
+  Camera_Update();
+  Object_RenderFrame();
+}
+
+}  // namespace
+
+int main() {
+  MapBench bench;
+  bench.Start();
+  MapScene* s = bench.scene();
+  if (!s) {
+    std::printf("the map scene could not be entered\n");
+    return 1;
+  }
+  constexpr int kRounds = 300;
+  // Two look-ats three tiles apart: every frame refills the whole grid.
+  const uint32_t copies = s->tile_copies;
+  const double scrolling = MedianUs(kRounds, [s](int i) {
+    MapView_LookAt(s, i % 2 ? 400.0f : 1200.0f, i % 2 ? 480.0f : 1400.0f, 0);
+    MapView_AnimateBackground(s);
+    Draw();
+  });
+  const uint32_t per_frame = (s->tile_copies - copies) / kRounds;
+  MapView_LookAt(s, 640, 480, 0);
+  const double still = MedianUs(kRounds, [s](int) {
+    MapView_LookAt(s, 640, 480, 0);
+    MapView_AnimateBackground(s);
+    Draw();
+  });
+  bench.Stop();
+  std::printf("tile copies per scrolling frame: %u\n", per_frame);
+  std::printf("map frame: scrolling %.1f us, still %.1f us, ratio %.2f\n", scrolling, still,
+              scrolling / still);
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "tests/sim/map_fixture.h"
+
+#include <algorithm>
+
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/window.h"
+#include "OBJECT/camera.h"
+#include "OBJECT/object.h"
+#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_sound.h"
+#include "tests/support/TableWriter.h"
+#include "tools/demo/pictures.h"
+#include "tools/demo/tables.h"
+
+namespace {
+
+bool IsTile(int n) { return n >= 9571 && n <= 9642; }
+
+// The pictures of the map scene, its message window and its save/load window, drawn
+// once for the whole test program: with the demo's landscape tiles or with one plain
+// tile for all 72.
+const std::map<int, test::Bytes>& MapPictures(bool landscape) {
+  static std::map<int, test::Bytes> sets[2];
+  std::map<int, test::Bytes>& out = sets[landscape ? 1 : 0];
+  if (!out.empty()) return out;
+  auto wanted = [](int n) {
+    return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
+           n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
+           n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974);
+  };
+  const demo::Fonts fonts;
+  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
+  for (const demo::PictureSpec& p : demo::demo_pictures()) {
+    if (!wanted(p.number)) continue;
+    if (IsTile(p.number) && !landscape) {
+      out[p.number] = plain_tile;
+      continue;
+    }
+    demo::Canvas canvas(p.width, p.height);
+    p.draw(canvas, fonts);
+    out[p.number] = canvas.png();
+  }
+  return out;
+}
+
+}  // namespace
+
+void MapSceneTest::SetUp() {
+  CoreTest::SetUp();
+  gfx_ = std::make_unique<test::GfxRig>(MapPictures(LandscapeTiles()));
+  g_MessageWindow.task = TASK_NONE;
+  Window_InitAll();
+  Digit_LoadFonts();
+  Dialog_Reset();
+  Sound_InitWords();
+  test::TableFixture tables;
+  tables.image = demo::demo_tables();
+  LoadTables(tables);
+  NewGame();
+  g_System.mouse[0] = g_System.mouse[1] = 100;
+}
+
+void MapSceneTest::TearDown() {
+  Task_DestroyAll();
+  g_MessageWindow.task = TASK_NONE;
+  gfx_.reset();
+  CoreTest::TearDown();
+}
+
+void MapSceneTest::NewGame() {
+  System_SetDifficulty(0);
+  System_ResetGameState();
+}
+
+void MapSceneTest::Enter() {
+  g_System.scene = MAP_SCENE_NO;
+  Map_SceneEntry();
+  s_ = Map_GetScene();
+  ASSERT_NE(s_, nullptr);
+}
+
+void MapSceneTest::Frame(int times) {
+  for (int i = 0; i < times; ++i) {
+    Task_RunAll();
+    key_.ClearEdges();
+  }
+}
+
+bool MapSceneTest::RunToPhase(int16_t phase, int limit) {
+  for (int f = 0; f < limit; ++f) {
+    if (s_->phase == phase && s_->start_frames >= MAP_OPENING_FRAMES &&
+        (s_->phase_restart == 1 || s_->phase_frame == 0))
+      return true;
+    Frame();
+  }
+  return false;
+}
+
+bool MapSceneTest::Settle(int limit) {
+  for (int f = 0; f < limit; ++f) {
+    if (s_->phase == 2 && s_->phase_frame >= 2 && s_->event_count == 0 && !World_IsPhaseStartPending())
+      return true;
+    Frame();
+  }
+  return false;
+}
+
+std::vector<uint32_t> MapSceneTest::Draw() {
+  Camera_Update();
+  Object_RenderFrame();
+  return gfx_->frame();
+}
+
+int MapSceneTest::CountPrefix(const std::string& prefix) const {
+  const auto& t = CallTrace();
+  return static_cast<int>(
+      std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+}
