@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/call_trace.h"
+#include "tests/support/CallTrace.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"

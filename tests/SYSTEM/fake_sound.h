@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "SYSTEM/call_trace.h"
+#include "tests/support/CallTrace.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/LibDSound.h"
 
