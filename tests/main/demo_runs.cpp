@@ -1,6 +1,7 @@
 #include "tests/main/demo_runs.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -45,6 +46,16 @@ void DemoRunTest::SetUpTestSuite() {
   if (tree_) return;
   TreeHolder() = std::make_unique<TempDir>();
   tree_ = TreeHolder().get();
+  // Under CTest the tree is built once for every run (the DemoRunTree fixture of
+  // tests/main) and each test process works on a copy of its own; run by hand, a
+  // test program builds it itself.
+  const char* prebuilt = std::getenv("TALVIN_TEST_DEMO_TREE");
+  if (prebuilt && *prebuilt) {
+    std::error_code error;
+    std::filesystem::copy(prebuilt, *tree_ / "install", std::filesystem::copy_options::recursive, error);
+    built_ = !error && std::filesystem::exists(*tree_ / "install/DATA");
+    return;
+  }
   built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
 }
 
