@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_queues.h"
@@ -138,20 +139,12 @@ constexpr const ClassPattern* CLASS_CHANGE_TABLE[PARTY_CHARA_MAX] = {
 
 // ---- Records ---------------------------------------------------------------------------------
 
-// The record without the lookup's box: null outside the table.
-CharaRecord* Rec(int chara) {
-  return chara >= 0 && chara < CHARA_TABLE_SIZE ? &g_CharaTable[chara] : nullptr;
-}
-CharaRecord* Positive(int chara) { return chara > 0 ? Rec(chara) : nullptr; }
-const CharaClassRecord* ClassRec(int chara) {
-  return chara >= 0 && chara < CHARA_TABLE_SIZE ? &g_CharaClassRecords[chara] : nullptr;
-}
+using record_lookup::FieldOr;
 
-// A field of a record, or the accessor's value for none.
-template <typename Record, typename T>
-T FieldOr(const Record* r, T Record::*field, T none) {
-  return r ? r->*field : none;
-}
+// The record without the lookup's box: null outside the table.
+CharaRecord* Rec(int chara) { return record_lookup::At(g_CharaTable, chara); }
+CharaRecord* Positive(int chara) { return chara > 0 ? Rec(chara) : nullptr; }
+const CharaClassRecord* ClassRec(int chara) { return record_lookup::At(g_CharaClassRecords, chara); }
 
 bool TierSlotOk(int16_t tier, int16_t slot) { return tier >= 0 && tier <= 2 && slot >= 0 && slot <= 2; }
 
@@ -528,13 +521,11 @@ int16_t World_GetCharaSquad(int16_t chara) { return Chara_GetSquad(chara); }
 int16_t World_GetCharaSquadSlot(int16_t chara) { return Chara_GetSlot(chara); }
 
 int16_t Chara_GetTendency(int16_t chara) {
-  const CharaRecord* r = Rec(ActiveForm(chara));
-  return r ? r->tendency : 0;
+  return FieldOr<CharaRecord>(Rec(ActiveForm(chara)), &CharaRecord::tendency, int16_t{0});
 }
 
 int16_t Chara_GetAffection(int16_t chara) {
-  const CharaRecord* r = Rec(ActiveForm(chara));
-  return r ? r->affection : 0;
+  return FieldOr<CharaRecord>(Rec(ActiveForm(chara)), &CharaRecord::affection, int16_t{0});
 }
 
 void Chara_AddAffection(int16_t chara, int16_t delta) {

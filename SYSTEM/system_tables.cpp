@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_map_words.h"
@@ -23,8 +24,14 @@ bool SlotOk(int16_t slot) { return slot >= 0 && slot < TABLE_FILE_COUNT; }
 
 int16_t Difficulty() { return System_GetDifficulty(); }
 
-const SkillRecord* Skill(int16_t skill) {
-  return skill >= 0 && skill < SKILL_MAX ? &g_SkillRecords[skill] : nullptr;
+using record_lookup::FieldOr;
+
+const SkillRecord* Skill(int16_t skill) { return record_lookup::At(g_SkillRecords, skill); }
+
+// The table's rows from the table file's records first, first + 1 and on.
+template <typename Record, size_t N>
+void ReadRecords(int16_t slot, int32_t first, Record (&table)[N]) {
+  for (size_t i = 0; i < N; ++i) System_ReadDataRecord(slot, first + static_cast<int32_t>(i), &table[i]);
 }
 
 const GrowthRow kZeroRow{};
@@ -102,25 +109,16 @@ void Chara_LoadSkillLists() {
   }
 }
 
-void Chara_LoadSkillTable() {
-  for (int i = 0; i < SKILL_MAX; ++i) System_ReadDataRecord(TABLE_SKILLS, i, &g_SkillRecords[i]);
-}
+void Chara_LoadSkillTable() { ReadRecords(TABLE_SKILLS, 0, g_SkillRecords); }
 
-void World_LoadStageTable() {
-  const int32_t first = Difficulty() * STAGE_MAX;
-  for (int i = 0; i < STAGE_MAX; ++i) System_ReadDataRecord(TABLE_STAGES, first + i, &g_StageRecords[i]);
-}
+void World_LoadStageTable() { ReadRecords(TABLE_STAGES, Difficulty() * STAGE_MAX, g_StageRecords); }
 
 void World_LoadFacilityTypes() {
-  const int32_t first = Difficulty() * LINE_RECORDS;
-  for (int t = 0; t < LINE_RECORDS; ++t)
-    System_ReadDataRecord(TABLE_FACILITY_TYPES, first + t, &g_FacilityTypes[t]);
+  ReadRecords(TABLE_FACILITY_TYPES, Difficulty() * LINE_RECORDS, g_FacilityTypes);
 }
 
 void World_LoadTrainingLines() {
-  const int32_t first = Difficulty() * LINE_RECORDS;
-  for (int l = 0; l < LINE_RECORDS; ++l)
-    System_ReadDataRecord(TABLE_TRAINING_LINES, first + l, &g_TrainingLines[l]);
+  ReadRecords(TABLE_TRAINING_LINES, Difficulty() * LINE_RECORDS, g_TrainingLines);
 }
 
 void World_LoadPointRecords(int16_t variant) {
@@ -193,25 +191,18 @@ void System_ClearTablesForTest() {
 
 // ---- Skill accessors ----------------------------------------------------------------------
 
-int16_t Chara_GetSkillIcon(int16_t skill) {
-  const SkillRecord* r = Skill(skill);
-  return r ? r->icon : 0;
-}
+int16_t Chara_GetSkillIcon(int16_t skill) { return FieldOr(Skill(skill), &SkillRecord::icon, int16_t{0}); }
 
-int16_t Chara_GetSkillKind(int16_t skill) {
-  const SkillRecord* r = Skill(skill);
-  return r ? r->kind : 0;
-}
+int16_t Chara_GetSkillKind(int16_t skill) { return FieldOr(Skill(skill), &SkillRecord::kind, int16_t{0}); }
 
 int16_t Chara_GetSkillBaseValue(int16_t skill) {
-  const SkillRecord* r = Skill(skill);
-  return r ? r->max_uses : 0;
+  return FieldOr(Skill(skill), &SkillRecord::max_uses, int16_t{0});
 }
 
 int16_t Chara_GetSkillPercent(int16_t skill, int16_t* shown) {
   const SkillRecord* r = Skill(skill);
-  if (shown) *shown = r ? r->percent_shown : 0;
-  return r ? r->percent : 0;
+  if (shown) *shown = FieldOr(r, &SkillRecord::percent_shown, int16_t{0});
+  return FieldOr(r, &SkillRecord::percent, int16_t{0});
 }
 
 int Chara_IsSkillClass2(int16_t skill) {

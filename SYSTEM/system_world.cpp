@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_game_state.h"
@@ -371,24 +372,19 @@ int32_t World_GetTotalAssets() {
 // ---- Queries ------------------------------------------------------------------------------
 
 int16_t World_GetBaseKind(int16_t base) {
-  const BaseRecord* b = Base(base);
-  return b ? b->kind : 0;
+  return record_lookup::FieldOr<BaseRecord>(Base(base), &BaseRecord::kind, int16_t{0});
 }
 int16_t World_GetBaseSpace(int16_t base) {
-  const BaseRecord* b = Base(base);
-  return b ? b->space : 0;
+  return record_lookup::FieldOr<BaseRecord>(Base(base), &BaseRecord::space, int16_t{0});
 }
 int16_t World_GetBaseOwner(int16_t base) {
-  const BaseRecord* b = Base(base);
-  return b ? b->owner : 0;
+  return record_lookup::FieldOr<BaseRecord>(Base(base), &BaseRecord::owner, int16_t{0});
 }
 int16_t World_GetBasePoint(int16_t base) {
-  const BaseRecord* b = Base(base);
-  return b ? b->point : 0;
+  return record_lookup::FieldOr<BaseRecord>(Base(base), &BaseRecord::point, int16_t{0});
 }
 int32_t World_GetBaseMana(int16_t base) {
-  const BaseRecord* b = Base(base);
-  return b ? b->base_mana : 0;
+  return record_lookup::FieldOr<BaseRecord>(Base(base), &BaseRecord::base_mana, int32_t{0});
 }
 int16_t World_GetBaseOwnership(int16_t base) { return Base(base) ? Saved().ownership[base] : 0; }
 int World_IsBaseOwned(int16_t base) { return World_GetBaseOwnership(base) == 1 ? 1 : 0; }

@@ -3,18 +3,22 @@
 #include "battle/battle_interim.h"
 
 #include <string>
+#include <vector>
 
-#include "SYSTEM/call_trace.h"
 #include "battle/battle_scene.h"
 
 namespace {
-void Trace(const std::string& call) { CallTrace().push_back(call); }
+std::vector<std::string> g_calls;
+void Trace(const std::string& call) { g_calls.push_back(call); }
 std::string Args(std::initializer_list<int> v) {
   std::string s = "(";
   for (int x : v) s += (s.size() > 1 ? ", " : "") + std::to_string(x);
   return s + ")";
 }
 }  // namespace
+
+const std::vector<std::string>& BattleInterim_Calls() { return g_calls; }
+void BattleInterim_ClearCalls() { g_calls.clear(); }
 
 // interim: the HUD draws nothing.
 void BattleHud_Task() {}

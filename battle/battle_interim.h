@@ -1,10 +1,12 @@
 // interim: the battle's HUD, UI layer, action playback and animation manager are not
 // built yet. These stand-ins have the signatures the battle calls; each records its
-// calls in the call trace and does none of the work. The HUD's and the UI layer's
+// calls in a list of its own (for the battle's tests) and does none of the work. The HUD's and the UI layer's
 // issue replaces the BattleHud_ and BattleUi_ blocks, the playback issue
 // Battle_PlayActionStep, the animation issue the Anime_ block (Anime_StopAll included).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "battle/battle_task.h"
 
@@ -36,3 +38,7 @@ void Anime_Init(int16_t stage_task, int16_t battle_task);
 void Anime_SetHold(int32_t flag);
 void Anime_Stop(int16_t channel);
 void Anime_StopAll();
+
+// interim: the stand-ins' calls in order, as "Name(arg, ...)".
+const std::vector<std::string>& BattleInterim_Calls();
+void BattleInterim_ClearCalls();

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/call_trace.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "host/os/dialog.h"
@@ -55,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ScenarioState live{};
   g_System.scenario_state = (size > 0 && (data[0] & 1)) ? &live : nullptr;
-  CallTrace().clear();
   SaveData_LoadSlot(0);
   SaveData_ApplyLoadedSlot();
   SaveData_LoadSlotForCarryOver(0);

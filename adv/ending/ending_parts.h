@@ -58,6 +58,12 @@ int Ending_FindRow(const int32_t* rows, int n, int stride, int32_t t);
 // column c) is taken from the earlier row, the others interpolated linearly by time
 // and truncated. No row: held columns ENDING_NO_PICTURE, the others 0; false.
 bool Ending_Keyframe(const int32_t* rows, int n, int cols, uint32_t held, int32_t t, int32_t* out);
+// The same on a table of the above: its row count and columns, and the room for the
+// columns after the time, come from the types.
+template <int N, int C>
+bool Ending_Keyframe(const int32_t (&rows)[N][C], uint32_t held, int32_t t, int32_t (&out)[C - 1]) {
+  return Ending_Keyframe(&rows[0][0], N, C, held, t, out);
+}
 
 // ---- Heroine and portraits ----------------------------------------------------------
 // The heroine of the finished game from the game flags (3 when none is set).

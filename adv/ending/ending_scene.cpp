@@ -5,8 +5,8 @@
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/ending/ending.h"
@@ -57,9 +57,10 @@ void ShowPicture(EndingRecord* r, int s, int32_t picture, int32_t alpha) {
   Show(r, s, Alpha(alpha));
 }
 
-void TitleKeys(EndingRecord* r, const int32_t (*table)[3], int rows) {
+template <int N>
+void TitleKeys(EndingRecord* r, const int32_t (&table)[N][3]) {
   int32_t v[2];
-  Ending_Keyframe(&table[0][0], rows, 3, Col(1), r->section_time, v);
+  Ending_Keyframe(table, Col(1), r->section_time, v);
   ShowPicture(r, kTitle, v[0], v[1]);
 }
 
@@ -106,12 +107,13 @@ void Chronology(EndingRecord* r) {
   PlaceRoll(r, r->section_time, true);
 }
 
-void Telop(EndingRecord* r) { TitleKeys(r, ENDING_TELOP_KEYS, ENDING_TELOP_ROWS); }
-void CastTelop(EndingRecord* r) { TitleKeys(r, ENDING_CAST_TELOP_KEYS, ENDING_CAST_TELOP_ROWS); }
+void Telop(EndingRecord* r) { TitleKeys(r, ENDING_TELOP_KEYS); }
+void CastTelop(EndingRecord* r) { TitleKeys(r, ENDING_CAST_TELOP_KEYS); }
 
-void Portraits(EndingRecord* r, const int32_t (*table)[7], int rows) {
+template <int N>
+void Portraits(EndingRecord* r, const int32_t (&table)[N][7]) {
   int32_t v[6];  // index, alpha 1 to 4, level
-  Ending_Keyframe(&table[0][0], rows, 7, Col(1), r->section_time, v);
+  Ending_Keyframe(table, Col(1), r->section_time, v);
   const EndingPortrait p = Ending_PortraitFor(v[0], r->heroine, r->survivor);
   const uint8_t level = Alpha(v[5]);
   if (p.picture == ENDING_NO_PICTURE) {
@@ -138,8 +140,8 @@ void Portraits(EndingRecord* r, const int32_t (*table)[7], int rows) {
   Show(r, kGlow, Alpha(v[4]));
 }
 
-void CharaSubsequent1(EndingRecord* r) { Portraits(r, ENDING_CHARA1, ENDING_CHARA1_ROWS); }
-void CharaSubsequent2(EndingRecord* r) { Portraits(r, ENDING_CHARA2, ENDING_CHARA2_ROWS); }
+void CharaSubsequent1(EndingRecord* r) { Portraits(r, ENDING_CHARA1); }
+void CharaSubsequent2(EndingRecord* r) { Portraits(r, ENDING_CHARA2); }
 
 void Cast(EndingRecord* r) {
   if (r->flags & ENDING_FLAG_FIRST_FRAME) {
@@ -154,7 +156,7 @@ void Cast(EndingRecord* r) {
   PlaceRoll(r, std::min(r->section_time, r->roll.duration), false);
 
   int32_t v[4];  // name A, alpha A, name B, alpha B
-  Ending_Keyframe(&ENDING_CAST_NAMES[0][0], ENDING_CAST_NAME_ROWS, 5, Col(1) | Col(3), r->section_time, v);
+  Ending_Keyframe(ENDING_CAST_NAMES, Col(1) | Col(3), r->section_time, v);
   for (int c = 0; c < 2; ++c) {
     const int32_t name = v[2 * c];
     const bool valid = name >= 0 && name < ENDING_CAST_NAME_COUNT;
@@ -170,7 +172,7 @@ void Cast(EndingRecord* r) {
     }
     if (valid) Show(r, kFirstName + name, Alpha(v[2 * c + 1]));
   }
-  TitleKeys(r, ENDING_CAST_TITLE, ENDING_CAST_TITLE_ROWS);
+  TitleKeys(r, ENDING_CAST_TITLE);
 }
 
 void Staff(EndingRecord* r) {
@@ -213,7 +215,7 @@ void Photo(EndingRecord* r) {
     for (int s : {kPhoto1, kPicture, kPhotoLower}) r->slot[s].shown = 1;
   }
   int32_t v[3];
-  Ending_Keyframe(&ENDING_PHOTO_KEYS[0][0], ENDING_PHOTO_ROWS, 4, 0, r->section_time, v);
+  Ending_Keyframe(ENDING_PHOTO_KEYS, 0, r->section_time, v);
   Object_SetAlpha(Obj(r, kPhoto1), Alpha(v[0]));
   Object_SetAlpha(Obj(r, kPicture), Alpha(v[1]));
   Object_SetAlpha(Obj(r, kPhotoLower), Alpha(v[2]));

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/call_trace.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/dialog.h"
@@ -17,6 +16,7 @@
 #include "host/os/window.h"
 #include "platform/KeyControl.h"
 #include "tests/SYSTEM/fake_sound.h"
+#include "tests/support/CallTrace.h"
 #include "tests/support/TableWriter.h"
 #include "tests/support/TempDir.h"
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "SYSTEM/call_trace.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/LibDSound.h"
+#include "tests/support/CallTrace.h"
 
 class FakeSound : public LibDSound {
  public:

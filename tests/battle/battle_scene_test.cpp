@@ -8,7 +8,6 @@
 
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/call_trace.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_chara.h"
@@ -31,7 +30,7 @@ class BattleSceneTest : public BattleGfxTest {
     for (CharaRecord& r : g_CharaTable) r.squad = r.slot = -1;
     System_ClearBattleRequest();
     System_SetEventBattleNo(-1);
-    CallTrace_Reset();
+    BattleInterim_ClearCalls();
   }
   void TearDown() override {
     Battle_InstallServices(nullptr);
@@ -58,13 +57,13 @@ class BattleSceneTest : public BattleGfxTest {
     return t;
   }
   int Index(const std::string& prefix) {
-    const auto& c = CallTrace();
+    const auto& c = BattleInterim_Calls();
     const auto it =
         std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     return it == c.end() ? -1 : static_cast<int>(it - c.begin());
   }
   int Count(const std::string& prefix) {
-    const auto& c = CallTrace();
+    const auto& c = BattleInterim_Calls();
     return static_cast<int>(
         std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
   }
@@ -86,7 +85,7 @@ TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
   EXPECT_EQ(t->popup_task >= 0 && t->ui_task >= 0 && t->hud_task >= 0, true);
   // The HUD's panels run player back, middle, front, enemy front, middle, back; the
   // empty ones (units 2 and 4: panels 0 and 4) get the empty-slot change.
-  EXPECT_EQ(CallTrace()[static_cast<size_t>(Index("BattleHud_Init"))],
+  EXPECT_EQ(BattleInterim_Calls()[static_cast<size_t>(Index("BattleHud_Init"))],
             "BattleHud_Init(0, 5, 3, 200, 0, 201)");
   EXPECT_EQ(Count("BattleHud_StartChange"), 2);
   EXPECT_GE(Index("BattleHud_StartChange(0, 4, 0, 0)"), 0);
@@ -94,7 +93,7 @@ TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
   EXPECT_LT(Index("BattleHud_Init"), Index("Anime_Init"));
   EXPECT_LT(Index("Anime_Init"), Index("BattleUi_Build"));
   EXPECT_LT(Index("BattleUi_Build"), Index("Anime_SetHold(1)"));
-  EXPECT_EQ(CallTrace()[static_cast<size_t>(Index("Anime_Init"))],
+  EXPECT_EQ(BattleInterim_Calls()[static_cast<size_t>(Index("Anime_Init"))],
             "Anime_Init(" + std::to_string(t->stage_task) + ", " +
                 std::to_string(g_TaskManager.nodes[0].index) + ")");
   // The list is built and its first action started.
@@ -199,7 +198,7 @@ TEST_F(BattleSceneTest, NextActionStopsTheCurrentChannelsAndStopsAtTheEndMarker)
   t->target_channel[0][0] = 9;
   t->hit_replay = 3;
   t->hit_pos[1][1] = 5.0f;
-  CallTrace_Reset();
+  BattleInterim_ClearCalls();
   EXPECT_EQ(Battle_NextAction(t), 1);
   EXPECT_EQ(Count("Anime_Stop(7)"), 1);
   EXPECT_EQ(Count("Anime_Stop(9)"), 1);

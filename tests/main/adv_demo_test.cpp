@@ -13,24 +13,17 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "SYSTEM/save_records.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/main/program_run.h"
-#include "tests/support/ArchiveWriter.h"
-#include "tests/support/TempDir.h"
+#include "tests/main/demo_runs.h"
 #include "tools/common/archive_pair.h"
-#include "tools/demo/demo_build.h"
 
 namespace {
 
-bool ReadMark(const test::Bytes& save, int script) {
-  const size_t byte = offsetof(SystemSave, script_read) + static_cast<size_t>(script) / 8;
-  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
-}
+using test::read_mark;
 
 // A click every 60 passes on the choice list's second row (harmless for the
 // messages); after the end the close button and the exit dialog's yes.
@@ -43,8 +36,8 @@ std::string PlayThroughInput() {
 // Scripts 1, 3 (the second row), 4, 6 (flag 200 clear), 7 and 8 ran; 2 and 5 did not.
 void ExpectTheReadMarksOfThePlayThrough(const test::Bytes& save) {
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  for (int script : {1, 3, 4, 6, 7, 8}) EXPECT_TRUE(ReadMark(save, script)) << script;
-  for (int script : {0, 2, 5, 9}) EXPECT_FALSE(ReadMark(save, script)) << script;
+  for (int script : {1, 3, 4, 6, 7, 8}) EXPECT_TRUE(read_mark(save, script)) << script;
+  for (int script : {0, 2, 5, 9}) EXPECT_FALSE(read_mark(save, script)) << script;
 }
 
 struct Dump {
@@ -52,66 +45,25 @@ struct Dump {
   const char* name;  // the golden's name, or the dump's for frames checked otherwise
 };
 
-// One install tree for the tests of this file.
-class AdvDemo : public ::testing::Test {
+class AdvDemo : public test::DemoRunTest {
  protected:
-  static void SetUpTestSuite() {
-    tree_ = new test::TempDir;
-    built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
-  }
-  static void TearDownTestSuite() {
-    delete tree_;
-    tree_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
-
   // Runs the demo from script 1 with the input script, dumping the frames of `dumps`
   // into the test's folder; ASSERTs a clean run.
   void Play(const std::string& input, const std::vector<Dump>& dumps, int frames) {
-    const std::string input_file = dir_.write("input.txt", input);
     std::string dump_spec;
     for (const Dump& d : dumps)
-      dump_spec += (dump_spec.empty() ? "" : ",") + std::to_string(d.pass) + ":" + Frame(d.name);
-    const std::string frame_count = std::to_string(frames);
-    const test::RunResult run = test::run_program(dir_, *tree_ / "install",
-                                                  {{"TALVIN_START_SCENE", "3"},
-                                                   {"TALVIN_START_SCRIPT", "1"},
-                                                   {"TALVIN_FRAMES", frame_count.c_str()},
-                                                   {"TALVIN_INPUT", input_file.c_str()},
-                                                   {"TALVIN_DUMP", dump_spec.c_str()}});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-  }
-  std::string Frame(const std::string& name) const { return dir_ / name + ".png"; }
-  std::vector<uint32_t> Read(const std::string& name) const {
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> frame = test::read_png_file(Frame(name), &w, &h);
-    EXPECT_EQ(w, 640u) << name;
-    EXPECT_EQ(h, 480u) << name;
-    return frame;
-  }
-  void ExpectGolden(const std::string& name) const {
-    SCOPED_TRACE(name);
-    const std::vector<uint32_t> frame = Read(name);
-    ASSERT_EQ(frame.size(), 640u * 480u);
-    EXPECT_EQ(test::compare_golden(name, frame), "");
+      dump_spec += (dump_spec.empty() ? "" : ",") + std::to_string(d.pass) + ":" + DumpFile(d.name);
+    const test::RunResult run =
+        Run(input, frames, {{"TALVIN_START_SCENE", "3"}, {"TALVIN_START_SCRIPT", "1"}}, dump_spec);
+    ASSERT_EQ(run.status, 0) << "the run failed";
   }
   // The save file the quit sequence wrote.
   test::Bytes Save() const {
-    const std::string file = test::find_user_file(dir_, "savedata_kv.dat");
-    EXPECT_FALSE(file.empty());
-    test::Bytes save = file.empty() ? test::Bytes{} : test::read_file(file);
+    test::Bytes save = DemoRunTest::Save();
     EXPECT_EQ(save.size(), SAVE_FILE_SIZE);
     return save;
   }
-
-  static test::TempDir* tree_;
-  static bool built_;
-  test::TempDir dir_;
 };
-
-test::TempDir* AdvDemo::tree_ = nullptr;
-bool AdvDemo::built_ = false;
 
 TEST_F(AdvDemo, TheOpeningScenarioPlaysToItsEndAndTheReadMarksReachTheSaveFile) {
   const std::string input = PlayThroughInput();
@@ -196,24 +148,23 @@ TEST_F(AdvDemo, ThePlayerDrivesTheSceneThroughItsInterface) {
   // The replay lights the play-voice button while the voice lasts, and the right
   // click puts it out: nothing else of the view changes.
   const std::vector<int> play_button = {60, 452, 112, 474};
-  const std::vector<uint32_t> selected = Read("selected");
+  const std::vector<uint32_t> selected = Shot("selected");
   for (const char* playing : {"adv_player_backlog", "still_playing"}) {
-    const std::vector<int> lit = Differences(selected, Read(playing));
+    const std::vector<int> lit = Differences(selected, Shot(playing));
     EXPECT_NE(lit, (std::vector<int>{0, 0, 0, 0})) << playing << ": no voice plays";
     EXPECT_TRUE(Inside(lit, play_button)) << playing;
   }
-  EXPECT_EQ(Differences(selected, Read("voice_stopped")), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Differences(selected, Shot("voice_stopped")), (std::vector<int>{0, 0, 0, 0}));
   // The frame comes back as it was; only the wait cursor has moved on in its blinking.
   const std::vector<int> wait_cursor = {592, 448, 624, 480};
-  EXPECT_TRUE(Inside(Differences(Read("frame_shown"), Read("frame_back")), wait_cursor));
+  EXPECT_TRUE(Inside(Differences(Shot("frame_shown"), Shot("frame_back")), wait_cursor));
 
   // Auto mode played the listening branch and the night scene to their end.
   const test::Bytes save = Save();
-  for (int script : {1, 2, 4, 5, 7, 8}) EXPECT_TRUE(ReadMark(save, script)) << script;
-  for (int script : {3, 6}) EXPECT_FALSE(ReadMark(save, script)) << script;
+  for (int script : {1, 2, 4, 5, 7, 8}) EXPECT_TRUE(read_mark(save, script)) << script;
+  for (int script : {3, 6}) EXPECT_FALSE(read_mark(save, script)) << script;
   // Nothing the scene did was refused or fell back (such steps write "ADV" lines).
-  const test::Bytes log = test::read_file(test::find_user_file(dir_, "TalvinOpus.log"));
-  EXPECT_EQ(std::string(log.begin(), log.end()).find("ADV"), std::string::npos);
+  EXPECT_EQ(Log().find("ADV"), std::string::npos);
 }
 
 // A save as a player makes it: the right-click menu's save item opens the list, a
@@ -264,7 +215,7 @@ TEST_F(AdvDemo, ASaveThroughTheMenuAndTheListLandsInTheChosenSlot) {
   EXPECT_EQ(slot.save_scene, 1);
   EXPECT_EQ(slot.scenario.script, 1) << "the scenario it was saved in";
   // The list was on screen with its blue cursor bar on the third row.
-  const std::vector<uint32_t> list = Read("list");
+  const std::vector<uint32_t> list = Shot("list");
   ASSERT_EQ(list.size(), 640u * 480u);
   const uint32_t bar = list[135 * 640 + 400];
   const uint32_t r = (bar >> 16) & 0xFF, b = bar & 0xFF;
@@ -323,19 +274,7 @@ const DamageCase kDamageCases[] = {
 };
 
 // One case a test, so that each program run has a test's time of its own.
-class AdvDemoDamaged : public ::testing::TestWithParam<DamageCase> {
- protected:
-  static void SetUpTestSuite() {
-    built_ = new test::TempDir;
-    ASSERT_TRUE(demo::build(*built_ / "install", TALVIN_DEMO_SCRIPTS).ok);
-  }
-  static void TearDownTestSuite() {
-    delete built_;
-    built_ = nullptr;
-  }
-  static test::TempDir* built_;
-};
-test::TempDir* AdvDemoDamaged::built_ = nullptr;
+class AdvDemoDamaged : public test::DemoRunTest, public ::testing::WithParamInterface<DamageCase> {};
 
 // A damaged, missing or odd-sized picture is logged and left out; the scenario plays
 // to its end, the quit sequence runs and the program ends with status 0, the save
@@ -348,7 +287,7 @@ TEST_P(AdvDemoDamaged, APictureTheArchiveCannotGiveIsLeftOutAndTheGamePlaysOn) {
   ASSERT_EQ(golden.size(), 640u * 480u);
   test::TempDir dir;
   const std::string install = dir / "install";
-  std::filesystem::copy(*built_ / "install", install, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(Install(), install, std::filesystem::copy_options::recursive);
   DamagePictures(install, c.damage);
   const std::string frame_file = dir / "frame.png";
   const std::string dump = "320:" + frame_file;

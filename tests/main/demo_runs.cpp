@@ -1,10 +1,12 @@
 #include "tests/main/demo_runs.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <memory>
 
+#include "SYSTEM/save_records.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/main/program_run.h"
 #include "tools/demo/demo_build.h"
 
 namespace test {
@@ -12,20 +14,73 @@ namespace test {
 TempDir* DemoRunTest::tree_ = nullptr;
 bool DemoRunTest::built_ = false;
 
-std::string demo_line(int pass, const std::string& what) { return std::to_string(pass) + " " + what + "\n"; }
+namespace {
 
-void DemoRunTest::SetUpTestSuite() {
-  tree_ = new TempDir;
-  built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
-  if (!built_) return;
-  const std::filesystem::path bare = *tree_ / "bare";
-  std::filesystem::copy(*tree_ / "install", bare, std::filesystem::copy_options::recursive);
-  built_ = std::filesystem::remove(bare / "DATA/talvin_op.mpg");
+// Holds the tree until the program's end, so that every suite of the program uses it.
+std::unique_ptr<TempDir>& TreeHolder() {
+  static std::unique_ptr<TempDir> tree;
+  return tree;
 }
 
-void DemoRunTest::TearDownTestSuite() {
-  delete tree_;
-  tree_ = nullptr;
+}  // namespace
+
+std::string demo_line(int pass, const std::string& what) { return std::to_string(pass) + " " + what + "\n"; }
+
+std::string demo_click(int pass, const std::string& at) {
+  return demo_line(pass, "move " + at) + demo_line(pass + 2, "click " + at);
+}
+
+bool read_mark(const Bytes& save, int script) {
+  const size_t byte = offsetof(SystemSave, script_read) + static_cast<size_t>(script) / 8;
+  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
+}
+
+Frame read_frame(const std::string& file) {
+  uint32_t w = 0, h = 0;
+  Frame frame = read_png_file(file, &w, &h);
+  EXPECT_EQ(frame.size(), 640u * 480u) << file;
+  return frame;
+}
+
+void DemoRunTest::SetUpTestSuite() {
+  if (tree_) return;
+  TreeHolder() = std::make_unique<TempDir>();
+  tree_ = TreeHolder().get();
+  // Under CTest the tree is built once for every run (the DemoRunTree fixture of
+  // tests/main) and each test process works on a copy of its own; run by hand, a
+  // test program builds it itself.
+  const char* prebuilt = std::getenv("TALVIN_TEST_DEMO_TREE");
+  if (prebuilt && *prebuilt) {
+    std::error_code error;
+    std::filesystem::copy(prebuilt, *tree_ / "install", std::filesystem::copy_options::recursive, error);
+    built_ = !error && std::filesystem::exists(*tree_ / "install/DATA");
+    return;
+  }
+  built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
+}
+
+std::string DemoRunTest::Install(const std::string& which) {
+  const std::filesystem::path tree = *tree_ / which;
+  if (which == "bare" && !std::filesystem::exists(tree)) {
+    std::filesystem::copy(*tree_ / "install", tree, std::filesystem::copy_options::recursive);
+    EXPECT_TRUE(std::filesystem::remove(tree / "DATA/talvin_op.mpg")) << "the movie file is in the tree";
+  }
+  return tree.string();
+}
+
+RunResult DemoRunTest::Run(const std::string& input, int frames, std::map<std::string, const char*> settings,
+                           const std::string& dumps, const TempDir* home, const std::string& install) {
+  const TempDir& d = home ? *home : dir_;
+  const std::string input_file = d.write("input.txt", input);
+  const std::string frame_count = std::to_string(frames);
+  settings["TALVIN_INPUT"] = input_file.c_str();
+  if (frames > 0) settings["TALVIN_FRAMES"] = frame_count.c_str();
+  if (!dumps.empty()) settings["TALVIN_DUMP"] = dumps.c_str();
+  RunResult run = run_program(d, Install(install), settings, frames > 0 ? 0 : 300);
+  EXPECT_FALSE(run.timed_out) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  return run;
 }
 
 DemoRun DemoRunTest::Play(const char* scene, const char* script, const std::string& input, int frames,
@@ -34,23 +89,42 @@ DemoRun DemoRunTest::Play(const char* scene, const char* script, const std::stri
   const std::string frame_count = std::to_string(frames);
   std::string spec;
   for (int pass : dumps)
-    spec += (spec.empty() ? "" : ",") + std::to_string(pass) + ":" +
-            (dir_ / ("dump" + std::to_string(pass) + ".png"));
+    spec += (spec.empty() ? "" : ",") + std::to_string(pass) + ":" + DumpFile("dump" + std::to_string(pass));
   std::map<std::string, const char*> settings = {{"TALVIN_START_SCENE", scene},
                                                  {"TALVIN_FRAMES", frame_count.c_str()},
                                                  {"TALVIN_INPUT", input_file.c_str()}};
   if (script) settings["TALVIN_START_SCRIPT"] = script;
   if (!spec.empty()) settings["TALVIN_DUMP"] = spec.c_str();
-  const RunResult run = run_program(dir_, *tree_ / install, settings, 300);
+  const RunResult run = run_program(dir_, Install(install), settings, 300);
   EXPECT_EQ(run.status, 0) << run.err;
   DemoRun out;
   out.err = run.err;
-  for (int pass : dumps) {
-    uint32_t w = 0, h = 0;
-    out.shots.push_back(read_png_file(dir_ / ("dump" + std::to_string(pass) + ".png"), &w, &h));
-    EXPECT_EQ(out.shots.back().size(), 640u * 480u) << "pass " << pass;
-  }
+  for (int pass : dumps) out.shots.push_back(Shot("dump" + std::to_string(pass)));
   return out;
+}
+
+std::string DemoRunTest::DumpFile(const std::string& name, const TempDir* home) const {
+  return (home ? *home : dir_) / (name + ".png");
+}
+
+void DemoRunTest::ExpectGolden(const std::string& name) const {
+  SCOPED_TRACE(name);
+  const Frame frame = Shot(name);
+  ASSERT_EQ(frame.size(), 640u * 480u);
+  EXPECT_EQ(compare_golden(name, frame), "");
+}
+
+Bytes DemoRunTest::Save(const TempDir* home) const {
+  const std::string file = find_user_file(home ? *home : dir_, "savedata_kv.dat");
+  EXPECT_FALSE(file.empty()) << "no save file";
+  return file.empty() ? Bytes{} : read_file(file);
+}
+
+std::string DemoRunTest::Log(const TempDir* home) const {
+  const std::string file = find_user_file(home ? *home : dir_, "TalvinOpus.log");
+  if (file.empty()) return "";
+  const Bytes log = read_file(file);
+  return std::string(log.begin(), log.end());
 }
 
 }  // namespace test

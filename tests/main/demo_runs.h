@@ -1,12 +1,16 @@
-// Runs of the built program on the demo's install tree with the frames of chosen
-// passes dumped: one tree for the suite, and a copy of it without the movie file.
+// Runs of the built program on the demo's install tree, headless: one tree for the
+// whole test program (and a copy of it without the movie file, made when first
+// asked for), the input script's lines, the saved files and the dumped frames.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/main/program_run.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace test {
@@ -18,19 +22,52 @@ struct DemoRun {
   std::string err;           // what the program wrote to stderr
 };
 
+// One line of an input script.
 std::string demo_line(int pass, const std::string& what);
+// A pointer move to `at` and a click there two passes later (a list lights a row on
+// hover, so clicks on rows are preceded by a move).
+std::string demo_click(int pass, const std::string& at);
+// Whether the save file marks the script read.
+bool read_mark(const Bytes& save, int script);
+// A dumped 640 x 480 frame; EXPECTs its size (empty when the file is missing).
+Frame read_frame(const std::string& file);
 
 class DemoRunTest : public ::testing::Test {
  protected:
+  // The tree is built by the first suite of the process and kept for its later
+  // suites: building it is the greater part of a run's time under a sanitizer.
   static void SetUpTestSuite();
-  static void TearDownTestSuite();
   void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
 
+  // The install tree: "install", or "bare" (without the movie file).
+  static std::string Install(const std::string& which = "install");
+
+  // A run in the folders of `home` (dir_ when null) with the input script and
+  // `settings` (a null value removes a variable); `frames` passes, or 0 for a run
+  // that must end by itself (killed after 300 s); the dumps in TALVIN_DUMP's form.
+  // EXPECTs a normal exit with status 0 and no message box.
+  RunResult Run(const std::string& input, int frames, std::map<std::string, const char*> settings = {},
+                const std::string& dumps = "", const TempDir* home = nullptr,
+                const std::string& install = "install");
+
   // `frames` passes from `scene` (and `script` for the story scene, or null) with the
-  // input script, in dir_'s home, on the tree `install` ("install", or "bare" without
-  // the movie); EXPECTs a normal exit and a frame for every dump.
+  // input script, in dir_'s home, on the tree `install`; EXPECTs a normal exit and a
+  // frame for every dump. A message box is the caller's to check.
   DemoRun Play(const char* scene, const char* script, const std::string& input, int frames,
                const std::vector<int>& dumps = {}, const char* install = "install");
+
+  // The file dir_/<name>.png, where a dump named so goes, and its frame.
+  std::string DumpFile(const std::string& name, const TempDir* home = nullptr) const;
+  Frame Shot(const std::string& name, const TempDir* home = nullptr) const {
+    return read_frame(DumpFile(name, home));
+  }
+  // The dump compared with the golden frame of the same name.
+  void ExpectGolden(const std::string& name) const;
+
+  // The save file of home (dir_ when null); EXPECTs that there is one.
+  Bytes Save(const TempDir* home = nullptr) const;
+  // The program's log of home (dir_ when null), "" when there is none.
+  std::string Log(const TempDir* home = nullptr) const;
 
   static TempDir* tree_;
   static bool built_;

@@ -12,55 +12,19 @@
 
 #include "SYSTEM/save_records.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/main/program_run.h"
-#include "tests/support/TempDir.h"
-#include "tools/demo/demo_build.h"
+#include "tests/main/demo_runs.h"
 
 namespace {
 
-class EndingDemo : public ::testing::Test {
+class EndingDemo : public test::DemoRunTest {
  protected:
-  static void SetUpTestSuite() {
-    tree_ = new test::TempDir;
-    built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
-  }
-  static void TearDownTestSuite() {
-    delete tree_;
-    tree_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
-
   // Starts in scene 13 and runs `frames` passes with the input script; the log the
-  // run wrote. ASSERTs a clean run.
-  std::string Play(const std::string& input, int frames) { return Run(input, frames, "13", "", ""); }
-
-  // Starts in the scene with the script (empty: the program's default) and dumps the
-  // frames of dumps (TALVIN_DUMP's form).
-  std::string Run(const std::string& input, int frames, const char* scene, const char* script,
-                  const std::string& dumps) {
-    const std::string input_file = dir_.write("input.txt", input);
-    const std::string frame_count = std::to_string(frames);
-    const test::RunResult run = test::run_program(dir_, *tree_ / "install",
-                                                  {{"TALVIN_START_SCENE", scene},
-                                                   {"TALVIN_START_SCRIPT", *script ? script : nullptr},
-                                                   {"TALVIN_FRAMES", frame_count.c_str()},
-                                                   {"TALVIN_INPUT", input_file.c_str()},
-                                                   {"TALVIN_DUMP", dumps.empty() ? nullptr : dumps.c_str()}});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-    const std::string file = test::find_user_file(dir_, "TalvinOpus.log");
-    if (file.empty()) return "";
-    const std::vector<uint8_t> log = test::read_file(file);
-    return std::string(log.begin(), log.end());
+  // run wrote.
+  std::string Play(const std::string& input, int frames) {
+    Run(input, frames, {{"TALVIN_START_SCENE", "13"}});
+    return Log();
   }
-
-  static test::TempDir* tree_;
-  static bool built_;
-  test::TempDir dir_;
 };
-
-test::TempDir* EndingDemo::tree_ = nullptr;
-bool EndingDemo::built_ = false;
 
 // What the scenario scene writes when it starts with the new game's "no script".
 constexpr const char* kHandedOver = "ADV script -1: no such script number";
@@ -86,26 +50,24 @@ TEST_F(EndingDemo, BothMouseButtonsEndItAtOnce) {
 // ending hands over to its epilogue, script 10, which ends into the title; the exit
 // dialog there ends the run and the save file keeps the clear and the read marks.
 TEST_F(EndingDemo, TheLastScenarioEndsIntoTheEndingAndItsEpilogueIntoTheTitle) {
-  const std::string title = dir_ / "title.png";
-  const std::string log =
-      Run("100 click 320 300\n"  // the farewell shown whole, then read
-          "160 click 320 300\n"
-          "300 down 320 240 left\n"
-          "300 down 320 240 right\n"
-          "302 up 320 240 left\n"
-          "302 up 320 240 right\n"
-          "420 click 320 300\n"  // the epilogue read
-          "480 click 320 300\n"
-          "540 click 320 300\n"
-          "600 click 320 300\n"
-          "800 close\n"
-          "840 click 270 187\n",  // the exit dialog's yes
-          1200, "3", "9", "700:" + title);
+  Run("100 click 320 300\n"  // the farewell shown whole, then read
+      "160 click 320 300\n"
+      "300 down 320 240 left\n"
+      "300 down 320 240 right\n"
+      "302 up 320 240 left\n"
+      "302 up 320 240 right\n"
+      "420 click 320 300\n"  // the epilogue read
+      "480 click 320 300\n"
+      "540 click 320 300\n"
+      "600 click 320 300\n"
+      "800 close\n"
+      "840 click 270 187\n",  // the exit dialog's yes
+      1200, {{"TALVIN_START_SCENE", "3"}, {"TALVIN_START_SCRIPT", "9"}}, "700:" + DumpFile("title"));
+  const std::string log = Log();
   EXPECT_EQ(log.find(kHandedOver), std::string::npos) << "the ending names its epilogue";
   EXPECT_EQ(log.find("ending:"), std::string::npos) << log;
 
-  uint32_t w = 0, h = 0;
-  const std::vector<uint32_t> frame = test::read_png_file(title, &w, &h);
+  const std::vector<uint32_t> frame = Shot("title");
   ASSERT_EQ(frame.size(), 640u * 480u);
   EXPECT_EQ(test::compare_golden("ending_epilogue_title", frame), "");
 

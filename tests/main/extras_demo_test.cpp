@@ -4,15 +4,12 @@
 // pictures, and with a fresh home folder.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "screens/music_room.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/main/program_run.h"
-#include "tests/support/TempDir.h"
-#include "tools/demo/demo_build.h"
+#include "tests/main/demo_runs.h"
 
 namespace {
 
@@ -26,87 +23,45 @@ constexpr int kRoomReady = kTitleReady + 260;
 constexpr int kRowX = 300;
 constexpr int kPassesPerRow = 12;
 
-std::string Line(int pass, const std::string& what) { return std::to_string(pass) + " " + what + "\n"; }
+using test::demo_line;
 std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 int RowY(int row) { return MUSIC_ROW_TOP + MUSIC_ROW_HEIGHT * row + MUSIC_ROW_HEIGHT / 2; }
 
-class Extras : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tree_ = new test::TempDir;
-    built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
-  }
-  static void TearDownTestSuite() {
-    delete tree_;
-    tree_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
-
-  test::RunResult Run(const std::string& input, int frames, const std::string& dumps,
-                      const test::TempDir* dir = nullptr, int start_script = -1) {
-    const test::TempDir& d = dir ? *dir : dir_;
-    const std::string input_file = d.write("input.txt", input);
-    const std::string frame_count = std::to_string(frames), script = std::to_string(start_script);
-    std::map<std::string, const char*> settings = {{"TALVIN_INPUT", input_file.c_str()},
-                                                   {"TALVIN_FRAMES", frame_count.c_str()}};
-    if (!dumps.empty()) settings["TALVIN_DUMP"] = dumps.c_str();
-    if (start_script >= 0) {
-      settings["TALVIN_START_SCENE"] = "3";
-      settings["TALVIN_START_SCRIPT"] = script.c_str();
-    }
-    test::RunResult run = test::run_program(d, *tree_ / "install", settings, 0);
-    EXPECT_FALSE(run.timed_out) << run.err;
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-    return run;
-  }
-  std::vector<uint32_t> Frame(const std::string& name, const test::TempDir* dir = nullptr) const {
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> frame = test::read_png_file((dir ? *dir : dir_) / (name + ".png"), &w, &h);
-    EXPECT_EQ(frame.size(), 640u * 480u) << name;
-    return frame;
-  }
-
-  static test::TempDir* tree_;
-  static bool built_;
-  test::TempDir dir_;
-};
-
-test::TempDir* Extras::tree_ = nullptr;
-bool Extras::built_ = false;
+class Extras : public test::DemoRunTest {};
 
 TEST_F(Extras, EveryRowOfTheMusicRoomPlaysAndTwoCancelsLeadBackToTheTitle) {
-  std::string input = Line(kTitleReady + 5, std::string("move ") + kExtras) +
-                      Line(kTitleReady + 10, std::string("click ") + kExtras) +
-                      Line(kTitleReady + 50, std::string("move ") + kMusicRoom) +
-                      Line(kTitleReady + 55, std::string("click ") + kMusicRoom);
+  std::string input = demo_line(kTitleReady + 5, std::string("move ") + kExtras) +
+                      demo_line(kTitleReady + 10, std::string("click ") + kExtras) +
+                      demo_line(kTitleReady + 50, std::string("move ") + kMusicRoom) +
+                      demo_line(kTitleReady + 55, std::string("click ") + kMusicRoom);
   int pass = kRoomReady;
   auto click_row = [&](int row) {
-    input += Line(pass, "move " + At(kRowX, RowY(row))) + Line(pass + 2, "click " + At(kRowX, RowY(row)));
+    input += demo_line(pass, "move " + At(kRowX, RowY(row))) +
+             demo_line(pass + 2, "click " + At(kRowX, RowY(row)));
     pass += kPassesPerRow;
   };
   // The rows as first listed, then the list at its end and the rows that came into
   // view; each click is on another row than the selected one, so each plays.
   for (int row = 0; row < MUSIC_LIST_ROWS; ++row) click_row(row);
   for (int k = 0; k < MUSIC_TRACK_MAX - MUSIC_LIST_ROWS; ++k) {
-    input += Line(pass, "move 410 438") + Line(pass + 2, "click 410 438");
+    input += demo_line(pass, "move 410 438") + demo_line(pass + 2, "click 410 438");
     pass += 4;
   }
   for (int row = 2 * MUSIC_LIST_ROWS - MUSIC_TRACK_MAX; row < MUSIC_LIST_ROWS; ++row) click_row(row);
   // The last track plays; the device and a note rise meanwhile.
   const int playing = pass + 60;
   pass += 120;
-  input += Line(pass, "click 320 20 right") + Line(pass + 10, "click 320 20 right");
+  input += demo_line(pass, "click 320 20 right") + demo_line(pass + 10, "click 320 20 right");
   // The closing's frames, the scene change and the title's first frames.
   const int title = pass + 10 + MUSIC_ROOM_CLOSING_FRAMES + 60;
-  const std::string dumps = std::to_string(playing) + ":" + (dir_ / "music_room_playing.png") + "," +
-                            std::to_string(title) + ":" + (dir_ / "music_room_back.png") + "," +
-                            std::to_string(kTitleReady + 20) + ":" + (dir_ / "music_room_title.png");
-  Run(input, title + 1, dumps);
-  EXPECT_EQ(test::compare_golden("music_room_playing", Frame("music_room_playing")), "");
+  const std::string dumps = std::to_string(playing) + ":" + DumpFile("music_room_playing") + "," +
+                            std::to_string(title) + ":" + DumpFile("music_room_back") + "," +
+                            std::to_string(kTitleReady + 20) + ":" + DumpFile("music_room_title");
+  Run(input, title + 1, {}, dumps);
+  EXPECT_EQ(test::compare_golden("music_room_playing", Shot("music_room_playing")), "");
   // Back on the title: the frame is the title's again (its sparkles aside, which
   // drift where the item column is not).
-  const std::vector<uint32_t> back = Frame("music_room_back"), before = Frame("music_room_title");
+  const std::vector<uint32_t> back = Shot("music_room_back"), before = Shot("music_room_title");
   ASSERT_EQ(back.size(), before.size());
   size_t same = 0;
   for (size_t i = 0; i < back.size(); ++i) same += back[i] == before[i];
@@ -126,32 +81,33 @@ bool SameThumbnails(const std::vector<uint32_t>& f, int a, int b) {
 
 TEST_F(Extras, APictureSeenInAScenarioIsUnlockedInTheGalleryOfTheNextRun) {
   // First run: the scenario that shows the gallery's first picture, then the quit.
-  const std::string scenario = Line(100, "click 320 300") + Line(160, "click 320 300") +
-                               Line(220, "click 320 300") + Line(300, "close") + Line(340, "click 270 187");
-  Run(scenario, 420, "", &dir_, 30);
+  const std::string scenario = demo_line(100, "click 320 300") + demo_line(160, "click 320 300") +
+                               demo_line(220, "click 320 300") + demo_line(300, "close") +
+                               demo_line(340, "click 270 187");
+  Run(scenario, 420, {{"TALVIN_START_SCENE", "3"}, {"TALVIN_START_SCRIPT", "30"}});
 
   // The gallery from the title, its first thumbnail opened.
   const std::string gallery =
-      Line(kTitleReady + 5, std::string("move ") + kExtras) +
-      Line(kTitleReady + 10, std::string("click ") + kExtras) + Line(kTitleReady + 50, "move 237 374") +
-      Line(kTitleReady + 55, "click 237 374") + Line(kTitleReady + 205, "move 300 127") +
-      Line(kTitleReady + 207, "click 300 127");
-  auto dumps = [](const test::TempDir& d) {
-    return std::to_string(kTitleReady + 200) + ":" + (d / "cg_gallery_tab0.png") + "," +
-           std::to_string(kTitleReady + 280) + ":" + (d / "cg_gallery_full_view.png");
+      demo_line(kTitleReady + 5, std::string("move ") + kExtras) +
+      demo_line(kTitleReady + 10, std::string("click ") + kExtras) +
+      demo_line(kTitleReady + 50, "move 237 374") + demo_line(kTitleReady + 55, "click 237 374") +
+      demo_line(kTitleReady + 205, "move 300 127") + demo_line(kTitleReady + 207, "click 300 127");
+  auto dumps = [this](const test::TempDir& d) {
+    return std::to_string(kTitleReady + 200) + ":" + DumpFile("cg_gallery_tab0", &d) + "," +
+           std::to_string(kTitleReady + 280) + ":" + DumpFile("cg_gallery_full_view", &d);
   };
-  Run(gallery, kTitleReady + 281, dumps(dir_));
-  const std::vector<uint32_t> tab = Frame("cg_gallery_tab0");
+  Run(gallery, kTitleReady + 281, {}, dumps(dir_));
+  const std::vector<uint32_t> tab = Shot("cg_gallery_tab0");
   ASSERT_EQ(tab.size(), 640u * 480u);
   EXPECT_FALSE(SameThumbnails(tab, 0, 1));
   EXPECT_TRUE(SameThumbnails(tab, 1, 2));
   EXPECT_EQ(test::compare_golden("cg_gallery_tab0", tab), "");
-  EXPECT_EQ(test::compare_golden("cg_gallery_full_view", Frame("cg_gallery_full_view")), "");
+  EXPECT_EQ(test::compare_golden("cg_gallery_full_view", Shot("cg_gallery_full_view")), "");
 
   // A fresh home folder: everything locked, and the click opens nothing.
   const test::TempDir fresh;
-  Run(gallery, kTitleReady + 281, dumps(fresh), &fresh);
-  const std::vector<uint32_t> locked = Frame("cg_gallery_tab0", &fresh);
+  Run(gallery, kTitleReady + 281, {}, dumps(fresh), &fresh);
+  const std::vector<uint32_t> locked = Shot("cg_gallery_tab0", &fresh);
   ASSERT_EQ(locked.size(), 640u * 480u);
   EXPECT_TRUE(SameThumbnails(locked, 0, 1));
   EXPECT_TRUE(SameThumbnails(locked, 0, 3));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/main/program_run.h"
+#include "tests/main/demo_runs.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/demo/demo_build.h"
@@ -73,19 +73,19 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class HeadlessSoundRun : public testing::TestWithParam<Case> {};
+// The cases on the demo's own scripts share its tree; the others build their own.
+class HeadlessSoundRun : public test::DemoRunTest, public testing::WithParamInterface<Case> {};
 
 TEST_P(HeadlessSoundRun, EndsByItselfAndTwoRunsGiveTheSameFrames) {
   const Case& c = GetParam();
   test::TempDir dir;
-  std::string scripts = TALVIN_DEMO_SCRIPTS;
+  std::string install = Install();
   if (c.scripts) {
     dir.write("scripts/01.txt", c.scripts);
-    scripts = dir / "scripts";
+    install = dir / "install";
+    const demo::BuildResult built = demo::build(install, dir / "scripts");
+    ASSERT_TRUE(built.ok) << (built.messages.empty() ? "" : built.messages.front());
   }
-  const std::string install = dir / "install";
-  const demo::BuildResult built = demo::build(install, scripts);
-  ASSERT_TRUE(built.ok) << (built.messages.empty() ? "" : built.messages.front());
   const std::string input = dir.write("input.txt", c.input);
 
   std::vector<std::vector<test::Bytes>> frames;

@@ -6,16 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "SYSTEM/save_records.h"
-#include "tests/OBJECT/golden.h"
-#include "tests/main/program_run.h"
-#include "tests/support/ArchiveWriter.h"
-#include "tests/support/TempDir.h"
-#include "tools/demo/demo_build.h"
+#include "tests/main/demo_runs.h"
 
 namespace {
 
@@ -27,10 +22,8 @@ constexpr const char* kOk = "410 398";
 // The title takes input from this pass on (after the logo and the title's quiet frames).
 constexpr int kTitleReady = 390;
 
-std::string Line(int pass, const std::string& what) { return std::to_string(pass) + " " + what + "\n"; }
-std::string Click(int pass, const std::string& at) {
-  return Line(pass, "move " + at) + Line(pass + 2, "click " + at);
-}
+using test::demo_line;
+constexpr auto Click = test::demo_click;
 
 int16_t Int16At(const test::Bytes& b, size_t offset) {
   int16_t v = 0;
@@ -38,51 +31,13 @@ int16_t Int16At(const test::Bytes& b, size_t offset) {
   return v;
 }
 
-class OptionScreensDemo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tree_ = new test::TempDir;
-    built_ = demo::build(*tree_ / "install", TALVIN_DEMO_SCRIPTS).ok;
-  }
-  static void TearDownTestSuite() {
-    delete tree_;
-    tree_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(built_) << "the demo data set could not be built"; }
-
-  // frames 0: until the program ends by itself.
-  test::RunResult Run(const std::string& input, int frames, std::map<std::string, const char*> settings = {},
-                      const std::string& dumps = "") {
-    const std::string input_file = dir_.write("input.txt", input);
-    const std::string frame_count = std::to_string(frames);
-    settings["TALVIN_INPUT"] = input_file.c_str();
-    if (frames > 0) settings["TALVIN_FRAMES"] = frame_count.c_str();
-    if (!dumps.empty()) settings["TALVIN_DUMP"] = dumps.c_str();
-    test::RunResult run = test::run_program(dir_, *tree_ / "install", settings, frames > 0 ? 0 : 300);
-    EXPECT_FALSE(run.timed_out) << run.err;
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-    return run;
-  }
-  test::Bytes Save() const {
-    const std::string file = test::find_user_file(dir_, "savedata_kv.dat");
-    EXPECT_FALSE(file.empty());
-    return file.empty() ? test::Bytes{} : test::read_file(file);
-  }
-
-  static test::TempDir* tree_;
-  static bool built_;
-  test::TempDir dir_;
-};
-
-test::TempDir* OptionScreensDemo::tree_ = nullptr;
-bool OptionScreensDemo::built_ = false;
+class OptionScreensDemo : public test::DemoRunTest {};
 
 // The title's settings, the music track held at x 400 (153 px along: volume 141), OK
 // back to the title and its exit: the program ends by itself with the volume saved.
 TEST_F(OptionScreensDemo, ABgmVolumeSetFromTheTitleIsInTheSavedSystemBlock) {
-  const std::string input = Click(kTitleReady + 5, kSettings) + Line(540, "move 400 201") +
-                            Line(541, "down 400 201") + Line(546, "up 400 201") + Click(580, kOk) +
+  const std::string input = Click(kTitleReady + 5, kSettings) + demo_line(540, "move 400 201") +
+                            demo_line(541, "down 400 201") + demo_line(546, "up 400 201") + Click(580, kOk) +
                             Click(700, kExit);
   Run(input, 0);
   const test::Bytes save = Save();
@@ -102,15 +57,13 @@ TEST_F(OptionScreensDemo, TheTimedSequencePlaysToTheTitleByItself) {
 // message is on screen as before the menu opened.
 TEST_F(OptionScreensDemo, TheStorySceneMenuLeadsToTheSettingsAndBackToTheSameMessage) {
   std::string input = Click(kTitleReady + 5, kStart);
-  for (int pass = 600; pass <= 720; pass += 60) input += Line(pass, "click 320 107");
-  input += Line(780, "click 200 150 right") + Click(820, "263 274") + Click(920, kOk) +
-           Line(1000, "move 320 107") + Line(1100, "close") + Click(1140, kExitYes);
-  const std::string before = dir_ / "before.png", after = dir_ / "after.png",
-                    settings = dir_ / "settings.png";
-  Run(input, 1300, {}, "770:" + before + ",900:" + settings + ",1060:" + after);
-  uint32_t w = 0, h = 0;
-  const std::vector<uint32_t> a = test::read_png_file(before, &w, &h);
-  const std::vector<uint32_t> b = test::read_png_file(after, &w, &h);
+  for (int pass = 600; pass <= 720; pass += 60) input += demo_line(pass, "click 320 107");
+  input += demo_line(780, "click 200 150 right") + Click(820, "263 274") + Click(920, kOk) +
+           demo_line(1000, "move 320 107") + demo_line(1100, "close") + Click(1140, kExitYes);
+  Run(input, 1300, {},
+      "770:" + DumpFile("before") + ",900:" + DumpFile("settings") + ",1060:" + DumpFile("after"));
+  const std::vector<uint32_t> a = Shot("before");
+  const std::vector<uint32_t> b = Shot("after");
   ASSERT_EQ(a.size(), 640u * 480u);
   ASSERT_EQ(b.size(), a.size());
   // The message window's text lines (the page mark blinks at the right, so only the
@@ -137,9 +90,9 @@ TEST_F(OptionScreensDemo, AfterAClearTheStartAsksDifficultyAndCarryOverAndTheSav
 
   constexpr const char* kSecondRow = "320 252";
   std::string input = Click(kTitleReady + 5, kStart) + Click(520, kSecondRow) + Click(680, kSecondRow);
-  for (int pass = 930; pass <= 1050; pass += 60) input += Line(pass, "click 320 107");
-  input += Line(1110, "click 200 150 right") + Click(1150, "263 214") + Click(1210, "203 135") +
-           Line(1270, "click 203 135 right") + Line(1430, "close") + Click(1470, kExitYes);
+  for (int pass = 930; pass <= 1050; pass += 60) input += demo_line(pass, "click 320 107");
+  input += demo_line(1110, "click 200 150 right") + Click(1150, "263 214") + Click(1210, "203 135") +
+           demo_line(1270, "click 203 135 right") + demo_line(1430, "close") + Click(1470, kExitYes);
   Run(input, 2000);
   save = Save();
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);

@@ -14,6 +14,16 @@ namespace {
 
 class GalleryTest : public ScreensTest {
  protected:
+  // The atlas, the locked, movie-cell and popup pictures, and the thumbnails of the
+  // first two entries.
+  void AddPictures(std::map<int, test::Bytes>& p) override {
+    p[GALLERY_ATLAS_PICTURE] = PlainPicture(64, 0xFF102030u);
+    p[GALLERY_LOCKED_PICTURE] = PlainPicture(64, 0xFF505050u);
+    p[GALLERY_MOVIE_PICTURE] = PlainPicture(64, 0xFF8040C0u);
+    p[GALLERY_POPUP_PICTURE] = PlainPicture(256, 0xFF40A040u);
+    p[25320] = PlainPicture(64, 0xFFC04040u);
+    p[25322] = PlainPicture(64, 0xFF4040C0u);
+  }
   // Marks the scripts read, builds the gallery and lets it fade in.
   void Open(std::initializer_list<int16_t> read) {
     for (int16_t s : read) System_MarkScriptRead(s);

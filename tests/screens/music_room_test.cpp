@@ -13,6 +13,15 @@ namespace {
 
 class MusicRoomTest : public ScreensTest {
  protected:
+  // The atlas, the notes and the device's and side parts' frames.
+  void AddPictures(std::map<int, test::Bytes>& p) override {
+    p[MUSIC_ROOM_ATLAS] = PlainPicture(64, 0xFF203040u);
+    for (int n = 10354; n <= 10357; ++n) p[n] = PlainPicture(64, 0xFFFFFF00u);
+    for (int n = 10386; n <= 10397; ++n)
+      p[n] = PlainPicture(128, 0xFF000000u | static_cast<uint32_t>(n * 997));
+    for (int n = 10413; n <= 10421; ++n)
+      p[n] = PlainPicture(128, 0xFF000000u | static_cast<uint32_t>(n * 991));
+  }
   void SetUp() override {
     ScreensTest::SetUp();
     MusicRoom_SceneEntry();

@@ -19,6 +19,9 @@ test::Bytes Plain(uint32_t side, uint32_t argb) {
 
 void ScreensTest::SetUp() {
   CoreTest::SetUp();
+  // The logo, the title and its load window, and the window frame: what the fixture
+  // and the title, where the screens lead back to, need. A screen's own pictures are
+  // its tests' to add (AddPictures).
   std::map<int, test::Bytes> pictures{
       {25043, Plain(64, 0xFFE0E0E0u)},
       {25007, Plain(64, 0xFF202040u)},
@@ -32,20 +35,7 @@ void ScreensTest::SetUp() {
       {WINDOW_FRAME_PICTURE, Plain(128, 0xFF303030u)},
       {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
   };
-  // the replay gallery: its atlas, the locked, movie-cell and popup pictures, and
-  // the thumbnails of its first two entries
-  pictures[9708] = Plain(64, 0xFF102030u);
-  pictures[3710] = Plain(64, 0xFF505050u);
-  pictures[3779] = Plain(64, 0xFF8040C0u);
-  pictures[25010] = Plain(256, 0xFF40A040u);
-  pictures[25320] = Plain(64, 0xFFC04040u);
-  pictures[25322] = Plain(64, 0xFF4040C0u);
   for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
-  // the music room: its atlas, the notes and the device's frames
-  pictures[10353] = Plain(64, 0xFF203040u);
-  for (int p = 10354; p <= 10357; ++p) pictures[p] = Plain(64, 0xFFFFFF00u);
-  for (int p = 10386; p <= 10397; ++p) pictures[p] = Plain(128, 0xFF000000u | static_cast<uint32_t>(p * 997));
-  for (int p = 10413; p <= 10421; ++p) pictures[p] = Plain(128, 0xFF000000u | static_cast<uint32_t>(p * 991));
   AddPictures(pictures);
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   Window_InitAll();

@@ -5,9 +5,12 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,12 +18,61 @@
 
 namespace test {
 
+namespace {
+
+// Displays tried, from a place that depends on the process so that suites started
+// together seldom try the same one first; the servers of other users' sessions
+// usually sit at the low numbers.
+constexpr int kFirstDisplay = 64, kDisplays = 256;
+
+// Takes display n for this process: a lock of our own on a file per display, held
+// (through the server too, which inherits it) until the server has gone. The
+// server's own /tmp/.X<n>-lock leaves gaps while one server starts or is torn down
+// next to another; the own lock keeps a display to one server of these suites from
+// its start to its end. -1 when another process holds it or an X server is there.
+int TakeDisplay(int n) {
+  const std::string lock = "/tmp/.talvin-xvfb-" + std::to_string(n) + ".lock";
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  struct stat st;
+  const std::string n_s = std::to_string(n);
+  if (stat(("/tmp/.X" + n_s + "-lock").c_str(), &st) == 0 ||
+      stat(("/tmp/.X11-unix/X" + n_s).c_str(), &st) == 0) {
+    close(fd);  // some other X server (or one's leftovers)
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extra) {
+  const int first = kFirstDisplay + static_cast<int>(getpid() % kDisplays);
+  for (int k = 0; k < kDisplays && display_ < 0; ++k) {
+    const int n = kFirstDisplay + (first - kFirstDisplay + k) % kDisplays;
+    const int lock = TakeDisplay(n);
+    if (lock < 0) continue;
+    if (Start(n, screen, extra)) {
+      lock_ = lock;
+      display_ = n;
+    } else {
+      close(lock);
+      if (pid_ < 0) return;  // no server could be run at all
+    }
+  }
+}
+
+bool Xvfb::Start(int n, const std::string& screen, const std::vector<std::string>& extra) {
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe(fds) != 0) return false;
   // Everything the child needs is built before the fork.
   const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+  std::vector<std::string> args = {
+      "Xvfb", ":" + std::to_string(n), "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -36,18 +88,37 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extra) {
   close(fds[1]);
   if (pid_ < 0) {
     close(fds[0]);
-    return;
+    return false;
   }
-  char buf[32] = {};
-  const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // written once the server accepts clients
+  // The server writes the number and the newline separately: the pipe stays open
+  // until the newline, as a server whose newline meets a closed pipe gives up at once
+  // (and its clients then find no server).
+  std::string number;
+  char c = 0;
+  for (;;) {
+    const ssize_t got = read(fds[0], &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1 || c == '\n') break;
+    number += c;
+  }
   close(fds[0]);
-  if (n > 0) display_ = std::atoi(buf);
+  if (c == '\n' && !number.empty() && std::atoi(number.c_str()) == n) return true;
+  // The server did not come up on n (taken after all, or Xvfb missing): its end is
+  // waited for, so that nothing of it is left when the display is let go.
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  const bool ran = !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+  pid_ = ran ? 0 : -1;
+  return false;
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  if (display_ >= 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (lock_ >= 0) close(lock_);  // the display is free again only now that its server is gone
 }
 
 host::window::Backend* Xvfb::open_sdl_backend() const {

@@ -1,5 +1,6 @@
-// A real X server for window tests: Xvfb on a free display of its own, the SDL window
-// backend opened on it, and the screen read back with xwd.
+// A real X server for window tests: Xvfb on a free display of its own (held for the
+// server's whole life, so that suites run at the same time never share or swap one),
+// the SDL window backend opened on it, and the screen read back with xwd.
 #pragma once
 #include <sys/types.h>
 
@@ -31,8 +32,12 @@ class Xvfb {
   host::window::Backend* open_sdl_backend() const;
 
  private:
+  // Runs Xvfb on display n; true once it accepts clients there.
+  bool Start(int n, const std::string& screen, const std::vector<std::string>& extra);
+
   pid_t pid_ = -1;
   int display_ = -1;
+  int lock_ = -1;  // the display's own lock, see Xvfb.cpp
 };
 
 // Moves and sizes an SDL window's X window as a window manager would (these servers

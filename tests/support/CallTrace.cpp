@@ -1,4 +1,4 @@
-#include "SYSTEM/call_trace.h"
+#include "tests/support/CallTrace.h"
 
 namespace {
 
