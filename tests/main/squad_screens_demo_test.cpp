@@ -61,6 +61,22 @@ TEST_F(SquadScreensDemo, TwoClicksSwapTheFirstMembersAndTheReturnLeadsBackToTheS
   EXPECT_EQ(slot->state.squads[0].member[2], 5);
 }
 
+TEST_F(SquadScreensDemo, ASecondClickOpensTheSkillsOfTheMemberWhoseActiveSlotTheSaveKeeps) {
+  const std::string input = Click(150, "132 75") +   // squad 0, slot 0: character 3 picked up
+                            Click(180, "132 75") +   // the second click there: its skill screen
+                            Click(300, "477 99") +   // tier 0, slot 1: its detail
+                            Click(360, "390 421") +  // the detail's set-active button
+                            demo_line(420, "click 320 240 right") +  // back to the squad screen
+                            Click(520, "603 54") +                   // the return button
+                            SaveInTheThirdSlotAndQuit(700);
+  const test::DemoRun run = Play("3", "60", input, 1300, {170, 250, 340, 400, 500, 600});
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  const auto slot = SavedSlot(2);
+  EXPECT_EQ(slot->scenario.script, 61) << "saved in the scenario after the squad screen";
+  EXPECT_EQ(slot->party[3].active_slot[0], 1);
+  EXPECT_EQ(slot->state.squads[0].member[0], 3) << "the second click moved nobody";
+}
+
 TEST_F(SquadScreensDemo, TheStatusScreenFromAScriptHasNoNavigationAndCancelLeadsBack) {
   const std::string input = demo_line(5, "move 320 200") + demo_line(150, "key 205 down") +
                             demo_line(151, "key 205 up") + demo_line(200, "click 320 200 right") +

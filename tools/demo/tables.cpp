@@ -169,6 +169,9 @@ void Characters(table_files::Image& image) {
       b.hud_face = d.chara;
     }
   }
+  // The guide starts with a second tier-0 skill in slot 1, so that the skill screen
+  // has a slot to make active; the battles keep to the active slot 0.
+  for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) image.base(diff, 3).skill[0][1] = 1;
   for (SkillList& list : image.skill_lists)
     for (SkillListEntry& e : list.entry) e = {0, -1};  // nothing unlocked by level
   for (const ListEntry& e : kListEntries) image.skill_lists[e.list].entry[e.entry] = {e.skill, e.level};
