@@ -60,6 +60,10 @@ Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_
   return b;
 }
 
+Bytes plain_tga(uint32_t side, uint32_t argb) {
+  return tga(side, side, [argb](uint32_t, uint32_t) { return argb; });
+}
+
 uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y) {
   switch (file_no) {
     case 6188:  // an arrow-like wedge, transparent elsewhere

@@ -17,6 +17,8 @@ namespace test {
 
 // An uncompressed 32-bit TGA of w x h pixels, pixel(x, y) giving 0xAARRGGBB.
 Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel);
+// A side x side TGA of one colour, so frames tell stand-in pictures apart.
+Bytes plain_tga(uint32_t side, uint32_t argb);
 
 // The system pictures (cursor 6188, bar 24599, panel 184) as the rig writes them.
 uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y);

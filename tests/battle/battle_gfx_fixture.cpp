@@ -6,22 +6,16 @@
 #include "SYSTEM/system_sound.h"
 #include "host/os/time.h"
 
-namespace {
-test::Bytes Plain(uint32_t side, uint32_t argb) {
-  return test::tga(side, side, [argb](uint32_t, uint32_t) { return argb; });
-}
-}  // namespace
-
 void BattleGfxTest::SetUp() {
   CoreTest::SetUp();
   std::map<int, test::Bytes> pictures;
   for (int stage_picture : {319, 320, 321, 322, 323, 324, 325, 330, 331, 332, 333, 334,
                             335, 336, 337, 338, 339, 340, 352, 353, 354, 355, 356})
-    pictures[stage_picture] = Plain(64, 0xFF000000u | static_cast<uint32_t>(stage_picture * 7919));
-  pictures[25042] = Plain(64, 0xFFC0C0C0u);
+    pictures[stage_picture] = test::plain_tga(64, 0xFF000000u | static_cast<uint32_t>(stage_picture * 7919));
+  pictures[25042] = test::plain_tga(64, 0xFFC0C0C0u);
   for (int portrait : {3, 5, 7, 200, 201, 202})
-    pictures[2838 + portrait] = Plain(128, 0xFF4080C0u + portrait);
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
+    pictures[2838 + portrait] = test::plain_tga(128, 0xFF4080C0u + portrait);
+  for (int p = 8924; p <= 8974; ++p) pictures[p] = test::plain_tga(32, 0xFFFFFFFFu);  // the digit fonts
   AddPictures(pictures);
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   Window_InitAll();

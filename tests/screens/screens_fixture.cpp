@@ -8,34 +8,25 @@
 #include "SYSTEM/system_sound.h"
 #include "host/os/time.h"
 
-namespace {
-
-// A plain picture of one colour per picture number, so frames tell them apart.
-test::Bytes Plain(uint32_t side, uint32_t argb) {
-  return test::tga(side, side, [argb](uint32_t, uint32_t) { return argb; });
-}
-
-}  // namespace
-
 void ScreensTest::SetUp() {
   CoreTest::SetUp();
   // The logo, the title and its load window, and the window frame: what the fixture
   // and the title, where the screens lead back to, need. A screen's own pictures are
   // its tests' to add (AddPictures).
   std::map<int, test::Bytes> pictures{
-      {25043, Plain(64, 0xFFE0E0E0u)},
-      {25007, Plain(64, 0xFF202040u)},
-      {25008, Plain(64, 0xFF402020u)},
-      {25011, Plain(256, 0xFFC0C000u)},
-      {25014, Plain(256, 0xFF00C0C0u)},
+      {25043, test::plain_tga(64, 0xFFE0E0E0u)},
+      {25007, test::plain_tga(64, 0xFF202040u)},
+      {25008, test::plain_tga(64, 0xFF402020u)},
+      {25011, test::plain_tga(256, 0xFFC0C000u)},
+      {25014, test::plain_tga(256, 0xFF00C0C0u)},
       // the save/load window of load from the title
-      {25013, Plain(256, 0xFF808080u)},
-      {25006, Plain(256, 0xFF606060u)},
-      {25015, Plain(512, 0xFF404040u)},
-      {WINDOW_FRAME_PICTURE, Plain(128, 0xFF303030u)},
-      {WINDOW_TILE_PICTURE, Plain(64, 0xFF202020u)},
+      {25013, test::plain_tga(256, 0xFF808080u)},
+      {25006, test::plain_tga(256, 0xFF606060u)},
+      {25015, test::plain_tga(512, 0xFF404040u)},
+      {WINDOW_FRAME_PICTURE, test::plain_tga(128, 0xFF303030u)},
+      {WINDOW_TILE_PICTURE, test::plain_tga(64, 0xFF202020u)},
   };
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 0xFFFFFFFFu);  // the digit fonts
+  for (int p = 8924; p <= 8974; ++p) pictures[p] = test::plain_tga(32, 0xFFFFFFFFu);  // the digit fonts
   AddPictures(pictures);
   gfx_ = std::make_unique<test::GfxRig>(pictures);
   Window_InitAll();
@@ -46,7 +37,7 @@ void ScreensTest::SetUp() {
   g_System.mouse[0] = g_System.mouse[1] = -1;
 }
 
-test::Bytes ScreensTest::PlainPicture(uint32_t side, uint32_t argb) { return Plain(side, argb); }
+test::Bytes ScreensTest::PlainPicture(uint32_t side, uint32_t argb) { return test::plain_tga(side, argb); }
 
 void ScreensTest::TearDown() {
   gfx_.reset();
