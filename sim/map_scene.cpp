@@ -64,15 +64,18 @@ void MoveOnto(MapScene* s, int16_t squad, int16_t point) {
   Squad_SetLastMover(squad);
 }
 
-void RestorePlayerSquad(MapScene* s, int16_t i, int16_t resume) {
+// The squad's unit in use when the squad has members; else hidden with its squad.
+bool TakeUnit(MapScene* s, int16_t i) {
   MapUnit& u = s->units[i];
-  if (!CopyMembers(s, i)) {
-    u.in_use = 0;
-    u.visible = 0;
-    Squad_SetVisible(i, 0);
-    return;
-  }
-  u.in_use = 1;
+  u.in_use = CopyMembers(s, i) ? 1 : 0;
+  if (u.in_use) return true;
+  u.visible = 0;
+  Squad_SetVisible(i, 0);
+  return false;
+}
+
+void RestorePlayerSquad(MapScene* s, int16_t i, int16_t resume) {
+  if (!TakeUnit(s, i)) return;
   Squad_SetVisible(i, 1);
   BattleRequest* q = System_GetBattleRequest();
   if (q->fought == 1 && q->kind == 0 && !resume && q->player_squad == i) {
@@ -94,14 +97,7 @@ void RestorePlayerSquad(MapScene* s, int16_t i, int16_t resume) {
 }
 
 void RestoreEnemySquad(MapScene* s, int16_t i, int16_t resume) {
-  MapUnit& u = s->units[i];
-  if (!CopyMembers(s, i)) {
-    u.in_use = 0;
-    u.visible = 0;
-    Squad_SetVisible(i, 0);
-    return;
-  }
-  u.in_use = 1;
+  if (!TakeUnit(s, i)) return;
   BattleRequest* q = System_GetBattleRequest();
   if (q->fought == 1 && q->kind == 1 && !resume && q->enemy_squad == i) {
     if (q->player_wiped == 1) {
