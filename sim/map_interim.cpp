@@ -72,7 +72,12 @@ void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t c,
   Map_InsertEvent(s, 11, kind, a, b, c, d);
 }
 void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
-  for (uint16_t o : s->tile_objects) Object_SetColor(static_cast<int16_t>(o), r, g, b);
+  // Tiles draw their texture alone when white and take the colour otherwise.
+  const int16_t combine = r == 255 && g == 255 && b == 255 ? 1 : 3;
+  for (uint16_t o : s->tile_objects) {
+    Object_SetColor(static_cast<int16_t>(o), r, g, b);
+    Object_SetCombineMode(static_cast<int16_t>(o), combine);
+  }
 }
 
 // interim: the command menu (the command menu work): a record with no page open, whose
