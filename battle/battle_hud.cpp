@@ -145,6 +145,13 @@ bool StepRevive(BattleHudChange* c) {
 
 }  // namespace
 
+int16_t BattleHud_GlyphPicture(int glyph) {
+  // The digits in order, then the hidden mark, the minus, the suffix and the plus.
+  constexpr int16_t kSigns[4] = {3, 1, 2, 0};  // glyphs 10..13 as pictures 24522 + n
+  if (glyph < 0 || glyph >= BATTLE_HUD_PICTURE_GLYPHS) return -1;
+  return static_cast<int16_t>(BATTLE_HUD_GLYPH_PICTURE + (glyph < 10 ? glyph : 10 + kSigns[glyph - 10]));
+}
+
 void BattleHud_NumberGlyphs(int32_t value, int16_t out[HUD_DIGITS]) {
   int32_t v = Clamp(value, 0, HUD_NUMBER_MAX);
   for (int k = HUD_DIGITS - 1; k >= 0; --k, v /= 10) out[k] = static_cast<int16_t>(v % 10);
@@ -201,7 +208,7 @@ void BattleHud_Init(BattleHud* hud, const int32_t hp_shown[BATTLE_UNITS], const 
   hud->sheet_tex = Texture_LoadFileVram(BATTLE_HUD_SHEET_PICTURE, -1);
   hud->plate_tex = Texture_LoadFileVram(BATTLE_HUD_PLATE_PICTURE, -1);
   for (int g = 0; g < BATTLE_HUD_PICTURE_GLYPHS; ++g)
-    hud->glyph_tex[g] = Texture_LoadFileVram(static_cast<int16_t>(BATTLE_HUD_GLYPH_PICTURE + g), -1);
+    hud->glyph_tex[g] = Texture_LoadFileVram(BattleHud_GlyphPicture(g), -1);
   hud->glyph_tex[HUD_GLYPH_BLANK] = Texture_CreateBlankVram(8, 8, -1);
   const FloatPair sheet = SheetSize(hud->sheet_tex, kSheetSide);
   const FloatPair plates = SheetSize(hud->plate_tex, kPlateSheetSide);

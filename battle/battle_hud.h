@@ -106,6 +106,8 @@ BattleHud* BattleHud_Find();
 inline float BattleHud_PanelX(int panel) { return 10.0f + 104.0f * static_cast<float>(panel); }
 constexpr float HUD_PANEL_Y = 2.0f;
 
+// The picture of glyph 0..13 (24512..24525; -1 for any other glyph).
+int16_t BattleHud_GlyphPicture(int glyph);
 // Formatting, as glyph numbers: a hit-point number (five glyphs, ten-thousands to
 // units) and a terrain value (sign, hundreds, tens, units, suffix).
 void BattleHud_NumberGlyphs(int32_t value, int16_t out[HUD_DIGITS]);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "OBJECT/object.h"
@@ -49,6 +50,17 @@ TEST(BattleHudFormat, TerrainValuesHaveSignAndSuffix) {
       {105, {P, 1, 0, 5, S}}, {-30, {M, B, 3, 0, S}},
   };
   for (const auto& c : cases) EXPECT_EQ(Terrain(c.value), c.glyphs) << c.value;
+}
+
+TEST(BattleHudFormat, GlyphsComeFromTheirPictures) {
+  const std::vector<std::pair<int, int16_t>> cases = {{0, 24512},
+                                                      {9, 24521},
+                                                      {HUD_GLYPH_PLUS, 24525},
+                                                      {HUD_GLYPH_MINUS, 24523},
+                                                      {HUD_GLYPH_SUFFIX, 24524},
+                                                      {HUD_GLYPH_HIDDEN, 24522},
+                                                      {HUD_GLYPH_BLANK, -1}};
+  for (const auto& [glyph, picture] : cases) EXPECT_EQ(BattleHud_GlyphPicture(glyph), picture) << glyph;
 }
 
 TEST(BattleHudFormat, DigitColourAndGaugeFollowTheShareOfHitPoints) {
