@@ -99,7 +99,8 @@ void hud_sheet(Canvas& c, const Fonts&) {
     for (double x = 20; x < 64; x += 8) c.fill({x, y + 3, x + 4, y + 4}, argb(200, 255, 255, 255));
   }
   // The terrain box.
-  strip(c, {0, 93, 74, 121}, argb(225, 30, 36, 64), argb(225, 14, 16, 32), kBrass, 4);
+  // The boxes stand 66 px apart: the box keeps 4 px clear on either side.
+  strip(c, {4, 93, 70, 121}, argb(225, 30, 36, 64), argb(225, 14, 16, 32), kBrass, 4);
   // The box of words 4 and 5 in four pieces: left cap, body, body with the divider,
   // right cap.
   const uint32_t top = argb(225, 30, 36, 64), bottom = argb(225, 14, 16, 32);
@@ -120,10 +121,11 @@ void hud_sheet(Canvas& c, const Fonts&) {
   c.fill({126, 86, 128, 114}, kBrass);
   c.fill({106, 86, 128, 87}, kBrass);
   c.fill({106, 113, 128, 114}, kBrass);
-  // The overlay swatches: restore, the third, damage.
-  c.fill({104, 120, 112, 128}, rgb(120, 255, 160));
-  c.fill({112, 120, 120, 128}, rgb(120, 160, 255));
-  c.fill({120, 120, 128, 128}, rgb(255, 60, 40));
+  // The overlay swatches, half transparent so that a flashed panel stays readable:
+  // restore, the third, damage.
+  c.fill({104, 120, 112, 128}, argb(128, 120, 255, 160));
+  c.fill({112, 120, 120, 128}, argb(128, 120, 160, 255));
+  c.fill({120, 120, 128, 128}, argb(128, 255, 60, 40));
 }
 
 void plate_sheet(Canvas& c, const Fonts&) {
