@@ -1,5 +1,5 @@
-// interim: stand-ins of the action playback and the animation manager (see battle_interim.h for what replaces
-// each).
+// interim: stand-ins of the action playback and the animation manager (see
+// battle_interim.h for what replaces each).
 #include "battle/battle_interim.h"
 
 #include <string>
