@@ -166,7 +166,7 @@ void Characters(table_files::Image& image) {
       b.faction = d.faction;
       b.battle_sprite = d.chara;
       b.battle_lines = d.chara;
-      b.hud_face = d.chara;
+      b.hud_face = demo_hud_face(d.chara);
     }
   }
   // The guide starts with a second tier-0 skill in slot 1, so that the skill screen
@@ -286,6 +286,19 @@ void WorldTables(table_files::Image& image) {
 }
 
 }  // namespace
+
+std::vector<int16_t> demo_characters() {
+  std::vector<int16_t> v;
+  for (const DemoChara& d : kCharas) v.push_back(d.chara);
+  return v;
+}
+
+int16_t demo_hud_face(int16_t chara) {
+  const std::vector<int16_t> all = demo_characters();
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k] == chara) return static_cast<int16_t>(k + 1);
+  return 0;
+}
 
 table_files::Image demo_tables() {
   table_files::Image image;
