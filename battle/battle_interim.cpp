@@ -1,15 +1,15 @@
-// interim: stand-ins of the battle HUD, the UI layer, the action playback and the
-// animation manager (see battle_interim.h for what replaces each).
+// interim: stand-ins of the battle HUD and the UI layer (see battle_interim.h for what
+// replaces each).
 #include "battle/battle_interim.h"
 
 #include <string>
 #include <vector>
 
 #include "battle/battle_scene.h"
+#include "battle/interim_calls.h"
 
 namespace {
-std::vector<std::string> g_calls;
-void Trace(const std::string& call) { g_calls.push_back(call); }
+void Trace(const std::string& call) { BattleInterim_CallList().push_back(call); }
 std::string Args(std::initializer_list<int> v) {
   std::string s = "(";
   for (int x : v) s += (s.size() > 1 ? ", " : "") + std::to_string(x);
@@ -17,8 +17,8 @@ std::string Args(std::initializer_list<int> v) {
 }
 }  // namespace
 
-const std::vector<std::string>& BattleInterim_Calls() { return g_calls; }
-void BattleInterim_ClearCalls() { g_calls.clear(); }
+const std::vector<std::string>& BattleInterim_Calls() { return BattleInterim_CallList(); }
+void BattleInterim_ClearCalls() { BattleInterim_CallList().clear(); }
 
 // interim: the HUD draws nothing.
 void BattleHud_Task() {}
@@ -47,15 +47,18 @@ void BattleUi_Build(BattleUi* ui) {
   Trace("BattleUi_Build()");
 }
 
-// interim: no animation, message or hit is played; the next action follows at once.
-void Battle_PlayActionStep(BattleTask* t) { Battle_NextAction(t); }
-
-// interim: the animation manager plays nothing.
-void Anime_Init(int16_t stage_task, int16_t battle_task) {
-  Trace("Anime_Init" + Args({stage_task, battle_task}));
+void BattleUi_Banner(BattleUi*, int16_t a, int16_t kind, int16_t b, int16_t side, int16_t out, int16_t tint) {
+  Trace("BattleUi_Banner" + Args({a, kind, b, side, out, tint}));
 }
-void Anime_SetHold(int32_t flag) { Trace("Anime_SetHold" + Args({flag})); }
-void Anime_Stop(int16_t channel) {
-  if (channel != -1) Trace("Anime_Stop" + Args({channel}));
+void BattleUi_DropBanner(BattleUi*, int16_t side) { Trace("BattleUi_DropBanner" + Args({side})); }
+void BattleUi_ShowFloatLabel(BattleUi*, int16_t slot, int16_t label, int16_t x, int16_t y) {
+  Trace("BattleUi_ShowFloatLabel" + Args({slot, label, x, y}));
 }
-void Anime_StopAll() {}
+void BattleUi_ShowClash(BattleUi*, int16_t x, int16_t y, int16_t quick) {
+  Trace("BattleUi_ShowClash" + Args({x, y, quick}));
+}
+void BattleUi_ShowFlash(BattleUi*, int16_t x, int16_t y) { Trace("BattleUi_ShowFlash" + Args({x, y})); }
+void BattleUi_ShowBurst(BattleUi*, int16_t x, int16_t y) { Trace("BattleUi_ShowBurst" + Args({x, y})); }
+void BattleUi_ShowStatusLabel(BattleUi*, int16_t index, int16_t x, int16_t y, int16_t skip) {
+  Trace("BattleUi_ShowStatusLabel" + Args({index, x, y, skip}));
+}

@@ -1,8 +1,7 @@
-// interim: the battle's HUD, UI layer, action playback and animation manager are not
-// built yet. These stand-ins have the signatures the battle calls; each records its
-// calls in a list of its own (for the battle's tests) and does none of the work. The HUD's and the UI layer's
-// issue replaces the BattleHud_ and BattleUi_ blocks, the playback issue
-// Battle_PlayActionStep, the animation issue the Anime_ block (Anime_StopAll included).
+// interim: the battle's HUD and UI layer are not built yet. These stand-ins have the
+// signatures the battle calls; each records its calls in the battle's stand-in call
+// list (for the battle's tests) and does none of the work. The HUD's and the UI
+// layer's work replaces the BattleHud_ and BattleUi_ blocks.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,15 +28,15 @@ struct BattleUi {
 };
 void BattleUi_Task();
 void BattleUi_Build(BattleUi* ui);
-
-// interim: states 1..6 of playback; the stand-in goes on to the next action at once.
-void Battle_PlayActionStep(BattleTask* t);
-
-// interim: the animation manager.
-void Anime_Init(int16_t stage_task, int16_t battle_task);
-void Anime_SetHold(int32_t flag);
-void Anime_Stop(int16_t channel);
-void Anime_StopAll();
+// interim: the announcements playback makes, recorded only.
+void BattleUi_Banner(BattleUi* ui, int16_t a, int16_t kind, int16_t b, int16_t side, int16_t out,
+                     int16_t tint);
+void BattleUi_DropBanner(BattleUi* ui, int16_t side);
+void BattleUi_ShowFloatLabel(BattleUi* ui, int16_t slot, int16_t label, int16_t x, int16_t y);
+void BattleUi_ShowClash(BattleUi* ui, int16_t x, int16_t y, int16_t quick);
+void BattleUi_ShowFlash(BattleUi* ui, int16_t x, int16_t y);
+void BattleUi_ShowBurst(BattleUi* ui, int16_t x, int16_t y);
+void BattleUi_ShowStatusLabel(BattleUi* ui, int16_t index, int16_t x, int16_t y, int16_t skip);
 
 // interim: the stand-ins' calls in order, as "Name(arg, ...)".
 const std::vector<std::string>& BattleInterim_Calls();

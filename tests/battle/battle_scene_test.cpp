@@ -62,6 +62,12 @@ class BattleSceneTest : public BattleGfxTest {
         std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     return it == c.end() ? -1 : static_cast<int>(it - c.begin());
   }
+  // Runs frames until playback reaches the end delay; false when it did not within a
+  // generous bound.
+  bool FramesUntilEndDelay(const BattleTask* t) {
+    for (int i = 0; i < 20000 && t->state != BATTLE_STATE_END_DELAY; ++i) Frame();
+    return t->state == BATTLE_STATE_END_DELAY;
+  }
   int Count(const std::string& prefix) {
     const auto& c = BattleInterim_Calls();
     return static_cast<int>(
@@ -137,12 +143,13 @@ TEST_F(BattleSceneTest, PlaybackStartsAtFrame33AndTheEndDelayHandsOver) {
   BattleTask* t = Start();
   Frame(32);
   EXPECT_EQ(t->current, 0);
+  EXPECT_EQ(t->state, BATTLE_STATE_PREPARE);
   Frame();
-  EXPECT_EQ(t->current, 1);
-  // The stand-in playback takes one action a frame, then the end delay runs.
-  const int actions = t->action_count;
-  Frame(actions - 2);
-  EXPECT_EQ(t->state, BATTLE_STATE_END_DELAY);
+  EXPECT_EQ(t->current, 0);
+  EXPECT_NE(t->state, BATTLE_STATE_PREPARE);
+  // Every action plays to its end, then the end delay runs.
+  EXPECT_TRUE(FramesUntilEndDelay(t));
+  EXPECT_EQ(t->current, t->action_count - 1);
   Frame(BATTLE_END_DELAY);
   EXPECT_EQ(TakeRequest(), -1);
   Frame();
@@ -186,7 +193,8 @@ TEST_F(BattleSceneTest, KNeedsTheVictorySwitch) {
 TEST_F(BattleSceneTest, ABattleNothingRequestedEndsAtOnceToTheMap) {
   BattleTask* t = Start();
   for (int u = 0; u < BATTLE_UNITS; ++u) EXPECT_EQ(t->defeated[u], 1);
-  Frame(32 + t->action_count + BATTLE_END_DELAY + 1);
+  EXPECT_TRUE(FramesUntilEndDelay(t));
+  Frame(BATTLE_END_DELAY + 1);
   EXPECT_EQ(TakeRequest(), 5);
   EXPECT_EQ(System_GetBattleRequest()->fought, 1);
 }
