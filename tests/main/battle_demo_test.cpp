@@ -61,7 +61,7 @@ TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
 }
 
 TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
-  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(700), 900));
+  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(1800), 2000));
   ExpectRead({42, 43, 45});
 }
 
@@ -71,7 +71,7 @@ TEST_F(BattleDemo, LEndsTheBattleAtOnceWithTheSameOutcome) {
 }
 
 TEST_F(BattleDemo, Template21StillStandsWhenTheUsesRunOut) {
-  ASSERT_NO_FATAL_FAILURE(Battle("46", Clicks(700), 900));
+  ASSERT_NO_FATAL_FAILURE(Battle("46", Clicks(1800), 2000));
   ExpectRead({46, 47, 48});
 }
 

@@ -366,6 +366,8 @@ TEST_F(ArchiveTest, BattleMessageWithoutABodyOrPastTheTableIsEmpty) {
       {"body of size 0", {zero_size}, 0},
       // Its sub-record would be the next table's bytes.
       {"message past its table", {test::battle_message_table({{"a", "b", "c"}}), bytes_of("next table")}, 1},
+      // Its sub-record would be the bodies' bytes: the first body's offset ends the table.
+      {"message after the last one", {test::battle_message_table({{"a", "b", "c"}, {"d", "e", "f"}})}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

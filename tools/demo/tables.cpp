@@ -287,6 +287,12 @@ void WorldTables(table_files::Image& image) {
 
 }  // namespace
 
+std::vector<int16_t> demo_line_sets() {
+  std::vector<int16_t> sets;
+  for (const DemoChara& d : kCharas) sets.push_back(d.chara);  // each base record names its own number
+  return sets;
+}
+
 table_files::Image demo_tables() {
   table_files::Image image;
   Characters(image);

@@ -5,12 +5,15 @@
 // lines, facility types and a few enemy squad templates.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tools/common/table_files.h"
 
 namespace demo {
 
 table_files::Image demo_tables();
+// The battle-line sets of the demo's characters (one a character).
+std::vector<int16_t> demo_line_sets();
 
 // Writes them into out_dir/DATA: the ten table files and archive 11.
 bool write_tables(const std::string& out_dir, std::string* error);
