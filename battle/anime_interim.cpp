@@ -2,14 +2,23 @@
 // file. It reads no script: a play takes the lowest free of the 16 channels and, once
 // run, raises one signal at its 10th running frame and ends at its 20th. Positions are
 // the play's origin plus the shifts. Anime_Init, Anime_SetHold and the stops of
-// playing channels are recorded in the battle's stand-in call list.
-#include <cstring>
+// channels are recorded (BattleInterim_Calls).
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "SYSTEM/task_manager.h"
 #include "battle/anime.h"
-#include "battle/interim_calls.h"
+#include "battle/battle_interim.h"
 
 namespace {
+
+std::vector<std::string> g_calls;
+void BattleInterim_Trace(const char* name, std::initializer_list<int> args) {
+  std::string s = std::string(name) + "(";
+  for (int x : args) s += (s.size() > std::string(name).size() + 1 ? ", " : "") + std::to_string(x);
+  g_calls.push_back(s + ")");
+}
 
 constexpr int kSignalFrame = 10;
 constexpr int kEndFrame = 20;
@@ -47,6 +56,9 @@ void Tick() {
 }
 
 }  // namespace
+
+const std::vector<std::string>& BattleInterim_Calls() { return g_calls; }
+void BattleInterim_ClearCalls() { g_calls.clear(); }
 
 void Anime_Init(int16_t stage_task, int16_t battle_task) {
   BattleInterim_Trace("Anime_Init", {stage_task, battle_task});

@@ -16,7 +16,8 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/anime.h"
-#include "battle/battle_interim.h"
+#include "battle/battle_hud.h"
+#include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
 #include "battle/rules/battle_rules.h"
 #include "battle/stage/stage.h"
@@ -127,9 +128,9 @@ void Battle_SceneEntry() {
   t->popup_task = static_cast<int16_t>(popup_task);
   if (auto* q = static_cast<PopupQueue*>(Task_GetBufferByIndex(popup_task))) PopupQueue_Reset(q);
 
-  const uint16_t ui_task = Task_Create(BattleUi_Task, sizeof(BattleUi));
+  const uint16_t ui_task = Task_Create(BattleUi_Task, sizeof(BattleUiLayer));
   t->ui_task = static_cast<int16_t>(ui_task);
-  if (auto* ui = static_cast<BattleUi*>(Task_GetBufferByIndex(ui_task))) BattleUi_Build(ui);
+  if (auto* ui = static_cast<BattleUiLayer*>(Task_GetBufferByIndex(ui_task))) BattleUi_Build(ui);
   Anime_SetHold(1);
 }
 

@@ -11,8 +11,9 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/anime.h"
-#include "battle/battle_interim.h"
+#include "battle/battle_hud.h"
 #include "battle/battle_scene.h"
+#include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
 #include "host/os/time.h"
 
@@ -43,9 +44,9 @@ bool Absent(const BattleAction& a, int unit) {
 int16_t Panel(int side, int slot) { return static_cast<int16_t>(side == 0 ? 2 - slot : slot + 3); }
 int16_t Slot(int unit) { return static_cast<int16_t>(unit % BATTLE_SLOTS); }
 
-BattleUi* Ui(const BattleTask* t) {
+BattleUiLayer* Ui(const BattleTask* t) {
   if (t->ui_task < 0) return nullptr;
-  return static_cast<BattleUi*>(Task_GetBufferByIndex(static_cast<uint16_t>(t->ui_task)));
+  return static_cast<BattleUiLayer*>(Task_GetBufferByIndex(static_cast<uint16_t>(t->ui_task)));
 }
 
 const SkillRecord* Skill(int16_t skill) {
@@ -79,7 +80,7 @@ int16_t TargetPattern(const BattleAction& a, int16_t skill_kind) {
 }
 
 void ShowBanner(BattleTask* t, int16_t side, int16_t a, int16_t plate, int16_t caption, int16_t tag) {
-  BattleUi* ui = Ui(t);
+  BattleUiLayer* ui = Ui(t);
   if (!ui) return;
   BattleUi_Banner(ui, a, 0, plate, side, 0, 0);
   BattleUi_Banner(ui, a, 1, caption, side, 0, 0);
@@ -87,7 +88,7 @@ void ShowBanner(BattleTask* t, int16_t side, int16_t a, int16_t plate, int16_t c
 }
 
 void TakeBannerAway(BattleTask* t, int16_t side, int16_t a) {
-  BattleUi* ui = Ui(t);
+  BattleUiLayer* ui = Ui(t);
   if (!ui || side < 0) return;
   for (int16_t row = 0; row < 3; ++row) BattleUi_Banner(ui, a, row, 0, side, 1, 0);
 }
@@ -189,11 +190,11 @@ void Prepare(BattleTask* t) {
   }
 
   if (a.mode == BATTLE_MODE_ENTRANCE && a.side >= 0 && a.side < BATTLE_SIDES) {
-    if (BattleUi* ui = Ui(t))
+    if (BattleUiLayer* ui = Ui(t))
       for (int s = 0; s < BATTLE_SLOTS; ++s) {
         const int u = BattleUnit(a.side, s);
         if (!Occupied(t, u) || Absent(a, u)) continue;
-        const int16_t x = static_cast<int16_t>(256 + (1 - 2 * a.side) * 128 * (1 - s));
+        const float x = static_cast<float>(256 + (1 - 2 * a.side) * 128 * (1 - s));
         BattleUi_ShowStatusLabel(ui, t->big_unit[a.side] ? int16_t{3} : static_cast<int16_t>(s), x, 200, 0);
       }
   }
@@ -233,14 +234,14 @@ int FirstTargetUnit(const BattleTask* t, bool standing) {
 
 void ShowStatPopups(BattleTask* t, int16_t slot, int32_t x, int32_t raised_y, int32_t lowered_y,
                     int32_t step) {
-  BattleUi* ui = Ui(t);
+  BattleUiLayer* ui = Ui(t);
   int16_t labels[7], lowered[7];
   const int n = Battle_ListModifierPopups(t->action.mods, labels, lowered);
   if (!ui) return;
   int up = 0, down = 0;
   for (int i = 0; i < n; ++i) {
     const int32_t y = lowered[i] ? lowered_y + step * down++ : raised_y - step * up++;
-    BattleUi_ShowFloatLabel(ui, slot, labels[i], static_cast<int16_t>(x), static_cast<int16_t>(y));
+    BattleUi_ShowFloatLabel(ui, slot, labels[i], static_cast<float>(x), static_cast<float>(y));
   }
 }
 
@@ -284,7 +285,7 @@ void Hits(BattleTask* t) {
     Battle_ShowHit(t, a.target_slot);
     if (i == 0 && t->hit_count == 1) Battle_TargetLine(t);
     if (a.role == BATTLE_ROLE_ANSWER)
-      if (BattleUi* ui = Ui(t)) BattleUi_DropBanner(ui, static_cast<int16_t>(1 - a.side));
+      if (BattleUiLayer* ui = Ui(t)) BattleUi_DropBanner(ui, static_cast<int16_t>(1 - a.side));
   }
 }
 
@@ -387,7 +388,7 @@ void Battle_PlaybackStep(BattleTask* t) {
         Battle_StartTargetStep(t, 0);
         ResetStepCounts(t);
         t->msg_shown = 0;
-        if (BattleUi* ui = Ui(t)) BattleUi_DropBanner(ui, static_cast<int16_t>(1 - a.side));
+        if (BattleUiLayer* ui = Ui(t)) BattleUi_DropBanner(ui, static_cast<int16_t>(1 - a.side));
         t->state = kStateHits;
       } else {
         Battle_StartActorStep(t, 0);
@@ -491,7 +492,7 @@ void Battle_StartActorStep(BattleTask* t, int16_t k) {
       ShowBanner(t, a.side, tint, plate, TargetPattern(a, skill_kind), ActorPhaseLabel(a.phase));
   }
   if (answer)
-    if (BattleUi* ui = Ui(t)) BattleUi_ShowClash(ui, 320, 240, a.role == BATTLE_ROLE_FAILED_ANSWER);
+    if (BattleUiLayer* ui = Ui(t)) BattleUi_ShowClash(ui, 320, 240, a.role == BATTLE_ROLE_FAILED_ANSWER);
 }
 
 void Battle_StartTargetStep(BattleTask* t, int16_t k) {
@@ -536,7 +537,7 @@ void Battle_TargetLine(BattleTask* t) {
       Battle_PickLine(t, code, t->chara_no[unit], actor_chara, static_cast<int16_t>(a.killed[unit] != 0),
                       t->coin_b, 0, a.target_side);
   if (a.role == BATTLE_ROLE_ANSWER)
-    if (BattleUi* ui = Ui(t)) BattleUi_ShowBurst(ui, 320, 240);
+    if (BattleUiLayer* ui = Ui(t)) BattleUi_ShowBurst(ui, 320, 240);
   Say(t, static_cast<int16_t>(unit), line);
 }
 
@@ -572,7 +573,7 @@ void Battle_ShowHit(BattleTask* t, int16_t s) {
     if (first) {
       ShowStatPopups(t, static_cast<int16_t>(k), a.side == 0 ? x - 16 : x + 16, 200, 224, 24);
       if (a.kind == BATTLE_KIND_PHYSICAL && a.reaction[0] == BATTLE_REACTION_HIT)
-        if (BattleUi* ui = Ui(t)) BattleUi_ShowFlash(ui, a.side == 1 ? 192 : 320, 240);
+        if (BattleUiLayer* ui = Ui(t)) BattleUi_ShowFlash(ui, a.side == 1 ? 192 : 320, 240);
     }
   }
   // The actor's own loss is told once a hit, whatever the number of targets.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
@@ -13,8 +14,10 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
+#include "battle/battle_hud.h"
 #include "battle/battle_interim.h"
 #include "battle/battle_scene.h"
+#include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
 #include "battle/rules/battle_services.h"
 #include "battle/stage/stage.h"
@@ -85,20 +88,26 @@ TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(stage->stage_no, 2);
   EXPECT_NE(stage->band[0], -1);
-  EXPECT_NE(Record<BattleHud>(BattleHud_Task), nullptr);
+  const BattleHud* hud = Record<BattleHud>(BattleHud_Task);
+  ASSERT_NE(hud, nullptr);
   EXPECT_NE(Record<PopupQueue>(PopupQueue_TaskMain), nullptr);
-  EXPECT_NE(Record<BattleUi>(BattleUi_Task), nullptr);
+  EXPECT_NE(Record<BattleUiLayer>(BattleUi_Task), nullptr);
   EXPECT_EQ(t->popup_task >= 0 && t->ui_task >= 0 && t->hud_task >= 0, true);
   // The HUD's panels run player back, middle, front, enemy front, middle, back; the
   // empty ones (units 2 and 4: panels 0 and 4) get the empty-slot change.
-  EXPECT_EQ(BattleInterim_Calls()[static_cast<size_t>(Index("BattleHud_Init"))],
-            "BattleHud_Init(0, 5, 3, 200, 0, 201)");
-  EXPECT_EQ(Count("BattleHud_StartChange"), 2);
-  EXPECT_GE(Index("BattleHud_StartChange(0, 4, 0, 0)"), 0);
-  EXPECT_GE(Index("BattleHud_StartChange(4, 4, 0, 0)"), 0);
-  EXPECT_LT(Index("BattleHud_Init"), Index("Anime_Init"));
-  EXPECT_LT(Index("Anime_Init"), Index("BattleUi_Build"));
-  EXPECT_LT(Index("BattleUi_Build"), Index("Anime_SetHold(1)"));
+  EXPECT_EQ(std::vector<int16_t>(hud->chara_no, hud->chara_no + BATTLE_UNITS),
+            (std::vector<int16_t>{0, 5, 3, 200, 0, 201}));
+  EXPECT_EQ(hud->hidden_numbers, 1);
+  std::vector<int16_t> empty_panels;
+  for (TaskNode& n : g_TaskManager.nodes) {
+    if (!n.in_use || n.callback != BattleHudChange_Task) continue;
+    const auto* c = static_cast<const BattleHudChange*>(n.buffer);
+    EXPECT_EQ(c->kind, HUD_CHANGE_EMPTY);
+    empty_panels.push_back(c->panel);
+  }
+  std::sort(empty_panels.begin(), empty_panels.end());
+  EXPECT_EQ(empty_panels, (std::vector<int16_t>{0, 4}));
+  EXPECT_LT(Index("Anime_Init"), Index("Anime_SetHold(1)"));
   EXPECT_EQ(BattleInterim_Calls()[static_cast<size_t>(Index("Anime_Init"))],
             "Anime_Init(" + std::to_string(t->stage_task) + ", " +
                 std::to_string(g_TaskManager.nodes[0].index) + ")");

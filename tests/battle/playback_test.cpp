@@ -16,13 +16,14 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_tables.h"
 #include "battle/anime.h"
-#include "battle/battle_interim.h"
 #include "battle/battle_scene.h"
+#include "battle/battle_ui.h"
 #include "battle/playback.h"
 #include "battle/popup_queue.h"
 #include "host/os/time.h"
 #include "tests/battle/anime_fake.h"
 #include "tests/battle/battle_gfx_fixture.h"
+#include "tests/battle/ui_fake.h"
 #include "tests/support/ArchiveWriter.h"
 
 namespace {
@@ -56,7 +57,7 @@ class PlaybackTest : public BattleGfxTest {
   void SetUp() override {
     BattleGfxTest::SetUp();
     anime_fake::reset();
-    BattleInterim_ClearCalls();
+    ui_fake::clear_calls();
     Battle_FillAnimRows();
     const std::array<int16_t, 6> charas = {3, 5, 0, 200, 201, 0};
     for (int16_t c : {3, 5, 200, 201, 3001, 3017}) {
@@ -78,7 +79,7 @@ class PlaybackTest : public BattleGfxTest {
       t->chara_no[u] = charas[static_cast<size_t>(u)];
       t->portrait_tex[u] = -1;
     }
-    t->ui_task = static_cast<int16_t>(Task_Create(BattleUi_Task, sizeof(BattleUi)));
+    t->ui_task = static_cast<int16_t>(Task_Create(BattleUi_Task, sizeof(BattleUiLayer)));
     t->popup_task = static_cast<int16_t>(Task_Create(PopupQueue_TaskMain, sizeof(PopupQueue)));
     PopupQueue_Reset(Queue());
     MsgWin_Create(105, 400, 494, 3);
@@ -163,7 +164,7 @@ class PlaybackTest : public BattleGfxTest {
     return states;
   }
   int CountInterim(const std::string& prefix) const {
-    const auto& c = BattleInterim_Calls();
+    const auto& c = ui_fake::calls();
     return static_cast<int>(
         std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
   }
@@ -323,7 +324,7 @@ TEST_F(PlaybackTest, ShowHitChangesThePanelAndAddsThePopupByTargetSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BattleInterim_ClearCalls();
+    ui_fake::clear_calls();
     PopupQueue_Reset(Queue());
     BattleAction a = Attack();
     a.kind = BATTLE_KIND_SKILL;
@@ -336,7 +337,7 @@ TEST_F(PlaybackTest, ShowHitChangesThePanelAndAddsThePopupByTargetSide) {
     t_->hit_count = 1;
     t_->target_count = 1;
     Battle_ShowHit(t_.get(), c.target_slot);
-    EXPECT_EQ(BattleInterim_Calls(), c.hud);
+    EXPECT_EQ(ui_fake::calls(), c.hud);
     ASSERT_EQ(Queue()->count, c.popups);
     if (c.popups) {
       const PopupEntry& e = Queue()->entries[0];
@@ -360,7 +361,7 @@ TEST_F(PlaybackTest, RecoilIsSplitOnceAHitOnTheActorsPanel) {
   t_->target_count = 3;
   std::vector<int32_t> shares;
   for (int16_t hit : {1, 2}) {
-    BattleInterim_ClearCalls();
+    ui_fake::clear_calls();
     PopupQueue_Reset(Queue());
     t_->hit_count = hit;
     Battle_ShowHit(t_.get(), 3);
@@ -424,7 +425,7 @@ TEST_F(PlaybackTest, AnEntranceShowsTheStatusLabelsOfItsStandingUnits) {
   entrance.absent[2] = 1;
   for (int16_t side : {0, 1}) {
     SCOPED_TRACE(side);
-    BattleInterim_ClearCalls();
+    ui_fake::clear_calls();
     entrance.side = side;
     List({entrance});
     Play(1);
@@ -432,7 +433,7 @@ TEST_F(PlaybackTest, AnEntranceShowsTheStatusLabelsOfItsStandingUnits) {
         side == 0
             ? Calls{"BattleUi_ShowStatusLabel(0, 384, 200, 0)", "BattleUi_ShowStatusLabel(1, 256, 200, 0)"}
             : Calls{"BattleUi_ShowStatusLabel(0, 128, 200, 0)", "BattleUi_ShowStatusLabel(1, 256, 200, 0)"};
-    EXPECT_EQ(BattleInterim_Calls(), expect);
+    EXPECT_EQ(ui_fake::calls(), expect);
   }
   // A side with nobody in it has no speaker and says nothing.
   for (int u = 3; u < BATTLE_UNITS; ++u) t_->chara_no[u] = 0;
@@ -585,7 +586,8 @@ TEST_F(PlaybackTest, WithoutBattleVoicesTheLinesAndNoVoiceAreShown) {
   Play(2);
   EXPECT_EQ(Shown(), Text(0, 19));
   Play(200, 1);
-  for (const std::string& call : CallTrace()) EXPECT_EQ(call.rfind("LibDSound::PlayData10Voice", 0), std::string::npos);
+  for (const std::string& call : CallTrace())
+    EXPECT_EQ(call.rfind("LibDSound::PlayData10Voice", 0), std::string::npos);
 }
 
 TEST_F(PlaybackTest, SkipModePlaysNoVoice) {
@@ -595,7 +597,8 @@ TEST_F(PlaybackTest, SkipModePlaysNoVoice) {
   Play(200, 1);
   System_SetSkipMode(0);
   EXPECT_EQ(Shown(), Text(2, 6));
-  for (const std::string& call : CallTrace()) EXPECT_EQ(call.rfind("LibDSound::PlayData10Voice", 0), std::string::npos);
+  for (const std::string& call : CallTrace())
+    EXPECT_EQ(call.rfind("LibDSound::PlayData10Voice", 0), std::string::npos);
 }
 
 }  // namespace

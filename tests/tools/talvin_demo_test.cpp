@@ -433,7 +433,7 @@ TEST_F(DemoTree, TheBattleLinesReadThroughTheBattleReaders) {
     for (int k = 0; k < 4; ++k) said.insert(first + k);
   const std::vector<int> voices = filled(10);
   int voiced = 0;
-  for (int16_t set : demo::demo_line_sets()) {
+  for (int16_t set : demo::demo_characters()) {
     SCOPED_TRACE(set);
     for (int n = 1; n <= demo::kBattleLineRecords + 1; ++n) {
       LibFileSystem::BattleMessage m;

@@ -216,7 +216,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
       return fail(std::string("cannot read ") + TALVIN_DEMO_LINES);
     BattleLines lines;
     std::string error;
-    if (!make_battle_lines(std::string(source.begin(), source.end()), demo_line_sets(), &lines, &error))
+    if (!make_battle_lines(std::string(source.begin(), source.end()), demo_characters(), &lines, &error))
       return fail(error);
     archives[8] = std::move(lines.messages);
     archives[12] = std::move(lines.voice_tables);

@@ -65,7 +65,12 @@ void add_replay_pictures(std::vector<PictureSpec>& t);
 void add_squad_pictures(std::vector<PictureSpec>& t);
 // The skill screen's pictures and the skill labels (tools/demo/pictures_skill.cpp).
 void add_skill_screen_pictures(std::vector<PictureSpec>& t);
+// A skill's label picture (128 x 128, the label in the top 20 rows); the battle's name
+// plates copy the same pictures.
+void skill_label(Canvas& c, const Fonts& f, const char* name);
 // The battles' stages and portraits (tools/demo/pictures_battle.cpp), appended to t.
 void add_battle_pictures(std::vector<PictureSpec>& t);
+// The battle HUD's sheets and glyphs and the UI layer's sheets (pictures_battle_hud.cpp).
+void add_battle_hud_pictures(std::vector<PictureSpec>& t);
 
 }  // namespace demo

@@ -257,11 +257,7 @@ void page(Canvas& c, const Fonts& f, int n) {
   c.line(10, 90, 246, 90, 1, argb(120, 196, 168, 104));
 }
 
-void label(Canvas& c, const Fonts& f, int id) {
-  // Only the top 128 x 20 is shown by a row; the plates of the battle show it all.
-  plate(c, {0, 0, 128, 20}, rgb(250, 246, 236), rgb(210, 204, 190), rgb(150, 130, 90), 3);
-  centred(c, f.small.get(), kSkillNames[id], {0, 0, 128, 20}, kDark);
-}
+void label(Canvas& c, const Fonts& f, int id) { skill_label(c, f, kSkillNames[id]); }
 
 void portrait(Canvas& c, const Portrait& p) {
   c.vertical_gradient({0, 0, 176, 169}, rgb(70, 80, 110), rgb(30, 34, 50));
@@ -274,6 +270,12 @@ void portrait(Canvas& c, const Portrait& p) {
 }
 
 }  // namespace
+
+void skill_label(Canvas& c, const Fonts& f, const char* name) {
+  // Only the top 128 x 20 is shown by a row; the plates of the battle show it all.
+  plate(c, {0, 0, 128, 20}, rgb(250, 246, 236), rgb(210, 204, 190), rgb(150, 130, 90), 3);
+  centred(c, f.small.get(), name, {0, 0, 128, 20}, kDark);
+}
 
 void add_skill_screen_pictures(std::vector<PictureSpec>& t) {
   t.push_back({SKILL_ATLAS_PICTURE, 512, 512, "skill screen: rows, character panel, caption, arrows", atlas});

@@ -287,10 +287,17 @@ void WorldTables(table_files::Image& image) {
 
 }  // namespace
 
-std::vector<int16_t> demo_line_sets() {
-  std::vector<int16_t> sets;
-  for (const DemoChara& d : kCharas) sets.push_back(d.chara);  // each base record names its own number
-  return sets;
+std::vector<int16_t> demo_characters() {
+  std::vector<int16_t> v;
+  for (const DemoChara& d : kCharas) v.push_back(d.chara);
+  return v;
+}
+
+int16_t demo_hud_face(int16_t chara) {
+  const std::vector<int16_t> all = demo_characters();
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k] == chara) return static_cast<int16_t>(k + 1);
+  return 0;
 }
 
 table_files::Image demo_tables() {

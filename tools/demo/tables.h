@@ -4,6 +4,7 @@
 // tables for every table number, map points of the three variants, stages, training
 // lines, facility types and a few enemy squad templates.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 namespace demo {
 
 table_files::Image demo_tables();
-// The battle-line sets of the demo's characters (one a character).
-std::vector<int16_t> demo_line_sets();
+
+// The demo's characters in table order. The battle HUD's plate of character
+// demo_characters()[k] is cell k + 1 of its plate sheet (its HUD face); 0 for others.
+std::vector<int16_t> demo_characters();
+int16_t demo_hud_face(int16_t chara);
 
 // Writes them into out_dir/DATA: the ten table files and archive 11.
 bool write_tables(const std::string& out_dir, std::string* error);

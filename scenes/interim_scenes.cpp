@@ -1,3 +1,0 @@
-#include "scenes/interim_scenes.h"
-
-void BattleHud_SceneEntry() {}
