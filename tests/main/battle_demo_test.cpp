@@ -4,7 +4,8 @@
 // decided by the rules and told apart by their follow-up scripts, the L key that ends
 // a battle at once with the same outcome, and the VICTORY switch's K. Each run ends
 // at the title with the window closed and the quit confirmed; the save file must
-// hold the read marks of exactly the scripts that ran.
+// hold the read marks of exactly the scripts that ran. The battle HUD stays in place
+// over the whole battle, and scene 7 runs the UI layer alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,31 @@ class BattleDemo : public test::DemoRunTest {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   }
+  // Dumps every 4 passes from 150 to 330, over the whole battle and past it.
+  std::string SpanDumps() const {
+    std::string spec;
+    for (int pass = kSpanFirst; pass <= kSpanLast; pass += 4)
+      spec += "," + std::to_string(pass) + ":" + DumpFile("span" + std::to_string(pass));
+    return spec;
+  }
+  // Every spanned frame that shows the stage as the reference frame does (at full
+  // brightness) shows the HUD's band exactly as the reference does, and the battle
+  // fills many of them.
+  void ExpectHudThroughout(const test::Frame& reference) {
+    ASSERT_EQ(reference.size(), 640u * 480u);
+    constexpr size_t kBand = 640u * 90u, kStage = 640u * 240u + 320u;
+    EXPECT_NE(reference[640u * 3u + 220u] & 0xFFFFFFu, 0u);  // the front panel's rim
+    int battle = 0;
+    for (int pass = kSpanFirst; pass <= kSpanLast; pass += 4) {
+      const test::Frame f = Shot("span" + std::to_string(pass));
+      ASSERT_EQ(f.size(), reference.size()) << pass;
+      if (f[kStage] != reference[kStage]) continue;
+      ++battle;
+      EXPECT_TRUE(std::equal(f.begin(), f.begin() + kBand, reference.begin())) << pass;
+    }
+    EXPECT_GE(battle, 10);
+  }
+  static constexpr int kSpanFirst = 150, kSpanLast = 330;
   void ExpectRead(const std::vector<int>& read) {
     const test::Bytes save = Save();
     ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
@@ -54,14 +80,16 @@ class BattleDemo : public test::DemoRunTest {
 };
 
 TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
-  const std::string dump = "215:" + DumpFile("battle_demo_scripted");
+  const std::string dump = "215:" + DumpFile("battle_demo_scripted") + SpanDumps();
   ASSERT_NO_FATAL_FAILURE(Battle("40", Clicks(700), 900, dump));
   ExpectGolden("battle_demo_scripted");
+  ExpectHudThroughout(Shot("battle_demo_scripted"));
   ExpectRead({40, 41});
 }
 
 TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
-  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(1800), 2000));
+  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(1800), 2000, "215:" + DumpFile("squads") + SpanDumps()));
+  ExpectHudThroughout(Shot("squads"));
   ExpectRead({42, 43, 45});
 }
 
@@ -79,6 +107,14 @@ TEST_F(BattleDemo, TheVictorySwitchsKBeatsTemplate21) {
   ASSERT_NO_FATAL_FAILURE(
       Battle("46", Clicks(700, "190 key 37 down\n192 key 37 up\n"), 900, "", {"VICTORY"}));
   ExpectRead({46, 47, 49});
+}
+
+// Scene 7 builds the battle's UI layer alone: every sprite hidden, nothing to ask.
+TEST_F(BattleDemo, Scene7RunsTheUiLayerAlone) {
+  const test::DemoRun run = Play("7", nullptr, "", 60, {30});
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  ASSERT_EQ(run.shots.size(), 1u);
+  EXPECT_EQ(run.shots[0].size(), 640u * 480u);
 }
 
 }  // namespace

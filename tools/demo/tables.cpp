@@ -166,7 +166,7 @@ void Characters(table_files::Image& image) {
       b.faction = d.faction;
       b.battle_sprite = d.chara;
       b.battle_lines = d.chara;
-      b.hud_face = d.chara;
+      b.hud_face = demo_hud_face(d.chara);
     }
   }
   // The guide starts with a second tier-0 skill in slot 1, so that the skill screen
