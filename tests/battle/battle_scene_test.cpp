@@ -71,6 +71,17 @@ class BattleSceneTest : public BattleGfxTest {
     for (int i = 0; i < 20000 && t->state != BATTLE_STATE_END_DELAY; ++i) Frame();
     return t->state == BATTLE_STATE_END_DELAY;
   }
+  // The most status labels shown at once in the first frames of the scripted battle.
+  int StatusLabelsAtTheStart(int32_t options) {
+    g_System.option_bits = options;
+    Scripted(41);
+    BattleTask* t = Start();
+    entrance_first_ = t->actions[0].mode == BATTLE_MODE_ENTRANCE;
+    int labels = 0;
+    for (int i = 0; i < 60; ++i, Frame()) labels = std::max(labels, CountTasks(BattleUiStatus_Task));
+    return labels;
+  }
+  bool entrance_first_ = false;
   int Count(const std::string& prefix) {
     const auto& c = BattleInterim_Calls();
     return static_cast<int>(
@@ -167,6 +178,18 @@ TEST_F(BattleSceneTest, PlaybackStartsAtFrame33AndTheEndDelayHandsOver) {
   EXPECT_EQ(t->state, BATTLE_STATE_IDLE);
   Frame(3);
   EXPECT_EQ(TakeRequest(), -1);
+}
+
+// The entrances show a status label per standing unit (two a side here, and the first
+// side's are still up when the second's come); with the
+// "no-battleAppear" marker the list has no entrance and nothing is shown at the start.
+TEST_F(BattleSceneTest, EntrancesShowTheStatusLabelsOfTheStandingUnits) {
+  EXPECT_EQ(StatusLabelsAtTheStart(0), 4);
+  EXPECT_EQ(entrance_first_, true);
+}
+TEST_F(BattleSceneTest, NoBattleAppearShowsNoEntranceAndNoStatusLabel) {
+  EXPECT_EQ(StatusLabelsAtTheStart(OPTION_NO_BATTLE_APPEAR), 0);
+  EXPECT_EQ(entrance_first_, false);
 }
 
 TEST_F(BattleSceneTest, LEndsAnyBattleAtOnceWithoutATestSwitch) {
