@@ -78,8 +78,11 @@ TEST_F(BattleMessagesTest, VoicesFromTheLowWordUnlessNoneOrMuted) {
     int32_t options;
     std::string voice;  // "" none
   } cases[] = {
-      {1, 0, "LibDSound::PlayData10Voice(258,-1)"}, {2, 0, ""}, {3, 0, ""},  // low word 0xFFFF
-      {4, 0, "LibDSound::PlayData10Voice(7,-1)"},   {9, 0, ""},              // past the table
+      {1, 0, "LibDSound::PlayData10Voice(258,-1)"},
+      {2, 0, ""},
+      {3, 0, ""},  // low word 0xFFFF
+      {4, 0, "LibDSound::PlayData10Voice(7,-1)"},
+      {9, 0, ""},  // past the table
       {4, OPTION_NO_BATTLE_VOICE, ""},
   };
   for (const Case& c : cases) {
