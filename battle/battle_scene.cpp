@@ -15,8 +15,8 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "battle/anime.h"
 #include "battle/battle_hud.h"
-#include "battle/battle_interim.h"
 #include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
 #include "battle/rules/battle_rules.h"
@@ -191,19 +191,6 @@ void Battle_TaskMain() {
     }
   }
   if (t->state == BATTLE_STATE_OVER) Battle_EndBattle(t);
-}
-
-void Battle_PlaybackStep(BattleTask* t) {
-  switch (t->state) {
-    case BATTLE_STATE_IDLE:
-    case BATTLE_STATE_OVER: break;
-    case BATTLE_STATE_END_DELAY:
-      if (++t->end_delay > BATTLE_END_DELAY) t->state = BATTLE_STATE_OVER;
-      break;
-    default:
-      if (t->state >= 1 && t->state <= 6) Battle_PlayActionStep(t);
-      break;
-  }
 }
 
 int Battle_NextAction(BattleTask* t) {

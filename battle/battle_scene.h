@@ -21,7 +21,7 @@ void Battle_TaskInit(BattleTask* t);
 void Battle_TaskMain();
 void Battle_SetupFromSquads(BattleTask* t);
 void Battle_SetupFromRecord(BattleTask* t);
-// Playback of one frame: states 0, 98 and 99 here, the steps of an action elsewhere.
+// Playback of one frame (battle/playback.cpp).
 void Battle_PlaybackStep(BattleTask* t);
 // 1 when a further action starts, 0 at the end marker.
 int Battle_NextAction(BattleTask* t);

@@ -211,16 +211,29 @@ int ReadBattleMessage(int16_t table, int16_t message, BattleMessage& out) {
   }
   uint8_t record[8];
   uint8_t block[kBattleMessageBlock] = {};
-  int64_t got = 0;
-  // A sub-record outside the table's own entry belongs to another table.
-  const int64_t record_at = 8 * int64_t(message);
-  if (message >= 0 && record_at + 8 <= int64_t(entry.size) &&
-      seek_to(file, int64_t(entry.offset) + record_at) &&
-      read_fully(file, record, sizeof record) == sizeof record) {
-    const size_t want = std::min<size_t>(le32(record + 4), sizeof block);
-    if (want > 0 && seek_to(file, int64_t(entry.offset) + le32(record))) got = read_fully(file, block, want);
+  int64_t got = -1;
+  // The table has no count; the bodies follow it, so the first body's offset is where
+  // it ends (the entry's end when that offset says nothing sensible). The message after
+  // a table's last one is asked for, and it is empty, as is a body of size 0; a
+  // sub-record past the entry would be another table's bytes.
+  int64_t table_end = int64_t(entry.size);
+  if (seek_to(file, int64_t(entry.offset)) && read_fully(file, record, sizeof record) == sizeof record) {
+    const int64_t first_body = le32(record);
+    if (first_body >= 8 && first_body % 8 == 0 && first_body < table_end) table_end = first_body;
   }
-  if (got <= 0) {
+  const int64_t record_at = 8 * int64_t(message);
+  if (message >= 0 && record_at + 8 > table_end) {
+    got = 0;
+  } else if (message >= 0 && seek_to(file, int64_t(entry.offset) + record_at) &&
+             read_fully(file, record, sizeof record) == sizeof record) {
+    const size_t want = std::min<size_t>(le32(record + 4), sizeof block);
+    if (want == 0)
+      got = 0;
+    else if (seek_to(file, int64_t(entry.offset) + le32(record)))
+      got = read_fully(file, block, want);
+    if (want > 0 && got == 0) got = -1;
+  }
+  if (got < 0) {
     error_box(SJ("戦闘メッセージ取得失敗"), SJ("読み込みエラー"));
     return -1;
   }

@@ -41,7 +41,8 @@ uint32_t ReadMapEvents(int list_no, Block* out);
 uint32_t ReadGrowthTable(int table_no, Block* out);
 
 // Message m of battle message table t: three zero-terminated texts (each at most 99
-// bytes; a text missing from the record is empty). 0, or -1 with out unchanged.
+// bytes; a text missing from the record is empty). A body of size 0 and a message past
+// the table's last one are empty messages. 0, or -1 with out unchanged.
 int ReadBattleMessage(int16_t table, int16_t message, BattleMessage& out);
 
 // Value v of 16-bit value table t; 0xFFFF for a negative table, a value past the

@@ -4,7 +4,7 @@
 
 #include "adv/adv_scene.h"
 #include "adv/ending/ending.h"
-#include "battle/battle_interim.h"
+#include "battle/anime.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"
 #include "battle/popup_queue.h"

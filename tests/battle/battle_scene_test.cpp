@@ -65,6 +65,23 @@ class BattleSceneTest : public BattleGfxTest {
         std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     return it == c.end() ? -1 : static_cast<int>(it - c.begin());
   }
+  // Runs frames until playback reaches the end delay; false when it did not within a
+  // generous bound.
+  bool FramesUntilEndDelay(const BattleTask* t) {
+    for (int i = 0; i < 20000 && t->state != BATTLE_STATE_END_DELAY; ++i) Frame();
+    return t->state == BATTLE_STATE_END_DELAY;
+  }
+  // The most status labels shown at once in the first frames of the scripted battle.
+  int StatusLabelsAtTheStart(int32_t options) {
+    g_System.option_bits = options;
+    Scripted(41);
+    BattleTask* t = Start();
+    entrance_first_ = t->actions[0].mode == BATTLE_MODE_ENTRANCE;
+    int labels = 0;
+    for (int i = 0; i < 60; ++i, Frame()) labels = std::max(labels, CountTasks(BattleUiStatus_Task));
+    return labels;
+  }
+  bool entrance_first_ = false;
   int Count(const std::string& prefix) {
     const auto& c = BattleInterim_Calls();
     return static_cast<int>(
@@ -146,12 +163,13 @@ TEST_F(BattleSceneTest, PlaybackStartsAtFrame33AndTheEndDelayHandsOver) {
   BattleTask* t = Start();
   Frame(32);
   EXPECT_EQ(t->current, 0);
+  EXPECT_EQ(t->state, BATTLE_STATE_PREPARE);
   Frame();
-  EXPECT_EQ(t->current, 1);
-  // The stand-in playback takes one action a frame, then the end delay runs.
-  const int actions = t->action_count;
-  Frame(actions - 2);
-  EXPECT_EQ(t->state, BATTLE_STATE_END_DELAY);
+  EXPECT_EQ(t->current, 0);
+  EXPECT_NE(t->state, BATTLE_STATE_PREPARE);
+  // Every action plays to its end, then the end delay runs.
+  EXPECT_TRUE(FramesUntilEndDelay(t));
+  EXPECT_EQ(t->current, t->action_count - 1);
   Frame(BATTLE_END_DELAY);
   EXPECT_EQ(TakeRequest(), -1);
   Frame();
@@ -160,6 +178,18 @@ TEST_F(BattleSceneTest, PlaybackStartsAtFrame33AndTheEndDelayHandsOver) {
   EXPECT_EQ(t->state, BATTLE_STATE_IDLE);
   Frame(3);
   EXPECT_EQ(TakeRequest(), -1);
+}
+
+// The entrances show a status label per standing unit (two a side here, and the first
+// side's are still up when the second's come); with the
+// "no-battleAppear" marker the list has no entrance and nothing is shown at the start.
+TEST_F(BattleSceneTest, EntrancesShowTheStatusLabelsOfTheStandingUnits) {
+  EXPECT_EQ(StatusLabelsAtTheStart(0), 4);
+  EXPECT_EQ(entrance_first_, true);
+}
+TEST_F(BattleSceneTest, NoBattleAppearShowsNoEntranceAndNoStatusLabel) {
+  EXPECT_EQ(StatusLabelsAtTheStart(OPTION_NO_BATTLE_APPEAR), 0);
+  EXPECT_EQ(entrance_first_, false);
 }
 
 TEST_F(BattleSceneTest, LEndsAnyBattleAtOnceWithoutATestSwitch) {
@@ -195,7 +225,8 @@ TEST_F(BattleSceneTest, KNeedsTheVictorySwitch) {
 TEST_F(BattleSceneTest, ABattleNothingRequestedEndsAtOnceToTheMap) {
   BattleTask* t = Start();
   for (int u = 0; u < BATTLE_UNITS; ++u) EXPECT_EQ(t->defeated[u], 1);
-  Frame(32 + t->action_count + BATTLE_END_DELAY + 1);
+  EXPECT_TRUE(FramesUntilEndDelay(t));
+  Frame(BATTLE_END_DELAY + 1);
   EXPECT_EQ(TakeRequest(), 5);
   EXPECT_EQ(System_GetBattleRequest()->fought, 1);
 }

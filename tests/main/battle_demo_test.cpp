@@ -31,8 +31,9 @@ class BattleDemo : public test::DemoRunTest {
  protected:
   // The story scene from `script`, with arguments on the command line.
   void Battle(const char* script, const std::string& input, int frames, const std::string& dumps = "",
-              const std::vector<std::string>& args = {}) {
-    const std::string input_file = dir_.write("input.txt", input);
+              const std::vector<std::string>& args = {}, const test::TempDir* home = nullptr) {
+    const test::TempDir& d = home ? *home : dir_;
+    const std::string input_file = d.write("input.txt", input);
     const std::string frame_count = std::to_string(frames);
     std::map<std::string, const char*> settings = {{"TALVIN_START_SCENE", "3"},
                                                    {"TALVIN_START_SCRIPT", script},
@@ -40,7 +41,7 @@ class BattleDemo : public test::DemoRunTest {
                                                    {"TALVIN_INPUT", input_file.c_str()}};
     if (!dumps.empty()) settings["TALVIN_DUMP"] = dumps.c_str();
     const test::RunResult run =
-        test::run_program_with_args(test::program_path(), args, dir_, Install(), settings, 300);
+        test::run_program_with_args(test::program_path(), args, d, Install(), settings, 300);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   }
@@ -52,11 +53,11 @@ class BattleDemo : public test::DemoRunTest {
     return spec;
   }
   // Every spanned frame that shows the stage as the reference frame does (at full
-  // brightness) shows the HUD's band exactly as the reference does, and the battle
-  // fills many of them.
+  // brightness) shows the HUD's terrain band exactly as the reference does, and the
+  // battle fills many of them. (The panels above it move while a hit changes them.)
   void ExpectHudThroughout(const test::Frame& reference) {
     ASSERT_EQ(reference.size(), 640u * 480u);
-    constexpr size_t kBand = 640u * 90u, kStage = 640u * 240u + 320u;
+    constexpr size_t kBandFirst = 640u * 60u, kBand = 640u * 88u, kStage = 640u * 240u + 320u;
     EXPECT_NE(reference[640u * 3u + 220u] & 0xFFFFFFu, 0u);  // the front panel's rim
     int battle = 0;
     for (int pass = kSpanFirst; pass <= kSpanLast; pass += 4) {
@@ -64,7 +65,8 @@ class BattleDemo : public test::DemoRunTest {
       ASSERT_EQ(f.size(), reference.size()) << pass;
       if (f[kStage] != reference[kStage]) continue;
       ++battle;
-      EXPECT_TRUE(std::equal(f.begin(), f.begin() + kBand, reference.begin())) << pass;
+      EXPECT_TRUE(std::equal(f.begin() + kBandFirst, f.begin() + kBand, reference.begin() + kBandFirst))
+          << pass;
     }
     EXPECT_GE(battle, 10);
   }
@@ -87,10 +89,27 @@ TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
   ExpectRead({40, 41});
 }
 
+// Every action is played: the guide's opening line with her portrait and the attack's
+// banner, then the hit, with the enemy's panel changing and the damage rising. A
+// second run in folders of its own draws the same frames.
 TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
-  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(700), 900, "215:" + DumpFile("squads") + SpanDumps()));
+  const std::vector<std::pair<int, std::string>> shots = {{280, "battle_demo_opening_line"},
+                                                          {320, "battle_demo_hit"}};
+  std::string dumps, again;
+  test::TempDir other;
+  for (const auto& [pass, name] : shots) {
+    dumps += (dumps.empty() ? "" : ",") + std::to_string(pass) + ":" + DumpFile(name);
+    again += (again.empty() ? "" : ",") + std::to_string(pass) + ":" + DumpFile(name, &other);
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      Battle("42", Clicks(1800), 2000, "215:" + DumpFile("squads") + SpanDumps() + "," + dumps));
   ExpectHudThroughout(Shot("squads"));
+  for (const auto& shot : shots) ExpectGolden(shot.second);
   ExpectRead({42, 43, 45});
+  ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(1800), 2000, again, {}, &other));
+  for (const auto& shot : shots)
+    EXPECT_TRUE(test::read_file(DumpFile(shot.second)) == test::read_file(DumpFile(shot.second, &other)))
+        << shot.second;
 }
 
 TEST_F(BattleDemo, LEndsTheBattleAtOnceWithTheSameOutcome) {
@@ -99,7 +118,7 @@ TEST_F(BattleDemo, LEndsTheBattleAtOnceWithTheSameOutcome) {
 }
 
 TEST_F(BattleDemo, Template21StillStandsWhenTheUsesRunOut) {
-  ASSERT_NO_FATAL_FAILURE(Battle("46", Clicks(700), 900));
+  ASSERT_NO_FATAL_FAILURE(Battle("46", Clicks(1800), 2000));
   ExpectRead({46, 47, 48});
 }
 

@@ -353,10 +353,36 @@ TEST_F(ArchiveTest, BattleMessageStaysInsideItsBuffers) {
   }
 }
 
-TEST_F(ArchiveTest, BattleMessageFailuresLeaveTheSlotsUnchanged) {
-  const Shown kMessageFailed{"読み込みエラー", "戦闘メッセージ取得失敗"};
+// Playback asks for the line after a set's last one; neither it nor a record with no
+// body is a read error.
+TEST_F(ArchiveTest, BattleMessageWithoutABodyOrPastTheTableIsEmpty) {
   Bytes zero_size = test::battle_message_table({{"a", "b", "c"}});
   std::fill(zero_size.begin() + 4, zero_size.begin() + 8, 0);  // the body size
+  struct Case {
+    const char* name;
+    std::vector<Bytes> entries;
+    int16_t message;
+  } cases[] = {
+      {"body of size 0", {zero_size}, 0},
+      // Its sub-record would be the next table's bytes.
+      {"message past its table", {test::battle_message_table({{"a", "b", "c"}}), bytes_of("next table")}, 1},
+      // Its sub-record would be the bodies' bytes: the first body's offset ends the table.
+      {"message after the last one", {test::battle_message_table({{"a", "b", "c"}, {"d", "e", "f"}})}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record_.clear();
+    write_entries(8, c.entries);
+    BattleMessage m;
+    std::memset(m, '?', sizeof m);
+    EXPECT_EQ(LibFileSystem::ReadBattleMessage(0, c.message, m), 0);
+    EXPECT_EQ(texts_of(m), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(boxes(), std::vector<Shown>{});
+  }
+}
+
+TEST_F(ArchiveTest, BattleMessageFailuresLeaveTheSlotsUnchanged) {
+  const Shown kMessageFailed{"読み込みエラー", "戦闘メッセージ取得失敗"};
   struct Case {
     const char* name;
     std::vector<Bytes> entries;
@@ -365,17 +391,10 @@ TEST_F(ArchiveTest, BattleMessageFailuresLeaveTheSlotsUnchanged) {
   } cases[] = {
       {"no such table", {test::battle_message_table({{"a", "b", "c"}})}, 1, 0, {kSizeError}},
       {"negative table", {test::battle_message_table({{"a", "b", "c"}})}, -1, 0, {kSizeError}},
-      {"body of size 0", {zero_size}, 0, 0, {kMessageFailed}},
       {"negative message",
        {bytes_of("table 0 is long"), test::battle_message_table({{"a", "b", "c"}})},
        1,
        -1,
-       {kMessageFailed}},
-      // Its sub-record would be the next table's bytes.
-      {"message past its table",
-       {test::battle_message_table({{"a", "b", "c"}}), bytes_of("next table")},
-       0,
-       1,
        {kMessageFailed}},
   };
   for (const Case& c : cases) {

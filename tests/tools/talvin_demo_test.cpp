@@ -33,14 +33,16 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/battle_lines.h"
 #include "tools/demo/pictures.h"
+#include "tools/demo/tables.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 10, 11};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 8, 10, 11, 12};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
@@ -458,6 +460,34 @@ TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
   SeityouTableDataFile_Release();
   EXPECT_TRUE(boxes->boxes().empty());
   EXPECT_TRUE(g_level0.empty()) << g_level0.front();
+}
+
+// Every line number playback asks for has a text in each demo character's set, the
+// rest of the 460 are empty, the line after the last one reads as empty, and every
+// voice a line names is in archive 10.
+TEST_F(DemoTree, TheBattleLinesReadThroughTheBattleReaders) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  std::set<int> said = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16};
+  for (int first : {19, 25, 199, 205})
+    for (int k = 0; k < 4; ++k) said.insert(first + k);
+  const std::vector<int> voices = filled(10);
+  int voiced = 0;
+  for (int16_t set : demo::demo_characters()) {
+    SCOPED_TRACE(set);
+    for (int n = 1; n <= demo::kBattleLineRecords + 1; ++n) {
+      LibFileSystem::BattleMessage m;
+      ASSERT_EQ(LibFileSystem::ReadBattleMessage(set, static_cast<int16_t>(n - 1), m), 0) << n;
+      EXPECT_EQ(m[0][0] != '\0', said.count(n) == 1) << n;
+      const uint16_t voice = LibFileSystem::ReadVoiceIndex(set, static_cast<int16_t>(n - 1));
+      if (voice == 0xFFFF) continue;
+      ++voiced;
+      EXPECT_LE(n, 19) << "only opening lines are voiced";
+      EXPECT_TRUE(std::binary_search(voices.begin(), voices.end(), voice)) << voice;
+    }
+  }
+  EXPECT_GT(voiced, 0);
+  EXPECT_TRUE(boxes->boxes().empty());
 }
 
 // The tool draws each picture under the number the game looks it up by: its tables

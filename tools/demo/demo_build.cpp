@@ -11,6 +11,7 @@
 #include "adv/script_format.h"
 #include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/battle_lines.h"
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
@@ -208,8 +209,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.
-  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}}, {4, {}},
-                                                  {5, {}}, {7, {}}, {10, {}}};
+  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}},  {4, {}}, {5, {}},
+                                                  {7, {}}, {8, {}}, {10, {}}, {12, {}}};
   std::map<int, std::string> what;
 
   // 01: pictures.
@@ -253,6 +254,26 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     if (!archives[10].count(entry)) archives[10][entry] = make_voice(entry, 4);
   }
   what[10] = "system voices";
+  // 08, 12 and more of 10: the battle lines, their voice numbers and voices.
+  {
+    Bytes source;
+    if (!archive_pair::read_whole(TALVIN_DEMO_LINES, &source))
+      return fail(std::string("cannot read ") + TALVIN_DEMO_LINES);
+    BattleLines lines;
+    std::string error;
+    if (!make_battle_lines(std::string(source.begin(), source.end()), demo_characters(), &lines, &error))
+      return fail(error);
+    archives[8] = std::move(lines.messages);
+    archives[12] = std::move(lines.voice_tables);
+    for (const auto& [voice, chars] : lines.voice_chars) {
+      if (archives[10].count(voice))
+        return fail("battle voice " + std::to_string(voice) + " is a system voice");
+      archives[10][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
+    }
+    what[8] = "battle lines";
+    what[12] = "battle voice numbers";
+    what[10] = "system and battle voices";
+  }
 
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
   for (auto& [number, entries] : archives) {
