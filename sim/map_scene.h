@@ -10,6 +10,8 @@
 
 #include "SYSTEM/game_words.h"
 #include "SYSTEM/save_records.h"
+#include "sim/map_roads.h"
+#include "sim/map_route.h"
 
 struct MapMenu;
 struct SaveLoadWindow;
@@ -124,6 +126,26 @@ struct MapScene {
   int16_t skill_visit_pending;
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
+
+  // Squad effects and moves: the squad of a phase's effect, the emphasis and the
+  // beacon that run across phases, the road walk (walk_road points at the variant's
+  // row, or at walk_straight for a road without waypoints), and the point a player
+  // squad left by its last move.
+  int16_t effect_squad;
+  int16_t emphasis_active, emphasis_frame, emphasis_squad, emphasis_hold;
+  int16_t beacon_active, beacon_frame, beacon_point;
+  const RoadRow* walk_road;
+  RoadRow walk_straight;
+  int16_t walk_segments, walk_index, walk_step;
+  float walk_dx, walk_dy, walk_x, walk_y;
+  int16_t previous_point;
+  // The route search: its records, the head of the active list, the bound and the
+  // best route, and the branches a search skipped for want of a record.
+  RoutePath route_paths[ROUTE_PATH_MAX];
+  RoutePath route_head;
+  int16_t route_best_count;
+  RoutePath* route_best;
+  int16_t route_skipped;
 };
 
 // Tint task: dims the board to half or brightens it back.
