@@ -27,6 +27,9 @@ using archive_pair::Bytes;
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
 constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
+// The map's squad effects and moves: the flash, an arrival or a removal, the warp and
+// the walk.
+constexpr int kMapMoveSe[] = {7, 10, 247, 251};
 
 // What the scripts ask for, by number.
 struct SoundUse {
@@ -155,6 +158,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     stored_scripts[n] = std::move(stored);
   }
   for (int se : kInterfaceSe) use.se.insert(se);
+  for (int se : kMapMoveSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
   // The music room lists its tracks whatever the scripts play.
