@@ -19,6 +19,18 @@ const int16_t POINT_HIT_SIZE[POINT_HIT_TYPES][2] = {
 
 namespace {
 
+// Where each point stands in the visited table (-1 not there) and how many entries
+// are taken: the table fills from its start and never empties during a search, so
+// this finds the entry a scan of the table would find.
+int16_t g_VisitSlot[POINT_MAX];
+int16_t g_VisitsUsed;
+
+void FreePath(MapScene* s, RoutePath* r) {
+  r->point = -1;
+  const auto i = static_cast<int16_t>(r - s->route_paths);
+  if (i < s->route_free_hint) s->route_free_hint = i;
+}
+
 int16_t PointCount() { return std::min<int16_t>(World_GetPointCount(), static_cast<int16_t>(POINT_MAX)); }
 bool ValidPoint(int16_t point) { return point >= 0 && point < PointCount(); }
 
@@ -34,11 +46,13 @@ bool OnRouteBefore(const RoutePath* r, int16_t point) {
   return false;
 }
 
-void Append(RoutePath* tail_of, RoutePath* r) {
-  while (tail_of->next) tail_of = tail_of->next;
-  tail_of->next = r;
-  r->prev = tail_of;
+// Appends to the end of the active list (kept in route_tail).
+void Append(MapScene* s, RoutePath* r) {
+  RoutePath* tail = s->route_tail ? s->route_tail : &s->route_head;
+  tail->next = r;
+  r->prev = tail;
   r->next = nullptr;
+  s->route_tail = r;
 }
 
 }  // namespace
@@ -150,8 +164,15 @@ int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
     r.next = r.prev = nullptr;
   }
   s->route_head = RoutePath{};
+  s->route_tail = nullptr;
   for (RouteVisit& v : g_RouteVisited) v = {-1, 0xFFFF};
-  if (Route_IsJunction(s, start)) g_RouteVisited[0] = {start, 0};
+  std::fill(std::begin(g_VisitSlot), std::end(g_VisitSlot), int16_t{-1});
+  g_VisitsUsed = 0;
+  if (Route_IsJunction(s, start) && start >= 0 && start < POINT_MAX) {
+    g_RouteVisited[0] = {start, 0};
+    g_VisitSlot[start] = 0;
+    g_VisitsUsed = 1;
+  }
 
   int16_t first[5];
   const int16_t n = Map_GetNeighbours(start, first);
@@ -164,8 +185,9 @@ int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
     r.first_hop = first[i];
     r.points[0] = start;
     r.count = 1;
-    Append(&s->route_head, &r);
+    Append(s, &r);
   }
+  s->route_free_hint = n;
   const RoutePath* best = Route_Expand(s, s->route_head.next, goal);
   if (s->route_skipped > 0)
     APP_LOG(0, "route %d -> %d: all %d route records in use, %d branches skipped\n", start, goal,
@@ -177,14 +199,18 @@ int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
 }
 
 RoutePath* Route_AllocPath(MapScene* s, int16_t point, int16_t first_hop) {
-  for (RoutePath& r : s->route_paths) {
+  // Records below the hint are all taken: only a freed record lowers it.
+  for (int16_t i = s->route_free_hint; i < ROUTE_PATH_MAX; ++i) {
+    RoutePath& r = s->route_paths[i];
     if (r.point != -1) continue;
+    s->route_free_hint = static_cast<int16_t>(i + 1);
     r.from_point = -1;
     r.point = point;
     r.first_hop = first_hop;
-    Append(&s->route_head, &r);
+    Append(s, &r);
     return &r;
   }
+  s->route_free_hint = ROUTE_PATH_MAX;
   return nullptr;
 }
 
@@ -200,31 +226,30 @@ int Route_Walk(MapScene* s, RoutePath* r, int16_t goal) {
     }
     // A route longer than the map's points has looped among road points.
     if (r->count >= ROUTE_POINTS_MAX) {
-      r->point = -1;
+      FreePath(s, r);
       return 2;
     }
     r->points[r->count++] = next;
     if (next == goal) return 1;
     if (next == 0 || r->count > s->route_best_count) {
-      r->point = -1;
+      FreePath(s, r);
       return 2;
     }
     r->from_point = r->point;
     r->point = next;
     if (!Route_IsJunction(s, next)) continue;
     if (OnRouteBefore(r, next)) return 2;
-    const int16_t visits = std::min<int16_t>(PointCount(), static_cast<int16_t>(ROUTE_VISIT_MAX));
-    for (int16_t i = 0; i < visits; ++i) {
-      RouteVisit& v = g_RouteVisited[i];
-      if (v.point == next) {
-        if (v.best < static_cast<uint16_t>(r->count)) return 2;
-        v.best = static_cast<uint16_t>(r->count);
-        return 3;
-      }
-      if (v.point == -1) {
-        v = {next, static_cast<uint16_t>(r->count)};
-        return 3;
-      }
+    const int16_t slot = g_VisitSlot[next];
+    if (slot >= 0) {
+      RouteVisit& v = g_RouteVisited[slot];
+      if (v.best < static_cast<uint16_t>(r->count)) return 2;
+      v.best = static_cast<uint16_t>(r->count);
+      return 3;
+    }
+    // Only the first point-count entries are ever used.
+    if (g_VisitsUsed < std::min<int16_t>(PointCount(), static_cast<int16_t>(ROUTE_VISIT_MAX))) {
+      g_RouteVisited[g_VisitsUsed] = {next, static_cast<uint16_t>(r->count)};
+      g_VisitSlot[next] = g_VisitsUsed++;
     }
     return 3;
   }
@@ -250,13 +275,14 @@ RoutePath* Route_Expand(MapScene* s, RoutePath* path, int16_t goal) {
       s->route_best_count = path->count;
     }
     RoutePath* next = path->next;
-    Route_Unlink(path);
+    Route_Unlink(s, path);
     path = next;
   }
   return s->route_best;
 }
 
-void Route_Unlink(RoutePath* r) {
+void Route_Unlink(MapScene* s, RoutePath* r) {
+  if (s->route_tail == r) s->route_tail = r->prev == &s->route_head ? nullptr : r->prev;
   if (r->prev) r->prev->next = r->next;
   if (r->next) r->next->prev = r->prev;
   r->next = r->prev = nullptr;

@@ -58,4 +58,4 @@ RoutePath* Route_AllocPath(MapScene* scene, int16_t point, int16_t first_hop);
 // 1 the goal reached, 2 the route cut, 3 stopped at a junction to branch.
 int Route_Walk(MapScene* scene, RoutePath* path, int16_t goal);
 RoutePath* Route_Expand(MapScene* scene, RoutePath* path, int16_t goal);
-void Route_Unlink(RoutePath* path);
+void Route_Unlink(MapScene* scene, RoutePath* path);

@@ -139,12 +139,15 @@ struct MapScene {
   int16_t walk_segments, walk_index, walk_step;
   float walk_dx, walk_dy, walk_x, walk_y;
   int16_t previous_point;
-  // The route search: its records, the head of the active list, the bound and the
-  // best route, and the branches a search skipped for want of a record.
+  // The route search: its records, the head and tail of the active list, the bound
+  // and the best route, the first record that may be free, and the branches a search
+  // skipped for want of a record.
   RoutePath route_paths[ROUTE_PATH_MAX];
   RoutePath route_head;
+  RoutePath* route_tail;
   int16_t route_best_count;
   RoutePath* route_best;
+  int16_t route_free_hint;
   int16_t route_skipped;
 };
 
