@@ -1,7 +1,7 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
 // over. Until then the map runs its turn cycle on a still board: scripts end at once,
-// no event list is read, squads neither walk nor fight, the player has only the keys
+// squads neither walk nor fight, the player has only the keys
 // that end the phase and select a squad, and notices, banners and captions are
 // skipped over.
 #include <cstring>
@@ -43,15 +43,6 @@ int Sim_TakeDone(MapScene* s) {
 }
 void Sim_ResumeFromEffect(MapScene*) {}
 
-// interim: the event lists and their phases (the map scripts and events work).
-void MapEvent_LoadLists(MapScene*) {}
-void Map_PhaseEvents(MapScene* s) {
-  Map_PushEvent(s, 2, -1, -1, -1, -1);
-  Map_PopEvent(s);
-}
-void Map_PhaseDialog(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseLoadStage(MapScene* s) { Map_PopEvent(s); }
-
 // interim: squad effects, moves, the enemy phase and the base arrival marks (the
 // squad moves, routes and enemy phase work). An enemy phase ends at once, as it does
 // without an enemy squad.
@@ -66,6 +57,8 @@ void Map_WarpPlayerSquad(MapScene* s) { s->move_pending = 0; }
 void Map_UpdatePointBeacon(MapScene*) {}
 void Map_UpdateEmphasis(MapScene*) {}
 void Map_EnemyStep(MapScene* s) { Map_EndSidePhase(s); }
+void Map_SetEmphasis(MapScene*, int16_t, int16_t, int16_t) {}
+int16_t Map_CreateEnemyUnit(MapScene*, int16_t, int16_t, int16_t) { return -1; }
 void Map_ClearBaseCaptures(MapScene* s) { std::memset(s->base_capture, 0, sizeof(s->base_capture)); }
 int16_t Map_GetBaseCapture(const MapScene* s, int16_t base) {
   return base >= 0 && base < MAP_BASE_WORDS ? s->base_capture[base] : 0;
@@ -86,6 +79,8 @@ void Map_PhaseView(MapScene* s) { Map_PopEvent(s); }
 void Marker_InitKinds(MapScene*) {}
 void Marker_RestoreAll(MapScene*) {}
 void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
+void Marker_SetMark(MapScene*, int16_t, int16_t) {}
+void Marker_Remove(MapScene*, int16_t) {}
 
 // interim: banners, notices, captions, the result screen, battle set-up, the save
 // prompt and the reward (the map phase handlers and notices work). A notice is queued

@@ -124,6 +124,7 @@ struct MapScene {
   int16_t skill_visit_pending;
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
+  int16_t previous_point;  // where the last squad move began
 };
 
 // Tint task: dims the board to half or brightens it back.
@@ -143,6 +144,8 @@ extern const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX];
 void Map_SceneEntry();
 void Map_InitScene(MapScene* scene);
 void Map_RestoreUnits(MapScene* scene);
+// With the game-over flag set: the game-over dialog and caption of its cause, and true.
+bool Map_StartGameOver(MapScene* scene);
 void Map_Task();
 // One frame of the scene's work on its record (the task's body).
 void Map_RunFrame(MapScene* scene);
@@ -264,3 +267,8 @@ int16_t Map_GetBaseCapture(const MapScene* scene, int16_t base);
 void Map_SetBaseCapture(MapScene* scene, int16_t base, int16_t value);
 void Map_QueueNotice(MapScene* scene, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d);
 void Map_SetBoardColour(MapScene* scene, uint8_t r, uint8_t g, uint8_t b);
+void Map_SetEmphasis(MapScene* scene, int16_t squad, int16_t mode, int16_t hold);
+// The new enemy squad of the template on the point, its number.
+int16_t Map_CreateEnemyUnit(MapScene* scene, int16_t template_no, int16_t point, int16_t visible);
+void Marker_SetMark(MapScene* scene, int16_t point, int16_t mark);
+void Marker_Remove(MapScene* scene, int16_t point);
