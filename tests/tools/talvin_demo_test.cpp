@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 10, 11};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 9, 10, 11};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";

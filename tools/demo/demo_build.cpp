@@ -11,6 +11,7 @@
 #include "adv/script_format.h"
 #include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/event_lists.h"
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
@@ -207,6 +208,14 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     if (!archives[10].count(entry)) archives[10][entry] = make_voice(entry, 4);
   }
   what[10] = "system voices";
+  // 09: the map's event lists.
+  {
+    EventListResult events = assemble_event_list_folder(scripts_dir);
+    for (const std::string& e : events.errors) result.messages.push_back(e);
+    if (!events.ok) return fail("the event lists have errors; nothing written");
+    archives[9] = std::move(events.entries);
+    what[9] = "map event lists";
+  }
 
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
   for (auto& [number, entries] : archives) {
