@@ -421,7 +421,9 @@ TEST_F(MapEventTest, ActionsChangeTheStateOrQueuePhases) {
     MapEvent_RunAction(s_.get(), c.op, c.a1, c.a2);
     EXPECT_EQ(Queue(), c.queued);
     EXPECT_EQ(s_->event_took_scene, c.took);
-    if (c.state) EXPECT_TRUE(c.state());
+    if (c.state) {
+      EXPECT_TRUE(c.state());
+    }
     EXPECT_EQ(log.text().find("map event action " + std::to_string(c.op) + ":") != std::string::npos,
               c.refused)
         << log.text();
