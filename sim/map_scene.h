@@ -235,11 +235,13 @@ void Map_CreatePanels(MapScene* scene);
 void Map_CreateMessageFrame(MapScene* scene);
 void Map_CreateScrollArrows(MapScene* scene);
 
-// Stand-ins of the later map parts (sim/map_interim.cpp).
+// The map's script interpreter (sim/sim_script.h).
 uint16_t Sim_CreateTask(uint16_t panel_a, uint16_t panel_b, uint16_t map_task);
-void Sim_Start(MapScene* scene, int16_t script, int16_t flags);
+int Sim_Start(MapScene* scene, int16_t script, int16_t flags);
 int Sim_TakeDone(MapScene* scene);
 void Sim_ResumeFromEffect(MapScene* scene);
+
+// Stand-ins of the later map parts (sim/map_interim.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
 MapMenu* MapMenu_Create(MapScene* scene);
