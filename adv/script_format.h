@@ -12,7 +12,6 @@
 constexpr int SCRIPT_OPCODE_COUNT = 147;  // story scripts: opcodes 0 to 146
 constexpr int SIM_OPCODE_COUNT = 132;     // map scripts: opcodes 0 to 131
 constexpr uint32_t SCRIPT_BUFFER_SIZE = 65536;
-constexpr uint32_t SIM_SCRIPT_MAX_SIZE = 32767;
 constexpr int SCRIPT_READ_MARKS = 4096;  // story script numbers that have a read mark
 
 constexpr uint8_t SCRIPT_MARK = 0x23;  // '#': starts every command and inline code

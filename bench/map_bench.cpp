@@ -1,9 +1,10 @@
 // One frame of the strategy map on the demo map after a new game, drawn by the
 // renderer: a frame that scrolls the board (the look-at moves to another tile, so
 // all 16 tiles are copied into the grid's textures) against a still frame of the
-// board with its background layers and squad 0. The last line gives both in
-// microseconds and their ratio (target: a scrolling frame costs at most 1.5 still
-// ones).
+// board with its background layers and squad 0, both in microseconds and their
+// ratio (target: a scrolling frame costs at most 1.5 still ones). Then one pass over
+// full event lists, the base list and 15 optional ones of 1,024 records each, in
+// microseconds (target: under 1,000).
 //
 // Then the route search of the enemy phase: the worst search over many start and goal
 // pairs on a 249-point map whose every point is a junction of 3 to 5 neighbours, and
@@ -22,6 +23,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_tables.h"
+#include "sim/map_events.h"
 #include "sim/map_route.h"
 #include "sim/map_view.h"
 #include "tests/sim/map_fixture.h"
@@ -200,6 +202,17 @@ int main() {
     Draw();
   });
 
+  // Every list full of records of two plain reads of the game state, the first false
+  // and the second true: both are tested, no action runs and every pass is the same.
+  const MapEventRecord record{{{25, 5, 1}, {28, 0, 0}, {53, 5, 0}, {0, 0, 0}}};
+  for (int list = 0; list <= MAP_EVENT_OPTIONAL_LISTS; ++list) {
+    MapEventRecord* out = MapEvent_GetList(s, list);
+    for (int i = 0; i < MAP_EVENT_RECORD_MAX; ++i) out[i] = record;
+    s->event_list_counts[list] = MAP_EVENT_RECORD_MAX;
+    if (list > 0) World_SetEventListEnabled(static_cast<int16_t>(list), 1);
+  }
+  const double pass = MedianUs(kRounds, [s](int) { MapEvent_RunLists(s); });
+
   // The route search on the demo map's twelve points, then on the junction map.
   std::vector<int16_t> demo_points;
   for (int16_t p = 1; p < World_GetPointCount(); ++p)
@@ -213,6 +226,8 @@ int main() {
   std::printf("tile copies per scrolling frame: %u\n", per_frame);
   std::printf("map frame: scrolling %.1f us, still %.1f us, ratio %.2f\n", scrolling, still,
               scrolling / still);
+  std::printf("event pass over %d records: %.1f us\n", (1 + MAP_EVENT_OPTIONAL_LISTS) * MAP_EVENT_RECORD_MAX,
+              pass);
   std::printf("route search, demo map: %d searches, worst %.1f us (breadth-first %.2f us), allocations %zu\n",
               demo.searches, demo.route_us, demo.bfs_us, demo.allocations);
   std::printf(

@@ -1,8 +1,7 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
-// over. Until then scripts end at once, no event list is read, the player has only
-// the keys that end the phase and select a squad, and notices, banners and captions
-// are skipped over.
+// over. Until then the player has only the keys that end the phase and select a
+// squad, and notices, banners and captions are skipped over.
 #include <cstring>
 
 #include "OBJECT/object.h"
@@ -14,46 +13,6 @@
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
-// interim: the simulation-script task and its interpreter (the map scripts and events
-// work). The task holds its portrait panels and the map task; every script reports
-// its end at once.
-namespace {
-struct SimScriptTask {
-  uint16_t panel[2];
-  uint16_t map_task;
-  int16_t done;
-};
-void SimTaskMain() {}
-SimScriptTask* SimTask(const MapScene* s) {
-  return static_cast<SimScriptTask*>(Task_GetBufferByIndex(s->sim_task));
-}
-}  // namespace
-
-uint16_t Sim_CreateTask(uint16_t panel_a, uint16_t panel_b, uint16_t map_task) {
-  const uint16_t task = Task_Create(SimTaskMain, sizeof(SimScriptTask));
-  if (auto* t = static_cast<SimScriptTask*>(Task_GetBufferByIndex(task)))
-    *t = {{panel_a, panel_b}, map_task, 0};
-  return task;
-}
-void Sim_Start(MapScene* s, int16_t, int16_t) {
-  if (SimScriptTask* t = SimTask(s)) t->done = 1;
-}
-int Sim_TakeDone(MapScene* s) {
-  SimScriptTask* t = SimTask(s);
-  if (!t || !t->done) return t ? 0 : 1;
-  t->done = 0;
-  return 1;
-}
-void Sim_ResumeFromEffect(MapScene*) {}
-
-// interim: the event lists and their phases (the map scripts and events work).
-void MapEvent_LoadLists(MapScene*) {}
-void Map_PhaseEvents(MapScene* s) {
-  Map_PushEvent(s, 2, -1, -1, -1, -1);
-  Map_PopEvent(s);
-}
-void Map_PhaseDialog(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseLoadStage(MapScene* s) { Map_PopEvent(s); }
 
 // interim: the player's pointer, keys, clicks, view commands and the view toggle, the
 // location markers and their phase (the player control and markers work).
@@ -74,6 +33,8 @@ void Map_ObjectToScreen(int16_t, int16_t out[2]) {
   out[0] = 320;
   out[1] = 240;
 }
+void Marker_SetMark(MapScene*, int16_t, int16_t) {}
+void Marker_Remove(MapScene*, int16_t) {}
 
 // interim: banners, notices, captions, the result screen, battle set-up, the save
 // prompt and the reward (the map phase handlers and notices work). A notice is queued
@@ -105,7 +66,12 @@ void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t c,
   Map_InsertEvent(s, 11, kind, a, b, c, d);
 }
 void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
-  for (uint16_t o : s->tile_objects) Object_SetColor(static_cast<int16_t>(o), r, g, b);
+  // Tiles draw their texture alone when white and take the colour otherwise.
+  const int16_t combine = r == 255 && g == 255 && b == 255 ? 1 : 3;
+  for (uint16_t o : s->tile_objects) {
+    Object_SetColor(static_cast<int16_t>(o), r, g, b);
+    Object_SetCombineMode(static_cast<int16_t>(o), combine);
+  }
 }
 
 // interim: the command menu (the command menu work): a record with no page open, whose

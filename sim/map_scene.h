@@ -126,11 +126,11 @@ struct MapScene {
   int16_t skill_visit_pending;
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
+  int16_t previous_point;  // where the last squad move began
 
   // Squad effects and moves: the squad of a phase's effect, the emphasis and the
-  // beacon that run across phases, the road walk (walk_road points at the variant's
-  // row, or at walk_straight for a road without waypoints), and the point a player
-  // squad left by its last move.
+  // beacon that run across phases, and the road walk (walk_road points at the
+  // variant's row, or at walk_straight for a road without waypoints).
   int16_t effect_squad;
   int16_t emphasis_active, emphasis_frame, emphasis_squad, emphasis_hold;
   int16_t beacon_active, beacon_frame, beacon_point;
@@ -138,7 +138,6 @@ struct MapScene {
   RoadRow walk_straight;
   int16_t walk_segments, walk_index, walk_step;
   float walk_dx, walk_dy, walk_x, walk_y;
-  int16_t previous_point;
   // The route search: its records, the head and tail of the active list, the bound
   // and the best route, the first record that may be free, and the branches a search
   // skipped for want of a record.
@@ -168,6 +167,8 @@ extern const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX];
 void Map_SceneEntry();
 void Map_InitScene(MapScene* scene);
 void Map_RestoreUnits(MapScene* scene);
+// With the game-over flag set: the game-over dialog and caption of its cause, and true.
+bool Map_StartGameOver(MapScene* scene);
 void Map_Task();
 // One frame of the scene's work on its record (the task's body).
 void Map_RunFrame(MapScene* scene);
@@ -257,11 +258,13 @@ void Map_CreatePanels(MapScene* scene);
 void Map_CreateMessageFrame(MapScene* scene);
 void Map_CreateScrollArrows(MapScene* scene);
 
-// Stand-ins of the later map parts (sim/map_interim.cpp).
+// The map's script interpreter (sim/sim_script.h).
 uint16_t Sim_CreateTask(uint16_t panel_a, uint16_t panel_b, uint16_t map_task);
-void Sim_Start(MapScene* scene, int16_t script, int16_t flags);
+int Sim_Start(MapScene* scene, int16_t script, int16_t flags);
 int Sim_TakeDone(MapScene* scene);
 void Sim_ResumeFromEffect(MapScene* scene);
+
+// Stand-ins of the later map parts (sim/map_interim.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
 MapMenu* MapMenu_Create(MapScene* scene);
@@ -289,3 +292,5 @@ int16_t Map_GetBaseCapture(const MapScene* scene, int16_t base);
 void Map_SetBaseCapture(MapScene* scene, int16_t base, int16_t value);
 void Map_QueueNotice(MapScene* scene, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d);
 void Map_SetBoardColour(MapScene* scene, uint8_t r, uint8_t g, uint8_t b);
+void Marker_SetMark(MapScene* scene, int16_t point, int16_t mark);
+void Marker_Remove(MapScene* scene, int16_t point);

@@ -1,13 +1,23 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
-// it and squad 0 on its first base, and the same view flat; an enemy squad growing in
-// on point 20, and the same squad halfway along its road to point 11 under the
-// emphasis sprite.
+// it and squad 0 on its first base, the same view flat, the stage's briefing over the
+// dimmed board, an enemy squad growing in on point 20, and the same squad halfway
+// along its road to point 11 under the emphasis sprite.
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "COMMON_TASK/glyph_draw.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/system_map_words.h"
+#include "host/gfx/glyph.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/sim_script.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_fixture.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tools/common/archive_pair.h"
+#include "tools/script/script_asm.h"
 
 namespace {
 
@@ -28,6 +38,37 @@ TEST_F(MapGolden, TheFlatView) {
   Frame(MAP_OPENING_FRAMES);
   EXPECT_EQ(test::compare_golden("map_flat_view", Draw()), "");
   System_SetMapViewMode(0);
+}
+
+// The demo's briefing, map script 1, started by the script phase as the stage's
+// first event starts it: the board dimmed, both portraits in, and the first message
+// typed in its frame, waiting for a click.
+TEST_F(MapGolden, TheBriefingOverTheDimmedMap) {
+  archive_pair::Bytes text;
+  ASSERT_TRUE(archive_pair::read_whole(TALVIN_DEMO_MAP_SCRIPTS, &text));
+  const script_asm::Result scripts = script_asm::assemble(
+      {{TALVIN_DEMO_MAP_SCRIPTS, std::string(text.begin(), text.end())}}, script_asm::kSimArchive);
+  ASSERT_TRUE(scripts.ok);
+  std::vector<test::Bytes> entries(static_cast<size_t>(scripts.scripts.rbegin()->first) + 1);
+  for (const auto& [n, bytes] : scripts.scripts) entries[static_cast<size_t>(n)] = test::scrambled(bytes);
+  test::write_archive(gfx_->dir(), 7, test::build_archive(entries));
+  std::srand(1);
+  // The message is drawn in the font the game uses.
+  const auto font = host::gfx::GlyphFont::create({20, ""});
+  ASSERT_TRUE(font) << "no Japanese font found (fonts-ipafont-gothic)";
+  Glyph_SetFont(font.get());
+  struct FontBack {
+    ~FontBack() { Glyph_SetFont(nullptr); }
+  } font_back;
+
+  Enter();
+  ASSERT_TRUE(Settle());
+  Map_SetPhase(s_, 1, 1, 1, -1, -1);
+  const SimScriptTask* t = Sim_GetTask(s_);
+  for (int f = 0; f < 300 && t->state != SIM_STATE_CLICK; ++f) Frame();
+  ASSERT_EQ(t->state, SIM_STATE_CLICK);
+  EXPECT_EQ(s_->message_ready, 1);
+  EXPECT_EQ(test::compare_golden("map_briefing", Draw()), "");
 }
 
 TEST_F(MapGolden, AnEnemySquadGrowsInOnPoint20) {

@@ -561,7 +561,7 @@ TEST_F(MapScene5, AScriptWithoutFlagBitZeroEndsWithTheTwelveFrameBrightening) {
     EXPECT_EQ(s_->script_no, 7);
     EXPECT_TRUE(Object_GetPointer(static_cast<int16_t>(s_->frame_objects[0]))->visible);
     EXPECT_EQ(s_->frame_pos_y, 512.0f);
-    Frame();  // the script has ended
+    Frame(2);  // script 7 is not in the archive: the interpreter ends it at once
     EXPECT_FALSE(Object_GetPointer(static_cast<int16_t>(s_->frame_objects[0]))->visible);
     if (flags & 1) {
       EXPECT_EQ(s_->phase, 3);

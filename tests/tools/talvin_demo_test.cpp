@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 10, 11};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 9, 10, 11};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
@@ -117,13 +117,13 @@ struct ScriptWalk {
   ScriptFault fault = ScriptFault::None;
 };
 
-ScriptWalk walk(const uint8_t* bytes, uint32_t size) {
+ScriptWalk walk(const uint8_t* bytes, uint32_t size, int opcode_count = SCRIPT_OPCODE_COUNT) {
   ScriptWalk w;
   ScriptCursor cursor(bytes, size);
   while (!cursor.AtEnd()) {
     uint16_t op = 0;
     const uint8_t* operands = nullptr;
-    w.fault = ScriptReadCommand(cursor, SCRIPT_OPCODE_COUNT, &op, &operands);
+    w.fault = ScriptReadCommand(cursor, opcode_count, &op, &operands);
     if (w.fault != ScriptFault::None) return w;
     std::vector<uint16_t> values;
     for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) values.push_back(ScriptOperandU16(operands, i));
@@ -225,6 +225,45 @@ TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
   EXPECT_GE(waits, 1);
   EXPECT_GE(ends, 1);
   EXPECT_GE(messages, 6);
+}
+
+// The map scripts of stage 0: each reads, runs to its end command, and plays only
+// sounds the archives hold; the briefing brings both portraits and opens the first
+// lines of building and training. Any of the 100 voices a map message may pick exists.
+TEST_F(DemoTree, TheMapScriptsOfStageZeroReadAndEndAndTheirSoundsExist) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  const std::vector<int> se_entries = filled(3);
+  for (int n : {1, 2, 3, 5, 6, 8, 9}) {
+    SCOPED_TRACE(n);
+    LibFileSystem::Block block;
+    const uint32_t size = LibFileSystem::ReadSimScript(n, &block);
+    ASSERT_GT(size, 0u);
+    const ScriptWalk w = walk(block.get(), size, SIM_OPCODE_COUNT);
+    ASSERT_EQ(w.fault, ScriptFault::None) << ScriptFaultText(w.fault);
+    ASSERT_FALSE(w.opcodes.empty());
+    EXPECT_EQ(w.opcodes.back(), SCRIPT_OP_END);
+    EXPECT_NE(std::find(w.opcodes.begin(), w.opcodes.end(), SCRIPT_OP_MESSAGE), w.opcodes.end());
+    for (size_t i = 0; i < w.opcodes.size(); ++i)
+      if (w.opcodes[i] == 22)
+        EXPECT_NE(std::find(se_entries.begin(), se_entries.end(), SE_TABLE[w.operands[i][0]]),
+                  se_entries.end())
+            << "sound effect " << w.operands[i][0];
+    if (n != 1) continue;
+    std::set<int> charas, facilities, training;
+    for (size_t i = 0; i < w.opcodes.size(); ++i) {
+      if (w.opcodes[i] == 5) charas.insert(w.operands[i][1]);
+      if (w.opcodes[i] == 126) facilities.insert(w.operands[i][0]);
+      if (w.opcodes[i] == 127) training.insert(w.operands[i][0]);
+    }
+    EXPECT_EQ(charas, (std::set<int>{2, 3}));
+    EXPECT_EQ(facilities, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(training, (std::set<int>{1, 2}));
+  }
+  const std::vector<int> voices = filled(4);
+  for (int v = 0; v < 100; ++v)
+    EXPECT_NE(std::find(voices.begin(), voices.end(), v), voices.end()) << "voice " << v;
+  EXPECT_TRUE(boxes->boxes().empty());
 }
 
 TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {

@@ -142,6 +142,49 @@ TEST(TalvinScript, MapScriptsHaveTheirOwnLimits) {
   EXPECT_EQ(r.diagnostics.at(0).line, 3) << script_asm::format(r.diagnostics.at(0));
 }
 
+// Map scripts: the map's names of the four commands that mean something else there,
+// and jump targets checked against the set, -1 (the end) allowed.
+TEST(TalvinScript, MapScriptsNameTheMapsCommandsAndCheckTheirJumps) {
+  struct Case {
+    const char* what;
+    int archive;
+    const char* text;
+    const char* error;  // empty: assembles
+  } cases[] = {
+      {"map names", script_asm::kSimArchive,
+       ".script 1\nlook_at_point 3\nstop_point\nframe 1\ntint 0 12\njump -1\n", ""},
+      {"story names on the map", script_asm::kSimArchive, ".script 1\nmap_view 3\nwindow 2\nend\n", ""},
+      {"map names in a story script", script_asm::kAdvArchive, ".script 1\ntint 0 12\nend\n",
+       "unknown command tint"},
+      {"jump to a script of the set", script_asm::kSimArchive, ".script 1\njump 2\n.script 2\nend\n", ""},
+      {"jump to a missing script", script_asm::kSimArchive, ".script 1\njump 5\n", "no script of this set"},
+      {"jump_if to -1", script_asm::kSimArchive, ".script 1\njump_if 4 -1 1\n", ""},
+      {"jump_if to a missing script", script_asm::kSimArchive, ".script 1\njump_if 4 1 3\n", "jump target 3"},
+      {"jump_first_flag stops at the first -1 flag", script_asm::kSimArchive,
+       ".script 1\njump_first_flag 7 -1 8 0 0 0 0 1 9 9 9 9 9 9 -1\n", ""},
+      {"jump_first_flag checks its default", script_asm::kSimArchive,
+       ".script 1\njump_first_flag -1 0 0 0 0 0 0 9 9 9 9 9 9 9 6\n", "jump target 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = script_asm::assemble({{"m.txt", c.text}}, c.archive);
+    const std::string first = r.diagnostics.empty() ? "" : script_asm::format(r.diagnostics[0]);
+    EXPECT_EQ(r.ok, *c.error == 0) << first;
+    if (*c.error) {
+      EXPECT_NE(first.find(c.error), std::string::npos) << first;
+      continue;
+    }
+    // The readable form of a map script uses the map's names.
+    std::string error;
+    const auto text = script_asm::disassemble(r.scripts.at(1), 1, c.archive, &error);
+    ASSERT_TRUE(text) << error;
+    const auto again = script_asm::assemble({{"again.txt", *text}}, c.archive);
+    EXPECT_EQ(again.scripts.at(1), r.scripts.at(1));
+    if (std::string(c.what) == "story names on the map")
+      EXPECT_NE(text->find("look_at_point 3\nframe 2"), std::string::npos) << *text;
+  }
+}
+
 int RunTool(const std::string& args) {
   const int status = std::system((std::string(TALVIN_SCRIPT_PATH) + " " + args).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

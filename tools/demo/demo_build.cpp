@@ -11,6 +11,7 @@
 #include "adv/script_format.h"
 #include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/event_lists.h"
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
@@ -31,6 +32,9 @@ constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
 // the walk.
 constexpr int kMapMoveSe[] = {7, 10, 247, 251};
 
+// The voices a map message may play at random.
+constexpr int kMapRandomVoices = 100;
+
 // What the scripts ask for, by number.
 struct SoundUse {
   std::set<int> bgm;
@@ -38,14 +42,15 @@ struct SoundUse {
   std::map<int, int> voice_chars;  // voice number -> characters of the message it goes with
 };
 
-// Walks one unscrambled script the way the interpreter reads it.
-bool collect(const Bytes& script, SoundUse* use, std::string* error) {
+// Walks one unscrambled script the way the interpreter reads it (opcode_count: 147 for
+// the story's scripts, 132 for the map's).
+bool collect(const Bytes& script, int opcode_count, SoundUse* use, std::string* error) {
   ScriptCursor cursor(script.data(), static_cast<uint32_t>(script.size()));
   int pending_voice = -1;
   while (!cursor.AtEnd()) {
     uint16_t op = 0;
     const uint8_t* operands = nullptr;
-    ScriptFault fault = ScriptReadCommand(cursor, SCRIPT_OPCODE_COUNT, &op, &operands);
+    ScriptFault fault = ScriptReadCommand(cursor, opcode_count, &op, &operands);
     if (fault == ScriptFault::None && op == SCRIPT_OP_MESSAGE) {
       ScriptMessage message;
       fault = ScriptReadMessage(cursor, &message);
@@ -76,6 +81,53 @@ bool collect(const Bytes& script, SoundUse* use, std::string* error) {
         break;
       default: break;
     }
+  }
+  return true;
+}
+
+// The readable scripts of one folder, in file-name order so the diagnostics come out
+// the same every run.
+bool read_sources(const fs::path& dir, std::vector<script_asm::Source>* out, std::string* error) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
+  if (ec) {
+    *error = "cannot read " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    Bytes text;
+    if (!archive_pair::read_whole(f.string(), &text)) {
+      *error = "cannot read " + f.string();
+      return false;
+    }
+    out->push_back({f.string(), std::string(text.begin(), text.end())});
+  }
+  return true;
+}
+
+// The scripts assembled for one archive and the sounds they ask for; false after the
+// diagnostics when any has an error.
+bool assemble_scripts(const std::vector<script_asm::Source>& sources, int archive, SoundUse* use,
+                      std::map<int, Bytes>* stored, BuildResult* result) {
+  const script_asm::Result scripts = script_asm::assemble(sources, archive);
+  for (const auto& d : scripts.diagnostics) result->messages.push_back(script_asm::format(d));
+  if (!scripts.ok) {
+    result->messages.push_back("the scripts have errors; nothing written");
+    return false;
+  }
+  const int opcode_count = archive == script_asm::kSimArchive ? SIM_OPCODE_COUNT : SCRIPT_OPCODE_COUNT;
+  for (const auto& [n, bytes] : scripts.scripts) {
+    std::string error;
+    if (!collect(bytes, opcode_count, use, &error)) {
+      result->messages.push_back("script " + std::to_string(n) + ": " + error);
+      return false;
+    }
+    Bytes scrambled = bytes;
+    ScriptScramble(scrambled.data(), scrambled.size());
+    (*stored)[n] = std::move(scrambled);
   }
   return true;
 }
@@ -129,34 +181,22 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     return result;
   };
 
-  // Scripts, in file-name order so the diagnostics come out the same every run.
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(scripts_dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".txt") files.push_back(e.path());
-  if (ec) return fail("cannot read " + scripts_dir + ": " + ec.message());
-  if (files.empty()) return fail("no .txt scripts in " + scripts_dir);
-  std::sort(files.begin(), files.end());
+  // The story's scripts, and the map's in the folder map beside them.
   std::vector<script_asm::Source> sources;
-  for (const fs::path& f : files) {
-    Bytes text;
-    if (!archive_pair::read_whole(f.string(), &text)) return fail("cannot read " + f.string());
-    sources.push_back({f.string(), std::string(text.begin(), text.end())});
-  }
-  const script_asm::Result scripts = script_asm::assemble(sources, script_asm::kAdvArchive);
-  for (const auto& d : scripts.diagnostics) result.messages.push_back(script_asm::format(d));
-  if (!scripts.ok) return fail("the scripts have errors; nothing written");
-  if (!scripts.scripts.count(1)) return fail("no script 1: the opening scenario is script 1");
-
+  if (std::string error; !read_sources(scripts_dir, &sources, &error)) return fail(error);
+  if (sources.empty()) return fail("no .txt scripts in " + scripts_dir);
   SoundUse use;
   std::map<int, Bytes> stored_scripts;
-  for (const auto& [n, bytes] : scripts.scripts) {
-    std::string error;
-    if (!collect(bytes, &use, &error)) return fail("script " + std::to_string(n) + ": " + error);
-    Bytes stored = bytes;
-    ScriptScramble(stored.data(), stored.size());
-    stored_scripts[n] = std::move(stored);
+  if (!assemble_scripts(sources, script_asm::kAdvArchive, &use, &stored_scripts, &result)) return result;
+  if (!stored_scripts.count(1)) return fail("no script 1: the opening scenario is script 1");
+  std::vector<script_asm::Source> map_sources;
+  const fs::path map_dir = fs::path(scripts_dir) / "map";
+  if (fs::is_directory(map_dir)) {
+    if (std::string error; !read_sources(map_dir, &map_sources, &error)) return fail(error);
   }
+  std::map<int, Bytes> stored_map_scripts;
+  if (!assemble_scripts(map_sources, script_asm::kSimArchive, &use, &stored_map_scripts, &result))
+    return result;
   for (int se : kInterfaceSe) use.se.insert(se);
   for (int se : kMapMoveSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
@@ -173,7 +213,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.
-  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}, {10, {}}};
+  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}}, {4, {}},
+                                                  {5, {}}, {7, {}}, {10, {}}};
   std::map<int, std::string> what;
 
   // 01: pictures.
@@ -201,16 +242,30 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // 04: voices by voice number, each about as long as its message.
   for (const auto& [voice, chars] : use.voice_chars)
     archives[4][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
+  // One map message in ten plays a voice of 0 to 99 at random.
+  for (int voice = 0; voice < kMapRandomVoices; ++voice)
+    if (!archives[4].count(voice)) archives[4][voice] = make_voice(voice, 3);
   what[4] = "voices";
   // 05: the scripts, scrambled.
   archives[5] = std::move(stored_scripts);
   what[5] = "story scripts";
+  // 07: the map's scripts, scrambled.
+  archives[7] = std::move(stored_map_scripts);
+  what[7] = "map scripts";
   // 10: the system voices (start, farewell and the others of the game's table).
   for (int i = 0; i < SYSTEM_VOICE_TABLE_MAX; ++i) {
     const int entry = SYSTEM_VOICE_TABLE[i];
     if (!archives[10].count(entry)) archives[10][entry] = make_voice(entry, 4);
   }
   what[10] = "system voices";
+  // 09: the map's event lists.
+  {
+    EventListResult events = assemble_event_list_folder(scripts_dir);
+    for (const std::string& e : events.errors) result.messages.push_back(e);
+    if (!events.ok) return fail("the event lists have errors; nothing written");
+    archives[9] = std::move(events.entries);
+    what[9] = "map event lists";
+  }
 
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
   for (auto& [number, entries] : archives) {

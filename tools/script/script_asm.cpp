@@ -37,6 +37,28 @@ const char* const kMnemonics[SCRIPT_OPCODE_COUNT] = {
 };
 // clang-format on
 
+// Map scripts name the commands whose meaning on the map differs by that meaning; the
+// story names stay accepted there.
+struct MapName {
+  int opcode;
+  const char* name;
+};
+constexpr MapName kMapNames[] = {{92, "stop_point"}, {93, "frame"}, {94, "tint"}, {131, "look_at_point"}};
+
+const char* MnemonicIn(int opcode, int archive) {
+  if (archive == kSimArchive)
+    for (const MapName& m : kMapNames)
+      if (m.opcode == opcode) return m.name;
+  return kMnemonics[opcode];
+}
+
+std::optional<int> OpcodeIn(std::string_view name, int archive) {
+  if (archive == kSimArchive)
+    for (const MapName& m : kMapNames)
+      if (name == m.name) return m.opcode;
+  return opcode_of(name);
+}
+
 // The window shows this many characters of a line, the choice menu this many of a
 // choice; longer texts fit the record but are cut on screen.
 constexpr int kShownLineChars = 28;
@@ -231,7 +253,7 @@ void Assembler::EndScript() {
     result_.diagnostics.push_back(
         {s.file, s.line, false,
          name + " does not end with end or a jump (the interpreter would run past it)"});
-  const uint32_t limit = archive_ == kSimArchive ? SIM_SCRIPT_MAX_SIZE : SCRIPT_BUFFER_SIZE;
+  const uint32_t limit = SCRIPT_BUFFER_SIZE;
   if (s.bytes.size() > limit)
     result_.diagnostics.push_back(
         {s.file, s.line, false,
@@ -252,7 +274,7 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
     op = static_cast<int>(*n);
     first_operand = 2;
   } else {
-    op = opcode_of(words[0]);
+    op = OpcodeIn(words[0], archive_);
     if (!op) return Error(line, "unknown command " + std::string(words[0]));
     if (*op >= opcode_count())
       return Error(
@@ -263,8 +285,8 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
   const size_t given = words.size() - first_operand;
   const int wanted = SCRIPT_ARG_COUNT[*op];
   if (given != static_cast<size_t>(wanted))
-    return Error(line, std::string(kMnemonics[*op]) + " takes " + std::to_string(wanted) + " operand" +
-                           (wanted == 1 ? "" : "s") + ", not " + std::to_string(given));
+    return Error(line, std::string(MnemonicIn(*op, archive_)) + " takes " + std::to_string(wanted) +
+                           " operand" + (wanted == 1 ? "" : "s") + ", not " + std::to_string(given));
   std::vector<uint16_t> values;
   for (size_t i = first_operand; i < words.size(); ++i) {
     const auto v = ParseNumber(words[i]);
@@ -276,9 +298,23 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
   Put16(current_->bytes, static_cast<uint16_t>(*op));
   for (uint16_t v : values) Put16(current_->bytes, v);
   current_->last_op = *op;
-  if (archive_ != kAdvArchive) return;
-  // Jump targets are read-mark indices and script numbers: each must be a script.
+  // Jump targets are read-mark indices and script numbers: each must be a script. On
+  // the map -1 ends the script, and the map has no choice or flag-pair jumps.
   std::vector<int> targets;
+  if (archive_ == kSimArchive) {
+    switch (*op) {
+      case kOpJump: targets = {0}; break;
+      case kOpJumpIf: targets = {1, 2}; break;
+      case kOpJumpFirstFlag:
+        for (int i = 0; i < 7 && values[i] != 0xFFFF; ++i) targets.push_back(7 + i);
+        targets.push_back(14);
+        break;
+      default: break;
+    }
+    for (int t : targets)
+      if (values[t] != 0xFFFF) jumps_.push_back({values[t], file_, line});
+    return;
+  }
   switch (*op) {
     case kOpJump: targets = {0}; break;
     case kOpJumpChoice: targets = {0, 1, 2, 3}; break;
@@ -411,7 +447,7 @@ std::optional<std::string> disassemble(const Bytes& script, int number, int arch
       }
       out += "end\n";
     } else {
-      out += kMnemonics[op];
+      out += MnemonicIn(op, archive);
       for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) out += " " + std::to_string(ScriptOperandU16(ops, i));
       out += "\n";
     }

@@ -37,14 +37,16 @@ struct Result {
 };
 
 // archive: kAdvArchive (story scripts, opcodes 0-146) or kSimArchive (map scripts,
-// opcodes 0-131, at most 32,767 bytes, no jump-target checks).
+// opcodes 0-131, where 92, 93, 94 and 131 are also stop_point, frame, tint and
+// look_at_point, and a jump to -1 ends the script). Either holds at most 65,536
+// bytes a script, and every jump target must be a script of the set.
 Result assemble(const std::vector<Source>& sources, int archive);
 
 // The readable form of one unscrambled script. nullopt (with *error) for bytes that
 // the readable form cannot express or that no interpreter could run.
 std::optional<std::string> disassemble(const Bytes& script, int number, int archive, std::string* error);
 
-// Mnemonic of an opcode, and the opcode of a mnemonic.
+// Mnemonic of an opcode, and the opcode of a mnemonic (the story scripts' names).
 const char* mnemonic(int opcode);
 std::optional<int> opcode_of(std::string_view name);
 
