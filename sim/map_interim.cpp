@@ -2,8 +2,6 @@
 // names what replaces it and is deleted by it; the linker then finds anything left
 // over. Until then the player has only the keys that end the phase and select a
 // squad, and notices, banners and captions are skipped over.
-#include <cstring>
-
 #include "OBJECT/object.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_map_words.h"
@@ -12,7 +10,6 @@
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
-
 
 // interim: the player's pointer, keys, clicks, view commands and the view toggle, the
 // location markers and their phase (the player control and markers work).

@@ -324,6 +324,33 @@ TEST_F(MapMoves, TheBeaconFadesInHoldsAndFadesOut) {
   EXPECT_EQ(s_->phase, 2);
 }
 
+// Until the squad choice before a battle exists, phase 10 leaves for the battle at once.
+TEST_F(MapMoves, ThePreparedBattleLeavesForSceneZero) {
+  struct Case {
+    int16_t kind, elite;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.kind);
+    Task_DestroyAll();
+    NewGame();
+    Ready();
+    const int16_t enemy = Map_CreateEnemyUnit(s_, 1, 10, 1);
+    Squad_SetElite(enemy, c.elite);
+    System_SetBattleRequest(enemy, 0, 0, c.kind);
+    World_SetEncounterPending(1);
+    Map_SetPhase(s_, 10, -1, -1, -1, -1);
+    Frame();
+    const int16_t acting = c.kind == 0 ? int16_t{0} : enemy, other = c.kind == 0 ? enemy : int16_t{0};
+    EXPECT_EQ(s_->units[acting].acted, 1);
+    EXPECT_EQ(s_->units[other].acted, 0);
+    EXPECT_EQ(System_IsBattleChain(), c.elite);
+    EXPECT_EQ(World_IsEncounterPending(), 0);
+    EXPECT_EQ(s_->phase, 5);
+    EXPECT_EQ(s_->phase_args[0], 0) << "the battle scene";
+    System_SetBattleChain(0);
+  }
+}
+
 // ---- Enemy phase ---------------------------------------------------------------------------
 
 class MapEnemyPhase : public MapMoves {
