@@ -31,9 +31,12 @@ void System_SetBattleRequest(int16_t enemy_squad, int16_t player_squad, int16_t,
   r.enemy_point = Squad_GetPoint(enemy_squad);
   r.player_point = Squad_GetPoint(player_squad);
   r.background = PointAt(kind == 0 ? r.enemy_point : r.player_point).background;
+  // Every outcome word, so that a fight never reads the outcome of the one before.
   r.enemy_wiped = 0;
+  r.player_wiped = 0;
   r.outcome_spare = 0;
   r.fought = 0;
+  r.spare10 = 0;
   r.kind = kind;
 }
 

@@ -1,18 +1,44 @@
 // One frame of the strategy map on the demo map after a new game, drawn by the
 // renderer: a frame that scrolls the board (the look-at moves to another tile, so
 // all 16 tiles are copied into the grid's textures) against a still frame of the
-// board with its background layers and squad 0. The last line gives both in
-// microseconds and their ratio (target: a scrolling frame costs at most 1.5 still
-// ones).
+// board with its background layers and squad 0, both in microseconds and their
+// ratio (target: a scrolling frame costs at most 1.5 still ones). Then one pass over
+// full event lists, the base list and 15 optional ones of 1,024 records each, in
+// microseconds (target: under 1,000).
+//
+// Then the route search of the enemy phase: the worst search over many start and goal
+// pairs on a 249-point map whose every point is a junction of 3 to 5 neighbours, and
+// on the demo map, against a plain breadth-first search over the same graph, with the
+// heap allocations counted during the searches. The last line gives the worst search
+// in microseconds and its ratio to the breadth-first one (target: at most 200 us, no
+// allocation).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_tables.h"
+#include "sim/map_events.h"
+#include "sim/map_route.h"
 #include "sim/map_view.h"
 #include "tests/sim/map_fixture.h"
+
+namespace {
+size_t g_allocations = 0;
+}  // namespace
+
+void* operator new(size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,6 +75,107 @@ void Draw() {
   Object_RenderFrame();
 }
 
+// The fewest-points route by a plain breadth-first search over the point table.
+int16_t Bfs(int16_t start, int16_t goal, int16_t count) {
+  static int16_t from[POINT_MAX], queue[POINT_MAX];
+  std::fill(from, from + count, int16_t{-1});
+  int head = 0, tail = 0;
+  queue[tail++] = start;
+  from[start] = start;
+  while (head < tail) {
+    const int16_t p = queue[head++];
+    if (p == goal) break;
+    for (int16_t n : g_PointRecords[p].neighbour)
+      if (n > 0 && n < count && from[n] == -1) {
+        from[n] = p;
+        queue[tail++] = n;
+      }
+  }
+  int16_t n = 0;
+  if (from[goal] != -1)
+    for (int16_t p = goal; p != start; p = from[p]) ++n;
+  return from[goal] == -1 ? 0 : static_cast<int16_t>(n + 1);
+}
+
+struct Worst {
+  double route_us = 0, bfs_us = 0, exhausted_us = 0;
+  int exhausted = 0, searches = 0, longer = 0;
+  size_t allocations = 0;  // in searches that logged nothing
+};
+
+// Every start in steps of `step` against every goal: the slowest search of each kind,
+// each pair timed as the fastest of three runs. A search that ran out of records logs
+// a line, which is timed apart.
+Worst Searches(MapScene* s, const std::vector<int16_t>& points, size_t step) {
+  Worst w;
+  int16_t out[ROUTE_POINTS_MAX];
+  const auto count = static_cast<int16_t>(World_GetPointCount());
+  for (size_t i = 0; i < points.size(); i += step)
+    for (int16_t goal : points) {
+      const int16_t start = points[i];
+      if (goal == start) continue;
+      double route = 1e9, bfs = 1e9;
+      int16_t n = 0, b = 0;
+      for (int k = 0; k < 3; ++k) {
+        const size_t allocated = g_allocations;
+        auto t0 = Clock::now();
+        n = Route_Find(s, start, goal, out);
+        route = std::min(route, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (s->route_skipped == 0) w.allocations += g_allocations - allocated;
+        t0 = Clock::now();
+        b = Bfs(start, goal, count);
+        bfs = std::min(bfs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      }
+      if (s->route_skipped > 0) {
+        w.exhausted_us = std::max(w.exhausted_us, route);
+        ++w.exhausted;
+      } else {
+        w.route_us = std::max(w.route_us, route);
+      }
+      w.bfs_us = std::max(w.bfs_us, bfs);
+      w.longer += n != b ? 1 : 0;
+      ++w.searches;
+    }
+  return w;
+}
+
+// 249 points on a ring, each with chords to random others until it has 3 to 5
+// neighbours: every point a junction.
+void JunctionGraph(MapScene* s) {
+  for (PointRecord& r : g_PointRecords) r = PointRecord{};
+  constexpr int kPoints = 249;
+  auto degree = [](int p) {
+    int d = 0;
+    while (d < 5 && g_PointRecords[p].neighbour[d] != 0) ++d;
+    return d;
+  };
+  auto linked = [](int a, int b) {
+    for (int16_t n : g_PointRecords[a].neighbour)
+      if (n == b) return true;
+    return false;
+  };
+  auto link = [&](int a, int b) {
+    g_PointRecords[a].neighbour[degree(a)] = static_cast<int16_t>(b);
+    g_PointRecords[b].neighbour[degree(b)] = static_cast<int16_t>(a);
+  };
+  for (int p = 1; p <= kPoints; ++p) link(p, p % kPoints + 1);
+  uint32_t seed = 12345;
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int p = 1; p <= kPoints; ++p) {
+    const int want = 3 + rnd(3);
+    for (int tries = 0; degree(p) < want && tries < 50; ++tries) {
+      const int q = 1 + rnd(kPoints);
+      if (q != p && degree(q) < 5 && !linked(p, q)) link(p, q);
+    }
+  }
+  World_BuildFlaggedPointList();
+  s->junction_points = World_GetFlaggedPoints();
+  s->junction_count = World_GetFlaggedPointCount();
+}
+
 }  // namespace
 
 int main() {
@@ -74,9 +201,41 @@ int main() {
     MapView_AnimateBackground(s);
     Draw();
   });
+
+  // Every list full of records of two plain reads of the game state, the first false
+  // and the second true: both are tested, no action runs and every pass is the same.
+  const MapEventRecord record{{{25, 5, 1}, {28, 0, 0}, {53, 5, 0}, {0, 0, 0}}};
+  for (int list = 0; list <= MAP_EVENT_OPTIONAL_LISTS; ++list) {
+    MapEventRecord* out = MapEvent_GetList(s, list);
+    for (int i = 0; i < MAP_EVENT_RECORD_MAX; ++i) out[i] = record;
+    s->event_list_counts[list] = MAP_EVENT_RECORD_MAX;
+    if (list > 0) World_SetEventListEnabled(static_cast<int16_t>(list), 1);
+  }
+  const double pass = MedianUs(kRounds, [s](int) { MapEvent_RunLists(s); });
+
+  // The route search on the demo map's twelve points, then on the junction map.
+  std::vector<int16_t> demo_points;
+  for (int16_t p = 1; p < World_GetPointCount(); ++p)
+    if (g_PointRecords[p].neighbour[0] != 0) demo_points.push_back(p);
+  const Worst demo = Searches(s, demo_points, 1);
+  JunctionGraph(s);
+  std::vector<int16_t> all;
+  for (int16_t p = 1; p <= 249; ++p) all.push_back(p);
+  const Worst dense = Searches(s, all, 8);
   bench.Stop();
   std::printf("tile copies per scrolling frame: %u\n", per_frame);
   std::printf("map frame: scrolling %.1f us, still %.1f us, ratio %.2f\n", scrolling, still,
               scrolling / still);
+  std::printf("event pass over %d records: %.1f us\n", (1 + MAP_EVENT_OPTIONAL_LISTS) * MAP_EVENT_RECORD_MAX,
+              pass);
+  std::printf("route search, demo map: %d searches, worst %.1f us (breadth-first %.2f us), allocations %zu\n",
+              demo.searches, demo.route_us, demo.bfs_us, demo.allocations);
+  std::printf(
+      "route search, 249 junctions: %d searches, worst %.1f us (breadth-first %.2f us), allocations %zu; "
+      "%d ran out of records (worst %.1f us with its log line), %d longer than breadth-first\n",
+      dense.searches, dense.route_us, dense.bfs_us, dense.allocations, dense.exhausted, dense.exhausted_us,
+      dense.longer);
+  const double worst = std::max(dense.route_us, demo.route_us), bfs = std::max(dense.bfs_us, demo.bfs_us);
+  std::printf("route search: worst %.1f us, breadth-first %.2f us, ratio %.1f\n", worst, bfs, worst / bfs);
   return 0;
 }

@@ -1,45 +1,15 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
-// over. Until then the map runs its turn cycle on a still board: no event list is
-// read, squads neither walk nor fight, the player has only the keys that end the phase
-// and select a squad, and notices, banners and captions are skipped over.
-#include <cstring>
-
+// over. Until then the player has only the keys that end the phase and select a
+// squad, and notices, banners and captions are skipped over.
 #include "OBJECT/object.h"
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
-
-// interim: the event lists and their phases (the map scripts and events work).
-void MapEvent_LoadLists(MapScene*) {}
-void Map_PhaseEvents(MapScene* s) {
-  Map_PushEvent(s, 2, -1, -1, -1, -1);
-  Map_PopEvent(s);
-}
-void Map_PhaseDialog(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseLoadStage(MapScene* s) { Map_PopEvent(s); }
-
-// interim: squad effects, moves, the enemy phase and the base arrival marks (the
-// squad moves, routes and enemy phase work). An enemy phase ends at once, as it does
-// without an enemy squad.
-void Map_PhasePointBeacon(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseEmphasis(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseNewSquad(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseRemoveSquad(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseBlink(MapScene* s) { Map_PopEvent(s); }
-void Map_WalkEnemySquad(MapScene* s) { s->move_pending = 0; }
-void Map_WalkPlayerSquad(MapScene* s) { s->move_pending = 0; }
-void Map_WarpPlayerSquad(MapScene* s) { s->move_pending = 0; }
-void Map_UpdatePointBeacon(MapScene*) {}
-void Map_UpdateEmphasis(MapScene*) {}
-void Map_EnemyStep(MapScene* s) { Map_EndSidePhase(s); }
-void Map_ClearBaseCaptures(MapScene* s) { std::memset(s->base_capture, 0, sizeof(s->base_capture)); }
-int16_t Map_GetBaseCapture(const MapScene* s, int16_t base) {
-  return base >= 0 && base < MAP_BASE_WORDS ? s->base_capture[base] : 0;
-}
-void Map_SetBaseCapture(MapScene* s, int16_t base, int16_t value) {
-  if (base >= 0 && base < MAP_BASE_WORDS) s->base_capture[base] = value;
-}
 
 // interim: the player's pointer, keys, clicks, view commands and the view toggle, the
 // location markers and their phase (the player control and markers work).
@@ -53,6 +23,15 @@ void Map_PhaseView(MapScene* s) { Map_PopEvent(s); }
 void Marker_InitKinds(MapScene*) {}
 void Marker_RestoreAll(MapScene*) {}
 void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
+// interim: the view jumps to the squad instead of gliding there; the pointer goes to
+// the middle of the screen instead of onto the object.
+void Map_MoveViewToSquad(MapScene* s, int16_t squad, int16_t, int16_t) { MapView_LookAtUnit(s, squad); }
+void Map_ObjectToScreen(int16_t, int16_t out[2]) {
+  out[0] = 320;
+  out[1] = 240;
+}
+void Marker_SetMark(MapScene*, int16_t, int16_t) {}
+void Marker_Remove(MapScene*, int16_t) {}
 
 // interim: banners, notices, captions, the result screen, battle set-up, the save
 // prompt and the reward (the map phase handlers and notices work). A notice is queued
@@ -61,7 +40,19 @@ void Map_CreateResultSprites(MapScene*) {}
 void Map_CreateCaptionSprite(MapScene*) {}
 void Map_CreateBanners(MapScene*) {}
 void Map_PhaseBanner(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseBattleSetup(MapScene* s) { Map_PopEvent(s); }
+// interim: the battle set-up offers no squad choice: the acting squad is marked acted,
+// an elite enemy starts a chain, the encounter is over and the map leaves for the
+// battle (scene 0) at once.
+void Map_PhaseBattleSetup(MapScene* s) {
+  if (s->phase_frame != 0) return;
+  const BattleRequest* q = System_GetBattleRequest();
+  const int16_t acting = q->kind == 0 ? q->player_squad : q->enemy_squad;
+  if (acting >= 0 && acting < MAP_UNIT_MAX) Map_MarkActed(s, acting);
+  if (q->enemy_squad >= MAP_PLAYER_SQUADS && q->enemy_squad < MAP_UNIT_MAX && Squad_IsElite(q->enemy_squad))
+    System_SetBattleChain(1);
+  World_SetEncounterPending(0);
+  Map_SetPhase(s, 5, 0, -1, -1, -1);
+}
 void Map_PhaseNotice(MapScene* s) { Map_PopEvent(s); }
 void Map_PhaseCaption(MapScene* s) { Map_PopEvent(s); }
 void Map_PhaseToScenario(MapScene* s) { Map_PopEvent(s); }
@@ -95,5 +86,6 @@ MapMenu* MapMenu_Create(MapScene* s) {
   return menu;
 }
 int16_t MapMenu_GetPage(const MapMenu* menu) { return menu ? menu->page : 0; }
+void MapMenu_HideOverview(MapMenu*) {}
 void MapMenu_ClosePointWindow(MapMenu*) {}
 void MapMenu_CloseHoverWindow(MapMenu*) {}

@@ -239,19 +239,23 @@ void Map_InitScene(MapScene* s) {
   if (System_GetMapResume()) s->start_frames = MAP_OPENING_FRAMES;
   System_SetMapResume(0);
 
-  if (System_TestFlag(0)) {
-    const int16_t cause = System_GetGameOverCause();
-    if (cause == 1 || cause == 2) {
-      Map_InsertEvent(s, 13, static_cast<int16_t>(cause + 8), 1, -1, -1, -1);
-      Map_InsertEvent(s, 14, 1000, -1, -1, -1, -1);
-      Map_PopEvent(s);
-    } else if (cause == 0) {
-      Map_SetPhase(s, 14, 1000, -1, -1, -1);
-    }
-  }
+  Map_StartGameOver(s);
   Marker_InitKinds(s);
   Marker_RestoreAll(s);
   s->warp_squad = -1;
+}
+
+bool Map_StartGameOver(MapScene* s) {
+  if (!System_TestFlag(0)) return false;
+  const int16_t cause = System_GetGameOverCause();
+  if (cause == 1 || cause == 2) {
+    Map_InsertEvent(s, 13, static_cast<int16_t>(cause + 8), 1, -1, -1, -1);
+    Map_InsertEvent(s, 14, 1000, -1, -1, -1, -1);
+    Map_PopEvent(s);
+  } else if (cause == 0) {
+    Map_SetPhase(s, 14, 1000, -1, -1, -1);
+  }
+  return true;
 }
 
 void Map_RestoreUnits(MapScene* s) {

@@ -10,6 +10,8 @@
 
 #include "SYSTEM/game_words.h"
 #include "SYSTEM/save_records.h"
+#include "sim/map_roads.h"
+#include "sim/map_route.h"
 
 struct MapMenu;
 struct SaveLoadWindow;
@@ -124,6 +126,28 @@ struct MapScene {
   int16_t skill_visit_pending;
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
+  int16_t previous_point;  // where the last squad move began
+
+  // Squad effects and moves: the squad of a phase's effect, the emphasis and the
+  // beacon that run across phases, and the road walk (walk_road points at the
+  // variant's row, or at walk_straight for a road without waypoints).
+  int16_t effect_squad;
+  int16_t emphasis_active, emphasis_frame, emphasis_squad, emphasis_hold;
+  int16_t beacon_active, beacon_frame, beacon_point;
+  const RoadRow* walk_road;
+  RoadRow walk_straight;
+  int16_t walk_segments, walk_index, walk_step;
+  float walk_dx, walk_dy, walk_x, walk_y;
+  // The route search: its records, the head and tail of the active list, the bound
+  // and the best route, the first record that may be free, and the branches a search
+  // skipped for want of a record.
+  RoutePath route_paths[ROUTE_PATH_MAX];
+  RoutePath route_head;
+  RoutePath* route_tail;
+  int16_t route_best_count;
+  RoutePath* route_best;
+  int16_t route_free_hint;
+  int16_t route_skipped;
 };
 
 // Tint task: dims the board to half or brightens it back.
@@ -143,6 +167,8 @@ extern const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX];
 void Map_SceneEntry();
 void Map_InitScene(MapScene* scene);
 void Map_RestoreUnits(MapScene* scene);
+// With the game-over flag set: the game-over dialog and caption of its cause, and true.
+bool Map_StartGameOver(MapScene* scene);
 void Map_Task();
 // One frame of the scene's work on its record (the task's body).
 void Map_RunFrame(MapScene* scene);
@@ -266,3 +292,5 @@ int16_t Map_GetBaseCapture(const MapScene* scene, int16_t base);
 void Map_SetBaseCapture(MapScene* scene, int16_t base, int16_t value);
 void Map_QueueNotice(MapScene* scene, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d);
 void Map_SetBoardColour(MapScene* scene, uint8_t r, uint8_t g, uint8_t b);
+void Marker_SetMark(MapScene* scene, int16_t point, int16_t mark);
+void Marker_Remove(MapScene* scene, int16_t point);

@@ -50,14 +50,6 @@ int16_t EffectSprite(MapScene* s, int16_t polygon, int16_t texture, float z, uin
   return o;
 }
 
-// Sets the four texture coordinates of a one-quad polygon in its vertex order.
-void SetQuadUv(int16_t polygon, const float (&uv)[4][2]) {
-  auto* v = static_cast<VERTEX_3D*>(Polygon_Lock(polygon));
-  if (!v) return;
-  for (int k = 0; k < 4; ++k) Polygon_SetVertexUv3D(&v[k], uv[k][0], uv[k][1]);
-  Polygon_Unlock(polygon);
-}
-
 float Wrap(float phase) { return phase >= 1.0f ? phase - 1.0f : phase; }
 
 // The drift of a layer scrolled through its picture (variant 0, and variant 2's layer 2).
@@ -69,13 +61,12 @@ void DriftTexture(MapScene* s, int layer, float v_per_row, float half) {
                           {u + 0.999f, v + 0.999f + half},
                           {u + 0.999f, v + 0.001f + half}};
   const ObjectRecord* r = Object_GetPointer(static_cast<int16_t>(s->background_objects[layer]));
-  if (r) SetQuadUv(r->polygon_no, uv);
+  if (r) MapView_SetQuadUv(r->polygon_no, uv);
   Object_BringToFront(static_cast<int16_t>(s->background_objects[layer]));
 }
 
 void PlaceSprite(const MapScene* s, int16_t object, int32_t x, int32_t y) {
-  Object_SetPosition(object, static_cast<float>(x - kTileW * s->scroll_x) * 1.25f,
-                     -static_cast<float>(y - kTileH * s->scroll_y), 0.0f);
+  MapView_PlaceSprite(s, object, x, y, 0.0f);
 }
 
 // Shows or hides every unit in use by the window around the grid, and places it.
@@ -416,6 +407,18 @@ void MapView_PlaceUnitSprite(MapScene* s, int16_t squad) {
   if (!ValidSquad(squad)) return;
   const MapUnit& u = s->units[squad];
   PlaceSprite(s, static_cast<int16_t>(u.object), u.x, u.y);
+}
+
+void MapView_PlaceSprite(const MapScene* s, int16_t object, int32_t x, int32_t y, float z) {
+  Object_SetPosition(object, static_cast<float>(x - kTileW * s->scroll_x) * 1.25f,
+                     -static_cast<float>(y - kTileH * s->scroll_y), z);
+}
+
+void MapView_SetQuadUv(int16_t polygon, const float (&uv)[4][2]) {
+  auto* v = static_cast<VERTEX_3D*>(Polygon_Lock(polygon));
+  if (!v) return;
+  for (int k = 0; k < 4; ++k) Polygon_SetVertexUv3D(&v[k], uv[k][0], uv[k][1]);
+  Polygon_Unlock(polygon);
 }
 
 void MapView_SpreadSquads(MapScene* s) {

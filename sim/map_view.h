@@ -34,6 +34,10 @@ void MapView_SpreadSquads(MapScene* scene);
 void MapView_GetSpreadOffsets(int32_t (*out)[2], int16_t n);
 // Places the unit's sprite at the unit's position.
 void MapView_PlaceUnitSprite(MapScene* scene, int16_t squad);
+// Places a sprite under the squad root at map pixel (x, y) and depth z.
+void MapView_PlaceSprite(const MapScene* scene, int16_t object, int32_t x, int32_t y, float z);
+// Sets the four texture coordinates of a one-quad polygon in its vertex order.
+void MapView_SetQuadUv(int16_t polygon, const float (&uv)[4][2]);
 
 void Map_MarkActed(MapScene* scene, int16_t squad);
 void Map_SetUnitActed(MapScene* scene, int16_t squad, int16_t flag);

@@ -692,11 +692,12 @@ TEST_F(WorldTest, ABattleRequestTakesTheBackgroundOfTheAttackedPoint) {
   r.enemy_wiped = r.player_wiped = r.outcome_spare = r.fought = r.spare10 = 9;
   System_SetBattleRequest(enemy, 0, 0, 0);
   EXPECT_EQ(r.background, 32) << "kind 0: the enemy's point";
+  // Every outcome word starts clear.
   EXPECT_EQ(r.enemy_wiped, 0);
-  EXPECT_EQ(r.player_wiped, 9);
+  EXPECT_EQ(r.player_wiped, 0);
   EXPECT_EQ(r.outcome_spare, 0);
   EXPECT_EQ(r.fought, 0);
-  EXPECT_EQ(r.spare10, 9);
+  EXPECT_EQ(r.spare10, 0);
   System_ClearBattleRequest();
   EXPECT_EQ(r.background, -1);
   EXPECT_EQ(r.player_squad, -1);
@@ -711,6 +712,20 @@ TEST_F(WorldTest, ABattleRequestTakesTheBackgroundOfTheAttackedPoint) {
   System_CountChainBattle();
   EXPECT_EQ(System_GetChainBattleCount(), 1);
   EXPECT_EQ(System_GetBattleBgm(4), -1);
+}
+
+TEST_F(WorldTest, AnEnemyAttackAfterALostBattleDoesNotSeeTheOldDefeat) {
+  NewGame();
+  const int16_t enemy = Squad_CreateEnemy(5);
+  Squad_SetPoint(enemy, 20);
+  System_SetBattleRequest(enemy, 0, 0, 0);
+  BattleRequest& r = *System_GetBattleRequest();
+  r.player_wiped = 1;  // the player's squad fell
+  r.fought = 1;
+  System_SetBattleRequest(enemy, 1, 0, 1);
+  EXPECT_EQ(r.player_wiped, 0);
+  EXPECT_EQ(r.fought, 0);
+  EXPECT_EQ(r.kind, 1);
 }
 
 // ---- Character queue -------------------------------------------------------------------

@@ -63,6 +63,22 @@ TEST_F(DemoBattlesTest, ThePlayerBeatsTemplate20) {
   EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
 }
 
+// The squad that marches on the first base loses against squad 0 as a new game forms
+// it (3 at the front, 7, then 5), whichever side attacks.
+TEST_F(DemoBattlesTest, TheFirstSquadWipesOutTemplate1) {
+  for (int16_t slot = 0; slot < 3; ++slot) Squad_SetMember(0, slot, 0);
+  Squad_SetMember(0, 0, 3);
+  Squad_SetMember(0, 1, 7);
+  Squad_SetMember(0, 2, 5);
+  const auto t = Fight(1);
+  SCOPED_TRACE(trace_);
+  EXPECT_EQ(t->defeated[3] + t->defeated[4] + t->defeated[5], 3) << "both members and the empty slot";
+  EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
+  Battle_EndBattle(t.get());
+  EXPECT_EQ(System_GetBattleRequest()->enemy_wiped, 1);
+  EXPECT_EQ(System_GetBattleRequest()->player_wiped, 0);
+}
+
 TEST_F(DemoBattlesTest, BothSidesStandAgainstTemplate21) {
   const auto t = Fight(21);
   SCOPED_TRACE(trace_);

@@ -1,6 +1,7 @@
 // The strategy map of a new game on the demo's install tree, headless: the map shows
-// after its opening frames (the board, the clouds and squad 0 on its first base),
-// End ends the player's phase and the run goes on without a box.
+// after its opening frames and the briefing of its event list (the board, the clouds
+// and squad 0 on its first base), End ends the player's phase and the run goes on
+// without a box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +14,12 @@ namespace {
 using MapDemo = test::DemoRunTest;
 
 TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
-  // The scene change's fade, the nine opening frames and the first turn's queue are
-  // over by pass 80; End goes down at 100 and up at 102.
-  const std::string input = test::demo_line(100, "key 207 down") + test::demo_line(102, "key 207 up");
-  const test::DemoRun run = Play("5", nullptr, input, 240, {80, 230});
+  // The scene change's fade, the nine opening frames, the briefing (Ctrl held, so its
+  // messages go on by themselves) and the brightening after it are over by pass 150;
+  // End goes down at 200 and up at 202, and the second turn's script is over by 380.
+  const std::string input = test::demo_line(1, "key 29 down") + test::demo_line(200, "key 207 down") +
+                            test::demo_line(202, "key 207 up");
+  const test::DemoRun run = Play("5", nullptr, input, 390, {150, 380});
   ASSERT_EQ(run.shots.size(), 2u);
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   EXPECT_EQ(test::compare_golden("map_demo_run", run.shots[0]), "");

@@ -1,6 +1,7 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
-// it and squad 0 on its first base, the same view flat, and the stage's briefing
-// over the dimmed board.
+// it and squad 0 on its first base, the same view flat, the stage's briefing over the
+// dimmed board, an enemy squad growing in on point 20, and the same squad halfway
+// along its road to point 11 under the emphasis sprite.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system_map_words.h"
 #include "host/gfx/glyph.h"
+#include "sim/map_moves.h"
+#include "sim/map_view.h"
 #include "sim/sim_script.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_fixture.h"
@@ -66,6 +69,35 @@ TEST_F(MapGolden, TheBriefingOverTheDimmedMap) {
   ASSERT_EQ(t->state, SIM_STATE_CLICK);
   EXPECT_EQ(s_->message_ready, 1);
   EXPECT_EQ(test::compare_golden("map_briefing", Draw()), "");
+}
+
+TEST_F(MapGolden, AnEnemySquadGrowsInOnPoint20) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  MapView_LookAt(s_, 820, 480, 0);
+  Map_SetPhase(s_, 8, -1, 1, 20, 0);
+  Frame(12);
+  EXPECT_EQ(s_->phase, 8);
+  EXPECT_EQ(test::compare_golden("map_enemy_grow_in", Draw()), "");
+}
+
+// The enemy phase picks the squad, emphasises it, decides over its 60-frame beat and
+// walks it towards its destination (point 9, through 11).
+TEST_F(MapGolden, AnEnemySquadHalfwayAlongItsRoad) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  MapView_LookAt(s_, 820, 480, 0);
+  Map_SetPhase(s_, 8, -1, 1, 20, 0);
+  Frame(21);
+  ASSERT_GE(s_->effect_squad, 6);
+  s_->side = 1;
+  World_SetPhaseSide(1);
+  Map_SetPhase(s_, 2, -1, -1, -1, -1);
+  Frame(61 + MAP_WALK_FRAMES / 2);
+  EXPECT_EQ(s_->move_pending, 1);
+  EXPECT_EQ(s_->move_destination, 11);
+  EXPECT_EQ(s_->emphasis_squad, s_->effect_squad);
+  EXPECT_EQ(test::compare_golden("map_enemy_walk", Draw()), "");
 }
 
 }  // namespace

@@ -84,11 +84,11 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   const std::vector<std::vector<int16_t>> expected = {
       {11, 2, 4, 2, 1}, {19, 5, -1, -1, -1}, {18, 1, 0, 0, 0}};
   EXPECT_EQ(queued, expected);
-  // Phase 12 appends {2}: the notice, the view move and the blink run first.
+  // Phase 12 appends {2}: the notice, the view move and the blink (41 frames) run first.
   std::vector<int16_t> order;
-  for (int f = 0; f < 10 && !(s_->phase == 2 && f > 0); ++f) {
+  for (int f = 0; f < 60 && !(s_->phase == 2 && f > 0); ++f) {
     Frame();
-    order.push_back(s_->phase);
+    if (order.empty() || order.back() != s_->phase) order.push_back(s_->phase);
   }
   EXPECT_EQ(order, (std::vector<int16_t>{11, 19, 18, 2}));
 }
@@ -112,8 +112,9 @@ TEST_F(MapScene5, EndAndETheKeysThatEndThePlayersPhaseAndTheNextTurnCountsTwo) {
     key_.keys[42].held = c.shift;
     Frame();
     key_.keys[42].held = false;
-    // The enemy phase has no squad to move; it ends and the player's turn begins.
-    Frame(20);
+    // The enemy phase has no squad to move; it ends and the player's turn begins
+    // (with the blink of the squad healed on its base).
+    Frame(80);
     EXPECT_EQ(World_GetGameTurns(), c.ends ? 2 : 1);
     EXPECT_EQ(s_->side, 0);
     EXPECT_EQ(s_->phase, 2);
@@ -393,7 +394,9 @@ TEST_F(MapBattleReturn, AHiddenEnemyLeftOnThePointChainsTheNextFight) {
   EXPECT_EQ(s_->events[s_->event_read].type, 10) << "then the battle is prepared";
   EXPECT_EQ(s_->units[0].x, 880) << "the attacker stands on the attacked point";
   Frame();
-  EXPECT_EQ(s_->phase, 10) << "the first frame already ran the phase";
+  EXPECT_EQ(s_->effect_squad, hidden) << "the first frame already ran the phase";
+  Frame(20);
+  EXPECT_EQ(s_->phase, 10) << "after its 21 frames of arrival";
 }
 
 TEST_F(MapBattleReturn, AnEnemyAttackWonAgainstTheWholePlayerSquad) {
@@ -625,9 +628,9 @@ TEST_F(MapScene5, AnEntryAfterAResumeRunsItsFirstHandlerOnTheFirstFrame) {
   Enter();
   EXPECT_EQ(System_GetMapResume(), 0);
   EXPECT_EQ(s_->phase, 10) << "a resumed entry is a chained battle";
-  Map_PushEvent(s_, 3, 6, -1, -1, -1);
   Frame();
-  EXPECT_EQ(s_->phase, 3) << "the first frame already ran the phase";
+  EXPECT_EQ(s_->phase, 5) << "the first frame already ran the phase: the map leaves for the battle";
+  EXPECT_EQ(s_->phase_args[0], 0);
 }
 
 }  // namespace

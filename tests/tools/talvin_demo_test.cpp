@@ -29,6 +29,7 @@
 #include "platform/LibFileSystem.h"
 #include "platform/LibFileSystemTexture.h"
 #include "platform/OggSound.h"
+#include "sim/map_roads.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 8, 10, 11, 12};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
@@ -505,6 +506,46 @@ TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
     for (size_t p = 0; p < c.poses.size(); ++p)
       EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
   }
+}
+
+// Every filled row of the campaign map's roads runs from the lower-numbered point of
+// its road in the demo's points to the higher-numbered one; every demo road has its
+// row.
+TEST(TalvinDemo, RoadRowsEndOnTheirRoadsPoints) {
+  table_files::Image image = demo::demo_tables();
+  std::map<int16_t, std::pair<int16_t, int16_t>> ends;  // road -> its lower and higher point
+  for (int16_t p = 1; p < POINT_MAX; ++p)
+    for (int k = 0; k < 5; ++k) {
+      const PointRecord& r = image.point(0, p);
+      if (r.neighbour[k] == 0 || r.road[k] == 0) continue;
+      ends[r.road[k]] = {std::min(p, r.neighbour[k]), std::max(p, r.neighbour[k])};
+    }
+  ASSERT_EQ(ends.size(), 12u);
+  int16_t rows = 0;
+  const RoadRow* table = Road_GetTable(0, &rows);
+  ASSERT_EQ(rows, ROAD_ROWS_VARIANT0);
+  int filled = 0;
+  for (int16_t road = 0; road < rows; ++road) {
+    const RoadRow& row = table[road];
+    EXPECT_EQ(row.road, road);
+    const int16_t n = Road_CountWaypoints(&row);
+    if (n == 0) continue;
+    ++filled;
+    SCOPED_TRACE(testing::Message() << "road " << road);
+    ASSERT_TRUE(ends.count(road)) << "a filled row of no road";
+    EXPECT_EQ(n, ROAD_WAYPOINTS_MAX);
+    const PointRecord& a = image.point(0, ends[road].first);
+    const PointRecord& b = image.point(0, ends[road].second);
+    EXPECT_EQ((std::vector<int32_t>{row.point[0][0], row.point[0][1]}), (std::vector<int32_t>{a.x, a.y}));
+    EXPECT_EQ((std::vector<int32_t>{row.point[n - 1][0], row.point[n - 1][1]}),
+              (std::vector<int32_t>{b.x, b.y}));
+  }
+  EXPECT_EQ(filled, 12);
+  for (int16_t v : {1, 2}) {
+    const RoadRow* other = Road_GetTable(v, &rows);
+    for (int16_t road = 0; road < rows; ++road) EXPECT_EQ(Road_CountWaypoints(&other[road]), 0);
+  }
+  EXPECT_EQ(Road_CountWaypoints(Road_GetRow(0, 0)), 0) << "row 0 is empty";
 }
 
 TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {

@@ -12,6 +12,7 @@
 #include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
 #include "tools/demo/battle_lines.h"
+#include "tools/demo/event_lists.h"
 #include "tools/demo/movie.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/sounds.h"
@@ -28,6 +29,9 @@ using archive_pair::Bytes;
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
 constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
+// The map's squad effects and moves: the flash, an arrival or a removal, the warp and
+// the walk.
+constexpr int kMapMoveSe[] = {7, 10, 247, 251};
 
 // The voices a map message may play at random.
 constexpr int kMapRandomVoices = 100;
@@ -195,6 +199,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   if (!assemble_scripts(map_sources, script_asm::kSimArchive, &use, &stored_map_scripts, &result))
     return result;
   for (int se : kInterfaceSe) use.se.insert(se);
+  for (int se : kMapMoveSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
   // The music room lists its tracks whatever the scripts play.
@@ -273,6 +278,14 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     what[8] = "battle lines";
     what[12] = "battle voice numbers";
     what[10] = "system and battle voices";
+  }
+  // 09: the map's event lists.
+  {
+    EventListResult events = assemble_event_list_folder(scripts_dir);
+    for (const std::string& e : events.errors) result.messages.push_back(e);
+    if (!events.ok) return fail("the event lists have errors; nothing written");
+    archives[9] = std::move(events.entries);
+    what[9] = "map event lists";
   }
 
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();

@@ -36,6 +36,9 @@ constexpr DemoChara kCharas[] = {
     {203, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
     {204, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
     {205, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
+    // The squad that marches on the first base (template 1), with the weak attack.
+    {100, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {101, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
 };
 
 // Skill-list entries: list, entry, skill id, required level.
@@ -114,13 +117,16 @@ constexpr Skill kSkills[] = {
     {26, 9, 4, 5, 0, 100, 0, 4, 1, 1, 1},  // a reactive answer that stops the heal
 };
 
-// Enemy squads: template, members, ai type, destination, elite.
+// Enemy squads: template, members, ai type, destination, elite, then the retreat
+// point and the two waits.
 struct Template {
   int16_t n, members[3], ai_type, destination, elite;
+  int16_t retreat = 9, wait_turns = 1, retreat_wait_turns = 2;
 };
 constexpr Template kTemplates[] = {
-    {1, {27, 28, 0}, 1, 9, 0},      {2, {28, 29, 27}, 3, 9, 1},     {3, {28, 0, 0}, 2, 12, 0},
-    {20, {200, 201, 202}, 1, 9, 0}, {21, {203, 204, 205}, 1, 9, 0},
+    // Template 1 marches from point 20 onto the first base (point 9) and fights there.
+    {1, {100, 101, 0}, 3, 9, 0, 0, 0, 0}, {2, {28, 29, 27}, 3, 9, 1},     {3, {28, 0, 0}, 2, 12, 0},
+    {20, {200, 201, 202}, 1, 9, 0},       {21, {203, 204, 205}, 1, 9, 0},
 };
 
 // Rows for classes 1..classes: level l of class c costs 40 l + 10 c, has
@@ -195,9 +201,9 @@ void Characters(table_files::Image& image) {
     for (int k = 0; k < 3; ++k) r.member[k] = t.members[k];
     r.ai_type = t.ai_type;
     r.destination = t.destination;
-    r.retreat_destination = 9;
-    r.wait_turns = 1;
-    r.retreat_wait_turns = 2;
+    r.retreat_destination = t.retreat;
+    r.wait_turns = t.wait_turns;
+    r.retreat_wait_turns = t.retreat_wait_turns;
     r.elite = t.elite;
   }
   // Every table number has its table: the characters' own, one class elsewhere.

@@ -1,0 +1,79 @@
+// The demo's stage-0 campaign played by the built program on the map of a new game,
+// headless, with Ctrl held (skip mode): the briefing plays over the dimmed map, which
+// brightens after it; End ends the turns; at turn 3 the event lists open the yes/no
+// dialog and a yes runs script 5; at turn 4 the optional list they load runs script 9.
+// After the window is closed and the quit confirmed, the system save marks exactly
+// the map scripts that ran: the battle of script 3 is never fought.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "SYSTEM/save_records.h"
+#include "tests/main/demo_runs.h"
+
+namespace {
+
+using test::demo_line;
+
+std::string Key(int pass, int scan) {
+  return demo_line(pass, "key " + std::to_string(scan) + " down") +
+         demo_line(pass + 2, "key " + std::to_string(scan) + " up");
+}
+
+// The mean of (r + g + b) / 3 over the rectangle [x0, x1) x [y0, y1).
+double Mean(const test::Frame& f, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+    }
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
+bool SimScriptSeen(const test::Bytes& save, int script) {
+  const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
+  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
+}
+
+using MapCampaignDemo = test::DemoRunTest;
+
+TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) {
+  constexpr int kScanCtrl = 29, kScanReturn = 28, kScanLeft = 203, kScanEnd = 207;
+  std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
+  // Turns 2, 3 and 4 start after these Ends, each once the enemy's phase before it (its
+  // squad's arrival on turn 2, then its walks) is over; no End is given on turn 4, so
+  // the squad never reaches the first base.
+  for (int pass : {200, 340, 680}) input += Key(pass, kScanEnd);
+  // The dialog of turn 3: Left puts the pointer on yes, Return takes it.
+  input += Key(530, kScanLeft) + Key(536, kScanReturn);
+  input += demo_line(900, "key " + std::to_string(kScanCtrl) + " up");
+  input += demo_line(920, "close") + demo_line(960, "click 270 187");
+  std::string dumps;
+  for (const char* name : {"60:briefing", "150:after", "330:turn2", "520:dialog"}) {
+    const std::string s = name;
+    const size_t colon = s.find(':');
+    dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
+  }
+  Run(input, 0, {{"TALVIN_START_SCENE", "5"}}, dumps);
+
+  // The board between the two portraits, dimmed to half under the briefing.
+  const test::Frame briefing = Shot("briefing"), after = Shot("after");
+  ASSERT_FALSE(briefing.empty() || after.empty());
+  const double dim = Mean(briefing, 260, 130, 400, 230), bright = Mean(after, 260, 130, 400, 230);
+  EXPECT_LT(dim, 0.75 * bright) << dim << " against " << bright;
+  // The dialog in the middle of the screen at turn 3, darker than the board it covers.
+  const test::Frame turn2 = Shot("turn2"), dialog = Shot("dialog");
+  ASSERT_FALSE(turn2.empty() || dialog.empty());
+  const double panel = Mean(dialog, 230, 225, 430, 275), board = Mean(turn2, 230, 225, 430, 275);
+  EXPECT_LT(panel, 0.75 * board) << panel << " against " << board;
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  for (int script : {1, 2, 5, 9}) EXPECT_TRUE(SimScriptSeen(save, script)) << script;
+  for (int script : {0, 3, 4, 6, 7, 8}) EXPECT_FALSE(SimScriptSeen(save, script)) << script;
+}
+
+}  // namespace

@@ -1,0 +1,531 @@
+// The map's event lists on a bare scene record over the demo's tables after a new
+// game: the conditions one by one, the pass over the lists, the actions with their
+// refused arguments, the event, dialog and stage phases, and the lists' file form.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "COMMON_TASK/dialog.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
+#include "sim/map_events.h"
+#include "tests/OBJECT/gfx_fixture.h"
+#include "tests/SYSTEM/core_fixture.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tools/demo/tables.h"
+
+namespace {
+
+using Rec = MapEventRecord;
+constexpr MapEventClause kAlways{0, 0, 0};
+constexpr MapEventClause kNothing{0, 0, 0};
+
+Rec R(MapEventClause c0, MapEventClause c1, MapEventClause a2, MapEventClause a3) {
+  return {{c0, c1, a2, a3}};
+}
+
+// One queued phase: its type and first three arguments.
+struct Queued {
+  int16_t type, p0 = -1, p1 = -1, p2 = -1;
+  bool operator==(const Queued&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Queued& q) {
+  return o << "{" << q.type << ", " << q.p0 << ", " << q.p1 << ", " << q.p2 << "}";
+}
+
+test::Bytes ListBytes(const std::vector<Rec>& records, size_t extra = 0) {
+  test::Bytes body(records.size() * sizeof(Rec) + extra, 0);
+  if (!records.empty()) std::memcpy(body.data(), records.data(), records.size() * sizeof(Rec));
+  return test::with_head4(body);
+}
+
+class MapEventTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    Dialog_Reset();
+    test::TableFixture tables;
+    tables.image = demo::demo_tables();
+    LoadTables(tables);
+    System_SetDifficulty(0);
+    System_ResetGameState();
+    s_ = std::make_unique<MapScene>();
+    std::memset(static_cast<void*>(s_.get()), 0, sizeof(MapScene));
+    Map_ClearEventQueue(s_.get());
+    cwd_ = std::make_unique<test::ScopedCwd>(archive_dir_.path());
+  }
+  void TearDown() override {
+    cwd_.reset();
+    CoreTest::TearDown();
+  }
+
+  // Archive 09 with these entries (entry number -> records bytes).
+  void WriteLists(const std::vector<test::Bytes>& entries) {
+    test::write_archive(archive_dir_, 9, test::build_archive(entries));
+  }
+  void SetList(int list, const std::vector<Rec>& records) {
+    Rec* out = MapEvent_GetList(s_.get(), list);
+    for (size_t i = 0; i < records.size(); ++i) out[i] = records[i];
+    s_->event_list_counts[list] = static_cast<int16_t>(records.size());
+  }
+  std::vector<Queued> Queue() const {
+    std::vector<Queued> q;
+    for (int i = s_->event_read; i < s_->event_count; ++i) {
+      const MapPhaseEvent& e = s_->events[i];
+      q.push_back({e.type, e.arg[0], e.arg[1], e.arg[2]});
+    }
+    return q;
+  }
+  void ResetQueue() {
+    Map_ClearEventQueue(s_.get());
+    s_->event_took_scene = 0;
+  }
+  // A new enemy squad of the template on the point.
+  static int16_t Enemy(int16_t template_no, int16_t point) {
+    const int16_t q = Squad_CreateEnemy(template_no);
+    Squad_SetPoint(q, point);
+    return q;
+  }
+  // The squad fought and is gone; its template stays.
+  static void Beaten(int16_t squad) {
+    for (int16_t k = 0; k < 3; ++k) Squad_SetMember(squad, k, 0);
+    Squad_UpdateInUse(squad);
+  }
+  int Test(int32_t op, int32_t a1, int32_t a2) { return MapEvent_TestCondition(s_.get(), op, a1, a2); }
+
+  test::TempDir archive_dir_;
+  std::unique_ptr<test::ScopedCwd> cwd_;
+  std::unique_ptr<MapScene> s_;
+};
+
+// Squad 0 of a new game and the first character in it.
+int16_t Lead() { return Squad_GetMember(0, 0); }
+
+TEST_F(MapEventTest, ConditionsReadTheGameState) {
+  struct Case {
+    const char* name;
+    std::function<void(MapScene*)> setup;
+    int32_t op, a1, a2;
+    int want;
+  };
+  const auto none = [](MapScene*) {};
+  const auto stage5 = [](MapScene*) { World_SetStageNo(5); };
+  // Squad 0 moved last onto point 20, where template 1 stands; a won battle against it.
+  const auto won = [](MapScene* s) {
+    Squad_SetPoint(0, 20);
+    Squad_SetLastMover(0);
+    const int16_t q = Enemy(1, 20);
+    Beaten(q);
+    s->battle_won = 1;
+    s->battle_copy.player_squad = 0;
+    s->battle_copy.enemy_squad = q;
+    s->battle_copy.kind = 1;
+  };
+  const auto live = [](MapScene*) {
+    const int16_t q = Enemy(2, 21);
+    Squad_SetPoint(0, 21);
+    System_GetBattleRequest()->player_squad = 0;
+    System_GetBattleRequest()->enemy_squad = q;
+  };
+  const Case cases[] = {
+      // Comparison codes over stage + 1 = 5.
+      {"== holds", stage5, 31, 5, 0, 1},
+      {"== fails", stage5, 31, 6, 0, 0},
+      {">= holds", stage5, 31, 4, 1, 1},
+      {">= fails", stage5, 31, 6, 1, 0},
+      {"<= holds", stage5, 31, 6, 2, 1},
+      {"<= fails", stage5, 31, 4, 2, 0},
+      {"another code is false", stage5, 31, 5, 3, 0},
+      {"flag clear equals 0", none, 1, 301, 0, 1},
+      {"flag clear is not 1", none, 1, 301, 1, 0},
+      {"event variable", [](MapScene*) { World_SetEventVar(3, 7); }, 25, 3, 7, 1},
+      {"event variable >=", [](MapScene*) { World_SetEventVar(3, 7); }, 26, 3, 8, 0},
+      {"player side", none, 28, 0, 0, 1},
+      // Points of characters: the lead's squad, 9 out of a squad, -1 with no side.
+      {"character on its squad's point", won, 29, 20, Lead(), 1},
+      {"character in no squad stands on 9",
+       [](MapScene*) {
+         Squad_EnlistChara(5);
+         Chara_SetRosterNo(5, 5);
+       },
+       29, 9, 5, 1},
+      {"character with no side stands nowhere", [](MapScene*) { Chara_SetRosterNo(7, 0); }, 29, -1, 7, 1},
+      {"last mover: a player squad on the point", won, 2, 20, -1, 1},
+      {"last mover: not an enemy squad", won, 2, 20, -2, 0},
+      {"last mover: the lead's squad", won, 2, 20, Lead(), 1},
+      {"an enemy squad on the point", live, 30, 21, -2, 1},
+      {"the template's squad on the point", live, 30, 21, 2, 1},
+      {"another template's squad", live, 30, 21, 1, 0},
+      // Battle results over the copy.
+      {"won against the template", won, 5, -1, 1, 1},
+      {"won by the lead against the template", won, 5, Lead(), 1, 1},
+      {"won by anyone", won, 5, -1, -2, 1},
+      {"won, kind 1", won, 38, -1, 1, 1},
+      {"won, not of kind 0", won, 37, -1, 1, 0},
+      {"not won", [won](MapScene* s) { won(s), s->battle_won = 0; }, 5, -1, 1, 0},
+      {"template still in use",
+       [](MapScene* s) { s->battle_won = 1, s->battle_copy.enemy_squad = Enemy(1, 5); }, 5, -1, 1, 0},
+      {"template without a squad", won, 5, -1, 3, 0},
+      // The live request.
+      {"live: any player squad", live, 21, -1, -2, 1},
+      {"live: the template's squad", live, 21, -1, 2, 1},
+      {"live: the lead's squad is the player's", live, 21, Lead(), -2, 1},
+      {"live: lead against an enemy of the other side", live, 4, Lead(), -2, 1},
+      {"live: the enemy's point", live, 32, -1, 21, 1},
+      // Squads present, inverted by a2.
+      {"any squad 4-59 in use", live, 22, -2, 0, 1},
+      {"no squad of template 3", none, 22, 3, 0, 0},
+      {"no squad of template 3, inverted", none, 22, 3, 1, 1},
+      // Refused arguments and unknown ops are false.
+      {"base 37", none, 24, 37, 1, 0},
+      {"base 0", none, 35, 0, 0, 0},
+      {"story index 14", none, 36, 14, 0, 0},
+      {"condition 39", none, 39, 0, 0, 0},
+      {"condition -1", none, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System_SetDifficulty(0);
+    System_ResetGameState();
+    std::memset(static_cast<void*>(s_.get()), 0, sizeof(MapScene));
+    c.setup(s_.get());
+    EXPECT_EQ(Test(c.op, c.a1, c.a2), c.want);
+  }
+}
+
+TEST_F(MapEventTest, APassRunsBothActionsOfEveryRecordWhoseConditionsHold) {
+  struct Case {
+    const char* name;
+    std::function<void(MapScene*)> setup;
+    std::vector<Rec> base, optional1;
+    std::vector<Queued> queued;
+    std::vector<std::string> logged;  // lines the pass must have logged
+  };
+  const auto none = [](MapScene*) {};
+  // A new game has list 1 on.
+  const auto enable1 = [](MapScene*) {};
+  const Rec script1 = R(kAlways, kAlways, {11, 1, 1}, kNothing);
+  const Rec script9 = R(kAlways, kAlways, {11, 9, 1}, kNothing);
+  const Case cases[] = {
+      {"clause 2's phases before clause 3's",
+       none,
+       {R(kAlways, kAlways, {11, 1, 1}, {2, 1, 20}), R(kAlways, kAlways, {25, 41, 0}, kNothing)},
+       {},
+       {{1, 1, 1}, {8, -1, 1, 20}, {19, 0, 41, 1}, {6, 41, -1, -1}},
+       {}},
+      {"the second condition is tested when the first is false",
+       none,
+       {R({25, 0, 9}, {24, 99, 0}, {11, 1, 1}, kNothing)},
+       {},
+       {},
+       {"condition 24: base 99 out of range"}},
+      {"a change counts for the later records",
+       none,
+       {R({25, 0, 0}, kAlways, {53, 0, 1}, kNothing), R({25, 0, 1}, kAlways, {11, 2, 1}, kNothing),
+        R({25, 0, 0}, kAlways, {11, 3, 1}, kNothing)},
+       {},
+       {{1, 2, 1}},
+       {}},
+      {"an enabled optional list after the base list",
+       enable1,
+       {script1},
+       {script9},
+       {{1, 1, 1}, {1, 9, 1}},
+       {}},
+      {"a disabled optional list is passed over",
+       [](MapScene*) { World_SetEventListEnabled(1, 0); },
+       {script1},
+       {script9},
+       {{1, 1, 1}},
+       {}},
+      {"optional lists are ignored on variant 1",
+       [](MapScene*) { World_SetEventListEnabled(1, 1), g_System.saved.map_variant = 1; },
+       {script1},
+       {script9},
+       {{1, 1, 1}},
+       {}},
+      {"optional lists are ignored on variant 2",
+       [](MapScene*) { World_SetEventListEnabled(1, 1), g_System.saved.map_variant = 2; },
+       {script1},
+       {script9},
+       {{1, 1, 1}},
+       {}},
+      {"list 1 emptied by its own record stops there",
+       enable1,
+       {script1},
+       {R(kAlways, kAlways, {65, 60, 0}, {11, 4, 1}), script9},
+       {{1, 1, 1}, {1, 4, 1}},
+       {}},
+      {"unknown ops: a false condition, an action that does nothing",
+       none,
+       {R({39, 0, 0}, kAlways, {11, 1, 1}, kNothing), R(kAlways, kAlways, {77, 0, 0}, {11, 2, 1})},
+       {},
+       {{1, 2, 1}},
+       {"condition 39: op 39", "action 77: op 77"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System_ResetGameState();
+    ResetQueue();
+    c.setup(s_.get());
+    SetList(0, c.base);
+    SetList(1, c.optional1);
+    test::LogLines log;
+    MapEvent_RunLists(s_.get());
+    EXPECT_EQ(Queue(), c.queued);
+    for (const std::string& line : c.logged) EXPECT_NE(log.text().find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(MapEventTest, OptionalListsComeAndGoWithoutTouchingTheBaseList) {
+  const Rec script9 = R(kAlways, kAlways, {11, 9, 1}, kNothing);
+  std::vector<test::Bytes> entries(31);
+  entries[30] = ListBytes({script9, script9});
+  WriteLists(entries);
+  SetList(0, {R(kAlways, kAlways, {64, 60, 0}, kNothing), R(kAlways, kAlways, kNothing, kNothing)});
+  MapEvent_RunLists(s_.get());
+  // Loaded from entry 30 and enabled: it runs in the same pass.
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 1), 2);
+  EXPECT_EQ(World_IsEventListEnabled(1), 1);
+  EXPECT_EQ(Queue(), (std::vector<Queued>{{1, 9, 1, -1}, {1, 9, 1, -1}}));
+
+  MapEvent_RunAction(s_.get(), 65, 60, 0);
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 1), 0);
+  EXPECT_EQ(World_IsEventListEnabled(1), 0);
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 0), 2);
+  EXPECT_EQ(MapEvent_GetList(s_.get(), 0)[0].clause[2].op, 64);
+}
+
+TEST_F(MapEventTest, ActionsChangeTheStateOrQueuePhases) {
+  struct Case {
+    const char* name;
+    std::function<void(MapScene*)> setup;
+    int32_t op, a1, a2;
+    std::vector<Queued> queued;
+    int took;
+    std::function<bool()> state;  // null: nothing to check
+    bool refused = false;         // the action logs its refused argument
+  };
+  const auto none = [](MapScene*) {};
+  // Squad 0 came to point 20 from point 12; template 1 stands there too.
+  const auto meet = [](MapScene* s) {
+    Squad_SetPoint(0, 20);
+    s->units[0].point = 20;
+    s->previous_point = 12;
+    Enemy(1, 20);
+  };
+  const auto locked = [](int16_t slot) { return [slot] { return Squad_IsSlotLocked(0, slot) == 1; }; };
+  const Case cases[] = {
+      {"flag set", none, 1, 301, 1, {}, 0, [] { return System_TestFlag(301) == 1; }},
+      {"script", none, 11, 5, 1, {{1, 5, 1, -1}}, 0, nullptr},
+      {"to the scenario takes the scene", none, 12, 8, 0, {{15, 8, -1, -1}}, 1, nullptr},
+      {"game over takes the scene", none, 38, 0, 0, {{14, 1000, -1, -1}}, 1, nullptr},
+      {"dialog row 1", none, 21, 1, 301, {{13, 1, 1, 301}}, 0, nullptr},
+      {"dialog row 5 is refused", none, 21, 5, 301, {}, 0, nullptr, true},
+      {"a look at a point framed by the saved view",
+       none,
+       25,
+       41,
+       1,
+       {{19, 2, 0, 1}, {19, 0, 41, 1}, {6, 41, -1, -1}, {19, 3, 0, 1}},
+       0,
+       nullptr},
+      {"removal of every squad 4-59 in use",
+       [](MapScene*) { Enemy(1, 20), Enemy(3, 22); },
+       3,
+       -1,
+       0,
+       {{9, -1, 1, -1}, {9, -1, 3, -1}},
+       0,
+       nullptr},
+      {"result screen with the removals",
+       [](MapScene*) { Enemy(2, 20); },
+       35,
+       1,
+       0,
+       {{16, -1, -1, -1}, {9, -1, 2, -1}},
+       0,
+       nullptr},
+      {"event variable add and subtract",
+       [](MapScene*) { World_SetEventVar(4, 10); },
+       54,
+       4,
+       5,
+       {},
+       0,
+       [] { return World_GetEventVar(4) == 15; }},
+      {"stage 1..30", none, 45, 30, 0, {}, 0, [] { return World_GetStageNo() == 29; }},
+      {"stage switch", none, 50, 2, 0, {{20, 2, -1, -1}}, 0, nullptr},
+      {"slot lock", none, 27, 0, 2, {}, 0, locked(2)},
+      // Battles at a point.
+      {"battle: the enemy attacks, the player steps back",
+       meet,
+       13,
+       20,
+       0,
+       {{10, -1, -1, -1}},
+       0,
+       [] {
+         const BattleRequest& q = *System_GetBattleRequest();
+         return q.player_squad == 0 && q.enemy_squad == Squad_FindByTemplate(1) && q.kind == 1 &&
+                Squad_GetPoint(0) == 12;
+       }},
+      {"event battle",
+       none,
+       13,
+       -1,
+       4,
+       {{3, 2, -1, -1}},
+       0,
+       [] { return System_IsEventBattle() == 1 && System_GetEventBattleNo() == 4; }},
+      // Refused arguments do nothing.
+      {"battle on a point without an enemy",
+       [](MapScene*) { Squad_SetPoint(0, 20); },
+       13,
+       20,
+       0,
+       {},
+       0,
+       [] { return System_GetBattleRequest()->player_squad != 0 && Squad_GetPoint(0) == 20; },
+       true},
+      {"battle on point 0", meet, 13, 0, 0, {}, 0, nullptr, true},
+      {"emphasis of a template without a squad", none, 24, 3, 1, {}, 0, nullptr, true},
+      {"emphasis of squad 60", none, 24, 60, 0, {}, 0, nullptr, true},
+      {"look at a template without a squad", none, 47, 3, 0, {}, 0, nullptr, true},
+      {"stage 0", none, 45, 0, 0, {}, 0, [] { return World_GetStageNo() == 0; }, true},
+      {"stage 31", none, 50, 31, 0, {}, 0, nullptr, true},
+      {"squad 60", none, 27, 60, 0, {}, 0, nullptr, true},
+      {"slot 3", none, 28, 0, 3, {}, 0, nullptr, true},
+      {"base 37", none, 33, 37, 0, {}, 0, nullptr, true},
+      {"story index 14", none, 69, 14, 1, {}, 0, nullptr, true},
+      {"optional list 59", none, 64, 59, 0, {}, 0, nullptr, true},
+      {"optional list 75", none, 65, 75, 0, {}, 0, nullptr, true},
+      {"squad to point 250", none, 48, 0, 250, {}, 0, [] { return Squad_GetPoint(0) != 250; }, true},
+      {"lock of point 250", none, 34, 250, 1, {}, 0, nullptr, true},
+      {"mark on point 0", none, 74, 0, 1, {}, 0, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System_ResetGameState();
+    System_ClearBattleRequest();
+    ResetQueue();
+    c.setup(s_.get());
+    test::LogLines log;
+    MapEvent_RunAction(s_.get(), c.op, c.a1, c.a2);
+    EXPECT_EQ(Queue(), c.queued);
+    EXPECT_EQ(s_->event_took_scene, c.took);
+    if (c.state) {
+      EXPECT_TRUE(c.state());
+    }
+    EXPECT_EQ(log.text().find("map event action " + std::to_string(c.op) + ":") != std::string::npos,
+              c.refused)
+        << log.text();
+  }
+}
+
+TEST_F(MapEventTest, TheEventPhaseRunsThePassThenTheTurnGoesOn) {
+  SetList(0, {R(kAlways, kAlways, {53, 0, 1}, kNothing)});
+  s_->battle_won = 1;
+  s_->battle_copy.enemy_squad = 7;
+  s_->move_battle_due = 1;
+  Map_PhaseEvents(s_.get());
+  EXPECT_EQ(World_GetEventVar(0), 1);
+  // The battle of the move comes first, then the side's phase.
+  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(Queue(), (std::vector<Queued>{{2, -1, -1, -1}}));
+  EXPECT_EQ(s_->move_battle_due, 0);
+  EXPECT_EQ(s_->battle_won, 0);
+  EXPECT_EQ(s_->battle_copy.enemy_squad, 0);
+
+  // An action that took the scene leaves the battle for the map's return.
+  ResetQueue();
+  SetList(0, {R(kAlways, kAlways, {12, 8, 0}, kNothing)});
+  s_->move_battle_due = 1;
+  Map_PhaseEvents(s_.get());
+  EXPECT_EQ(System_GetMapResume(), 1);
+  EXPECT_EQ(s_->phase, 15);
+
+  // Game over: the lists are not run.
+  ResetQueue();
+  World_SetEventVar(0, 0);
+  SetList(0, {R(kAlways, kAlways, {53, 0, 1}, kNothing)});
+  System_SetFlag(0);
+  System_SetGameOverCause(2);
+  Map_PhaseEvents(s_.get());
+  EXPECT_EQ(World_GetEventVar(0), 0);
+  EXPECT_EQ(s_->phase, 13);
+  EXPECT_EQ(s_->phase_args[0], 10);
+  EXPECT_EQ(Queue(), (std::vector<Queued>{{14, 1000, -1, -1}}));
+}
+
+TEST_F(MapEventTest, ADialogAnswerIsSeenByTheEventsAtOnce) {
+  struct Case {
+    const char* name;
+    int16_t flag, answer;
+    int16_t phase;  // the phase after the answer
+    int flag_set;
+  };
+  const Case cases[] = {
+      {"yes sets the flag", 301, 1, 12, 1},
+      {"no leaves it clear", 301, -1, 12, 0},
+      {"no flag goes on with the queue", -1, 1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System_ClearFlag(301);
+    g_ConfirmDialog = ConfirmDialog{};
+    Dialog_Reset();
+    ResetQueue();
+    Map_PushEvent(s_.get(), 2, -1, -1, -1, -1);
+    Map_SetPhase(s_.get(), 13, 1, 1, c.flag, -1);
+    s_->phase_frame = 0;
+    Map_PhaseDialog(s_.get());
+    EXPECT_EQ(g_ConfirmDialog.state, 1);
+    EXPECT_EQ(g_ConfirmDialog.dialog_type, 1);
+    s_->phase_frame = 1;
+    Map_PhaseDialog(s_.get());
+    EXPECT_EQ(s_->phase, 13) << "waits for the answer";
+    g_ConfirmDialog.result = c.answer;
+    Map_PhaseDialog(s_.get());
+    EXPECT_EQ(s_->phase, c.phase);
+    EXPECT_EQ(System_TestFlag(301), c.flag_set);
+  }
+}
+
+TEST_F(MapEventTest, ListsComeFromTheArchiveCutToTheirRoom) {
+  const Rec rec = R({25, 0, 0}, kAlways, {53, 0, 1}, kNothing);
+  std::vector<test::Bytes> entries(31);
+  entries[0] = ListBytes({rec, rec}, 47);  // trailing bytes of no whole record
+  entries[1] = ListBytes(std::vector<Rec>(MAP_EVENT_RECORD_MAX + 1, rec));
+  entries[30] = ListBytes({rec});
+  WriteLists(entries);
+
+  World_SetEventListEnabled(1, 1);
+  MapEvent_LoadLists(s_.get());
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 0), 2);
+  EXPECT_EQ(MapEvent_GetList(s_.get(), 0)[1].clause[2].op, 53);
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 1), 1);
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 2), 0) << "not enabled";
+
+  test::LogLines log;
+  Map_SetPhase(s_.get(), 20, 2, -1, -1, -1);
+  s_->phase_frame = 0;
+  Map_PhaseLoadStage(s_.get());
+  EXPECT_EQ(World_GetStageNo(), 1);
+  EXPECT_EQ(MapEvent_GetCount(s_.get(), 0), MAP_EVENT_RECORD_MAX);
+  EXPECT_NE(log.text().find("1025 records cut to 1024"), std::string::npos);
+
+  // An entry that cannot be read is an empty list.
+  EXPECT_EQ(MapEvent_LoadList(40, MapEvent_GetList(s_.get(), 3)), 0);
+  ASSERT_GE(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.text_utf8(boxes_.count() - 1), "マップイベントデータの取得失敗");
+}
+
+}  // namespace
