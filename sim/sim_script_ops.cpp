@@ -114,16 +114,21 @@ void OpSlotPicture(SimScriptTask* t, const uint8_t* ops) {
     return;
   }
   slot->expression = expression;
-  const int16_t loaded = Texture_LoadFile(pictures[expression], -1);
-  if (loaded < 0) return;
+  // Picture 0 is a blank picture: the empty list's entries clear the panel.
   const int16_t vram = Obj(slot->vram_texture);
+  const int16_t picture = pictures[expression];
+  const int16_t loaded = picture > 0
+                             ? Texture_LoadFile(picture, -1)
+                             : Texture_CreateBlank(Texture_GetWidth(vram), Texture_GetHeight(vram), -1);
+  if (loaded < 0) return;
   ZizarezTexture_Copy(vram, loaded);
   const TextureRecord* panel = GetTexturePointer(vram);
   if (!panel || panel->restore_source != loaded) {
     Texture_Release(loaded);
     return;
   }
-  if (slot->picture_texture != -1 && slot->picture_texture != loaded) Texture_Release(slot->picture_texture);
+  // The same picture again took a reference of its own: the old one still goes.
+  if (slot->picture_texture != -1) Texture_Release(slot->picture_texture);
   slot->picture_texture = loaded;
 }
 

@@ -208,8 +208,9 @@ TEST_F(SimScriptTest, PortraitFadesTakeTheirFramesAndNoneTakesLessThanOne) {
 }
 
 // Picture changes: the new picture is loaded and copied before the old one goes; an
-// expression past the list, a character without a list and a slot other than 1 and
-// 2 leave the slot as it was.
+// expression past the list, a picture that cannot be loaded and a slot other than 1
+// and 2 leave the slot as it was. Characters without a table get the empty list,
+// whose pictures are blank.
 TEST_F(SimScriptTest, APortraitKeepsItsPictureUnlessTheNewOneIsCopied) {
   struct Case {
     const char* what;
@@ -220,8 +221,9 @@ TEST_F(SimScriptTest, APortraitKeepsItsPictureUnlessTheNewOneIsCopied) {
       {"another character", {1, 3}, {1, 0}, true},
       {"an expression past the list", {1, 2}, {1, 99}, false},
       {"a negative expression", {1, 2}, {1, -1}, false},
-      {"a character without a list", {1, 70}, {1, 0}, false},
-      {"a character whose list has blank pictures", {1, 1}, {1, 0}, false},
+      {"a character outside 0..61 (the empty list, a blank picture)", {1, 70}, {1, 0}, true},
+      {"a character without a table (the empty list)", {1, 1}, {1, 0}, true},
+      {"a picture that cannot be loaded", {1, 4}, {1, 0}, false},
       {"slot 3", {3, 3}, {3, 0}, false},
       {"slot 0", {0, 3}, {0, 0}, false},
   };

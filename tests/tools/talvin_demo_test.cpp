@@ -243,10 +243,11 @@ TEST_F(DemoTree, TheMapScriptsOfStageZeroReadAndEndAndTheirSoundsExist) {
     EXPECT_EQ(w.opcodes.back(), SCRIPT_OP_END);
     EXPECT_NE(std::find(w.opcodes.begin(), w.opcodes.end(), SCRIPT_OP_MESSAGE), w.opcodes.end());
     for (size_t i = 0; i < w.opcodes.size(); ++i)
-      if (w.opcodes[i] == 22)
+      if (w.opcodes[i] == 22) {
         EXPECT_NE(std::find(se_entries.begin(), se_entries.end(), SE_TABLE[w.operands[i][0]]),
                   se_entries.end())
             << "sound effect " << w.operands[i][0];
+      }
     if (n != 1) continue;
     std::set<int> charas, facilities, training;
     for (size_t i = 0; i < w.opcodes.size(); ++i) {

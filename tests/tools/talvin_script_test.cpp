@@ -180,8 +180,9 @@ TEST(TalvinScript, MapScriptsNameTheMapsCommandsAndCheckTheirJumps) {
     ASSERT_TRUE(text) << error;
     const auto again = script_asm::assemble({{"again.txt", *text}}, c.archive);
     EXPECT_EQ(again.scripts.at(1), r.scripts.at(1));
-    if (std::string(c.what) == "story names on the map")
+    if (std::string(c.what) == "story names on the map") {
       EXPECT_NE(text->find("look_at_point 3\nframe 2"), std::string::npos) << *text;
+    }
   }
 }
 
