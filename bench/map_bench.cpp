@@ -9,9 +9,11 @@
 // Then the route search of the enemy phase: the worst search over many start and goal
 // pairs on a 249-point map whose every point is a junction of 3 to 5 neighbours, and
 // on the demo map, against a plain breadth-first search over the same graph, with the
-// heap allocations counted during the searches. The last line gives the worst search
-// in microseconds and its ratio to the breadth-first one (target: at most 200 us, no
-// allocation).
+// heap allocations counted during the searches (target: the worst search at most
+// 200 us, no allocation).
+//
+// The last line gathers the three figures: the frame ratio, the event pass and the
+// worst search with its ratio to the breadth-first one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -237,5 +239,7 @@ int main() {
       dense.longer);
   const double worst = std::max(dense.route_us, demo.route_us), bfs = std::max(dense.bfs_us, demo.bfs_us);
   std::printf("route search: worst %.1f us, breadth-first %.2f us, ratio %.1f\n", worst, bfs, worst / bfs);
+  std::printf("map: frame ratio %.2f, event pass %.1f us, route search worst %.1f us (ratio %.1f)\n",
+              scrolling / still, pass, worst, worst / bfs);
   return 0;
 }

@@ -33,11 +33,13 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
   // End every 40 passes ends each player's phase soon after it starts (the map reads
   // it only then); Left and Return between them answer the dialog of turn 3 with yes
-  // and go unread elsewhere. Turn 5's enemy phase walks onto squad 0 by pass 1,300.
-  for (int pass = 200; pass < 1400; pass += 40)
+  // and go unread elsewhere, except that a released Return also moves the battle's
+  // lines on. Turn 5's enemy phase walks onto squad 0 by pass 1,300, and the battle
+  // is over, every action played, by pass 1,800.
+  for (int pass = 200; pass < 2000; pass += 40)
     input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
-  input += demo_line(1500, "key " + std::to_string(kScanCtrl) + " up");
-  input += demo_line(1520, "close") + demo_line(1560, "click 270 187");
+  input += demo_line(2100, "key " + std::to_string(kScanCtrl) + " up");
+  input += demo_line(2120, "close") + demo_line(2160, "click 270 187");
   Run(input, 0, {{"TALVIN_START_SCENE", "5"}});
 
   const test::Bytes save = Save();
