@@ -50,18 +50,33 @@ int run_demo(const std::string& out) {
   return std::system(command.c_str());
 }
 
-// One build shared by the tests that only read it.
+// The tree talvin-demo built once for the whole CTest run (the DemoRunTree fixture of
+// tests/main), or null when the tests run by hand. Each test runs in a process of its
+// own, and a build is minutes in a sanitizer build.
+const char* prebuilt_tree() {
+  const char* tree = std::getenv("TALVIN_TEST_DEMO_TREE");
+  return tree && *tree ? tree : nullptr;
+}
+
+// One build shared by the tests that only read it: a copy of the prebuilt tree where
+// there is one.
 class DemoTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir;
+    if (const char* prebuilt = prebuilt_tree()) {
+      std::error_code error;
+      fs::copy(prebuilt, dir_->path(), fs::copy_options::recursive, error);
+      status_ = !error && fs::exists(fs::path(dir_->path()) / "DATA") ? 0 : -1;
+      return;
+    }
     status_ = run_demo(dir_->path());
   }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
-  void SetUp() override { ASSERT_EQ(status_, 0) << "talvin-demo failed"; }
+  void SetUp() override { ASSERT_EQ(status_, 0) << "talvin-demo failed or its tree did not copy"; }
 
   static std::string root() { return dir_->path(); }
   static archive_pair::Opened open(int archive) {
@@ -549,16 +564,19 @@ TEST(TalvinDemo, RoadRowsEndOnTheirRoadsPoints) {
 }
 
 TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
-  test::TempDir a, b;
-  ASSERT_EQ(run_demo(a.path()), 0);
+  // The first run is the prebuilt tree's where there is one, in a folder of another name.
+  test::TempDir own_a, b;
+  const char* prebuilt = prebuilt_tree();
+  const std::string a = prebuilt ? std::string(prebuilt) : own_a.path();
+  if (!prebuilt) ASSERT_EQ(run_demo(a), 0);
   ASSERT_EQ(run_demo(b.path()), 0);
   std::vector<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(a.path()))
-    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a.path()).string());
+  for (const auto& e : fs::recursive_directory_iterator(a))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), a).string());
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     EXPECT_TRUE(test::file_exists(b / name)) << name;
-    EXPECT_TRUE(test::read_file(a / name) == test::read_file(b / name)) << name;
+    EXPECT_TRUE(test::read_file(a + "/" + name) == test::read_file(b / name)) << name;
   }
 }
 
