@@ -422,3 +422,18 @@ TEST_F(AnimeEngineTest, ShiftMovesEveryCarrierElevenTimes) {
 }
 
 }  // namespace
+
+namespace {
+// The sprite of a played script is drawn: its picture's colour covers part of the frame.
+TEST_F(AnimeEngineTest, ASpriteIsDrawn) {
+  Begin({Script({{5, 0, 0, 5000}, {1, 0, 0}, {35, 0, 0}})});
+  const int16_t ch = Play(0);
+  ASSERT_GE(ch, 0);
+  Frame(2);
+  Object_RenderFrame();
+  const std::vector<uint32_t> frame = gfx_->frame();
+  int n = 0;
+  for (uint32_t p : frame) n += (p & 0xFFFFFF) == 0x102030 ? 1 : 0;
+  EXPECT_GT(n, 1000);
+}
+}  // namespace
