@@ -14,8 +14,8 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
+#include "battle/anime_engine.h"
 #include "battle/battle_hud.h"
-#include "battle/battle_interim.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
@@ -33,9 +33,9 @@ class BattleSceneTest : public BattleGfxTest {
     for (CharaRecord& r : g_CharaTable) r.squad = r.slot = -1;
     System_ClearBattleRequest();
     System_SetEventBattleNo(-1);
-    BattleInterim_ClearCalls();
   }
   void TearDown() override {
+    Anime_StopAll();
     Battle_InstallServices(nullptr);
     BattleGfxTest::TearDown();
   }
@@ -59,12 +59,6 @@ class BattleSceneTest : public BattleGfxTest {
     EXPECT_NE(t, nullptr);
     return t;
   }
-  int Index(const std::string& prefix) {
-    const auto& c = BattleInterim_Calls();
-    const auto it =
-        std::find_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
-    return it == c.end() ? -1 : static_cast<int>(it - c.begin());
-  }
   // Runs frames until playback reaches the end delay; false when it did not within a
   // generous bound.
   bool FramesUntilEndDelay(const BattleTask* t) {
@@ -82,11 +76,6 @@ class BattleSceneTest : public BattleGfxTest {
     return labels;
   }
   bool entrance_first_ = false;
-  int Count(const std::string& prefix) {
-    const auto& c = BattleInterim_Calls();
-    return static_cast<int>(
-        std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
-  }
 };
 
 TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
@@ -118,10 +107,12 @@ TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
   }
   std::sort(empty_panels.begin(), empty_panels.end());
   EXPECT_EQ(empty_panels, (std::vector<int16_t>{0, 4}));
-  EXPECT_LT(Index("Anime_Init"), Index("Anime_SetHold(1)"));
-  EXPECT_EQ(BattleInterim_Calls()[static_cast<size_t>(Index("Anime_Init"))],
-            "Anime_Init(" + std::to_string(t->stage_task) + ", " +
-                std::to_string(g_TaskManager.nodes[0].index) + ")");
+  // The manager knows the stage and battle tasks, and the hold is set after it was
+  // initialised (which clears it).
+  EXPECT_EQ(g_AnimeManager.initialised, 1);
+  EXPECT_EQ(g_AnimeManager.stage_task, t->stage_task);
+  EXPECT_EQ(g_AnimeManager.battle_task, static_cast<int16_t>(g_TaskManager.nodes[0].index));
+  EXPECT_EQ(Anime_GetHold(), 1);
   // The list is built and its first action started.
   EXPECT_GT(t->action_count, 0);
   EXPECT_EQ(t->current, 0);
@@ -234,14 +225,16 @@ TEST_F(BattleSceneTest, ABattleNothingRequestedEndsAtOnceToTheMap) {
 TEST_F(BattleSceneTest, NextActionStopsTheCurrentChannelsAndStopsAtTheEndMarker) {
   Scripted(41);
   BattleTask* t = Start();
+  Frame();  // the animation channels' players exist from their first pass on
+  for (int16_t ch = 0; ch < ANIME_CHANNEL_MAX; ++ch) ASSERT_NE(Anime_GetPlayer(ch), nullptr);
   t->actor_channel[1][2] = 7;
   t->target_channel[0][0] = 9;
   t->hit_replay = 3;
   t->hit_pos[1][1] = 5.0f;
-  BattleInterim_ClearCalls();
   EXPECT_EQ(Battle_NextAction(t), 1);
-  EXPECT_EQ(Count("Anime_Stop(7)"), 1);
-  EXPECT_EQ(Count("Anime_Stop(9)"), 1);
+  EXPECT_EQ(Anime_GetPlayer(7)->stop_request, 1);
+  EXPECT_EQ(Anime_GetPlayer(9)->stop_request, 1);
+  EXPECT_EQ(Anime_GetPlayer(8)->stop_request, 0);
   EXPECT_EQ(t->hit_replay, 0);
   EXPECT_EQ(t->hit_pos[1][1], 0.0f);
   EXPECT_EQ(t->state, BATTLE_STATE_PREPARE);

@@ -11,6 +11,7 @@
 #include "adv/script_format.h"
 #include "screens/music_room.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/anime_scripts.h"
 #include "tools/demo/battle_lines.h"
 #include "tools/demo/event_lists.h"
 #include "tools/demo/movie.h"
@@ -215,9 +216,21 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.
   std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}},  {4, {}}, {5, {}},
-                                                  {7, {}}, {8, {}}, {10, {}}, {12, {}}};
+                                                  {6, {}}, {7, {}}, {8, {}}, {10, {}}, {12, {}}};
   std::map<int, std::string> what;
 
+  // 06: the battle animation scripts; their sound effects go to 03 below.
+  {
+    std::vector<script_asm::Source> sources;
+    if (std::string error; !read_sources(TALVIN_DEMO_ANIME, &sources, &error)) return fail(error);
+    std::vector<AnimeSource> anime;
+    for (script_asm::Source& s : sources) anime.push_back({std::move(s.name), std::move(s.text)});
+    AnimeScripts scripts;
+    if (std::string error; !make_anime_scripts(anime, &scripts, &error)) return fail(error);
+    archives[6] = std::move(scripts.entries);
+    for (int se : scripts.se) use.se.insert(se);
+    what[6] = "battle animation scripts";
+  }
   // 01: pictures.
   {
     const Fonts fonts;

@@ -653,6 +653,7 @@ std::vector<PictureSpec> build_table() {
   add_skill_screen_pictures(t);
   add_battle_pictures(t);
   add_battle_hud_pictures(t);
+  add_anime_pictures(t);
   add_map_pictures(t);
 
   std::sort(t.begin(), t.end(),
