@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The archives the data set holds and what each must have.
-constexpr int kArchives[] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
+constexpr int kArchives[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
