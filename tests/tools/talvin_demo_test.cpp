@@ -568,7 +568,9 @@ TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {
   test::TempDir own_a, b;
   const char* prebuilt = prebuilt_tree();
   const std::string a = prebuilt ? std::string(prebuilt) : own_a.path();
-  if (!prebuilt) ASSERT_EQ(run_demo(a), 0);
+  if (!prebuilt) {
+    ASSERT_EQ(run_demo(a), 0);
+  }
   ASSERT_EQ(run_demo(b.path()), 0);
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(a))
