@@ -7,6 +7,8 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "screens/saveload_window.h"
+#include "sim/map_input.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
@@ -14,8 +16,6 @@
 // interim: the player's pointer, keys, clicks, view commands and the view toggle, the
 // location markers and their phase (the player control and markers work).
 void Map_UpdateCursorMapPos(MapScene*) {}
-void Map_ToggleViewMode(MapScene*) {}
-int Map_HandleKeys(MapScene*) { return 0; }
 void Map_HandleClick(MapScene*) {}
 void Map_HandlePointer(MapScene*) {}
 void Map_HideEdgeArrow(MapScene* s) { Object_Hide(static_cast<int16_t>(s->arrow_object)); }
@@ -23,6 +23,12 @@ void Map_PhaseView(MapScene* s) { Map_PopEvent(s); }
 void Marker_InitKinds(MapScene*) {}
 void Marker_RestoreAll(MapScene*) {}
 void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
+// interim: choosing a destination (the move selection): the pointer goes to the squad
+// and no selection starts.
+void Map_SelectForMove(MapScene* s, int16_t squad) {
+  s->warp_squad = squad;
+  s->warp_frames = 0;
+}
 // interim: the view jumps to the squad instead of gliding there; the pointer goes to
 // the middle of the screen instead of onto the object.
 void Map_MoveViewToSquad(MapScene* s, int16_t squad, int16_t, int16_t) { MapView_LookAtUnit(s, squad); }
@@ -71,21 +77,37 @@ void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
   }
 }
 
-// interim: the command menu (the command menu work): a record with no page open, whose
-// windows do nothing.
+// interim: the command menu (the command menu work): a record of its page and close
+// request. The save/load page holds the menu open until the window has closed; the
+// command page, its placement and the windows do nothing.
 struct MapMenu {
   MapScene* scene;
   int16_t page;
+  int16_t close_request;
 };
 namespace {
-void MapMenuTaskMain() {}
+constexpr int16_t kSaveLoadPage = 14;
+void MapMenuTaskMain() {
+  auto* menu = static_cast<MapMenu*>(Task_GetBuffer());
+  if (!menu || menu->page != kSaveLoadPage || !menu->close_request) return;
+  if (SaveLoad_GetState(menu->scene->save_load) != SAVELOAD_STATE_CLOSED) return;
+  menu->page = 0;
+  menu->close_request = 0;
+}
 }  // namespace
 MapMenu* MapMenu_Create(MapScene* s) {
   auto* menu = static_cast<MapMenu*>(Task_GetBufferByIndex(Task_Create(MapMenuTaskMain, sizeof(MapMenu))));
-  if (menu) *menu = {s, 0};
+  if (menu) *menu = {s, 0, 0};
   return menu;
 }
 int16_t MapMenu_GetPage(const MapMenu* menu) { return menu ? menu->page : 0; }
+void MapMenu_OpenCommandPage(MapMenu*) {}
+void MapMenu_OpenPage(MapMenu* menu, int16_t page, int16_t, int16_t) {
+  if (menu) menu->page = page;
+}
+void MapMenu_SetCloseRequest(MapMenu* menu, int16_t value) {
+  if (menu) menu->close_request = value;
+}
 void MapMenu_HideOverview(MapMenu*) {}
 void MapMenu_ClosePointWindow(MapMenu*) {}
 void MapMenu_CloseHoverWindow(MapMenu*) {}
