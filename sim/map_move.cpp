@@ -37,6 +37,18 @@ void EndWalk(MapScene* s) {
   s->move_pending = 0;
 }
 
+// The walk's first frame, the same for both sides: the looping footsteps, the sprite on
+// the squad's point and the road laid out towards the destination.
+void BeginWalk(MapScene* s, int16_t squad, int16_t to) {
+  const MapUnit& u = s->units[squad];
+  Sound_PlaySeLoop(MAP_SE_WALK);
+  Map_SetUnitPosFromPoint(s, squad);
+  MapView_PlaceUnitSprite(s, squad);
+  Map_StartWalk(s, static_cast<int16_t>(u.point), to);
+  s->walk_x = static_cast<float>(u.x);
+  s->walk_y = static_cast<float>(u.y);
+}
+
 void ZoomBack() { Camera_ZoomBy((g_System.option_bits & OPTION_NO_BATTLE_APPEAR) ? 0.0f : 200.0f, 32); }
 
 }  // namespace
@@ -96,12 +108,7 @@ void Map_WalkPlayerSquad(MapScene* s) {
   const int32_t f = s->phase_frame;
   if (f == 0) {
     cursor_shown = 0;
-    Sound_PlaySeLoop(MAP_SE_WALK);
-    Map_SetUnitPosFromPoint(s, squad);
-    MapView_PlaceUnitSprite(s, squad);
-    Map_StartWalk(s, static_cast<int16_t>(u.point), to);
-    s->walk_x = static_cast<float>(u.x);
-    s->walk_y = static_cast<float>(u.y);
+    BeginWalk(s, squad, to);
   }
   if (f < MAP_WALK_FRAMES) {
     Map_WalkStep(s, o, f);
@@ -153,14 +160,7 @@ void Map_WalkEnemySquad(MapScene* s) {
   MapUnit& u = s->units[squad];
   const int16_t o = Obj(u.object);
   const int32_t f = s->phase_frame;
-  if (f == 0) {
-    Sound_PlaySeLoop(MAP_SE_WALK);
-    Map_SetUnitPosFromPoint(s, squad);
-    MapView_PlaceUnitSprite(s, squad);
-    Map_StartWalk(s, static_cast<int16_t>(u.point), to);
-    s->walk_x = static_cast<float>(u.x);
-    s->walk_y = static_cast<float>(u.y);
-  }
+  if (f == 0) BeginWalk(s, squad, to);
   if (f < MAP_WALK_FRAMES) {
     Map_WalkStep(s, o, f);
     return;
