@@ -13,8 +13,9 @@
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
-// interim: the player's pointer, keys, clicks, view commands and the view toggle, the
-// location markers and their phase (the player control and markers work).
+// interim: the player's pointer, clicks and hover, the view commands of phase 19, the
+// location markers and their phase (the player control and markers work; the keys and
+// the view toggle are in map_input.cpp).
 void Map_UpdateCursorMapPos(MapScene*) {}
 void Map_HandleClick(MapScene*) {}
 void Map_HandlePointer(MapScene*) {}
