@@ -175,6 +175,14 @@ bool write_manual(const std::string& out_dir, std::string* error) {
 
 }  // namespace
 
+bool demo_anime_scripts(AnimeScripts* out, std::string* error) {
+  std::vector<script_asm::Source> sources;
+  if (!read_sources(TALVIN_DEMO_ANIME, &sources, error)) return false;
+  std::vector<AnimeSource> anime;
+  for (script_asm::Source& s : sources) anime.push_back({std::move(s.name), std::move(s.text)});
+  return make_anime_scripts(anime, out, error);
+}
+
 BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   BuildResult result;
   auto fail = [&result](std::string message) {
@@ -221,12 +229,8 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
 
   // 06: the battle animation scripts; their sound effects go to 03 below.
   {
-    std::vector<script_asm::Source> sources;
-    if (std::string error; !read_sources(TALVIN_DEMO_ANIME, &sources, &error)) return fail(error);
-    std::vector<AnimeSource> anime;
-    for (script_asm::Source& s : sources) anime.push_back({std::move(s.name), std::move(s.text)});
     AnimeScripts scripts;
-    if (std::string error; !make_anime_scripts(anime, &scripts, &error)) return fail(error);
+    if (std::string error; !demo_anime_scripts(&scripts, &error)) return fail(error);
     archives[6] = std::move(scripts.entries);
     for (int se : scripts.se) use.se.insert(se);
     what[6] = "battle animation scripts";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/demo/anime_scripts.h"
+
 namespace demo {
 
 // What one archive of the tree holds.
@@ -24,5 +26,8 @@ struct BuildResult {
 // The voice archive (archive 04) lies in the install tree's DATA folder like the
 // others; the game looks for it there to find its install folder.
 BuildResult build(const std::string& out_dir, const std::string& scripts_dir);
+
+// Archive 06 as the data set holds it, from the sources in demo/battle/anime.
+bool demo_anime_scripts(AnimeScripts* out, std::string* error);
 
 }  // namespace demo
