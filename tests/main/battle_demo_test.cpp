@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,11 +91,14 @@ TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
 }
 
 // Every action is played: the guide's opening line with her portrait and the attack's
-// banner, then the hit, with the enemy's panel changing and the damage rising. A
-// second run in folders of its own draws the same frames.
+// banner, then the hit, with the enemy's panel changing and the damage rising. While
+// the attacker hops towards its target, its sprite changes from one span dump to the
+// next in the band between the status labels and the floor, where nothing else
+// moves. A second run in folders of its own draws the same frames.
 TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
-  const std::vector<std::pair<int, std::string>> shots = {{280, "battle_demo_opening_line"},
-                                                          {320, "battle_demo_hit"}};
+  std::vector<std::pair<int, std::string>> shots = {{280, "battle_demo_opening_line"},
+                                                    {320, "battle_demo_hit"}};
+  constexpr int kAttack[] = {274, 278, 282};  // span dumps of the first run
   std::string dumps, again;
   test::TempDir other;
   for (const auto& [pass, name] : shots) {
@@ -106,6 +110,19 @@ TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
   ExpectHudThroughout(Shot("squads"));
   for (const auto& shot : shots) ExpectGolden(shot.second);
   ExpectRead({42, 43, 45});
+  constexpr size_t kBandFirst = 640u * 244u, kBandEnd = 640u * 330u;
+  for (size_t i = 0; i + 1 < std::size(kAttack); ++i) {
+    const test::Frame a = Shot("span" + std::to_string(kAttack[i]));
+    const test::Frame b = Shot("span" + std::to_string(kAttack[i + 1]));
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_FALSE(std::equal(a.begin() + kBandFirst, a.begin() + kBandEnd, b.begin() + kBandFirst))
+        << kAttack[i] << " and " << kAttack[i + 1];
+  }
+  for (int pass : kAttack) {
+    const std::string name = "span" + std::to_string(pass);
+    shots.emplace_back(pass, name);
+    again += "," + std::to_string(pass) + ":" + DumpFile(name, &other);
+  }
   ASSERT_NO_FATAL_FAILURE(Battle("42", Clicks(1800), 2000, again, {}, &other));
   for (const auto& shot : shots)
     EXPECT_TRUE(test::read_file(DumpFile(shot.second)) == test::read_file(DumpFile(shot.second, &other)))
