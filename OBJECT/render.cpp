@@ -183,6 +183,32 @@ void Object_ComposeWorldMatrix(ObjectRecord* r) {
   r->world_matrix = MatrixMultiply(turn, faced);
 }
 
+void Object_GetViewProjection(Mat4* view, Mat4* projection) {
+  const CameraRecord& cam = g_Camera;
+  *view = MatrixLookAtLH({cam.eye.x, cam.eye.y, cam.eye.z}, {cam.target.x, cam.target.y, cam.target.z},
+                         {cam.up.x, cam.up.y, cam.up.z});
+  Camera_BuildProjection(projection, 1.291f * kFov, System_GetScene() == 0 ? kFov * 304.0f / 480.0f : kFov,
+                         200.0f, 1800.0f);
+}
+
+Mat4 Object_ComputeWorldMatrix(int16_t object_no, bool with_scale) {
+  Mat4 world = MatrixIdentity();
+  const ObjectRecord* r = Object_GetPointer(object_no);
+  if (!r) return world;
+  if (with_scale) {
+    ObjectRecord scaled = *r;
+    Object_BuildScaleMatrix(&scaled);
+    world = scaled.scale_matrix;
+  }
+  for (; r && r->object_no != OBJECT_ROOT_3D && r->object_no != OBJECT_ROOT_2D; r = r->parent) {
+    ObjectRecord local = *r;
+    local.rot_dirty = local.pos_dirty = 1;
+    Object_BuildRotationMatrix(&local);
+    world = MatrixMultiply(world, local.local_matrix);
+  }
+  return world;
+}
+
 void Object_DrawPrimitive(ObjectRecord* r) {
   ObjectManager& m = g_ObjectManager;
   PolygonSlot* poly = Polygon_GetSlot(r->polygon_no);
@@ -402,9 +428,7 @@ void Object_RenderFrame() {
   System_MarkDrawBegin();
 
   // 4. View and the billboard turn (the inverse of the camera's rotation).
-  const CameraRecord& cam = g_Camera;
-  m.view_matrix = MatrixLookAtLH({cam.eye.x, cam.eye.y, cam.eye.z},
-                                 {cam.target.x, cam.target.y, cam.target.z}, {cam.up.x, cam.up.y, cam.up.z});
+  Object_GetViewProjection(&m.view_matrix, &m.projection_matrix);
   dev->set_transform(TransformType::View, m.view_matrix);
   Mat4 view;
   dev->get_transform(TransformType::View, &view);
@@ -414,8 +438,6 @@ void Object_RenderFrame() {
 
   // 5. Projection; the battle's 3D band is 304 pixels high.
   const bool battle = System_GetScene() == 0;
-  Camera_BuildProjection(&m.projection_matrix, 1.291f * kFov, battle ? kFov * 304.0f / 480.0f : kFov, 200.0f,
-                         1800.0f);
   dev->set_transform(TransformType::Projection, m.projection_matrix);
 
   // 6. Fixed states.

@@ -1,11 +1,12 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
-// over. Until then the player has only the keys that end the phase and select a
-// squad, and notices, banners and captions are skipped over.
+// over. Until then notices, banners and captions are skipped over and the command
+// menu and the hover windows show nothing.
 #include "OBJECT/object.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
 #include "SYSTEM/task_manager.h"
 #include "screens/saveload_window.h"
 #include "sim/map_input.h"
@@ -13,30 +14,10 @@
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
-// interim: the player's pointer, clicks and hover, the view commands of phase 19, the
-// location markers and their phase (the player control and markers work; the keys and
-// the view toggle are in map_input.cpp).
-void Map_UpdateCursorMapPos(MapScene*) {}
-void Map_HandleClick(MapScene*) {}
-void Map_HandlePointer(MapScene*) {}
-void Map_HideEdgeArrow(MapScene* s) { Object_Hide(static_cast<int16_t>(s->arrow_object)); }
-void Map_PhaseView(MapScene* s) { Map_PopEvent(s); }
+// interim: the location markers and their phase (the markers work).
 void Marker_InitKinds(MapScene*) {}
 void Marker_RestoreAll(MapScene*) {}
 void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
-// interim: choosing a destination (the move selection): the pointer goes to the squad
-// and no selection starts.
-void Map_SelectForMove(MapScene* s, int16_t squad) {
-  s->warp_squad = squad;
-  s->warp_frames = 0;
-}
-// interim: the view jumps to the squad instead of gliding there; the pointer goes to
-// the middle of the screen instead of onto the object.
-void Map_MoveViewToSquad(MapScene* s, int16_t squad, int16_t, int16_t) { MapView_LookAtUnit(s, squad); }
-void Map_ObjectToScreen(int16_t, int16_t out[2]) {
-  out[0] = 320;
-  out[1] = 240;
-}
 void Marker_SetMark(MapScene*, int16_t, int16_t) {}
 void Marker_Remove(MapScene*, int16_t) {}
 
@@ -112,3 +93,36 @@ void MapMenu_SetCloseRequest(MapMenu* menu, int16_t value) {
 void MapMenu_HideOverview(MapMenu*) {}
 void MapMenu_ClosePointWindow(MapMenu*) {}
 void MapMenu_CloseHoverWindow(MapMenu*) {}
+
+// interim: the command menu's placement and the hover windows, until the command menu
+// and the squad and point windows: the map's hover words change and nothing is shown;
+// the windows only take the places their placement gives them, which the map's click
+// reads back.
+namespace {
+struct HoverWindows {
+  int32_t squad_x, squad_y, overview_x, overview_y;
+} g_HoverWindows;
+}  // namespace
+void MapMenu_PlaceCommandMenus(MapMenu*, int32_t, int32_t) {}
+void MapMenu_OpenSquadWindow(MapMenu*, int16_t) {}
+void MapMenu_PlaceSquadWindow(MapMenu*, int32_t x, int32_t y) {
+  g_HoverWindows.squad_x = x < 320 ? 364 : 0;
+  g_HoverWindows.squad_y = y < 240 ? 96 : 16;
+}
+void MapMenu_HideSquadWindow(MapMenu*) {}
+void MapMenu_GetSquadWindowPos(const MapMenu*, int32_t out[2]) {
+  out[0] = g_HoverWindows.squad_x;
+  out[1] = g_HoverWindows.squad_y;
+}
+void MapMenu_ResetOverview(MapMenu*) {}
+void MapMenu_ShowPoint(MapMenu*, int16_t, int16_t) {}
+void MapMenu_PlaceOverview(MapMenu* menu, int32_t x, int32_t y) {
+  g_HoverWindows.overview_x = x < 320 ? 331 : 0;
+  const MapScene* s = menu ? menu->scene : nullptr;
+  const bool city = s && World_IsBasePoint(s->hover_point);
+  g_HoverWindows.overview_y = y >= 240 ? 16 : MapMenu_GetPage(menu) != 0 ? 292 : city ? 260 : 356;
+}
+void MapMenu_GetOverviewPosition(const MapMenu*, int32_t out[2]) {
+  out[0] = g_HoverWindows.overview_x;
+  out[1] = g_HoverWindows.overview_y;
+}

@@ -30,7 +30,7 @@ void Map_WalkStep(MapScene* scene, int16_t object, int32_t frame);
 void Map_EnemyTurn(MapScene* scene);
 void Map_EnemyDecide(MapScene* scene, int16_t squad);
 
-// Of the player-control work: the view glides to a squad, an object's screen pixel.
+// The view glides to a squad (sim/map_viewctl.cpp); an object's screen pixel.
 void Map_MoveViewToSquad(MapScene* scene, int16_t squad, int16_t frames, int16_t zoom);
 void Map_ObjectToScreen(int16_t object, int16_t out[2]);
 // Of the command menu: the point overview window closes.

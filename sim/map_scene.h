@@ -118,7 +118,7 @@ struct MapScene {
   uint16_t emphasis_object, arrival_object, beacon_object;
   const int16_t* junction_points;
   int16_t junction_count;
-  int16_t route_pulse;  // the route markers' pulse counter of the pointer hover
+  int16_t route_pulse;  // frames of the destination choice; a scroll starts it again
   // Copies of the tiles made since the scene began (a scroll makes 16).
   uint32_t tile_copies;
 
@@ -127,6 +127,7 @@ struct MapScene {
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
   int16_t previous_point;  // where the last squad move began
+  int16_t neighbours[5];   // the neighbours of the squad whose destination is chosen
 
   // Squad effects and moves: the squad of a phase's effect, the emphasis and the
   // beacon that run across phases, and the road walk (walk_road points at the
@@ -284,7 +285,7 @@ void Map_WarpPlayerSquad(MapScene* scene);
 void Map_EnemyStep(MapScene* scene);
 void Map_ToggleViewMode(MapScene* scene);
 int Map_HandleKeys(MapScene* scene);
-void Map_HandleClick(MapScene* scene);
+int Map_HandleClick(MapScene* scene);
 void Map_HandlePointer(MapScene* scene);
 void Map_HideEdgeArrow(MapScene* scene);
 void Map_ClearBaseCaptures(MapScene* scene);

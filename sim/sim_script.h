@@ -21,8 +21,7 @@ constexpr int SIM_LINE_BYTES = 100;        // a message line is cut here
 constexpr int16_t SIM_FRAME_DOWN_Y = 512;  // the message frame below the screen
 constexpr int16_t SIM_FRAME_UP_Y = 392;    // and in place
 constexpr uint16_t SIM_SLIDE_FRAMES = 15;
-constexpr int16_t SIM_DIM_FRAMES = 12;       // the map dims this long as a script starts
-constexpr float SIM_LOOK_DISTANCE = 600.0f;  // the camera's distance of a look at a point
+constexpr int16_t SIM_DIM_FRAMES = 12;  // the map dims this long as a script starts
 
 enum SimState : int16_t {
   SIM_STATE_IDLE = 0,

@@ -11,6 +11,7 @@
 #include "adv/adv_interpreter.h"
 #include "adv/adv_shared_ops.h"
 #include "platform/AppLog.h"
+#include "sim/map_input.h"
 #include "sim/map_location.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
@@ -246,15 +247,10 @@ void OpJumpFirstFlag(SimScriptTask* t, const uint8_t* ops) {
   Sim_JumpToScript(t, target);
 }
 
-// interim: until the map's own look-at glide lands, the camera moves to the point at
-// once at the look-at distance.
+// The look at a point from the far distance.
 void OpLookAtPoint(SimScriptTask* t, const uint8_t* ops) {
   MapScene* map = Sim_GetMap(t);
-  if (!map) return;
-  int32_t pos[2];
-  Map_GetLocationPos(pos, S(ops, 0));
-  g_Camera.distance = SIM_LOOK_DISTANCE;
-  MapView_LookAt(map, static_cast<float>(pos[0]), static_cast<float>(pos[1]), 0);
+  if (map) Map_LookAtPoint(map, S(ops, 0), 1);
 }
 
 void OpEmpty(SimScriptTask*, const uint8_t*) { Sim_EmptyOp(0); }

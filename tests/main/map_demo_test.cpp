@@ -1,10 +1,16 @@
 // The strategy map of a new game on the demo's install tree, headless: the map shows
 // after its opening frames and the briefing of its event list (the board, the clouds
 // and squad 0 on its first base), End ends the player's phase and the run goes on
-// without a box.
+// without a box. On the second turn a middle click lays the board flat, which the
+// squad screen's round trip (H) keeps; then 1 chooses squad 0, the arrows take the
+// pointer onto point 10, Return sends the squad there, and S saves it in slot 0 with
+// its move done.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include "SYSTEM/save_records.h"
 
 #include "tests/OBJECT/golden.h"
 #include "tests/main/demo_runs.h"
@@ -13,20 +19,59 @@ namespace {
 
 using MapDemo = test::DemoRunTest;
 
+std::string Key(int pass, int scan) {
+  return test::demo_line(pass, "key " + std::to_string(scan) + " down") +
+         test::demo_line(pass + 2, "key " + std::to_string(scan) + " up");
+}
+
+// How many of two frames' pixels are the same.
+size_t Same(const test::Frame& a, const test::Frame& b) {
+  size_t same = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
+  return same;
+}
+
 TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
+  constexpr int kScanOne = 2, kScanS = 31, kScanH = 35, kScanReturn = 28, kScanRight = 205;
   // The scene change's fade, the nine opening frames, the briefing (Ctrl held, so its
   // messages go on by themselves) and the brightening after it are over by pass 150;
   // End goes down at 200 and up at 202, and the second turn's script is over by 380.
-  const std::string input = test::demo_line(1, "key 29 down") + test::demo_line(200, "key 207 down") +
-                            test::demo_line(202, "key 207 up");
-  const test::DemoRun run = Play("5", nullptr, input, 390, {150, 380});
-  ASSERT_EQ(run.shots.size(), 2u);
+  std::string input = test::demo_line(1, "key 29 down") + Key(200, 207);
+  // The middle click at 400 tilts the board flat over 40 passes; H leaves for the
+  // squad screen, whose return button leads back: the map waits again by 660.
+  input += test::demo_line(400, "click 320 100 middle") + Key(460, kScanH) +
+           test::demo_line(540, "move 603 54") + test::demo_line(542, "click 603 54");
+  // 1 chooses squad 0 and the pointer goes to it in the middle of the screen; Right
+  // held for 55 passes takes it 220 pixels on, onto point 10, and Return decides. The
+  // walk's 54 passes and the arrival are over 57 passes after the release, in the
+  // pass in which the phase would end for want of squads to move: S goes up then.
+  input += Key(700, kScanOne) + test::demo_line(730, "key " + std::to_string(kScanRight) + " down") +
+           test::demo_line(785, "key " + std::to_string(kScanRight) + " up") + Key(800, kScanReturn) +
+           Key(857, kScanS);
+  // The save window's first row (saved at once, the slot being empty), then the
+  // window closed.
+  input += test::demo_line(900, "move 203 95") + test::demo_line(902, "click 203 95") +
+           test::demo_line(960, "click 203 95 right");
+  const test::DemoRun run = Play("5", nullptr, input, 1000, {150, 380, 450, 660});
+  ASSERT_EQ(run.shots.size(), 4u);
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   EXPECT_EQ(test::compare_golden("map_demo_run", run.shots[0]), "");
   // After both sides' phases the board still shows, unchanged but for the drifting clouds.
-  size_t same = 0;
-  for (size_t i = 0; i < run.shots[0].size(); ++i) same += run.shots[0][i] == run.shots[1][i];
-  EXPECT_GT(same, run.shots[0].size() / 2);
+  const size_t half = run.shots[0].size() / 2;
+  EXPECT_GT(Same(run.shots[0], run.shots[1]), half);
+  // Flat after the tilt and still flat back from the squad screen: neither looks like
+  // the tilted board of the same view, as the tilted board looked like itself above.
+  EXPECT_LT(Same(run.shots[1], run.shots[2]), half);
+  EXPECT_LT(Same(run.shots[1], run.shots[3]), half);
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  SaveSlot slot;
+  std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
+  EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
+  EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
+  EXPECT_EQ(slot.state.squads[0].point, 10);
+  EXPECT_EQ(slot.state.squads[0].acted, 1);
 }
 
 }  // namespace

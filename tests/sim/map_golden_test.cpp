@@ -1,7 +1,7 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
 // it and squad 0 on its first base, the same view flat, the stage's briefing over the
-// dimmed board, an enemy squad growing in on point 20, and the same squad halfway
-// along its road to point 11 under the emphasis sprite.
+// dimmed board, an enemy squad growing in on point 20, the same squad halfway along
+// its road to point 11 under the emphasis sprite, and squad 0's destination chosen.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,14 +14,14 @@
 #include "sim/map_view.h"
 #include "sim/sim_script.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_player_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tools/common/archive_pair.h"
 #include "tools/script/script_asm.h"
 
 namespace {
 
-class MapGolden : public MapSceneTest {
+class MapGolden : public MapPlayerTest {
  protected:
   bool LandscapeTiles() const override { return true; }
 };
@@ -98,6 +98,22 @@ TEST_F(MapGolden, AnEnemySquadHalfwayAlongItsRoad) {
   EXPECT_EQ(s_->move_destination, 11);
   EXPECT_EQ(s_->emphasis_squad, s_->effect_squad);
   EXPECT_EQ(test::compare_golden("map_enemy_walk", Draw()), "");
+}
+
+// Squad 0 chosen with 1: zoomed in, its neighbours 10 and 14 pulsing (point 14
+// locked, with the lock sign), the ghost under the pointer on point 10 and the
+// destination marker there.
+TEST_F(MapGolden, ChoosingSquad0sDestination) {
+  World_SetPointLocked(14, 1);
+  Ready();
+  key_.keys[2].released = true;
+  Frame(20);
+  ASSERT_EQ(s_->move_select, 1);
+  PointAtPoint(10);
+  Frame(12);
+  ASSERT_EQ(s_->hover_destination, 10);
+  EXPECT_EQ(test::compare_golden("map_move_choice", Draw()), "");
+  World_SetPointLocked(14, 0);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST_F(MapInput, TheFirstKeyOfTheTableActsAndTheOthersWait) {
     int held;      // -1 none
     int released;  // -1 none
     int released2;
-    bool pointer_moved, menu_open, phase_left, warped;
+    bool pointer_moved, menu_open, phase_left, selects;
   };
-  // 1 (2) selects squad 0 and sends the pointer onto it; H (35) leaves for the squad
+  // 1 (2) starts choosing squad 0's destination; H (35) leaves for the squad
   // screen; S (31) opens the save window; Up (200) held moves the pointer.
   const Case cases[] = {
       {"Up before S", 200, 31, -1, true, false, false, false},
@@ -52,7 +52,7 @@ TEST_F(MapInput, TheFirstKeyOfTheTableActsAndTheOthersWait) {
     EXPECT_EQ(g_System.warp_request == 1 && g_System.warp_y == 236, c.pointer_moved);
     EXPECT_EQ(s_->menu_open == 1, c.menu_open);
     EXPECT_EQ(s_->phase == 5 && s_->phase_args[0] == 4, c.phase_left);
-    EXPECT_EQ(s_->warp_squad == 0, c.warped);
+    EXPECT_EQ(s_->move_select == 1 && s_->selected_squad == 0, c.selects);
   }
 }
 
