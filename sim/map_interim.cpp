@@ -13,17 +13,13 @@
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
-// interim: the player's pointer, clicks and hover, the view commands of phase 19, the
-// location markers and their phase (the player control and markers work; the keys and
-// the view toggle are in map_input.cpp).
+// interim: the player's pointer, clicks and hover and the view commands of phase 19
+// (the player control work; the keys and the view toggle are in map_input.cpp).
 void Map_UpdateCursorMapPos(MapScene*) {}
 void Map_HandleClick(MapScene*) {}
 void Map_HandlePointer(MapScene*) {}
 void Map_HideEdgeArrow(MapScene* s) { Object_Hide(static_cast<int16_t>(s->arrow_object)); }
 void Map_PhaseView(MapScene* s) { Map_PopEvent(s); }
-void Marker_InitKinds(MapScene*) {}
-void Marker_RestoreAll(MapScene*) {}
-void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
 // interim: choosing a destination (the move selection): the pointer goes to the squad
 // and no selection starts.
 void Map_SelectForMove(MapScene* s, int16_t squad) {
@@ -37,8 +33,6 @@ void Map_ObjectToScreen(int16_t, int16_t out[2]) {
   out[0] = 320;
   out[1] = 240;
 }
-void Marker_SetMark(MapScene*, int16_t, int16_t) {}
-void Marker_Remove(MapScene*, int16_t) {}
 
 // interim: banners, notices, captions, the result screen, battle set-up, the save
 // prompt and the reward (the map phase handlers and notices work). A notice is queued

@@ -1,7 +1,7 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
 // it and squad 0 on its first base, the same view flat, the stage's briefing over the
-// dimmed board, an enemy squad growing in on point 20, and the same squad halfway
-// along its road to point 11 under the emphasis sprite.
+// dimmed board, an enemy squad growing in on point 20, the same squad halfway along
+// its road to point 11 under the emphasis sprite, and the marks of points 41 and 43.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -98,6 +98,18 @@ TEST_F(MapGolden, AnEnemySquadHalfwayAlongItsRoad) {
   EXPECT_EQ(s_->move_destination, 11);
   EXPECT_EQ(s_->emphasis_squad, s_->effect_squad);
   EXPECT_EQ(test::compare_golden("map_enemy_walk", Draw()), "");
+}
+
+// Mark 2 on point 41 (the circle turning on the board) and mark 4 on point 43 (the
+// arrow over its pulse ring), as the map start rebuilds them from the saved game.
+TEST_F(MapGolden, TheMarksOnPoints41And43) {
+  World_SetPointMarker(41, 2);
+  World_SetPointMarker(43, 4);
+  Enter();
+  ASSERT_TRUE(Settle());
+  MapView_LookAt(s_, 720, 560, 0);
+  Frame(60);
+  EXPECT_EQ(test::compare_golden("map_marks", Draw()), "");
 }
 
 }  // namespace
