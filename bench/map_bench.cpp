@@ -2,7 +2,12 @@
 // renderer: a frame that scrolls the board (the look-at moves to another tile, so
 // all 16 tiles are copied into the grid's textures) against a still frame of the
 // board with its background layers and squad 0, both in microseconds and their
-// ratio (target: a scrolling frame costs at most 1.5 still ones). Then one pass over
+// ratio (target: a scrolling frame costs at most 1.5 still ones). Then the full map
+// frame: the task tree's pass (the map's frame work, the markers' motion and their
+// kinds' frame copies) and the drawing of the board, the background layers, 60
+// squad sprites, a mark on each of 126 points (all four marks) with one marker of
+// every other kind, the beacon and the emphasis, against the still frame (target: at
+// most 8 ms, and squads and markers add at most half a still frame). Then one pass over
 // full event lists, the base list and 15 optional ones of 1,024 records each, in
 // microseconds (target: under 1,000).
 //
@@ -12,8 +17,9 @@
 // heap allocations counted during the searches (target: the worst search at most
 // 200 us, no allocation).
 //
-// The last line gathers the three figures: the frame ratio, the event pass and the
-// worst search with its ratio to the breadth-first one.
+// The last line gathers the figures: the frame ratio, the event pass, the worst
+// search with its ratio to the breadth-first one, and the full frame with its ratio
+// to the still one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +32,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_tables.h"
 #include "sim/map_events.h"
+#include "sim/map_markers.h"
 #include "sim/map_route.h"
 #include "sim/map_view.h"
 #include "tests/sim/map_fixture.h"
@@ -54,6 +61,7 @@ class MapBench : public MapSceneTest {
     Frame(MAP_OPENING_FRAMES + 4);
   }
   void Stop() { TearDown(); }
+  void RunTasks() { Frame(); }
   MapScene* scene() const { return s_; }
 };
 
@@ -178,6 +186,31 @@ void JunctionGraph(MapScene* s) {
   s->junction_count = World_GetFlaggedPointCount();
 }
 
+// Every squad in use and shown, in rows over the view; a mark on points 1..126 in a
+// grid over the view (marks 1 to 4 in turn), one marker of each kind no mark shows,
+// the beacon on a point and the emphasis on squad 0, both held.
+void Populate(MapScene* s) {
+  for (int16_t i = 0; i < MAP_UNIT_MAX; ++i) {
+    MapUnit& u = s->units[i];
+    u.in_use = u.visible = 1;
+    Map_SetUnitPos(s, i, 380 + 48 * (i % 10), 330 + 50 * (i / 10));
+    Object_Show(static_cast<int16_t>(u.object));
+    MapView_PlaceUnitSprite(s, i);
+  }
+  for (int16_t p = 1; p <= 126; ++p) {
+    g_PointRecords[p].x = static_cast<int16_t>(360 + 40 * ((p - 1) % 14));
+    g_PointRecords[p].y = static_cast<int16_t>(300 + 36 * ((p - 1) / 14));
+    World_SetPointMarker(p, 0);
+    Marker_SetMark(s, p, static_cast<int16_t>(1 + p % 4));
+  }
+  for (int16_t kind : {0, 1, 2, 3, 5, 7}) Marker_Create(s, kind, 640, 480);
+  s->beacon_active = 1;
+  s->beacon_point = 20;
+  s->emphasis_active = s->emphasis_hold = 1;
+  s->emphasis_squad = 0;
+  s->emphasis_frame = 0;
+}
+
 }  // namespace
 
 int main() {
@@ -203,6 +236,18 @@ int main() {
     MapView_AnimateBackground(s);
     Draw();
   });
+
+  Populate(s);
+  int live = 0;
+  for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) live += Marker_GetCount(k);
+  // Fewer rounds than the one-shot kinds' 158 frames of life: every frame draws every kind.
+  const double full = MedianUs(150, [&bench, s](int) {
+    s->beacon_frame = 100;  // the beacon's hold
+    bench.RunTasks();
+    Draw();
+  });
+  int live_after = 0;
+  for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) live_after += Marker_GetCount(k);
 
   // Every list full of records of two plain reads of the game state, the first false
   // and the second true: both are tested, no action runs and every pass is the same.
@@ -239,7 +284,10 @@ int main() {
       dense.longer);
   const double worst = std::max(dense.route_us, demo.route_us), bfs = std::max(dense.bfs_us, demo.bfs_us);
   std::printf("route search: worst %.1f us, breadth-first %.2f us, ratio %.1f\n", worst, bfs, worst / bfs);
-  std::printf("map: frame ratio %.2f, event pass %.1f us, route search worst %.1f us (ratio %.1f)\n",
+  std::printf("full map frame: %.1f us, still %.1f us, ratio %.2f; %d markers at the start, %d at the end\n",
+              full, still, full / still, live, live_after);
+  std::printf("map: frame ratio %.2f, event pass %.1f us, route search worst %.1f us (ratio %.1f), ",
               scrolling / still, pass, worst, worst / bfs);
+  std::printf("full frame %.1f us (ratio %.2f)\n", full, full / still);
   return 0;
 }

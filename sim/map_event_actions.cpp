@@ -18,6 +18,7 @@
 #include "SYSTEM/system_world.h"
 #include "SYSTEM/system_world_setup.h"
 #include "sim/map_events.h"
+#include "sim/map_markers.h"
 #include "sim/map_moves.h"
 
 namespace {

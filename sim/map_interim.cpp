@@ -14,12 +14,6 @@
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
-// interim: the location markers and their phase (the markers work).
-void Marker_InitKinds(MapScene*) {}
-void Marker_RestoreAll(MapScene*) {}
-void Map_PhaseMarkerEffect(MapScene* s) { Map_PopEvent(s); }
-void Marker_SetMark(MapScene*, int16_t, int16_t) {}
-void Marker_Remove(MapScene*, int16_t) {}
 
 // interim: banners, notices, captions, the result screen, battle set-up, the save
 // prompt and the reward (the map phase handlers and notices work). A notice is queued

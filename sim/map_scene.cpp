@@ -25,6 +25,7 @@
 #include "platform/AppLog.h"
 #include "screens/saveload_window.h"
 #include "sim/map_location.h"
+#include "sim/map_markers.h"
 #include "sim/map_view.h"
 
 namespace {

@@ -24,6 +24,7 @@ constexpr int MAP_TILE_CELLS = 16;
 constexpr int MAP_TILE_CACHE = 72;
 constexpr int MAP_BASE_WORDS = 37;
 constexpr int MAP_OPENING_FRAMES = 9;
+constexpr int MAP_POINT_MARKER_MAX = 250;  // points that can carry a mark
 constexpr int16_t MAP_SCENE_NO = 5;
 
 // Pictures of the map scene.
@@ -149,6 +150,8 @@ struct MapScene {
   RoutePath* route_best;
   int16_t route_free_hint;
   int16_t route_skipped;
+  // The marker task numbers of each point's mark (the second only for mark 4).
+  int16_t point_markers[MAP_POINT_MARKER_MAX][2];
 };
 
 // Tint task: dims the board to half or brightens it back.
@@ -274,8 +277,6 @@ void MapMenu_ClosePointWindow(MapMenu* menu);
 void MapMenu_CloseHoverWindow(MapMenu* menu);
 void Map_CreateBanners(MapScene* scene);
 void MapEvent_LoadLists(MapScene* scene);
-void Marker_InitKinds(MapScene* scene);
-void Marker_RestoreAll(MapScene* scene);
 void Map_UpdateCursorMapPos(MapScene* scene);
 void Map_UpdatePointBeacon(MapScene* scene);
 void Map_UpdateEmphasis(MapScene* scene);
@@ -293,5 +294,3 @@ int16_t Map_GetBaseCapture(const MapScene* scene, int16_t base);
 void Map_SetBaseCapture(MapScene* scene, int16_t base, int16_t value);
 void Map_QueueNotice(MapScene* scene, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d);
 void Map_SetBoardColour(MapScene* scene, uint8_t r, uint8_t g, uint8_t b);
-void Marker_SetMark(MapScene* scene, int16_t point, int16_t mark);
-void Marker_Remove(MapScene* scene, int16_t point);

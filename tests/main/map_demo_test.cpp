@@ -1,10 +1,10 @@
 // The strategy map of a new game on the demo's install tree, headless: the map shows
-// after its opening frames and the briefing of its event list (the board, the clouds
-// and squad 0 on its first base), End ends the player's phase and the run goes on
-// without a box. On the second turn a middle click lays the board flat, which the
+// after its opening frames and the briefing of its event list (the board, the clouds,
+// squad 0 on its first base and the marks the list sets on points 41 and 43), End ends
+// the player's phase and the run goes on without a box. On the second turn a middle click lays the board flat, which the
 // squad screen's round trip (H) keeps; then 1 chooses squad 0, the arrows take the
 // pointer onto point 10, Return sends the squad there, and S saves it in slot 0 with
-// its move done.
+// its move done and the marks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,30 +35,42 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   constexpr int kScanOne = 2, kScanS = 31, kScanH = 35, kScanReturn = 28, kScanRight = 205;
   // The scene change's fade, the nine opening frames, the briefing (Ctrl held, so its
   // messages go on by themselves) and the brightening after it are over by pass 150;
-  // End goes down at 200 and up at 202, and the second turn's script is over by 380.
+  // End goes down at 200 and up at 202, and the second turn's burst on the enemy's
+  // point and its script are over by 550.
   std::string input = test::demo_line(1, "key 29 down") + Key(200, 207);
-  // The middle click at 400 tilts the board flat over 40 passes; H leaves for the
-  // squad screen, whose return button leads back: the map waits again by 660.
-  input += test::demo_line(400, "click 320 100 middle") + Key(460, kScanH) +
-           test::demo_line(540, "move 603 54") + test::demo_line(542, "click 603 54");
+  // The middle click at 600 tilts the board flat over 40 passes; H leaves for the
+  // squad screen, whose return button leads back: the map waits again by 860.
+  input += test::demo_line(600, "click 320 100 middle") + Key(660, kScanH) +
+           test::demo_line(740, "move 603 54") + test::demo_line(742, "click 603 54");
   // 1 chooses squad 0 and the pointer goes to it in the middle of the screen; Right
   // held for 55 passes takes it 220 pixels on, onto point 10, and Return decides. The
   // walk's 54 passes and the arrival are over 57 passes after the release, in the
   // pass in which the phase would end for want of squads to move: S goes up then.
-  input += Key(700, kScanOne) + test::demo_line(730, "key " + std::to_string(kScanRight) + " down") +
-           test::demo_line(785, "key " + std::to_string(kScanRight) + " up") + Key(800, kScanReturn) +
-           Key(857, kScanS);
+  input += Key(900, kScanOne) + test::demo_line(930, "key " + std::to_string(kScanRight) + " down") +
+           test::demo_line(985, "key " + std::to_string(kScanRight) + " up") + Key(1000, kScanReturn) +
+           Key(1057, kScanS);
   // The save window's first row (saved at once, the slot being empty), then the
   // window closed.
-  input += test::demo_line(900, "move 203 95") + test::demo_line(902, "click 203 95") +
-           test::demo_line(960, "click 203 95 right");
-  const test::DemoRun run = Play("5", nullptr, input, 1000, {150, 380, 450, 660});
+  input += test::demo_line(1100, "move 203 95") + test::demo_line(1102, "click 203 95") +
+           test::demo_line(1160, "click 203 95 right");
+  const test::DemoRun run = Play("5", nullptr, input, 1200, {150, 550, 650, 860});
   ASSERT_EQ(run.shots.size(), 4u);
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   EXPECT_EQ(test::compare_golden("map_demo_run", run.shots[0]), "");
-  // After both sides' phases the board still shows, unchanged but for the drifting clouds.
+  // After both sides' phases the board still shows, unchanged but for the drifting
+  // clouds (faint wisps: a pixel under them moves by a few levels), the markers'
+  // motion and the enemy squad.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+      const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+      if (d < -40 || d > 40) return false;
+    }
+    return true;
+  };
+  size_t similar = 0;
+  for (size_t i = 0; i < run.shots[0].size(); ++i) similar += near(run.shots[0][i], run.shots[1][i]) ? 1 : 0;
+  EXPECT_GT(similar, run.shots[0].size() * 9 / 10);
   const size_t half = run.shots[0].size() / 2;
-  EXPECT_GT(Same(run.shots[0], run.shots[1]), half);
   // Flat after the tilt and still flat back from the squad screen: neither looks like
   // the tilted board of the same view, as the tilted board looked like itself above.
   EXPECT_LT(Same(run.shots[1], run.shots[2]), half);
@@ -72,6 +84,8 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
   EXPECT_EQ(slot.state.squads[0].point, 10);
   EXPECT_EQ(slot.state.squads[0].acted, 1);
+  EXPECT_EQ(slot.state.point_marker[41], 2);
+  EXPECT_EQ(slot.state.point_marker[43], 4);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
 // it and squad 0 on its first base, the same view flat, the stage's briefing over the
 // dimmed board, an enemy squad growing in on point 20, the same squad halfway along
-// its road to point 11 under the emphasis sprite, and squad 0's destination chosen.
+// its road to point 11 under the emphasis sprite, squad 0's destination chosen, and the
+// marks of points 41 and 43.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -114,6 +115,18 @@ TEST_F(MapGolden, ChoosingSquad0sDestination) {
   ASSERT_EQ(s_->hover_destination, 10);
   EXPECT_EQ(test::compare_golden("map_move_choice", Draw()), "");
   World_SetPointLocked(14, 0);
+}
+
+// Mark 2 on point 41 (the circle turning on the board) and mark 4 on point 43 (the
+// arrow over its pulse ring), as the map start rebuilds them from the saved game.
+TEST_F(MapGolden, TheMarksOnPoints41And43) {
+  World_SetPointMarker(41, 2);
+  World_SetPointMarker(43, 4);
+  Enter();
+  ASSERT_TRUE(Settle());
+  MapView_LookAt(s_, 720, 560, 0);
+  Frame(60);
+  EXPECT_EQ(test::compare_golden("map_marks", Draw()), "");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
 // The map's squad effects and moves: the flash, an arrival or a removal, the warp and
 // the walk.
 constexpr int kMapMoveSe[] = {7, 10, 247, 251};
+// The map pointer's hover and the marker effects' shake and rise.
+constexpr int kMapMarkerSe[] = {242, 25, 305};
 
 // The voices a map message may play at random.
 constexpr int kMapRandomVoices = 100;
@@ -209,6 +211,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     return result;
   for (int se : kInterfaceSe) use.se.insert(se);
   for (int se : kMapMoveSe) use.se.insert(se);
+  for (int se : kMapMarkerSe) use.se.insert(se);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
   // The music room lists its tracks whatever the scripts play.

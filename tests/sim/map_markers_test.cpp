@@ -1,0 +1,244 @@
+// Location markers on the demo map: the sprites of each mark, a marked point left
+// alone, removal with its shared frame cycling, marks on high point numbers, the
+// map start rebuilding them, and phase 22's one-shot effects and its fade stage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OBJECT/object.h"
+#include "SYSTEM/driver/driver.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_sound.h"
+#include "sim/map_events.h"
+#include "sim/map_markers.h"
+#include "tests/SYSTEM/fake_sound.h"
+#include "tests/sim/map_fixture.h"
+
+namespace {
+
+class MapMarkers : public MapSceneTest {
+ protected:
+  void Ready() {
+    Enter();
+    ASSERT_TRUE(Settle());
+  }
+  // The kinds of the point's live markers, in slot order.
+  std::vector<int16_t> Kinds(int16_t point) const {
+    std::vector<int16_t> out;
+    for (int16_t task : s_->point_markers[point])
+      if (const MarkerInstance* m = Marker_GetInstance(task)) out.push_back(m->kind);
+    return out;
+  }
+  static const ObjectRecord& Object(int16_t o) { return *Object_GetPointer(o); }
+  // The frame-cycling record of a kind, null when it has none.
+  static const MarkerCycle* Cycle(int16_t kind) {
+    const int16_t task = Marker_GetCycleTask(kind);
+    return task == MARKER_NONE
+               ? nullptr
+               : static_cast<const MarkerCycle*>(Task_GetBufferByIndex(static_cast<uint16_t>(task)));
+  }
+};
+
+TEST_F(MapMarkers, EachMarkShowsItsKindsOverItsPoint) {
+  struct Case {
+    int16_t mark;
+    std::vector<int16_t> kinds;
+    bool on_marker_root[2];  // the flat sprites lie under the marker root
+  };
+  const Case cases[] = {{1, {4}, {false}}, {2, {6}, {true}}, {3, {8}, {false}}, {4, {9, 10}, {false, true}}};
+  Ready();
+  const ObjectRecord* root = Object_GetPointer(static_cast<int16_t>(s_->marker_root_object));
+  const ObjectRecord* layer = Object_GetPointer(static_cast<int16_t>(s_->squad_layer_object));
+  int16_t point = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    point = static_cast<int16_t>(point + 2);
+    Marker_SetMark(s_, point, c.mark);
+    EXPECT_EQ(World_GetPointMarker(point), c.mark);
+    ASSERT_EQ(Kinds(point), c.kinds);
+    for (size_t k = 0; k < c.kinds.size(); ++k) {
+      const MarkerInstance* m = Marker_GetInstance(s_->point_markers[point][k]);
+      EXPECT_EQ(Object(m->object).parent, c.on_marker_root[k] ? root : layer);
+      EXPECT_TRUE(Object(m->object).visible);
+      EXPECT_NE(Marker_GetCycleTask(m->kind), MARKER_NONE);
+    }
+  }
+}
+
+TEST_F(MapMarkers, AMarkedPointKeepsItsMarkUntilRemoved) {
+  Ready();
+  Marker_SetMark(s_, 13, 1);
+  const int16_t first = s_->point_markers[13][0];
+  Marker_SetMark(s_, 13, 2);
+  EXPECT_EQ(World_GetPointMarker(13), 1);
+  EXPECT_EQ(s_->point_markers[13][0], first);
+  EXPECT_EQ(Marker_GetCount(6), 0) << "no sprite of mark 2";
+
+  Marker_Remove(s_, 13);
+  EXPECT_EQ(World_GetPointMarker(13), 0);
+  Marker_SetMark(s_, 13, 2);
+  EXPECT_EQ(World_GetPointMarker(13), 2);
+  EXPECT_EQ(Kinds(13), std::vector<int16_t>{6});
+  const int16_t old_object = Marker_GetInstance(first)->object;
+  Frame();
+  EXPECT_EQ(Marker_GetInstance(first), nullptr) << "the old marker ends at its next frame";
+  EXPECT_FALSE(Object(old_object).in_use);
+  EXPECT_EQ(Marker_GetCount(4), 0);
+  EXPECT_EQ(Marker_GetCycleTask(4), MARKER_NONE);
+  EXPECT_EQ(Kinds(13), std::vector<int16_t>{6});
+}
+
+TEST_F(MapMarkers, BothSpritesOfMarkFourEndOnRemoval) {
+  Ready();
+  Marker_SetMark(s_, 43, 4);
+  const int16_t tasks[2] = {s_->point_markers[43][0], s_->point_markers[43][1]};
+  const int16_t objects[2] = {Marker_GetInstance(tasks[0])->object, Marker_GetInstance(tasks[1])->object};
+  Frame(3);
+  Marker_Remove(s_, 43);
+  Frame();
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(Marker_GetInstance(tasks[k]), nullptr) << k;
+    EXPECT_FALSE(Object(objects[k]).in_use) << k;
+  }
+  for (int16_t kind : {9, 10}) {
+    EXPECT_EQ(Marker_GetCount(kind), 0) << kind;
+    EXPECT_EQ(Marker_GetCycleTask(kind), MARKER_NONE) << kind;
+  }
+}
+
+TEST_F(MapMarkers, RemovingOneOfTwoKeepsTheKindCycling) {
+  Ready();
+  Marker_SetMark(s_, 41, 4);
+  Marker_SetMark(s_, 43, 4);
+  const int16_t cycle = Marker_GetCycleTask(9);
+  Frame(2);
+  Marker_Remove(s_, 41);
+  Frame();
+  EXPECT_EQ(Marker_GetCount(9), 1);
+  ASSERT_EQ(Marker_GetCycleTask(9), cycle);
+  const uint32_t counter = Cycle(9)->counter;
+  Frame(5);
+  EXPECT_EQ(Cycle(9)->counter, counter + 5);
+  EXPECT_EQ(Kinds(43), (std::vector<int16_t>{9, 10}));
+}
+
+// Marks go as far as the saved game keeps them (249), beyond the 127 point states.
+TEST_F(MapMarkers, MarksOnHighPointsAreShownRestoredAndRemoved) {
+  World_SetPointMarker(200, 3);
+  World_SetPointMarker(249, 4);
+  World_SetPointMarker(45, 7);  // a mark no map sets: nothing to show
+  Ready();
+  EXPECT_EQ(Kinds(200), std::vector<int16_t>{8});
+  EXPECT_EQ(Kinds(249), (std::vector<int16_t>{9, 10}));
+  EXPECT_TRUE(Kinds(45).empty());
+
+  // Action 73 marks the point; its state word does not exist above 126 and is left.
+  MapEvent_RunAction(s_, 73, 180, 1);
+  EXPECT_EQ(World_GetPointMarker(180), 1);
+  EXPECT_EQ(Kinds(180), std::vector<int16_t>{4});
+  EXPECT_EQ(World_TakePointState(180), 0);
+  Marker_Remove(s_, 249);
+  Frame();
+  EXPECT_EQ(World_GetPointMarker(249), 0);
+  EXPECT_EQ(Marker_GetCount(9), 0);
+
+  // Points the map has no place for are refused.
+  for (int16_t point : {0, -3, 250}) {
+    Marker_SetMark(s_, point, 1);
+    Marker_Remove(s_, point);
+  }
+  EXPECT_EQ(Marker_GetCount(4), 1);
+  EXPECT_EQ(World_GetPointMarker(0), 0);
+}
+
+TEST_F(MapMarkers, TheKindsKeepMovingThroughTheirPeriods) {
+  Ready();
+  // Kinds 9 and 10 have no period of their own to use; a long life shows their
+  // counters never divide by zero and their motion repeats.
+  Marker_SetMark(s_, 41, 4);
+  Marker_SetMark(s_, 43, 2);
+  const MarkerInstance* arrow = Marker_GetInstance(s_->point_markers[41][0]);
+  const MarkerInstance* ring = Marker_GetInstance(s_->point_markers[41][1]);
+  const MarkerInstance* circle = Marker_GetInstance(s_->point_markers[43][0]);
+  const float rest_y = Object(arrow->object).pos_y;
+  struct Seen {
+    float arrow_y, ring_scale, circle_scale;
+    int ring_alpha;
+  };
+  std::vector<Seen> seen;
+  for (int f = 0; f < 600; ++f) {
+    Frame();
+    if (f == 64 || f == 200 || f == 64 + 256)
+      seen.push_back({Object(arrow->object).pos_y - rest_y, Object(ring->object).scale_x,
+                      Object(circle->object).scale_x, Object(ring->object).alpha});
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FLOAT_EQ(seen[0].arrow_y, -4) << "four pixels down at the bottom of the bob";
+  EXPECT_FLOAT_EQ(seen[0].ring_scale, 65.0f / 128) << "the ring at counter 64";
+  EXPECT_EQ(seen[0].ring_alpha, 255);
+  EXPECT_FLOAT_EQ(seen[1].ring_scale, 201.0f / 128);
+  EXPECT_EQ(seen[1].ring_alpha, 109) << "fading in the pulse's second half";
+  EXPECT_FLOAT_EQ(seen[2].arrow_y, seen[0].arrow_y);
+  EXPECT_FLOAT_EQ(seen[2].ring_scale, seen[0].ring_scale) << "the ring pulses every 256 frames";
+  EXPECT_FLOAT_EQ(seen[0].circle_scale, 1.0f + 0.25f * 64 / 150);
+  EXPECT_FLOAT_EQ(Object(circle->object).rot_z, 600) << "a degree a frame";
+}
+
+TEST_F(MapMarkers, PhaseTwentyTwoPlaysItsEffectAndPops) {
+  struct Case {
+    const char* name;
+    int16_t stage, effect, point;
+    int frames;  // until the phase behind it runs; 1 for a refused phase
+    std::vector<int16_t> kinds;
+    int16_t se;
+    bool black;
+  };
+  const Case cases[] = {
+      {"rising light", 0, 0, 20, 161, {2}, MARKER_SE_RISE, false},
+      {"burst and shock ring", 3, 1, 20, 161, {0, 1}, MARKER_SE_SHAKE, false},
+      {"the fade stage", MARKER_FADE_STAGE, 1, 20, 417, {0, 1}, MARKER_SE_SHAKE, true},
+      {"effect 2", 0, 2, 20, 1, {}, -1, false},
+      {"effect -1", 0, -1, 20, 1, {}, -1, false},
+      {"point 0", 0, 0, 0, 1, {}, -1, false},
+      {"point 250", 0, 1, 250, 1, {}, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Task_DestroyAll();
+    NewGame();
+    World_SetStageNo(static_cast<int16_t>(c.stage + 1));
+    Ready();
+    // The fade of an earlier case stays on the fade sprite.
+    g_System.fade_state = 0;
+    Object_Hide(OBJECT_FADE);
+    Object_SetAlpha(OBJECT_FADE, 0);
+    const int se_before = c.se < 0 ? 0 : SePlaysInTrace(c.se);
+    const int bgm_stops = CountPrefix("LibDSound::StopBgm");
+    Map_SetPhase(s_, 22, c.effect, c.point, -1, -1);
+    Map_PushEvent(s_, 2, -1, -1, -1, -1);
+    Frame();
+    std::vector<int16_t> kinds;
+    for (int16_t k = 0; k < MARKER_KIND_MAX; ++k)
+      if (Marker_GetCount(k) > 0) kinds.push_back(k);
+    EXPECT_EQ(kinds, c.kinds);
+    int frames = 1;
+    for (; frames < 500 && s_->phase == 22; ++frames) {
+      Frame();
+      System_StepFade();
+    }
+    EXPECT_EQ(frames, c.frames);
+    for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) EXPECT_EQ(Marker_GetCount(k), 0) << "one-shot kind " << k;
+    EXPECT_EQ(Marker_GetCycleTask(c.kinds.empty() ? 0 : c.kinds[0]), MARKER_NONE);
+    if (c.se >= 0) {
+      EXPECT_EQ(SePlaysInTrace(c.se) - se_before, 1);
+    }
+    EXPECT_EQ(CountPrefix("LibDSound::StopBgm") - bgm_stops, c.black ? 1 : 0);
+    const ObjectRecord& fade = Object(OBJECT_FADE);
+    EXPECT_EQ(fade.visible && fade.alpha == 255 && fade.red == 0 && fade.green == 0 && fade.blue == 0,
+              c.black);
+  }
+}
+
+}  // namespace
