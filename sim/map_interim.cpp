@@ -1,7 +1,7 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
 // over. Until then the player has only the keys that end the phase and select a
-// squad, and notices, banners and captions are skipped over.
+// squad, and notices are skipped over.
 #include "OBJECT/object.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_map_words.h"
@@ -40,16 +40,11 @@ void Map_ObjectToScreen(int16_t, int16_t out[2]) {
 void Marker_SetMark(MapScene*, int16_t, int16_t) {}
 void Marker_Remove(MapScene*, int16_t) {}
 
-// interim: banners, notices, captions, the result screen, battle set-up, the save
-// prompt and the reward (the map phase handlers and notices work). A notice is queued
-// as its phase but shows nothing; the board colour reaches the tiles only.
-void Map_CreateResultSprites(MapScene*) {}
-void Map_CreateCaptionSprite(MapScene*) {}
-void Map_CreateBanners(MapScene*) {}
-void Map_PhaseBanner(MapScene* s) { Map_PopEvent(s); }
+// interim: notices and the battle set-up (the map phase handlers and notices work).
+// A notice is queued as its phase but shows nothing.
 // interim: the battle set-up offers no squad choice: the acting squad is marked acted,
-// an elite enemy starts a chain, the encounter is over and the map leaves for the
-// battle (scene 0) at once.
+// an elite enemy starts a chain, the encounter is over and the battle banner leads to
+// the battle (scene 0) at once.
 void Map_PhaseBattleSetup(MapScene* s) {
   if (s->phase_frame != 0) return;
   const BattleRequest* q = System_GetBattleRequest();
@@ -58,24 +53,11 @@ void Map_PhaseBattleSetup(MapScene* s) {
   if (q->enemy_squad >= MAP_PLAYER_SQUADS && q->enemy_squad < MAP_UNIT_MAX && Squad_IsElite(q->enemy_squad))
     System_SetBattleChain(1);
   World_SetEncounterPending(0);
-  Map_SetPhase(s, 5, 0, -1, -1, -1);
+  Map_SetPhase(s, 3, 2, -1, -1, -1);
 }
 void Map_PhaseNotice(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseCaption(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseToScenario(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseResult(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseSavePrompt(MapScene* s) { Map_PopEvent(s); }
-void Map_PhaseRewardChoice(MapScene* s) { Map_PopEvent(s); }
 void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d) {
   Map_InsertEvent(s, 11, kind, a, b, c, d);
-}
-void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
-  // Tiles draw their texture alone when white and take the colour otherwise.
-  const int16_t combine = r == 255 && g == 255 && b == 255 ? 1 : 3;
-  for (uint16_t o : s->tile_objects) {
-    Object_SetColor(static_cast<int16_t>(o), r, g, b);
-    Object_SetCombineMode(static_cast<int16_t>(o), combine);
-  }
 }
 
 // interim: the command menu (the command menu work): a record of its page and close
