@@ -7,7 +7,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
-#include "screens/saveload_window.h"
+#include "platform/AppLog.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
@@ -60,37 +60,8 @@ void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t c,
   Map_InsertEvent(s, 11, kind, a, b, c, d);
 }
 
-// interim: the command menu (the command menu work): a record of its page and close
-// request. The save/load page holds the menu open until the window has closed; the
-// command page, its placement and the windows do nothing.
-struct MapMenu {
-  MapScene* scene;
-  int16_t page;
-  int16_t close_request;
-};
-namespace {
-constexpr int16_t kSaveLoadPage = 14;
-void MapMenuTaskMain() {
-  auto* menu = static_cast<MapMenu*>(Task_GetBuffer());
-  if (!menu || menu->page != kSaveLoadPage || !menu->close_request) return;
-  if (SaveLoad_GetState(menu->scene->save_load) != SAVELOAD_STATE_CLOSED) return;
-  menu->page = 0;
-  menu->close_request = 0;
+// interim: the menu's move order between two gate cities (the player control work):
+// the order is logged and no squad moves.
+void Map_RequestMenuMove(MapScene*, int16_t squad, int16_t from, int16_t to) {
+  APP_LOG(0, "map: menu move of squad %d from base %d to %d not carried out\n", squad, from, to);
 }
-}  // namespace
-MapMenu* MapMenu_Create(MapScene* s) {
-  auto* menu = static_cast<MapMenu*>(Task_GetBufferByIndex(Task_Create(MapMenuTaskMain, sizeof(MapMenu))));
-  if (menu) *menu = {s, 0, 0};
-  return menu;
-}
-int16_t MapMenu_GetPage(const MapMenu* menu) { return menu ? menu->page : 0; }
-void MapMenu_OpenCommandPage(MapMenu*) {}
-void MapMenu_OpenPage(MapMenu* menu, int16_t page, int16_t, int16_t) {
-  if (menu) menu->page = page;
-}
-void MapMenu_SetCloseRequest(MapMenu* menu, int16_t value) {
-  if (menu) menu->close_request = value;
-}
-void MapMenu_HideOverview(MapMenu*) {}
-void MapMenu_ClosePointWindow(MapMenu*) {}
-void MapMenu_CloseHoverWindow(MapMenu*) {}

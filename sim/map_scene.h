@@ -279,6 +279,7 @@ void Sim_ResumeFromEffect(MapScene* scene);
 // Stand-ins of the later map parts (sim/map_interim.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
+// The command menu (sim/map_menu.h).
 MapMenu* MapMenu_Create(MapScene* scene);
 int16_t MapMenu_GetPage(const MapMenu* menu);
 void MapMenu_ClosePointWindow(MapMenu* menu);

@@ -78,6 +78,10 @@ void MapSceneTest::NewGame() {
 }
 
 void MapSceneTest::Enter() {
+  // As the scene switch does: the windows and their texture slots start empty, so a
+  // test may enter the map again.
+  Window_InitAll();
+  Digit_LoadFonts();
   g_System.scene = MAP_SCENE_NO;
   Map_SceneEntry();
   s_ = Map_GetScene();
