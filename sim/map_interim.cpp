@@ -1,7 +1,7 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
 // over. Until then the player has only the keys that end the phase and select a
-// squad, and notices are skipped over.
+// squad.
 #include "OBJECT/object.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_map_words.h"
@@ -40,8 +40,6 @@ void Map_ObjectToScreen(int16_t, int16_t out[2]) {
 void Marker_SetMark(MapScene*, int16_t, int16_t) {}
 void Marker_Remove(MapScene*, int16_t) {}
 
-// interim: notices and the battle set-up (the map phase handlers and notices work).
-// A notice is queued as its phase but shows nothing.
 // interim: the battle set-up offers no squad choice: the acting squad is marked acted,
 // an elite enemy starts a chain, the encounter is over and the battle banner leads to
 // the battle (scene 0) at once.
@@ -54,10 +52,6 @@ void Map_PhaseBattleSetup(MapScene* s) {
     System_SetBattleChain(1);
   World_SetEncounterPending(0);
   Map_SetPhase(s, 3, 2, -1, -1, -1);
-}
-void Map_PhaseNotice(MapScene* s) { Map_PopEvent(s); }
-void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t c, int16_t d) {
-  Map_InsertEvent(s, 11, kind, a, b, c, d);
 }
 
 // interim: the menu's move order between two gate cities (the player control work):

@@ -84,9 +84,10 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   const std::vector<std::vector<int16_t>> expected = {
       {11, 2, 4, 2, 1}, {19, 5, -1, -1, -1}, {18, 1, 0, 0, 0}};
   EXPECT_EQ(queued, expected);
-  // Phase 12 appends {2}: the notice, the view move and the blink (41 frames) run first.
+  // Phase 12 appends {2}: the notice (166 frames), the view move and the blink (41
+  // frames) run first.
   std::vector<int16_t> order;
-  for (int f = 0; f < 60 && !(s_->phase == 2 && f > 0); ++f) {
+  for (int f = 0; f < 60 + 166 && !(s_->phase == 2 && f > 0); ++f) {
     Frame();
     if (order.empty() || order.back() != s_->phase) order.push_back(s_->phase);
   }
