@@ -31,7 +31,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
            n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
            (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
-           n == 14449 || n == 20061;  // the banners, captions and result sheet
+           n == 14449 || n == 20061 || n == 9798;  // the banners, captions, result and notice sheets
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();

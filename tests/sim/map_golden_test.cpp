@@ -143,4 +143,17 @@ TEST_F(MapGolden, TheGameOverCaption) {
   EXPECT_EQ(test::compare_golden("map_game_over", Draw()), "");
 }
 
+// The notice of a base taken by squad 0: character 3's tendency gained, in the window
+// full in under its banner.
+TEST_F(MapGolden, ACaptureNotice) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  Map_PushEvent(s_, 2, -1, -1, -1, -1);
+  Map_QueueNotice(s_, 4, 3, 5, 2, 0);
+  Map_PopEvent(s_);
+  Frame(40);
+  ASSERT_EQ(s_->phase, 11);
+  EXPECT_EQ(test::compare_golden("map_capture_notice", Draw()), "");
+}
+
 }  // namespace

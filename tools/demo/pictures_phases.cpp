@@ -108,6 +108,31 @@ void portrait(Canvas& c, uint32_t hair, uint32_t cloth) {
   c.line(112, 150, 144, 150, 3, rgb(180, 90, 90));
 }
 
+// The notice sheet: the caption block, the seven row captions, the four squad pieces,
+// the empty plate and line areas the notices copy names into, and the banner.
+void notice_sheet(Canvas& c, const Fonts& f) {
+  c.round_rect({0, 0, 224, 92}, 8, argb(200, 16, 28, 64));
+  struct Caption {
+    double x, y;
+    const char* text;
+  };
+  static constexpr Caption kCaptions[7] = {{0, 92, "レベル"}, {70, 92, "拠点"},  {0, 117, "建設"},
+                                           {70, 117, "訓練"}, {140, 92, "性向"}, {140, 117, "部隊"},
+                                           {176, 142, "マナ"}};
+  for (const Caption& k : kCaptions) {
+    c.round_rect({k.x + 1, k.y + 1, k.x + 68, k.y + 24}, 5, argb(230, 60, 90, 160));
+    c.text(f.medium.get(), k.text, static_cast<int>(k.x) + 8, static_cast<int>(k.y) + 4, kWhite);
+  }
+  static const char* const kSquads[4] = {"第1部隊", "第2部隊", "第3部隊", "第4部隊"};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 88.0 * (i % 2), y = 142.0 + 25 * (i / 2);
+    c.text(f.medium.get(), kSquads[i], static_cast<int>(x) + 6, static_cast<int>(y) + 4, rgb(255, 240, 160));
+  }
+  c.round_rect({0, 223, 256, 256}, 8, argb(230, 30, 60, 140));
+  c.line(8, 227, 248, 227, 1, kRim);
+  centred(c, f.medium.get(), "お知らせ", 128, 231, kWhite);
+}
+
 }  // namespace
 
 void add_phase_pictures(std::vector<PictureSpec>& t) {
@@ -134,6 +159,7 @@ void add_phase_pictures(std::vector<PictureSpec>& t) {
                  caption(c, f, "GAME OVER", "戦いは終わった", "タイトルへ戻ります", rgb(120, 20, 20));
                }});
   t.push_back({9805, 512, 512, "map result sheet", result_sheet});
+  t.push_back({9798, 256, 256, "map notice sheet", notice_sheet});
   t.push_back({10547, 256, 256, "result portrait of character 3",
                [](Canvas& c, const Fonts&) { portrait(c, rgb(60, 40, 30), rgb(70, 110, 190)); }});
   t.push_back({14449, 256, 256, "result portrait of character 7",
