@@ -38,8 +38,11 @@ void Map_LookAtSquad(MapScene* scene, int16_t squad, int16_t zoom);
 void Map_MoveViewToFirstSquad(MapScene* scene);
 void Map_PlaceUnitSprite(MapScene* scene, int16_t squad);
 
+// The command menu's move order: the squad goes from one base to another.
+void Map_RequestMenuMove(MapScene* scene, int16_t squad, int16_t from, int16_t to);
+
 void MapMenu_OpenCommandPage(MapMenu* menu);
-void MapMenu_OpenPage(MapMenu* menu, int16_t page, int16_t a, int16_t b);
+void MapMenu_OpenPage(MapMenu* menu, int16_t page, int16_t close_mode, int16_t forget);
 void MapMenu_SetCloseRequest(MapMenu* menu, int16_t value);
 void MapMenu_PlaceCommandMenus(MapMenu* menu, int32_t x, int32_t y);
 // The hover windows: the squad window and the point overview.

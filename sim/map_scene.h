@@ -130,6 +130,18 @@ struct MapScene {
   int16_t previous_point;  // where the last squad move began
   int16_t neighbours[5];   // the neighbours of the squad whose destination is chosen
 
+  // The phase banners and the result screen: the banner of the running phase, the six
+  // banner sprites over two-banner pictures (the pair now in banner_texture and its
+  // loaded picture), the side banners of the player and the enemy; the result sprites,
+  // the bonus labels, the digit groups and the rank entry the result screen pays.
+  int16_t banner;
+  uint16_t banner_objects[6], side_banner_objects[2];
+  int16_t banner_texture, banner_pair, banner_picture;
+  uint16_t result_objects[15], bonus_objects[4];
+  uint16_t result_digits[4][3], result_long_digits[5][9];
+  int32_t result_bonus[4];  // stock, mana, character 1's and the party's tendency
+  int16_t result_rank;
+
   // Squad effects and moves: the squad of a phase's effect, the emphasis and the
   // beacon that run across phases, and the road walk (walk_road points at the
   // variant's row, or at walk_straight for a road without waypoints).
@@ -271,6 +283,7 @@ void Sim_ResumeFromEffect(MapScene* scene);
 // Stand-ins of the later map parts (sim/map_interim.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
+// The command menu (sim/map_menu.h).
 MapMenu* MapMenu_Create(MapScene* scene);
 int16_t MapMenu_GetPage(const MapMenu* menu);
 void MapMenu_ClosePointWindow(MapMenu* menu);

@@ -44,16 +44,20 @@ TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) 
   constexpr int kScanCtrl = 29, kScanReturn = 28, kScanLeft = 203, kScanEnd = 207;
   std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
   // Turns 2, 3 and 4 start after these Ends, each once the enemy's phase before it (its
-  // squad's arrival on turn 2 with the burst on its point, then its walks) is over; no
-  // End is given on turn 4, so the squad never reaches the first base.
-  for (int pass : {200, 500, 850}) input += Key(pass, kScanEnd);
+  // squad's arrival on turn 2 with the burst on its point, then its walks) and both
+  // sides' banners (kBanners passes) are over; no End is given on turn 4, so the squad
+  // never reaches the first base.
+  constexpr int kBanners = 2 * 131;
+  for (int pass : {200, 500 + kBanners, 850 + 2 * kBanners}) input += Key(pass, kScanEnd);
   // The dialog of turn 3: Left puts the pointer on yes, Return takes it.
-  input += Key(700, kScanLeft) + Key(706, kScanReturn);
-  input += demo_line(1070, "key " + std::to_string(kScanCtrl) + " up");
-  input += demo_line(1090, "close") + demo_line(1130, "click 270 187");
+  input += Key(700 + 2 * kBanners, kScanLeft) + Key(706 + 2 * kBanners, kScanReturn);
+  input += demo_line(1070 + 3 * kBanners, "key " + std::to_string(kScanCtrl) + " up");
+  input += demo_line(1090 + 3 * kBanners, "close") + demo_line(1130 + 3 * kBanners, "click 270 187");
   std::string dumps;
-  for (const char* name : {"60:briefing", "150:after", "490:turn2", "690:dialog"}) {
-    const std::string s = name;
+  for (const std::string name :
+       {std::string("60:briefing"), std::string("150:after"), std::to_string(490 + kBanners) + ":turn2",
+        std::to_string(690 + 2 * kBanners) + ":dialog"}) {
+    const std::string& s = name;
     const size_t colon = s.find(':');
     dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
   }

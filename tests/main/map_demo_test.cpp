@@ -1,10 +1,9 @@
 // The strategy map of a new game on the demo's install tree, headless: the map shows
 // after its opening frames and the briefing of its event list (the board, the clouds,
 // squad 0 on its first base and the marks the list sets on points 41 and 43), End ends
-// the player's phase and the run goes on without a box. On the second turn a middle click lays the board flat, which the
-// squad screen's round trip (H) keeps; then 1 chooses squad 0, the arrows take the
-// pointer onto point 10, Return sends the squad there, and S saves it in slot 0 with
-// its move done and the marks.
+// the player's phase and the run goes on without a box. On the second turn a middle click lays the board
+// flat, which the squad screen's round trip (H) keeps; then 1 chooses squad 0, the arrows take the pointer
+// onto point 10, Return sends the squad there, and S saves it in slot 0 with its move done and the marks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,25 +34,30 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   constexpr int kScanOne = 2, kScanS = 31, kScanH = 35, kScanReturn = 28, kScanRight = 205;
   // The scene change's fade, the nine opening frames, the briefing (Ctrl held, so its
   // messages go on by themselves) and the brightening after it are over by pass 150;
-  // End goes down at 200 and up at 202, and the second turn's burst on the enemy's
-  // point and its script are over by 550.
+  // End goes down at 200 and up at 202, and with the second turn's burst on the
+  // enemy's point and both sides' banners (kBanners passes) its script is over by
+  // 550 + kBanners; the passes below are counted from that shift.
+  constexpr int kBanners = 2 * 131;
   std::string input = test::demo_line(1, "key 29 down") + Key(200, 207);
-  // The middle click at 600 tilts the board flat over 40 passes; H leaves for the
-  // squad screen, whose return button leads back: the map waits again by 860.
-  input += test::demo_line(600, "click 320 100 middle") + Key(660, kScanH) +
-           test::demo_line(740, "move 603 54") + test::demo_line(742, "click 603 54");
+  // The middle click at 600 (+ kBanners) tilts the board flat over 40 passes; H leaves for the
+  // squad screen, whose return button leads back: the map waits again by 860 (+ kBanners).
+  input += test::demo_line(600 + kBanners, "click 320 100 middle") + Key(660 + kBanners, kScanH) +
+           test::demo_line(740 + kBanners, "move 603 54") + test::demo_line(742 + kBanners, "click 603 54");
   // 1 chooses squad 0 and the pointer goes to it in the middle of the screen; Right
   // held for 55 passes takes it 220 pixels on, onto point 10, and Return decides. The
   // walk's 54 passes and the arrival are over 57 passes after the release, in the
   // pass in which the phase would end for want of squads to move: S goes up then.
-  input += Key(900, kScanOne) + test::demo_line(930, "key " + std::to_string(kScanRight) + " down") +
-           test::demo_line(985, "key " + std::to_string(kScanRight) + " up") + Key(1000, kScanReturn) +
-           Key(1057, kScanS);
+  input += Key(900 + kBanners, kScanOne) +
+           test::demo_line(930 + kBanners, "key " + std::to_string(kScanRight) + " down") +
+           test::demo_line(985 + kBanners, "key " + std::to_string(kScanRight) + " up") +
+           Key(1000 + kBanners, kScanReturn) + Key(1057 + kBanners, kScanS);
   // The save window's first row (saved at once, the slot being empty), then the
   // window closed.
-  input += test::demo_line(1100, "move 203 95") + test::demo_line(1102, "click 203 95") +
-           test::demo_line(1160, "click 203 95 right");
-  const test::DemoRun run = Play("5", nullptr, input, 1200, {150, 550, 650, 860});
+  input += test::demo_line(1100 + kBanners, "move 203 95") +
+           test::demo_line(1102 + kBanners, "click 203 95") +
+           test::demo_line(1160 + kBanners, "click 203 95 right");
+  const test::DemoRun run =
+      Play("5", nullptr, input, 1200 + kBanners, {150, 550 + kBanners, 650 + kBanners, 860 + kBanners});
   ASSERT_EQ(run.shots.size(), 4u);
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   EXPECT_EQ(test::compare_golden("map_demo_run", run.shots[0]), "");

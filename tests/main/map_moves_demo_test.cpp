@@ -34,18 +34,22 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   // End every 40 passes ends each player's phase soon after it starts (the map reads
   // it only then); Left and Return between them answer the dialog of turn 3 with yes
   // and go unread elsewhere, except that a released Return also moves the battle's
-  // lines on. Turn 5's enemy phase walks onto squad 0 by pass 1,300, and the battle
-  // is over, every action played, by pass 1,800.
-  for (int pass = 200; pass < 2000; pass += 40)
+  // lines on, and Return moves the result screen on at its two waits. With both
+  // sides' banners on every turn, turn 5's enemy phase walks onto squad 0 by pass
+  // 2,400; the battle banner leads to the battle, which is over by pass 3,000; back on
+  // the map script 3 runs, the result screen counts and pays, and the map hands over
+  // to story script 8, whose end comes back to the map.
+  for (int pass = 200; pass < 4400; pass += 40)
     input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
-  input += demo_line(2100, "key " + std::to_string(kScanCtrl) + " up");
-  input += demo_line(2120, "close") + demo_line(2160, "click 270 187");
+  input += demo_line(4500, "key " + std::to_string(kScanCtrl) + " up");
+  input += demo_line(4520, "close") + demo_line(4560, "click 270 187");
   Run(input, 0, {{"TALVIN_START_SCENE", "5"}});
 
   const test::Bytes save = Save();
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   EXPECT_TRUE(SimScriptSeen(save, 3)) << "the battle against template 1 was won";
   for (int script : {1, 2, 5, 9}) EXPECT_TRUE(SimScriptSeen(save, script)) << script;
+  EXPECT_TRUE(test::read_mark(save, 8)) << "the story went on with script 8 after the result screen";
   EXPECT_EQ(Log().find("out of range"), std::string::npos) << Log();
 }
 

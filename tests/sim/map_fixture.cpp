@@ -30,7 +30,9 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
            n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
            n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
-           (n >= 8906 && n <= 8923);               // the small marker frames
+           (n >= 8906 && n <= 8923) ||             // the small marker frames
+           (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
+           n == 14449 || n == 20061 || n == 9798;  // the banners, captions, result and notice sheets
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
@@ -77,6 +79,10 @@ void MapSceneTest::NewGame() {
 }
 
 void MapSceneTest::Enter() {
+  // As the scene switch does: the windows and their texture slots start empty, so a
+  // test may enter the map again.
+  Window_InitAll();
+  Digit_LoadFonts();
   g_System.scene = MAP_SCENE_NO;
   Map_SceneEntry();
   s_ = Map_GetScene();

@@ -10,6 +10,9 @@
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/SYSTEM/core_fixture.h"
 
+// The frames of a side banner (phase 3 with banner 6) from its frame 0 to its pop.
+constexpr int kSideBannerFrames = 131;
+
 class MapSceneTest : public CoreTest {
  protected:
   void SetUp() override;

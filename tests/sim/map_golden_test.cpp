@@ -129,4 +129,60 @@ TEST_F(MapGolden, TheMarksOnPoints41And43) {
   EXPECT_EQ(test::compare_golden("map_marks", Draw()), "");
 }
 
+// The enemy's side banner full in over the dimmed board.
+TEST_F(MapGolden, TheEnemySideBanner) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  Map_PushEvent(s_, 2, -1, -1, -1, -1);
+  s_->side = 1;
+  Map_SetPhase(s_, 3, 6, -1, -1, -1);
+  Frame(41);
+  ASSERT_EQ(s_->phase, 3);
+  EXPECT_EQ(test::compare_golden("map_enemy_side_banner", Draw()), "");
+}
+
+// The result screen of stage 0 won in ten turns by character 3: the figures with the
+// rank and the portrait, then the page of the rank's bonus lines.
+TEST_F(MapGolden, TheResultScreenAndItsBonusLines) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  World_SetStageNo(1);
+  World_ClearMapStats();
+  for (int t = 0; t < 10; ++t) World_CountTurn();
+  for (int n = 0; n < 3; ++n) World_CountSquadDefeated(0);
+  World_AddCharaDefeats(3, 3);
+  Map_PushEvent(s_, 2, -1, -1, -1, -1);
+  Map_SetPhase(s_, 16, -1, -1, -1, -1);
+  while (s_->phase_frame != 198) Frame();
+  Frame(3);
+  EXPECT_EQ(test::compare_golden("map_result_figures", Draw()), "");
+  key_.keys[28].pressed = true;
+  Frame();
+  while (s_->phase_frame != 497) Frame();
+  EXPECT_EQ(test::compare_golden("map_result_bonus_lines", Draw()), "");
+}
+
+// The game-over caption over the dimmed board, waiting for a click.
+TEST_F(MapGolden, TheGameOverCaption) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  Map_SetPhase(s_, 14, 1000, -1, -1, -1);
+  Frame(64);
+  ASSERT_EQ(s_->phase_frame, 60);
+  EXPECT_EQ(test::compare_golden("map_game_over", Draw()), "");
+}
+
+// The notice of a base taken by squad 0: character 3's tendency gained, in the window
+// full in under its banner.
+TEST_F(MapGolden, ACaptureNotice) {
+  Enter();
+  ASSERT_TRUE(Settle());
+  Map_PushEvent(s_, 2, -1, -1, -1, -1);
+  Map_QueueNotice(s_, 4, 3, 5, 2, 0);
+  Map_PopEvent(s_);
+  Frame(40);
+  ASSERT_EQ(s_->phase, 11);
+  EXPECT_EQ(test::compare_golden("map_capture_notice", Draw()), "");
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(MapInput, BothButtonsHeldThenAClickOrEscEndThePlayersPhaseAndNothingElse)
     Frame();
     EXPECT_EQ(s_->both_buttons_held, 0);
     EXPECT_EQ(s_->menu_open, 0) << "the save key waits";
-    Frame(80);
+    Frame(80 + 2 * kSideBannerFrames);
     EXPECT_EQ(World_GetGameTurns(), 2) << "the enemy's phase ran and the next turn began";
   }
 }

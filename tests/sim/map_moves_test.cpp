@@ -345,6 +345,9 @@ TEST_F(MapMoves, ThePreparedBattleLeavesForSceneZero) {
     EXPECT_EQ(s_->units[other].acted, 0);
     EXPECT_EQ(System_IsBattleChain(), c.elite);
     EXPECT_EQ(World_IsEncounterPending(), 0);
+    EXPECT_EQ(s_->phase, 3);
+    EXPECT_EQ(s_->phase_args[0], 2) << "the battle banner";
+    while (s_->phase == 3) Frame();
     EXPECT_EQ(s_->phase, 5);
     EXPECT_EQ(s_->phase_args[0], 0) << "the battle scene";
     System_SetBattleChain(0);

@@ -69,7 +69,7 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   // A construction that the turn finishes: its notice is inserted.
   World_StartConstruction(1, 4, 2, 1, 3);
   const int32_t turns = World_GetGameTurns();
-  Frame();  // phase 3 pops {2}
+  while (s_->phase == 3) Frame();  // the side banner pops {2}
   EXPECT_EQ(s_->phase, 2);
   Frame();  // phase 2, frame 0
   EXPECT_EQ(World_GetGameTurns(), turns + 1);
@@ -84,9 +84,10 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   const std::vector<std::vector<int16_t>> expected = {
       {11, 2, 4, 2, 1}, {19, 5, -1, -1, -1}, {18, 1, 0, 0, 0}};
   EXPECT_EQ(queued, expected);
-  // Phase 12 appends {2}: the notice, the view move and the blink (41 frames) run first.
+  // Phase 12 appends {2}: the notice (166 frames), the view move and the blink (41
+  // frames) run first.
   std::vector<int16_t> order;
-  for (int f = 0; f < 60 && !(s_->phase == 2 && f > 0); ++f) {
+  for (int f = 0; f < 60 + 166 && !(s_->phase == 2 && f > 0); ++f) {
     Frame();
     if (order.empty() || order.back() != s_->phase) order.push_back(s_->phase);
   }
@@ -113,8 +114,8 @@ TEST_F(MapScene5, EndAndETheKeysThatEndThePlayersPhaseAndTheNextTurnCountsTwo) {
     Frame();
     key_.keys[42].held = false;
     // The enemy phase has no squad to move; it ends and the player's turn begins
-    // (with the blink of the squad healed on its base).
-    Frame(80);
+    // (with the blink of the squad healed on its base) after both side banners.
+    Frame(80 + 2 * kSideBannerFrames);
     EXPECT_EQ(World_GetGameTurns(), c.ends ? 2 : 1);
     EXPECT_EQ(s_->side, 0);
     EXPECT_EQ(s_->phase, 2);
@@ -327,7 +328,7 @@ TEST_F(MapScene5, APendingTurnScriptSendsThePlayersTurnToTheSkillScreen) {
   World_SetTurnScriptPending(1);
   Map_EndSidePhase(s_);
   g_System.change_pending = 0;
-  for (int f = 0; f < 20 && !g_System.change_pending; ++f) Frame();
+  for (int f = 0; f < 20 + kSideBannerFrames && !g_System.change_pending; ++f) Frame();
   ASSERT_EQ(g_System.change_pending, 1);
   EXPECT_EQ(g_System.next_scene, 2);
   EXPECT_EQ(World_IsTurnScriptPending(), 0);
@@ -629,7 +630,10 @@ TEST_F(MapScene5, AnEntryAfterAResumeRunsItsFirstHandlerOnTheFirstFrame) {
   EXPECT_EQ(System_GetMapResume(), 0);
   EXPECT_EQ(s_->phase, 10) << "a resumed entry is a chained battle";
   Frame();
-  EXPECT_EQ(s_->phase, 5) << "the first frame already ran the phase: the map leaves for the battle";
+  EXPECT_EQ(s_->phase, 3) << "the first frame already ran the phase: the battle banner comes up";
+  EXPECT_EQ(s_->phase_args[0], 2);
+  while (s_->phase == 3) Frame();
+  EXPECT_EQ(s_->phase, 5) << "the map leaves for the battle";
   EXPECT_EQ(s_->phase_args[0], 0);
 }
 

@@ -35,6 +35,8 @@ constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
 constexpr int kMapMoveSe[] = {7, 10, 247, 251};
 // The map pointer's hover and the marker effects' shake and rise.
 constexpr int kMapMarkerSe[] = {242, 25, 305};
+// The map's banners, notices and result screen.
+constexpr int kMapPhaseSe[] = {68, 238, 239, 243, 244, 245};
 
 // The voices a map message may play at random.
 constexpr int kMapRandomVoices = 100;
@@ -212,6 +214,9 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   for (int se : kInterfaceSe) use.se.insert(se);
   for (int se : kMapMoveSe) use.se.insert(se);
   for (int se : kMapMarkerSe) use.se.insert(se);
+  for (int se : kMapPhaseSe) use.se.insert(se);
+  // The game-over caption plays music 22.
+  use.bgm.insert(22);
   // The ending plays its own music whatever the scripts say.
   use.bgm.insert(ENDING_BGM);
   // The music room lists its tracks whatever the scripts play.

@@ -52,6 +52,8 @@ void settings_parts(Canvas& c, const Fonts& f);
 void add_option_screen_pictures(std::vector<PictureSpec>& t);
 // The strategy map's pictures (tools/demo/pictures_map.cpp), appended to t.
 void add_map_pictures(std::vector<PictureSpec>& t);
+// The map's banners, captions and result sheet (tools/demo/pictures_phases.cpp).
+void add_phase_pictures(std::vector<PictureSpec>& t);
 
 // The map's location marker frames (tools/demo/pictures_markers.cpp), appended to t.
 void add_marker_pictures(std::vector<PictureSpec>& t);

@@ -279,6 +279,8 @@ void WorldTables(table_files::Image& image) {
       for (StageRank& r : s.rank) r = {-1, -1, -1, -1};
       s.rank[0] = {1000 * (3 - d), 500 * (3 - d), 2, 1};
     }
+    // The demo's one stage pays the first rank only.
+    if (d == 0) image.stages[0].rank[0] = {5000, 1000, 10, 5};
     for (int l = 1; l < LINE_RECORDS; ++l) {
       TrainingLineRecord& t = image.training_lines[static_cast<size_t>(d * LINE_RECORDS + l)];
       t.value6 = 1;

@@ -1,0 +1,96 @@
+// Where the command menu's pictures hold their pieces: the picture numbers, and the
+// rectangles of the label pieces, the list frame, the list titles and the panel
+// decorations. The menu cuts its items by these tables and talvin-demo draws the
+// pictures by the same ones, so the two cannot drift apart.
+#pragma once
+#include <cstdint>
+
+// Pictures.
+constexpr int16_t MAP_MENU_PICTURE_COMMAND_SHEET = 9570;  // labels, plates, divider
+constexpr int16_t MAP_MENU_PICTURE_BADGES = 24626;
+constexpr int16_t MAP_MENU_PICTURE_LIST_FRAME = 24670;
+constexpr int16_t MAP_MENU_PICTURE_LIST_TITLES = 24671;
+// Caption pictures by caption kind 0..12; each shows 216 x 42 from its top-left corner.
+constexpr int16_t MAP_MENU_CAPTION_PICTURES[13] = {9776, 9777, 9772, 9773, 9774, 9775, 9779,
+                                                   9780, 9778, 9769, 9770, 9771, 9781};
+constexpr int16_t MAP_MENU_PANEL_BACKGROUNDS[5] = {24665, 24667, 24668, 24669, 24666};
+constexpr int16_t MAP_MENU_PANEL_PICTURES[13] = {24629, 24630, 24631, 24632, 24633, 24634, 24635,
+                                                 24636, 24637, 24638, 24639, 24628, 24640};
+// Label sheets: facility types, construction lines, training lines, cities 1..22,
+// cities 23..36, and the third row strip of the city pages.
+constexpr int16_t MAP_MENU_ICON_SHEETS[6] = {24641, 24627, 24642, 24643, 24644, 24645};
+
+// The sizes of the item-texture slots the pictures above are copied into whole.
+constexpr int16_t MAP_MENU_SLOT_SIZE = 256;
+constexpr int16_t MAP_MENU_SMALL_SLOT_SIZE = 128;
+constexpr int16_t MAP_MENU_TITLE_SHEET_WIDTH = 188, MAP_MENU_TITLE_SHEET_HEIGHT = 238;
+
+struct MapMenuArtRect {
+  int16_t x, y, width, height;
+};
+
+// Label pieces 1..29 of the command sheet (entry 0 unused). Pieces 1..3 are the plates'
+// top rows; 4..29 are the command words.
+constexpr int MAP_MENU_LABEL_PIECES = 30;
+constexpr MapMenuArtRect MAP_MENU_LABEL_RECTS[MAP_MENU_LABEL_PIECES] = {
+    {0, 0, 0, 0},       {0, 200, 100, 20},  {100, 200, 100, 20}, {200, 200, 56, 20}, {0, 0, 84, 20},
+    {85, 0, 84, 20},    {170, 0, 84, 20},   {0, 20, 84, 20},     {85, 20, 84, 20},   {170, 20, 84, 20},
+    {0, 40, 84, 20},    {85, 40, 84, 20},   {170, 40, 84, 20},   {0, 60, 84, 20},    {85, 60, 84, 20},
+    {170, 60, 84, 20},  {0, 80, 84, 20},    {85, 80, 84, 20},    {170, 80, 84, 20},  {0, 100, 84, 20},
+    {85, 100, 84, 20},  {170, 100, 84, 20}, {0, 120, 62, 20},    {64, 120, 62, 20},  {128, 120, 62, 20},
+    {192, 120, 62, 20}, {0, 140, 62, 20},   {130, 140, 62, 20},  {192, 140, 62, 20}, {0, 160, 62, 20},
+};
+// The words of the pieces, as talvin-demo writes them (entry 0 and the plates empty).
+constexpr const char* MAP_MENU_LABEL_WORDS[MAP_MENU_LABEL_PIECES] = {
+    "",       "",         "",         "",         "Facilities", "Characters", "Organise",   "Info",
+    "System", "Close",    "Demolish", "Return",   "Cities",     "Squad edit", "Characters", "Facilities",
+    "Lines",  "Training", "Transfer", "Save",     "Load",       "Settings",   "End turn",   "Title",
+    "Move",   "Help",     "Screen",   "Briefing", "Retry",      "View",
+};
+// The plates under the command words, normal and lit, and the status panel's divider.
+constexpr MapMenuArtRect MAP_MENU_PLATE_NORMAL = {100, 200, 100, 28};
+constexpr MapMenuArtRect MAP_MENU_PLATE_LIT = {0, 200, 100, 28};
+constexpr MapMenuArtRect MAP_MENU_DIVIDER = {102, 140, 26, 4};
+// The status panel's eight row labels, top to bottom.
+constexpr MapMenuArtRect MAP_MENU_STATUS_LABEL_RECTS[8] = {
+    {64, 160, 62, 20}, {128, 160, 62, 20}, {192, 160, 62, 20}, {0, 180, 62, 20},
+    {64, 180, 62, 20}, {128, 180, 62, 20}, {192, 180, 62, 20}, {0, 232, 62, 20},
+};
+constexpr const char* MAP_MENU_STATUS_WORDS[8] = {"Assets", "Stock", "Mana",  "Convert",
+                                                  "Bases",  "Turn",  "Total", "Time"};
+
+// The list frame: five window parts (anchor, offset, size, source); the last shows the
+// page's title, which a page copies into the top-left 188 x 34 of the frame picture.
+struct MapMenuArtPart {
+  int16_t anchor, x, y, width, height, src_x, src_y;
+};
+constexpr MapMenuArtPart MAP_MENU_LIST_FRAME_PARTS[5] = {
+    {1, -16, 16, 52, 88, 0, 168},   {3, 16, 16, 52, 88, 54, 168}, {2, 8, -8, 52, 102, 194, 0},
+    {0, -8, -8, 52, 102, 204, 106}, {7, 0, -8, 188, 32, 0, 0},
+};
+struct MapMenuArtItem {
+  float src_x, src_y, width, height, x, y;
+};
+// Up and down arrow with their glows, placed relative to the window without margins.
+constexpr MapMenuArtItem MAP_MENU_LIST_ARROWS[2] = {{168, 184, 26, 8, 115, 29}, {168, 198, 26, 8, 115, 307}};
+constexpr MapMenuArtItem MAP_MENU_LIST_ARROW_GLOWS[2] = {{110, 176, 32, 16, 111, 26},
+                                                         {110, 192, 32, 16, 111, 303}};
+constexpr MapMenuArtRect MAP_MENU_LIST_CURSOR = {0, 36, 194, 24};
+// List titles: strips of 188 x 34 stacked every 34 pixels in the title sheet.
+constexpr int MAP_MENU_LIST_TITLES = 7;
+constexpr const char* MAP_MENU_LIST_TITLE_WORDS[MAP_MENU_LIST_TITLES] = {
+    "Cities", "Facilities", "Lines", "Characters", "Training", "Squads", "Help"};
+constexpr MapMenuArtRect MapMenu_ListTitleRect(int16_t title) {
+  return {0, static_cast<int16_t>(34 * title), 188, 34};
+}
+
+// Badges 1..3 of the badge picture (busy, acted, training).
+constexpr MapMenuArtRect MapMenu_BadgeRect(int16_t badge) {
+  return {0, static_cast<int16_t>(25 * (badge - 1)), 75, 25};
+}
+
+// The first panel texture: the header banners and the panel frames' corner pieces
+// (top-left, top-right, bottom-left, bottom-right, 16 x 16).
+constexpr MapMenuArtRect MAP_MENU_BANNER_RECTS[2] = {{0, 228, 178, 28}, {0, 200, 178, 28}};
+constexpr MapMenuArtRect MAP_MENU_PANEL_CORNERS[4] = {
+    {200, 200, 16, 16}, {216, 200, 16, 16}, {200, 216, 16, 16}, {216, 216, 16, 16}};

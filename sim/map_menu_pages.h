@@ -1,0 +1,42 @@
+// The command menu's character, gate transfer, demolish, return-to-mana and help
+// pages: pages 7, 8, 9, 10, 11 and 16.
+#pragma once
+#include <cstdint>
+
+struct MapMenu;
+
+struct MapMenuPagesBlock {
+  int16_t placeholder;  // interim: the character, transfer, demolish, return and help pages' items
+};
+
+// Builders, in the order MapMenu_Init runs them among the others.
+void MapMenu_BuildSlotRows(MapMenu* menu);
+void MapMenu_BuildCharaPage(MapMenu* menu);
+void MapMenu_BuildSquadRows(MapMenu* menu);
+void MapMenu_BuildHelpEntries(MapMenu* menu);
+
+// Page 7.
+void MapMenu_OpenCharaPage(MapMenu* menu);
+void MapMenu_CloseCharaPage(MapMenu* menu);
+void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);
+// Page 8.
+void MapMenu_EnterSlotPage(MapMenu* menu);
+void MapMenu_LeaveSlotPage(MapMenu* menu);
+void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
+// Page 9.
+void MapMenu_EnterReturnPage(MapMenu* menu);
+void MapMenu_LeaveReturnPage(MapMenu* menu);
+void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
+// Page 10 (its close is MapMenu_HideSquadWindow).
+void MapMenu_OpenTransferSquadPage(MapMenu* menu);
+void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
+// Page 11 (its close is MapMenu_LeaveCityPage, its row hover MapMenu_ShowCityHover).
+void MapMenu_OpenTransferCityPage(MapMenu* menu);
+// Page 16.
+void MapMenu_EnterHelpPage(MapMenu* menu);
+void MapMenu_LeaveHelpPage(MapMenu* menu);
+void MapMenu_LoadHelpNames(MapMenu* menu);
+void MapMenu_PlayHelpScript(MapMenu* menu, int16_t entry);
+// The window items showing each row value of pages 7, 8, 9, 10 and 16, null for other
+// pages.
+const uint16_t* MapMenu_GetPagesRowItems(MapMenu* menu, int16_t page);

@@ -1,0 +1,43 @@
+// What the map's showing phases share: their sound numbers, the input that moves them
+// on and their refusal of arguments they cannot show.
+#pragma once
+#include <cstdint>
+
+struct MapScene;
+
+// Sound effects.
+constexpr int16_t MAP_SE_RESULT_COUNT = 68;
+constexpr int16_t MAP_SE_RESULT_NEXT = 238;
+constexpr int16_t MAP_SE_PLAYER_SIDE = 239;
+constexpr int16_t MAP_SE_NOTICE = 243;
+constexpr int16_t MAP_SE_CONSTRUCTION = 244;
+constexpr int16_t MAP_SE_BATTLE_BANNER = 245;
+// System voices.
+constexpr int16_t MAP_VOICE_TURN = 21;  // + 0 or 1
+constexpr int16_t MAP_VOICE_BATTLE_ATTACK = 23;
+constexpr int16_t MAP_VOICE_BATTLE_DEFEND = 25;
+constexpr int16_t MAP_VOICE_RESULT = 36;
+constexpr int16_t MAP_VOICE_BASE_HELD = 47;
+constexpr int16_t MAP_VOICE_BASE_LOST = 48;
+// Pictures.
+constexpr int16_t MAP_PICTURE_BANNERS = 9806;  // + pair, two banners a picture
+constexpr int16_t MAP_PICTURE_SIDE_PLAYER = 9707;
+constexpr int16_t MAP_PICTURE_SIDE_ENEMY = 9697;
+constexpr int16_t MAP_PICTURE_CAPTION = 9708;       // + caption below 101
+constexpr int16_t MAP_PICTURE_CAPTION_LATE = 9638;  // + caption from 101
+constexpr int16_t MAP_PICTURE_GAME_OVER = 8975;
+constexpr int16_t MAP_PICTURE_RESULT = 9805;
+constexpr int16_t MAP_CAPTION_GAME_OVER = 1000;
+constexpr int16_t MAP_BGM_GAME_OVER = 22;
+
+// The board in grey `level` (held to 0..255).
+void Map_SetBoardLevel(MapScene* scene, int level);
+// A click or Return this frame.
+bool Map_ClickOrReturn();
+// Logs the argument a phase cannot show and pops the phase.
+void Map_RefuseShow(MapScene* scene, const char* what, int16_t value);
+// Keeps the phase at its frame until a click or Return; true on the frame it comes.
+bool Map_WaitForClick(MapScene* scene);
+// Copies the picture into the texture of the map script's first portrait slot, which
+// the caption and the result screen show; that texture, -1 when the picture is missing.
+int16_t Map_CopyToScriptSheet(MapScene* scene, int16_t picture);
