@@ -40,7 +40,10 @@ class MapMenuTest : public MapSceneTest {
     m_->confirm_pending = m_->close_request = m_->menu_dialog = 0;
     m_->command_menu = COMMAND_MENU_MAIN;
     m_->transfer_flow = 0;
+    // A question the test answered by hand leaves the dialog idle again.
     g_ConfirmDialog.result = 0;
+    g_ConfirmDialog.state = 0;
+    g_ConfirmDialog.state_changed = 1;
     key_.ClearEdges();
     Frame();
   }
@@ -528,6 +531,241 @@ TEST_F(MapMenuList, ADisabledRowSoundsTheRefusalAndIsStillReported) {
   key_.mouse[0].released = true;
   EXPECT_EQ(Run(6), 3);
   EXPECT_EQ(Plays(238) - decisions, 1);
+}
+
+}  // namespace
+
+// ---- Page 1 --------------------------------------------------------------------------
+
+namespace {
+
+class MapMenuCommand : public MapMenuTest {
+ protected:
+  const CommandMenu& Menu(int16_t which) const { return m_->command.menus[which]; }
+  bool Greyed(int16_t which, int16_t item) const {
+    const CommandMenu& c = Menu(which);
+    const Window* w = Window_Get(static_cast<int16_t>(c.window));
+    const uint8_t shade = Object_GetPointer(w->items[c.label[item]].object_no)->red;
+    EXPECT_EQ(shade, c.disabled[item] ? 128 : 255) << "menu " << which << " item " << item;
+    return c.disabled[item] != 0;
+  }
+  float MenuX(int16_t which) const { return Window_Get(static_cast<int16_t>(Menu(which).window))->pos_x; }
+  float MenuY(int16_t which) const { return Window_Get(static_cast<int16_t>(Menu(which).window))->pos_y; }
+  void PointAtItem(int16_t which, int16_t item) {
+    float p[2];
+    Window_GetItemScreenPos(p, static_cast<int16_t>(Menu(which).window),
+                            static_cast<int16_t>(Menu(which).frame[item]));
+    g_System.mouse[0] = static_cast<int32_t>(p[0]) + 4;
+    g_System.mouse[1] = static_cast<int32_t>(p[1]) + 4;
+  }
+  // The first base the player owns (or does not own).
+  static int16_t Base(bool owned) {
+    for (int16_t b = 1; b <= 36; ++b)
+      if ((World_IsBaseOwned(b) != 0) == owned) return b;
+    return -1;
+  }
+  std::string StatusText(int row) const {
+    const DigitString* d = Digit_Get(m_->command.status_string[row]);
+    std::string text;
+    for (int i = 0; d && i < d->count; ++i) {
+      const int32_t code = g_WindowManager.glyph_slots[d->glyphs[i]].code;
+      for (char ch : std::string("0123456789:,-"))
+        if (Digit_CodeOf(ch) == code) text += ch;
+    }
+    return text;
+  }
+};
+
+TEST_F(MapMenuCommand, TheMenuFollowsWhatWasClicked) {
+  struct Case {
+    const char* name;
+    bool squad_hovered, chain, on_city;
+    int16_t menu;
+    bool save_greyed;
+  };
+  const Case cases[] = {
+      {"open map", false, false, false, COMMAND_MENU_MAIN, false},
+      {"a city point", false, false, true, COMMAND_MENU_CITY, false},
+      {"a squad, even on a city in a battle chain", true, true, true, COMMAND_MENU_SQUAD, false},
+      {"a battle chain, even on a city", false, true, true, COMMAND_MENU_CHAIN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    s_->squad_window_open = c.squad_hovered;
+    s_->point_window_open = c.on_city;
+    m_->overview_point = World_GetBasePoint(Base(true));
+    System_SetBattleChain(c.chain ? 1 : 0);
+    OpenCommand(200, 150);
+    EXPECT_EQ(MapMenu_GetCommandMenu(m_), c.menu);
+    for (int16_t w = 0; w < MAP_MENU_COMMAND_MENUS; ++w)
+      EXPECT_EQ(Window_Get(static_cast<int16_t>(Menu(w).window))->visible != 0, w == c.menu) << w;
+    const bool status = Window_Get(static_cast<int16_t>(m_->command.status_window))->visible != 0;
+    EXPECT_EQ(status, c.menu == COMMAND_MENU_MAIN) << "the status panel comes with the main menu";
+    if (c.menu != COMMAND_MENU_SQUAD) {
+      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 0), c.save_greyed);
+      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 1), c.save_greyed);
+    }
+    s_->squad_window_open = s_->point_window_open = 0;
+    System_SetBattleChain(0);
+  }
+}
+
+TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
+  struct Case {
+    const char* name;
+    int16_t restriction, variant;
+    int16_t city;                                                 // the clicked city, 0 the open map
+    int16_t squad;                                                // the hovered squad, -1 none
+    std::vector<std::pair<int16_t, int16_t>> greyed, not_greyed;  // {menu, item}
+  };
+  const int16_t owned = Base(true), foreign = Base(false);
+  const bool gates = World_OwnedBasesHaveTypes10And11() != 0;
+  const Case cases[] = {
+      {"no restriction", 0, 0, 0, -1, {}, {{0, 0}, {0, 1}, {4, 0}, {4, 2}}},
+      {"restriction 2: facilities, transfer and return to mana; characters as they were",
+       2,
+       0,
+       0,
+       -1,
+       {{0, 0}, {0, 2}, {3, 1}},
+       {{0, 1}, {3, 0}}},
+      {"restriction 1: facilities, characters and transfer",
+       1,
+       0,
+       0,
+       -1,
+       {{0, 0}, {0, 1}, {0, 2}},
+       {{0, 3}, {0, 7}}},
+      {"another map: the building commands",
+       0,
+       1,
+       0,
+       -1,
+       {{0, 0}, {0, 1}, {4, 0}, {4, 2}, {4, 3}, {4, 4}},
+       {{4, 1}, {4, 5}, {0, 4}}},
+      {"a city of another lord", 0, 0, foreign, -1, {{6, 0}, {6, 1}, {6, 2}}, {{6, 3}}},
+      {"an owned city under a restriction", 1, 0, owned, -1, {{6, 0}, {6, 1}, {6, 2}}, {{6, 3}}},
+      {"an enemy squad", 0, 0, 0, 6, {{7, 0}, {7, 1}}, {{7, 2}}},
+      {"a squad that may act", 0, 0, 0, 0, {}, {{7, 0}, {7, 1}}},
+      {"a squad under restriction 1", 1, 0, 0, 0, {{7, 1}}, {{7, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    World_SetMenuRestriction(c.restriction);
+    g_System.saved.map_variant = c.variant;
+    s_->point_window_open = c.city > 0;
+    m_->overview_point = c.city > 0 ? World_GetBasePoint(c.city) : int16_t{0};
+    s_->squad_window_open = c.squad >= 0;
+    m_->window_squad = c.squad;
+    OpenCommand();
+    for (auto [menu, item] : c.greyed) EXPECT_TRUE(Greyed(menu, item)) << menu << "/" << item;
+    for (auto [menu, item] : c.not_greyed) EXPECT_FALSE(Greyed(menu, item)) << menu << "/" << item;
+    if (c.restriction == 0 && c.variant == 0 && c.city == 0 && c.squad < 0) EXPECT_EQ(Greyed(0, 2), !gates);
+    World_SetMenuRestriction(0);
+    g_System.saved.map_variant = 0;
+    s_->point_window_open = s_->squad_window_open = 0;
+  }
+}
+
+TEST_F(MapMenuCommand, MenusStayOnTheScreen) {
+  struct Case {
+    int32_t x, y;
+    float main_x, main_y, sub_x;
+  };
+  // The main menu is 312 high with all its rows; the sub-menus stand 64 to the side.
+  for (const Case& c :
+       {Case{560, 100, 499, 100, 435}, Case{100, 470, 100, 167, 164}, Case{436, 0, 436, 0, 499 - 127}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    MapMenu_PlaceCommandMenus(m_, c.x, c.y);
+    EXPECT_EQ(MenuX(COMMAND_MENU_MAIN), c.main_x);
+    EXPECT_EQ(MenuY(COMMAND_MENU_MAIN), c.main_y);
+    EXPECT_EQ(MenuX(COMMAND_MENU_SYSTEM), c.sub_x);
+    EXPECT_EQ(m_->menu_x, c.x);
+    EXPECT_EQ(m_->menu_y, c.y);
+  }
+}
+
+TEST_F(MapMenuCommand, UpFromTheFourthItemStepsOverTheHiddenTransferRow) {
+  ASSERT_EQ(m_->transfer_ok, 0) << "the new game owns no gate pair";
+  OpenCommand(100, 60);
+  Wait(6);
+  g_InputMode.m_nMode = CInputMode::kMouse;
+  PointAtItem(COMMAND_MENU_MAIN, 3);
+  Frame();
+  ASSERT_EQ(Menu(COMMAND_MENU_MAIN).hovered, 3);
+  key_.keys[kUp].repeat = true;
+  Frame();
+  ASSERT_EQ(g_System.warp_request, 1);
+  // The frame step moves the pointer where it was sent; the hover follows it.
+  g_System.mouse[0] = g_System.warp_x;
+  g_System.mouse[1] = g_System.warp_y;
+  Frame();
+  EXPECT_EQ(Menu(COMMAND_MENU_MAIN).hovered, 1);
+  EXPECT_EQ(Menu(COMMAND_MENU_MAIN).cursor, 1);
+}
+
+TEST_F(MapMenuCommand, TheStatusPanelShowsThePlayTimeInHoursAndMinutes) {
+  g_System.saved.play_time_min = 125;
+  OpenCommand();
+  Frame();
+  EXPECT_EQ(StatusText(MAP_MENU_STATUS_ROWS - 1), "2:05");
+  EXPECT_EQ(StatusText(4), std::to_string(World_CountOwnedBases()));
+}
+
+TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
+  struct Case {
+    const char* name;
+    int16_t menu, item, dialog;
+  };
+  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, 5},
+                        {"back to the title", COMMAND_MENU_SYSTEM, 5, 0},
+                        {"retry", COMMAND_MENU_SYSTEM, 6, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    OpenCommand();
+    Wait(6);
+    const int16_t phase = s_->phase, side = static_cast<int16_t>(s_->side), scene = g_System.scene;
+    const int16_t next = g_System.next_scene;
+    MapMenu_DoCommand(m_, c.menu, c.item);
+    EXPECT_EQ(g_ConfirmDialog.dialog_type, c.dialog);
+    Wait(3);
+    EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND) << "waiting for the answer";
+    g_ConfirmDialog.result = -1;
+    Frame();
+    EXPECT_EQ(m_->menu_dialog, 0);
+    EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND);
+    EXPECT_EQ(s_->phase, phase);
+    EXPECT_EQ(s_->side, side);
+    EXPECT_EQ(g_System.scene, scene);
+    EXPECT_EQ(g_System.next_scene, next);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int SlotsInUse() {
+  int n = 0;
+  for (const WindowItemTexture& t : g_WindowManager.item_textures) n += t.in_use == 1;
+  return n;
+}
+
+// The map scene's windows share one table of item-texture slots: the menu, the squad
+// and notice windows, the shortcuts, the dialog and the save/load window all take
+// theirs at set-up, and the menu's name sheets theirs on first use. A full table
+// hands out no slot, and the window drawn from it shows nothing.
+TEST_F(MapMenuTest, TheMapsItemTextureSlotsFitTheTable) {
+  const int at_set_up = SlotsInUse();
+  EXPECT_LT(at_set_up, WINDOW_KOUMOKU_TEXTURE_MAX);
+  MapMenu_LoadIconSheets(m_);
+  for (int16_t slot : m_->panel.icon_slots) EXPECT_LT(slot, WINDOW_KOUMOKU_TEXTURE_MAX);
+  EXPECT_LE(SlotsInUse(), WINDOW_KOUMOKU_TEXTURE_MAX) << at_set_up << " slots at set-up";
+  RecordProperty("slots_at_set_up", at_set_up);
+  RecordProperty("slots_with_name_sheets", SlotsInUse());
 }
 
 }  // namespace
