@@ -3,6 +3,7 @@
 // backgrounds and pictures, and the name sheets. Each is drawn at the size of the
 // item-texture slot it is copied into whole, with its pieces where the menu's art
 // table says they are.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,18 @@ void Plate(Canvas& c, const MapMenuArtRect& r, uint32_t fill, uint32_t edge) {
   c.round_frame(RectOf(r), 5, 2, edge);
 }
 
+// A command word from the left of its piece: the menus show a piece from x 45 (or 22)
+// over a plate that ends at x 120, so only the first 72 pixels are sure to be on it.
+void CommandWord(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string& word) {
+  host::gfx::GlyphFont* font = f.medium.get();
+  if (Canvas::text_width(font, word) > std::min(72, r.width - 4)) font = f.small.get();
+  const int h = font == f.small.get() ? 12 : 16;
+  c.text(font, word, r.x + 2, r.y + (r.height - h) / 2, kInk);
+}
+
 void CommandSheet(Canvas& c, const Fonts& f) {
   for (int piece = 4; piece < MAP_MENU_LABEL_PIECES; ++piece)
-    Word(c, f, MAP_MENU_LABEL_RECTS[piece], MAP_MENU_LABEL_WORDS[piece]);
+    CommandWord(c, f, MAP_MENU_LABEL_RECTS[piece], MAP_MENU_LABEL_WORDS[piece]);
   for (int i = 0; i < 8; ++i)
     Word(c, f, MAP_MENU_STATUS_LABEL_RECTS[i], MAP_MENU_STATUS_WORDS[i], rgb(200, 220, 255));
   Plate(c, MAP_MENU_PLATE_NORMAL, with_alpha(kPlate, 200), rgb(120, 130, 170));
