@@ -687,23 +687,32 @@ TEST_F(MapMenuCommand, MenusStayOnTheScreen) {
   }
 }
 
-TEST_F(MapMenuCommand, UpFromTheFourthItemStepsOverTheHiddenTransferRow) {
+TEST_F(MapMenuCommand, TheKeysStepOverTheHiddenTransferRow) {
   ASSERT_EQ(m_->transfer_ok, 0) << "the new game owns no gate pair";
-  OpenCommand(100, 60);
-  Wait(6);
-  g_InputMode.m_nMode = CInputMode::kMouse;
-  PointAtItem(COMMAND_MENU_MAIN, 3);
-  Frame();
-  ASSERT_EQ(Menu(COMMAND_MENU_MAIN).hovered, 3);
-  key_.keys[kUp].repeat = true;
-  Frame();
-  ASSERT_EQ(g_System.warp_request, 1);
-  // The frame step moves the pointer where it was sent; the hover follows it.
-  g_System.mouse[0] = g_System.warp_x;
-  g_System.mouse[1] = g_System.warp_y;
-  Frame();
-  EXPECT_EQ(Menu(COMMAND_MENU_MAIN).hovered, 1);
-  EXPECT_EQ(Menu(COMMAND_MENU_MAIN).cursor, 1);
+  struct Case {
+    int key;
+    int16_t from, to;
+  };
+  for (const Case& c : {Case{kUp, 3, 1}, Case{kDown, 1, 3}, Case{kDown, 0, 1}, Case{kUp, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from));
+    Reset();
+    OpenCommand(100, 60);
+    Wait(6);
+    g_InputMode.m_nMode = CInputMode::kMouse;
+    PointAtItem(COMMAND_MENU_MAIN, c.from);
+    Frame();
+    ASSERT_EQ(Menu(COMMAND_MENU_MAIN).hovered, c.from);
+    g_System.warp_request = 0;
+    key_.keys[c.key].repeat = true;
+    Frame();
+    ASSERT_EQ(g_System.warp_request, 1);
+    // The frame step moves the pointer where it was sent; the hover follows it.
+    g_System.mouse[0] = g_System.warp_x;
+    g_System.mouse[1] = g_System.warp_y;
+    Frame();
+    EXPECT_EQ(Menu(COMMAND_MENU_MAIN).hovered, c.to);
+    EXPECT_EQ(Menu(COMMAND_MENU_MAIN).cursor, c.to);
+  }
 }
 
 TEST_F(MapMenuCommand, TheStatusPanelShowsThePlayTimeInHoursAndMinutes) {
