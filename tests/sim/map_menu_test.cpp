@@ -753,6 +753,40 @@ TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
   }
 }
 
+TEST_F(MapMenuCommand, AYesToAQuestionActsOnce) {
+  struct Case {
+    const char* name;
+    int16_t menu, item;
+    int16_t next_scene;  // -1 the map stays
+  };
+  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, -1},
+                        {"back to the title", COMMAND_MENU_SYSTEM, 5, 6},
+                        {"retry", COMMAND_MENU_SYSTEM, 6, MAP_SCENE_NO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    OpenCommand();
+    Wait(6);
+    const uint16_t side = s_->side;
+    g_System.next_scene = -1;
+    g_System.change_pending = 0;
+    MapMenu_DoCommand(m_, c.menu, c.item);
+    g_ConfirmDialog.result = 1;
+    Frame();
+    EXPECT_EQ(m_->menu_dialog, 0);
+    EXPECT_EQ(g_System.next_scene, c.next_scene);
+    if (c.next_scene < 0) {
+      EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+      EXPECT_NE(s_->side, side) << "the player's phase has ended";
+    }
+    // The answer is not taken again in the frames after it.
+    g_System.change_pending = 0;
+    Frame(2);
+    EXPECT_EQ(g_System.change_pending, 0);
+    g_System.next_scene = -1;
+  }
+}
+
 }  // namespace
 
 namespace {
