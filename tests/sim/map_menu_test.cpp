@@ -723,6 +723,17 @@ TEST_F(MapMenuCommand, TheStatusPanelShowsThePlayTimeInHoursAndMinutes) {
   EXPECT_EQ(StatusText(4), std::to_string(World_CountOwnedBases()));
 }
 
+TEST_F(MapMenuCommand, TheStatusPanelShowsNoMoreThanNineDigitsOfStockAndMana) {
+  g_System.saved.mana_stock = 1000000000;
+  g_System.saved.mana = 999999999;
+  OpenCommand();
+  EXPECT_EQ(StatusText(1), "999999999");
+  EXPECT_EQ(StatusText(2), "999999999");
+  g_System.saved.mana_stock = 12;
+  MapMenu_RefreshStatusPanel(m_);
+  EXPECT_EQ(StatusText(1), "12");
+}
+
 TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
   struct Case {
     const char* name;
