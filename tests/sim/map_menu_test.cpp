@@ -816,7 +816,13 @@ TEST_F(MapMenuTest, TheMapsItemTextureSlotsFitTheTable) {
   const int at_set_up = SlotsInUse();
   EXPECT_LT(at_set_up, WINDOW_KOUMOKU_TEXTURE_MAX);
   MapMenu_LoadIconSheets(m_);
-  for (int16_t slot : m_->panel.icon_slots) EXPECT_LT(slot, WINDOW_KOUMOKU_TEXTURE_MAX);
+  for (int16_t slot : m_->panel.icon_slots) {
+    ASSERT_LT(slot, WINDOW_KOUMOKU_TEXTURE_MAX);
+    // A slot without its copy in video memory draws nothing when re-pointed.
+    EXPECT_GE(g_WindowManager.item_textures[slot].link_texture_index, 0) << slot;
+  }
+  for (int16_t slot : m_->list.row_strip_slot)
+    EXPECT_GE(g_WindowManager.item_textures[slot].link_texture_index, 0);
   EXPECT_LE(SlotsInUse(), WINDOW_KOUMOKU_TEXTURE_MAX) << at_set_up << " slots at set-up";
   RecordProperty("slots_at_set_up", at_set_up);
   RecordProperty("slots_with_name_sheets", SlotsInUse());
