@@ -18,8 +18,8 @@ namespace {
 
 bool IsTile(int n) { return n >= 9571 && n <= 9642; }
 
-// The pictures of the map scene, its message window, its save/load window and the
-// two demo characters' first portraits, drawn once for the whole test program: with
+// The pictures of the map scene, its message window, its save/load window, its command
+// menu and the two demo characters' first portraits, drawn once for the whole test program: with
 // the demo's landscape tiles or with one plain tile for all 72.
 const std::map<int, test::Bytes>& MapPictures(bool landscape) {
   static std::map<int, test::Bytes> sets[2];
@@ -32,7 +32,9 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
            (n >= 8906 && n <= 8923) ||             // the small marker frames
            (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
-           n == 14449 || n == 20061 || n == 9798;  // the banners, captions, result and notice sheets
+           n == 14449 || n == 20061 || n == 9798 ||  // the banners, captions, result and notice sheets
+           n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
+           (n >= 24665 && n <= 24671);  // the command menu's
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();

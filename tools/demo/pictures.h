@@ -58,6 +58,9 @@ void add_phase_pictures(std::vector<PictureSpec>& t);
 // The map's location marker frames (tools/demo/pictures_markers.cpp), appended to t.
 void add_marker_pictures(std::vector<PictureSpec>& t);
 
+// The map command menu's pictures (tools/demo/pictures_menu.cpp), appended to t.
+void add_menu_pictures(std::vector<PictureSpec>& t);
+
 // The battle animation sprites (tools/demo/pictures_anime.cpp), appended to t.
 void add_anime_pictures(std::vector<PictureSpec>& t);
 
