@@ -519,6 +519,7 @@ void SquadEdit_ShowWindows(MapMenu* m) {
   }
   const float extra = ExtraHeight();
   Window_SetPosition(left, 16, 48);
+  Window_SetPosition(WinNo(Win(m, 1)), 348, 48);
   Window_SetSize(left, kWindowW, kWindowH + extra);
   b.withdraw_allowed = b.edit_kind == 0 && !System_IsBattleChain() && !World_IsEncounterPending() ? 1 : 0;
   const float by = 360 + extra;

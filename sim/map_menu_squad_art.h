@@ -32,9 +32,9 @@ struct SquadArtPos {
 constexpr float SQUAD_ROW_X = 28, SQUAD_ROW_Y = 21, SQUAD_ROW_STEP = 104;
 constexpr SquadArtPos SQUAD_ROW_EDGE[2] = {{-8, 0}, {222, 0}};
 constexpr SquadArtPos SQUAD_ROW_SMALL[3] = {{80, 5}, {80, 23}, {80, 41}};
-constexpr SquadArtPos SQUAD_ROW_NAME = {4, 4}, SQUAD_ROW_FACE = {4, 38}, SQUAD_ROW_ATTRIBUTE = {194, 34};
+constexpr SquadArtPos SQUAD_ROW_NAME = {4, 4}, SQUAD_ROW_FACE = {4, 38}, SQUAD_ROW_ATTRIBUTE = {196, 19};
 // Level, HP, "/", maximum HP, tendency (right-aligned but the "/").
-constexpr SquadArtPos SQUAD_ROW_NUMBER[5] = {{150, 3}, {150, 21}, {154, 21}, {214, 21}, {150, 39}};
+constexpr SquadArtPos SQUAD_ROW_NUMBER[5] = {{190, 3}, {146, 21}, {148, 21}, {190, 21}, {190, 39}};
 constexpr SquadArtPos SQUAD_ROW_SKILL = {0, 62}, SQUAD_ROW_KIND = {136, 62};
 // Uses left, "/", maximum uses, the further number, percent, signed (right-aligned
 // but the "/").

@@ -29,7 +29,10 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
     return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
            n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
            n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
-           n == 3781 || n == 3790 || n == 3791;  // the portraits of characters 2 and 3
+           n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
+           // the squad and point windows: sheets, kind icons, name and face plates, skills
+           (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
+           (n >= 23989 && n <= 24100) || (n >= 24626 && n <= 24671);
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
