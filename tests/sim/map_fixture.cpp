@@ -18,8 +18,8 @@ namespace {
 
 bool IsTile(int n) { return n >= 9571 && n <= 9642; }
 
-// The pictures of the map scene, its message window, its save/load window and the
-// two demo characters' first portraits, drawn once for the whole test program: with
+// The pictures of the map scene, its message window, its save/load window, its command
+// menu and the two demo characters' first portraits, drawn once for the whole test program: with
 // the demo's landscape tiles or with one plain tile for all 72.
 const std::map<int, test::Bytes>& MapPictures(bool landscape) {
   static std::map<int, test::Bytes> sets[2];
@@ -30,9 +30,11 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
            n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
            n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
+           n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
+           (n >= 24665 && n <= 24671) ||  // the command menu's
            // the squad and point windows: sheets, kind icons, name and face plates, skills
            (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
-           (n >= 23989 && n <= 24100) || (n >= 24626 && n <= 24671);
+           (n >= 23989 && n <= 24100);
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
