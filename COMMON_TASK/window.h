@@ -13,7 +13,7 @@ constexpr int WINDOW_PART_MAX = 16;
 constexpr int WINDOW_ITEM_MAX = 512;
 constexpr int WINDOW_LINK_MAX = 256;
 constexpr int WINDOW_KOUMOKU_TEXTURE_MAX = 32;
-constexpr int WINDOW_KOUMOKU_VRAM_TEXTURE_MAX = 18;
+constexpr int WINDOW_KOUMOKU_VRAM_TEXTURE_MAX = 32;
 constexpr int16_t WINDOW_FRAME_PICTURE = 25006;
 constexpr int16_t WINDOW_TILE_PICTURE = 25012;
 

@@ -255,6 +255,8 @@ void FillWindow(MapMenu* m, int16_t w, int16_t squad, int16_t plate) {
   }
   for (int16_t r = 0; r < SQUAD_WINDOW_ROWS; ++r) SquadEdit_ShowMemberRow(m, w, r, members[r] > 0 ? 1 : 0);
   Show(win, sw.boss_frame, sw.boss != 0);
+  // Items draw a copy of the member texture: the copy takes the plates just composed.
+  Window_SetItemTexture(b.member_slot, b.member_texture);
 }
 
 // Items of a row in the row frame's place; the boss layout puts the boss's items in
