@@ -12,10 +12,6 @@ constexpr int WINDOW_FRAME_SPRITES = 18;
 constexpr int WINDOW_PART_MAX = 16;
 constexpr int WINDOW_ITEM_MAX = 512;
 constexpr int WINDOW_LINK_MAX = 256;
-// The map scene's windows (its menu with the name sheets, the squad and notice
-// windows, the shortcuts, the dialog, the save/load window) take more item-texture
-// slots than any other screen; nothing stored depends on the table's size, so it is
-// sized for them with room to spare. Each slot keeps one copy in video memory.
 constexpr int WINDOW_KOUMOKU_TEXTURE_MAX = 32;
 constexpr int WINDOW_KOUMOKU_VRAM_TEXTURE_MAX = 32;
 constexpr int16_t WINDOW_FRAME_PICTURE = 25006;

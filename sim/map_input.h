@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// The command menu and the hover windows the map's input opens.
+#include "sim/map_menu.h"
+
 struct MapMenu;
 struct MapScene;
 
@@ -40,20 +43,6 @@ void Map_PlaceUnitSprite(MapScene* scene, int16_t squad);
 
 // The command menu's move order: the squad goes from one base to another.
 void Map_RequestMenuMove(MapScene* scene, int16_t squad, int16_t from, int16_t to);
-
-void MapMenu_OpenCommandPage(MapMenu* menu);
-void MapMenu_OpenPage(MapMenu* menu, int16_t page, int16_t close_mode, int16_t forget);
-void MapMenu_SetCloseRequest(MapMenu* menu, int16_t value);
-void MapMenu_PlaceCommandMenus(MapMenu* menu, int32_t x, int32_t y);
-// The hover windows: the squad window and the point overview.
-void MapMenu_OpenSquadWindow(MapMenu* menu, int16_t squad);
-void MapMenu_PlaceSquadWindow(MapMenu* menu, int32_t x, int32_t y);
-void MapMenu_HideSquadWindow(MapMenu* menu);
-void MapMenu_GetSquadWindowPos(const MapMenu* menu, int32_t out[2]);
-void MapMenu_ResetOverview(MapMenu* menu);
-void MapMenu_ShowPoint(MapMenu* menu, int16_t point, int16_t line);
-void MapMenu_PlaceOverview(MapMenu* menu, int32_t x, int32_t y);
-void MapMenu_GetOverviewPosition(const MapMenu* menu, int32_t out[2]);
 
 // The pulse of the point highlights: the step of a frame counter (0..64 and back) and
 // the highlight's size at that step on the point.

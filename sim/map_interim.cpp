@@ -1,7 +1,6 @@
 // interim: the pieces of the map scene that later pieces of work build. Each block
 // names what replaces it and is deleted by it; the linker then finds anything left
-// over. Until then the battle set-up offers no choice and the hover windows show
-// nothing.
+// over. Until then the battle set-up offers no choice.
 #include "OBJECT/object.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_map_words.h"
@@ -26,27 +25,4 @@ void Map_PhaseBattleSetup(MapScene* s) {
     System_SetBattleChain(1);
   World_SetEncounterPending(0);
   Map_SetPhase(s, 3, 2, -1, -1, -1);
-}
-
-// interim: where the hover windows stand, until the squad and point windows: the map's
-// hover words change and nothing is shown; the windows only take the places their
-// placement gives them, which the map's click reads back.
-namespace {
-struct OverviewPlace {
-  int32_t x, y;
-} g_OverviewPlace;
-}  // namespace
-void MapMenu_GetSquadWindowPos(const MapMenu* menu, int32_t out[2]) {
-  out[0] = menu ? menu->squad_window_x : 0;
-  out[1] = menu ? menu->squad_window_y : 0;
-}
-void MapMenu_PlaceOverview(MapMenu* menu, int32_t x, int32_t y) {
-  g_OverviewPlace.x = x < 320 ? 331 : 0;
-  const MapScene* s = menu ? menu->map : nullptr;
-  const bool city = s && World_IsBasePoint(s->hover_point);
-  g_OverviewPlace.y = y >= 240 ? 16 : MapMenu_GetPage(menu) != 0 ? 292 : city ? 260 : 356;
-}
-void MapMenu_GetOverviewPosition(const MapMenu*, int32_t out[2]) {
-  out[0] = g_OverviewPlace.x;
-  out[1] = g_OverviewPlace.y;
 }

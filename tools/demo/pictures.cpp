@@ -658,6 +658,7 @@ std::vector<PictureSpec> build_table() {
   add_marker_pictures(t);
   add_phase_pictures(t);
   add_menu_pictures(t);
+  add_squad_window_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });

@@ -64,6 +64,9 @@ void add_menu_pictures(std::vector<PictureSpec>& t);
 // The battle animation sprites (tools/demo/pictures_anime.cpp), appended to t.
 void add_anime_pictures(std::vector<PictureSpec>& t);
 
+// The map's squad windows' sheets and the enemies' plates (pictures_squadwin.cpp).
+void add_squad_window_pictures(std::vector<PictureSpec>& t);
+
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();
 // The ending's pictures (tools/demo/ending_pictures.cpp), appended to t.

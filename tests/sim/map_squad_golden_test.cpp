@@ -1,0 +1,51 @@
+// Golden frames of the map's squad and point windows on the demo map: squad 0's
+// window beside the pointer, base 1's overview with its four facility icons, and the
+// two squad windows before squad 0 fights the squad of template 1.
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
+#include "sim/map_menu.h"
+#include "tests/OBJECT/golden.h"
+#include "tests/sim/map_fixture.h"
+
+namespace {
+
+class MapSquadGolden : public MapSceneTest {
+ protected:
+  bool LandscapeTiles() const override { return true; }
+  void SetUp() override {
+    MapSceneTest::SetUp();
+    Enter();
+    ASSERT_TRUE(Settle());
+  }
+};
+
+TEST_F(MapSquadGolden, SquadZerosWindowOnTheMap) {
+  MapMenu_OpenSquadWindow(s_->menu, 0);
+  MapMenu_PlaceSquadWindow(s_->menu, 200, 300);
+  Frame();
+  EXPECT_EQ(test::compare_golden("map_squad_window", Draw()), "");
+}
+
+TEST_F(MapSquadGolden, TheOverviewOfBaseOneWithFourFacilities) {
+  while (World_CountFacilities(1) < 4)
+    World_AddFacility(1, static_cast<int16_t>(1 + World_CountFacilities(1)), 1);
+  MapMenu_ResetOverview(s_->menu);
+  MapMenu_ShowPoint(s_->menu, World_GetBasePoint(1), -1);
+  MapMenu_PlaceOverview(s_->menu, 200, 100);
+  Frame();
+  EXPECT_EQ(s_->menu->squad.city_group_count, 4);
+  EXPECT_EQ(test::compare_golden("map_point_overview", Draw()), "");
+}
+
+TEST_F(MapSquadGolden, TheTwoSquadWindowsBeforeABattle) {
+  const int16_t enemy = Squad_CreateEnemy(1);
+  ASSERT_GE(enemy, MAP_PLAYER_SQUADS);
+  System_SetBattleRequest(enemy, 0, 0, 0);
+  const int16_t offered[] = {0};
+  SquadEdit_Open(s_->menu, offered, 1, enemy, 0);
+  Frame();
+  EXPECT_EQ(test::compare_golden("map_squad_edit", Draw()), "");
+}
+
+}  // namespace
