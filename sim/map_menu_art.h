@@ -89,6 +89,32 @@ constexpr MapMenuArtRect MapMenu_BadgeRect(int16_t badge) {
   return {0, static_cast<int16_t>(25 * (badge - 1)), 75, 25};
 }
 
+// Name labels by label type (0 and 2 facility types, 3 construction lines, 4 training
+// lines, 5 cities) and index in their sheet; false for a type or index without one.
+constexpr bool MapMenu_LabelArtRect(int16_t type, int16_t index, MapMenuArtRect* out) {
+  switch (type) {
+    case 0:
+    case 2:
+      if (index < 0 || index >= 11) return false;
+      *out = {0, static_cast<int16_t>(22 * index), 152, 22};
+      return true;
+    case 3:
+    case 4:
+      if (index < 0 || index >= 16) return false;
+      *out = {static_cast<int16_t>(126 * (index / 8)), static_cast<int16_t>(22 * (index % 8)), 126, 22};
+      return true;
+    case 5: {
+      if (index < 0 || index >= 36) return false;
+      const int16_t j = static_cast<int16_t>(index < 22 ? index : index - 22);
+      // The last city's name is the one that needs a wider label.
+      *out = {static_cast<int16_t>(90 * (j / 11)), static_cast<int16_t>(22 * (j % 11)),
+              static_cast<int16_t>(index == 35 ? 142 : 90), 22};
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // The first panel texture: the header banners and the panel frames' corner pieces
 // (top-left, top-right, bottom-left, bottom-right, 16 x 16).
 constexpr MapMenuArtRect MAP_MENU_BANNER_RECTS[2] = {{0, 228, 178, 28}, {0, 200, 178, 28}};

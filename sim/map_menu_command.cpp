@@ -464,9 +464,9 @@ void MapMenu_BuildCommandMenus(MapMenu* m) {
       }
       const int16_t item = c.item_count++;
       const bool transfer = HasTransfer(which) && item == kTransferItem;
-      // While the transfer item is hidden it takes no space: it and the rows after it
-      // stand one row higher.
-      const int16_t at = static_cast<int16_t>(transfer && !m->transfer_ok ? row - 1 : row);
+      // While the transfer item is hidden it takes no space: the rows after it stand
+      // one row higher, on the row the transfer item keeps for when it shows.
+      const int16_t at = row;
       const MapMenuArtRect& plate = MAP_MENU_PLATE_NORMAL;
       const int16_t frame = Window_CreateItem(w, Id(b.sheet), plate.x, plate.y, plate.width, plate.height, 0);
       Window_SetItemPosition(w, frame, 20, static_cast<float>(24 + kRowStep * at));

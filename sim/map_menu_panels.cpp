@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int16_t kCaptionPlain = 12;
-constexpr int16_t kCityLabel35Width = 142;
 
 int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
 
@@ -137,35 +136,12 @@ void MapMenu_LoadIconSheets(MapMenu* m) {
 }
 
 bool MapMenu_GetLabelRect(int16_t type, int16_t index, int16_t out[4]) {
-  int16_t x = 0, y = 0, w = 0;
-  switch (type) {
-    case 0:
-    case 2:
-      if (index < 0 || index >= 11) return false;
-      y = static_cast<int16_t>(22 * index);
-      w = 152;
-      break;
-    case 3:
-    case 4:
-      if (index < 0 || index >= 16) return false;
-      x = static_cast<int16_t>(126 * (index / 8));
-      y = static_cast<int16_t>(22 * (index % 8));
-      w = 126;
-      break;
-    case 5: {
-      if (index < 0 || index >= 36) return false;
-      const int16_t j = static_cast<int16_t>(index < 22 ? index : index - 22);
-      x = static_cast<int16_t>(90 * (j / 11));
-      y = static_cast<int16_t>(22 * (j % 11));
-      w = index == 35 ? kCityLabel35Width : 90;
-      break;
-    }
-    default: return false;
-  }
-  out[0] = x;
-  out[1] = y;
-  out[2] = static_cast<int16_t>(x + w);
-  out[3] = static_cast<int16_t>(y + 22);
+  MapMenuArtRect r{};
+  if (!MapMenu_LabelArtRect(type, index, &r)) return false;
+  out[0] = r.x;
+  out[1] = r.y;
+  out[2] = static_cast<int16_t>(r.x + r.width);
+  out[3] = static_cast<int16_t>(r.y + r.height);
   return true;
 }
 

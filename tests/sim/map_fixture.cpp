@@ -18,8 +18,8 @@ namespace {
 
 bool IsTile(int n) { return n >= 9571 && n <= 9642; }
 
-// The pictures of the map scene, its message window, its save/load window and the
-// two demo characters' first portraits, drawn once for the whole test program: with
+// The pictures of the map scene, its message window, its save/load window, its command
+// menu and the two demo characters' first portraits, drawn once for the whole test program: with
 // the demo's landscape tiles or with one plain tile for all 72.
 const std::map<int, test::Bytes>& MapPictures(bool landscape) {
   static std::map<int, test::Bytes> sets[2];
@@ -29,7 +29,9 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
     return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
            n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
            n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
-           n == 3781 || n == 3790 || n == 3791;  // the portraits of characters 2 and 3
+           n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
+           n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
+           (n >= 24665 && n <= 24671);  // the command menu's
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();

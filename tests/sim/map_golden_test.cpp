@@ -1,7 +1,8 @@
 // Golden frames of the demo map at a new game: the tilted board with the sky behind
 // it and squad 0 on its first base, the same view flat, the stage's briefing over the
 // dimmed board, an enemy squad growing in on point 20, and the same squad halfway
-// along its road to point 11 under the emphasis sprite.
+// along its road to point 11 under the emphasis sprite; the command menu opened on the
+// open map with the status panel, and its system menu beside it.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system_map_words.h"
 #include "host/gfx/glyph.h"
+#include "sim/map_menu.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
 #include "sim/sim_script.h"
@@ -69,6 +71,23 @@ TEST_F(MapGolden, TheBriefingOverTheDimmedMap) {
   ASSERT_EQ(t->state, SIM_STATE_CLICK);
   EXPECT_EQ(s_->message_ready, 1);
   EXPECT_EQ(test::compare_golden("map_briefing", Draw()), "");
+}
+
+// A click at (200, 150) of the open map: the main menu there, the status panel on the
+// right (the click was on the left half) with the new game's totals; then the system
+// menu 64 pixels to the right and below.
+TEST_F(MapGolden, TheCommandMenuAndItsSystemMenu) {
+  g_System.saved.play_time_min = 125;
+  Enter();
+  ASSERT_TRUE(Settle());
+  MapMenu_PlaceCommandMenus(s_->menu, 200, 150);
+  MapMenu_OpenCommandPage(s_->menu);
+  s_->menu_open = 1;
+  Frame(2);
+  EXPECT_EQ(test::compare_golden("map_menu_main", Draw()), "");
+  MapMenu_DoCommand(s_->menu, COMMAND_MENU_MAIN, 6);
+  Frame(2);
+  EXPECT_EQ(test::compare_golden("map_menu_system", Draw()), "");
 }
 
 TEST_F(MapGolden, AnEnemySquadGrowsInOnPoint20) {

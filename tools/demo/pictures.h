@@ -53,6 +53,9 @@ void add_option_screen_pictures(std::vector<PictureSpec>& t);
 // The strategy map's pictures (tools/demo/pictures_map.cpp), appended to t.
 void add_map_pictures(std::vector<PictureSpec>& t);
 
+// The map command menu's pictures (tools/demo/pictures_menu.cpp), appended to t.
+void add_menu_pictures(std::vector<PictureSpec>& t);
+
 // The battle animation sprites (tools/demo/pictures_anime.cpp), appended to t.
 void add_anime_pictures(std::vector<PictureSpec>& t);
 

@@ -135,6 +135,7 @@ SoundEffect make_sound_effect(int se) {
     case 236: s = {0.18, 660, 1320, 14, false}; break;   // opening: a rising blip
     case 237: s = {0.25, 160, 140, 8, true}; break;      // refused: a low buzz
     case 238: s = {0.30, 988, 1319, 10, false}; break;   // decision: two-tone chime
+    case 239: s = {0.35, 523, 1047, 9, false}; break;    // an order given: a rising sweep
     case 254: s = {0.18, 1100, 550, 14, false}; break;   // cancel: a falling blip
     case 255: s = {0.06, 2000, 2000, 40, false}; break;  // pointer moved: a tick
     default: break;

@@ -1,0 +1,200 @@
+// The demo's pictures of the map's command menu: the sheet of command words and
+// plates, the list window's frame, titles and badges, the captions, the detail panels'
+// backgrounds and pictures, and the name sheets. Each is drawn at the size of the
+// item-texture slot it is copied into whole, with its pieces where the menu's art
+// table says they are.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sim/map_menu_art.h"
+#include "tools/demo/pictures.h"
+
+namespace demo {
+namespace {
+
+constexpr uint32_t kInk = rgb(250, 244, 225);
+constexpr uint32_t kPlate = rgb(54, 62, 96);
+constexpr uint32_t kEdge = rgb(210, 190, 120);
+
+Rect RectOf(const MapMenuArtRect& r) {
+  return {double(r.x), double(r.y), double(r.x + r.width), double(r.y + r.height)};
+}
+
+// Words centred on their rectangle, in the small font when the medium one is too wide.
+void Word(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string& word,
+          uint32_t colour = kInk) {
+  host::gfx::GlyphFont* font = f.medium.get();
+  if (Canvas::text_width(font, word) > r.width - 2 || r.height < 18) font = f.small.get();
+  const int w = Canvas::text_width(font, word);
+  const int h = font == f.small.get() ? 12 : 16;
+  c.text(font, word, r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, colour);
+}
+
+void Plate(Canvas& c, const MapMenuArtRect& r, uint32_t fill, uint32_t edge) {
+  c.round_rect(RectOf(r), 5, fill);
+  c.round_frame(RectOf(r), 5, 2, edge);
+}
+
+// A command word from the left of its piece: the menus show a piece from x 45 (or 22)
+// over a plate that ends at x 120, so only the first 72 pixels are sure to be on it.
+void CommandWord(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string& word) {
+  host::gfx::GlyphFont* font = f.medium.get();
+  if (Canvas::text_width(font, word) > std::min(72, r.width - 4)) font = f.small.get();
+  const int h = font == f.small.get() ? 12 : 16;
+  c.text(font, word, r.x + 2, r.y + (r.height - h) / 2, kInk);
+}
+
+void CommandSheet(Canvas& c, const Fonts& f) {
+  for (int piece = 4; piece < MAP_MENU_LABEL_PIECES; ++piece)
+    CommandWord(c, f, MAP_MENU_LABEL_RECTS[piece], MAP_MENU_LABEL_WORDS[piece]);
+  for (int i = 0; i < 8; ++i)
+    Word(c, f, MAP_MENU_STATUS_LABEL_RECTS[i], MAP_MENU_STATUS_WORDS[i], rgb(200, 220, 255));
+  Plate(c, MAP_MENU_PLATE_NORMAL, with_alpha(kPlate, 200), rgb(120, 130, 170));
+  Plate(c, MAP_MENU_PLATE_LIT, rgb(200, 150, 60), rgb(255, 230, 150));
+  c.fill(RectOf(MAP_MENU_DIVIDER), rgb(180, 170, 130));
+}
+
+void Badges(Canvas& c, const Fonts& f) {
+  static const char* kWords[3] = {"Busy", "Acted", "Training"};
+  static const uint32_t kColours[3] = {rgb(190, 80, 60), rgb(90, 110, 150), rgb(70, 150, 90)};
+  for (int16_t b = 1; b <= 3; ++b) {
+    const MapMenuArtRect r = MapMenu_BadgeRect(b);
+    c.round_rect({double(r.x + 2), double(r.y + 2), double(r.x + r.width - 2), double(r.y + r.height - 2)}, 6,
+                 kColours[b - 1]);
+    Word(c, f, r, kWords[b - 1]);
+  }
+}
+
+void ListFrame(Canvas& c, const Fonts&) {
+  for (const MapMenuArtPart& p : MAP_MENU_LIST_FRAME_PARTS) {
+    const Rect r{double(p.src_x), double(p.src_y), double(p.src_x + p.width), double(p.src_y + p.height)};
+    c.vertical_gradient(r, with_alpha(kPlate, 230), with_alpha(rgb(30, 34, 60), 230));
+    c.round_frame(r, 4, 2, kEdge);
+  }
+  const MapMenuArtRect& bar = MAP_MENU_LIST_CURSOR;
+  c.round_rect(RectOf(bar), 6, argb(150, 255, 210, 110));
+  for (const MapMenuArtItem& a : MAP_MENU_LIST_ARROWS) {
+    const bool up = &a == &MAP_MENU_LIST_ARROWS[0];
+    const double x0 = a.src_x, y0 = a.src_y, x1 = a.src_x + a.width, y1 = a.src_y + a.height;
+    if (up)
+      c.polygon({{x0, y1}, {(x0 + x1) / 2, y0}, {x1, y1}}, rgb(255, 255, 255));
+    else
+      c.polygon({{x0, y0}, {(x0 + x1) / 2, y1}, {x1, y0}}, rgb(255, 255, 255));
+  }
+  for (const MapMenuArtItem& g : MAP_MENU_LIST_ARROW_GLOWS)
+    c.fill({g.src_x, g.src_y, g.src_x + g.width, g.src_y + g.height}, argb(110, 255, 230, 140));
+}
+
+void ListTitles(Canvas& c, const Fonts& f) {
+  for (int16_t t = 0; t < MAP_MENU_LIST_TITLES; ++t) {
+    const MapMenuArtRect r = MapMenu_ListTitleRect(t);
+    c.vertical_gradient(RectOf(r), rgb(90, 70, 40), rgb(50, 40, 25));
+    Word(c, f, r, MAP_MENU_LIST_TITLE_WORDS[t], rgb(255, 230, 160));
+  }
+}
+
+void Caption(Canvas& c, const Fonts& f, const char* words) {
+  const MapMenuArtRect r{0, 0, 216, 42};
+  c.round_rect(RectOf(r), 8, with_alpha(kPlate, 220));
+  Word(c, f, r, words);
+}
+
+// A panel background: a gradient under the banners and the frame corners at the
+// places the menu cuts them from.
+void PanelBackground(Canvas& c, const Fonts& f, int k) {
+  const uint32_t tints[5] = {rgb(40, 50, 80), rgb(50, 70, 60), rgb(70, 50, 60), rgb(60, 60, 40),
+                             rgb(40, 60, 80)};
+  c.vertical_gradient({0, 0, 256, 200}, tints[k], rgb(20, 22, 34));
+  static const char* kBanners[2] = {"Command", "Details"};
+  for (int b = 0; b < 2; ++b) {
+    const MapMenuArtRect& r = MAP_MENU_BANNER_RECTS[b];
+    c.horizontal_gradient(RectOf(r), rgb(140, 100, 40), rgb(60, 40, 20));
+    Word(c, f, r, kBanners[b], rgb(255, 235, 170));
+  }
+  for (const MapMenuArtRect& r : MAP_MENU_PANEL_CORNERS) {
+    c.fill(RectOf(r), with_alpha(kPlate, 230));
+    c.round_frame(RectOf(r), 3, 2, kEdge);
+  }
+}
+
+// A sheet of names: `count` labels of the given rectangle function.
+template <typename RectFn>
+void NameSheet(Canvas& c, const Fonts& f, int count, RectFn rect, const std::string& stem, int first) {
+  for (int i = 0; i < count; ++i) {
+    const MapMenuArtRect r = rect(i);
+    c.fill(RectOf(r), with_alpha(rgb(30, 36, 60), 180));
+    Word(c, f, r, stem + " " + std::to_string(first + i));
+  }
+}
+
+MapMenuArtRect LabelRect(int16_t type, int16_t i) {
+  MapMenuArtRect r{};
+  MapMenu_LabelArtRect(type, i, &r);
+  return r;
+}
+
+}  // namespace
+
+void add_menu_pictures(std::vector<PictureSpec>& t) {
+  constexpr uint32_t kSlot = MAP_MENU_SLOT_SIZE;
+  t.push_back({MAP_MENU_PICTURE_COMMAND_SHEET, kSlot, kSlot, "map command words and plates", CommandSheet});
+  t.push_back({MAP_MENU_PICTURE_BADGES, kSlot, kSlot, "map list badges", Badges});
+  t.push_back({MAP_MENU_PICTURE_LIST_FRAME, kSlot, kSlot, "map list frame, cursor and arrows", ListFrame});
+  t.push_back({MAP_MENU_PICTURE_LIST_TITLES, MAP_MENU_TITLE_SHEET_WIDTH, MAP_MENU_TITLE_SHEET_HEIGHT,
+               "map list titles", ListTitles});
+  static const char* kCaptions[13] = {"Choose a character",
+                                      "Choose the training",
+                                      "City to build in",
+                                      "Choose a line",
+                                      "Choose a facility",
+                                      "Build this?",
+                                      "City to demolish in",
+                                      "Facility to remove",
+                                      "Who returns to mana",
+                                      "Gate city to leave",
+                                      "Squad to send",
+                                      "Gate city to reach",
+                                      "Briefings"};
+  for (int k = 0; k < 13; ++k)
+    t.push_back({MAP_MENU_CAPTION_PICTURES[k], kSlot, kSlot, "map menu caption",
+                 [k](Canvas& c, const Fonts& f) { Caption(c, f, kCaptions[k]); }});
+  for (int k = 0; k < 5; ++k)
+    t.push_back({MAP_MENU_PANEL_BACKGROUNDS[k], kSlot, kSlot, "map detail panel background",
+                 [k](Canvas& c, const Fonts& f) { PanelBackground(c, f, k); }});
+  for (int k = 0; k < 13; ++k)
+    t.push_back({MAP_MENU_PANEL_PICTURES[k], kSlot, kSlot, "map detail panel picture",
+                 [k](Canvas& c, const Fonts& f) {
+                   c.vertical_gradient({0, 0, 256, 256}, rgb(60 + 10 * k, 80, 120), rgb(20, 24, 40));
+                   Word(c, f, {0, 110, 256, 36}, "Picture " + std::to_string(k + 1));
+                 }});
+  t.push_back(
+      {MAP_MENU_ICON_SHEETS[0], kSlot, kSlot, "map facility type names", [](Canvas& c, const Fonts& f) {
+         NameSheet(
+             c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, "Facility", 1);
+       }});
+  t.push_back(
+      {MAP_MENU_ICON_SHEETS[1], kSlot, kSlot, "map construction line names", [](Canvas& c, const Fonts& f) {
+         NameSheet(
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "Line", 1);
+       }});
+  t.push_back(
+      {MAP_MENU_ICON_SHEETS[2], kSlot, kSlot, "map training line names", [](Canvas& c, const Fonts& f) {
+         NameSheet(
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "Training", 1);
+       }});
+  t.push_back({MAP_MENU_ICON_SHEETS[3], kSlot, kSlot, "map city names 1-22", [](Canvas& c, const Fonts& f) {
+                 NameSheet(
+                     c, f, 22, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "City", 1);
+               }});
+  t.push_back({MAP_MENU_ICON_SHEETS[4], kSlot, kSlot, "map city names 23-36", [](Canvas& c, const Fonts& f) {
+                 NameSheet(
+                     c, f, 14, [](int i) { return LabelRect(5, static_cast<int16_t>(22 + i)); }, "City", 23);
+               }});
+  t.push_back({MAP_MENU_ICON_SHEETS[5], kSlot, kSlot, "map city page strip", [](Canvas& c, const Fonts& f) {
+                 NameSheet(
+                     c, f, 11, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "Gate", 1);
+               }});
+}
+
+}  // namespace demo
