@@ -2,7 +2,11 @@
 // list row colours and title strip, the facility tip and the assignment detail.
 #include "sim/map_menu_build.h"
 
+#include <map>
+
 #include "COMMON_TASK/window.h"
+#include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_world.h"
@@ -12,9 +16,22 @@
 
 namespace map_menu_build {
 
+namespace {
+struct Piece {
+  float x, y, w, h;
+};
+// The piece each item of these pages was made with, by window and item.
+std::map<int32_t, Piece>& Pieces() {
+  static std::map<int32_t, Piece> pieces;
+  return pieces;
+}
+int32_t Key(int16_t window, int16_t item) { return window * 65536 + item; }
+}  // namespace
+
 uint16_t NewItem(int16_t window, int16_t slot, float sx, float sy, float w, float h, float x, float y,
                  int16_t origin) {
   const int16_t item = Window_CreateItem(window, slot, sx, sy, w, h, 0);
+  Pieces()[Key(window, item)] = {sx, sy, w, h};
   Window_SetItemOrigin(window, item, origin);
   Window_SetItemPosition(window, item, x, y);
   Window_SetItemVisible(window, item, 0);
@@ -40,6 +57,55 @@ int16_t NewString(int16_t window, float x, float y, int16_t font, int16_t align)
   return s;
 }
 
+void Retexture(int16_t window, const uint16_t* items, int count, int16_t slot) {
+  int16_t t = Window_GetItemDrawTexture(slot);
+  if (t < 0) t = Window_GetItemTexture(slot);
+  RetextureTo(window, items, count, t);
+}
+
+void RetextureTo(int16_t window, const uint16_t* items, int count, int16_t t) {
+  const float size = Texture_GetHeight(t);
+  const Window* w = Window_Get(window);
+  if (!w || size <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    const auto piece = Pieces().find(Key(window, Id(items[i])));
+    if (piece == Pieces().end() || items[i] >= WINDOW_ITEM_MAX) continue;
+    const int16_t object = w->items[items[i]].object_no;
+    const ObjectRecord* r = Object_GetPointer(object);
+    if (!r) continue;
+    const Piece& p = piece->second;
+    Object_SetTexture(object, t);
+    Polygon_SetQuadUv(r->polygon_no,
+                      QuadRect{p.x / size, p.y / size, (p.x + p.w) / size, (p.y + p.h) / size});
+  }
+}
+
+void SetPiece(int16_t window, uint16_t item, int16_t texture, float sx, float sy, float w, float h) {
+  Pieces()[Key(window, Id(item))] = {sx, sy, w, h};
+  RetextureTo(window, &item, 1, texture);
+  Window_SetItemSize(window, Id(item), w, h);
+}
+
+int16_t SheetTexture(MapMenu* m, int k) {
+  if (k < 0 || k >= 6) return -1;
+  int16_t& t = m->panel.icon_sheets[k];
+  if (t < 0) t = Texture_LoadFile(MAP_MENU_ICON_SHEETS[k], -1);
+  return t;
+}
+
+bool SetName(MapMenu* m, int16_t window, uint16_t item, int16_t label_type, int16_t index) {
+  float r[4];
+  if (!LabelPiece(label_type, index, r)) return false;
+  const int sheet = label_type == 3 ? 1 : label_type == 4 ? 2 : label_type == 5 ? (index < 22 ? 3 : 4) : 0;
+  SetPiece(window, item, SheetTexture(m, sheet), r[0], r[1], r[2], r[3]);
+  return true;
+}
+
+int16_t IconTexture(MapMenu* m) {
+  MapMenu_LoadPanelPictures(m);
+  return m->panel.pictures[11];
+}
+
 void ShowItems(int16_t window, const uint16_t* items, int count, int16_t visible) {
   for (int i = 0; i < count; ++i) Window_SetItemVisible(window, Id(items[i]), visible);
 }
@@ -61,8 +127,7 @@ void SetListRow(MapMenu* m, const uint16_t* items, int16_t k, int16_t value, Row
 void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet) {
   MapMenu_ShowCaption(m, caption);
   MapMenu_SetHeaderBanner(m, 0);
-  MapMenu_LoadIconSheets(m);
-  Window_SetItemTexture(m->list.row_strip_slot[0], m->panel.icon_sheets[sheet]);
+  Window_SetItemTexture(m->list.row_strip_slot[0], SheetTexture(m, sheet));
 }
 
 void EndListPage(MapMenu* m, const uint16_t* items, int count) {
@@ -140,8 +205,8 @@ void MapMenu_ShowFacilityTip(MapMenu* m, int16_t type, int16_t number, int16_t b
   MapMenuBuildBlock& b = m->build;
   const int16_t w = Id(b.tip_window);
   Window_Show(w, 1);
-  MapMenu_DrawLabel(m, 0, static_cast<int16_t>(type - 1));
-  Window_SetItemVisible(w, Id(b.tip_label), 1);
+  Window_SetItemVisible(w, Id(b.tip_label),
+                        SetName(m, w, b.tip_label, 0, static_cast<int16_t>(type - 1)) ? 1 : 0);
   Window_SetItemVisible(w, Id(b.tip_caption), 1);
   Window_SetItemVisible(w, Id(b.tip_badge), badge == 1 ? 1 : 0);
   Digit_SetNumber(b.tip_number, number);
@@ -188,22 +253,11 @@ void MapMenu_ShowAssignment(MapMenu* m, int16_t kind, int16_t a, int16_t type, i
   MapMenuBuildBlock& b = m->build;
   const int16_t w = Id(m->panel.panel_b);
   MapMenu_HideAssignment(m);
-  const int16_t label_type = kind == 1 ? 3 : 5;
-  float piece[4];
-  if (LabelPiece(label_type, static_cast<int16_t>(a - 1), piece)) {
-    MapMenu_DrawLabel(m, label_type, static_cast<int16_t>(a - 1));
-    Window_SetItemRect(w, Id(b.assign_name), m->panel.panel_slot[1], 0, kind == 1 ? 22 : 66, piece[2],
-                       piece[3]);
+  if (SetName(m, w, b.assign_name, kind == 1 ? 3 : 5, static_cast<int16_t>(a - 1)))
     Window_SetItemVisible(w, Id(b.assign_name), 1);
-  }
   Window_SetItemVisible(w, Id(b.assign_caption[kind == 1 ? 1 : 0]), 1);
-  // The facility's name is cut from its sheet directly: the label texture's facility
-  // row belongs to the facility tip, which can show another type at the same time.
-  if (LabelPiece(0, static_cast<int16_t>(type - 1), piece)) {
-    const int16_t slot = MapMenu_GetLabelSlot(m, 0, static_cast<int16_t>(type - 1));
-    Window_SetItemRect(w, Id(b.assign_facility), slot, piece[0], piece[1], piece[2], piece[3]);
+  if (SetName(m, w, b.assign_facility, 0, static_cast<int16_t>(type - 1)))
     Window_SetItemVisible(w, Id(b.assign_facility), 1);
-  }
   Digit_SetNumber(b.assign_number[0], first);
   Digit_SetNumber(b.assign_number[1], second);
   Digit_SetVisible(b.assign_number[0], 1, -1);

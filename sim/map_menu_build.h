@@ -50,7 +50,7 @@ struct MapMenuBuildBlock {
   int16_t line_value[3];
   uint16_t type_cell[MAP_MENU_LINE_TYPES], type_level[MAP_MENU_LINE_TYPES];
   int16_t line_type_count;  // 9, or 10 while an owned base holds type 11
-  int16_t icon_slot;        // the facility icons and level pieces
+  int16_t icon_slot;        // the slot icon items are made on; they draw from the icon picture
   // The facility tip.
   uint16_t tip_window, tip_label, tip_caption, tip_badge;
   int16_t tip_number;
@@ -69,7 +69,6 @@ struct MapMenuBuildBlock {
   int16_t build_count;
   // Page 13.
   uint16_t picture_window, picture_item, picture_name, picture_close, picture_close_glow;
-  int16_t picture_slot;
   int16_t picture_texture[MAP_MENU_FACILITY_KINDS];
   // Page 4.
   uint16_t training_row_item[MAP_MENU_LINES_MAX];

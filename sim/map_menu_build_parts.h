@@ -8,6 +8,7 @@
 namespace map_menu_build {
 
 inline int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
+inline int16_t ListWinOf(const MapMenu* m) { return Id(m->list.list_window); }
 inline bool ViewOnly(const MapMenu* m) { return m->command_menu == COMMAND_MENU_INFO; }
 
 // A hidden item cut from `slot` at (sx, sy) and placed at (x, y) with the origin mode.
@@ -18,6 +19,23 @@ uint16_t NewItem(int16_t window, int16_t slot, float sx, float sy, float w, floa
 void NewRowItems(MapMenu* m, uint16_t* items, int count, int16_t label_type);
 // A hidden digit string in a window, right-aligned unless align says otherwise.
 int16_t NewString(int16_t window, float x, float y, int16_t font = 1, int16_t align = 1);
+// Points items made by NewItem at `slot`'s picture again, with the pieces they were
+// made with: an item keeps the picture its slot showed when it was made, and the
+// pages re-point their slots as they open.
+void Retexture(int16_t window, const uint16_t* items, int count, int16_t slot);
+void RetextureTo(int16_t window, const uint16_t* items, int count, int16_t texture);
+// Shows a piece of a picture in an item, at the piece's size. The scene's item-texture
+// slots are all taken once the menu's name sheets are loaded and a yes/no question
+// still needs one, so these pages draw their names, icons and pictures straight from
+// the pictures, without slots of their own.
+void SetPiece(int16_t window, uint16_t item, int16_t texture, float sx, float sy, float w, float h);
+// A name of a label type (0, 2 facility types, 3 construction lines, 4 training lines,
+// 5 cities) in an item; false when the type has no such name.
+bool SetName(MapMenu* m, int16_t window, uint16_t item, int16_t label_type, int16_t index);
+// The name sheet k (0..5 of the menu's six), read on first use.
+int16_t SheetTexture(MapMenu* m, int k);
+// The picture of the facility icons and level pieces.
+int16_t IconTexture(MapMenu* m);
 void ShowItems(int16_t window, const uint16_t* items, int count, int16_t visible);
 // How a list row shows: offered white, or refused grey, red-tinted or green-tinted.
 enum class Row { kOffered, kGrey, kReddish, kGreenish };

@@ -153,6 +153,9 @@ void MapMenu_EnterTrainingPage(MapMenu* m) {
   ShowPanel(m->panel.panel_a, 309, 200, 309, 61);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[2]);
   const int16_t a = Id(m->panel.panel_a);
+  Retexture(ListWinOf(m), b.training_row_item, MAP_MENU_LINES_MAX, m->list.row_strip_slot[0]);
+  Retexture(a, b.training_label, 10, m->panel.panel_slot[0]);
+  Retexture(a, b.training_divider, 5, m->panel.panel_slot[0]);
   ShowItems(a, b.training_label, 10, 1);
   ShowItems(a, b.training_divider, 5, 1);
 }
@@ -178,8 +181,8 @@ void MapMenu_ShowTrainingDetail(MapMenu* m, int16_t row) {
     Digit_SetStageMode(b.training_cap[c], 1);
     Digit_SetVisible(b.training_cap[c], 1, -1);
   }
-  MapMenu_DrawLabel(m, 4, row);
-  Window_SetItemVisible(Id(m->panel.panel_a), Id(b.training_name), 1);
+  const int16_t a = Id(m->panel.panel_a);
+  Window_SetItemVisible(a, Id(b.training_name), SetName(m, a, b.training_name, 4, row) ? 1 : 0);
   m->accept_training = World_IsTrainingLineBusy(line) ? 0 : 1;
   const auto chara = static_cast<int16_t>(m->pick_chara + 1);
   if (!ViewOnly(m) && !LevelBelowCap(chara, line)) {
@@ -231,8 +234,7 @@ void MapMenu_EnterCityPage(MapMenu* m) {
   MapMenu_SetHeaderBanner(m, 0);
   if (m->page == MAP_MENU_CITIES) m->pick_base = -1;
   m->accept_city = 0;
-  MapMenu_LoadIconSheets(m);
-  for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], m->panel.icon_sheets[3 + i]);
+  for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], SheetTexture(m, 3 + i));
   MapMenu_BuildCityList(m);
   MapMenuRows& rows = m->rows[m->page];
   rows.count = b.city_count;
@@ -255,7 +257,10 @@ void MapMenu_EnterCityPage(MapMenu* m) {
   MapMenu_LoadPanelPictures(m);
   ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[3]);
-  Window_SetItemTexture(b.icon_slot, m->panel.pictures[11]);
+  Retexture(ListWinOf(m), b.city_row_item, 22, m->list.row_strip_slot[0]);
+  Retexture(ListWinOf(m), b.city_row_item + 22, MAP_MENU_CITIES_MAX - 22, m->list.row_strip_slot[1]);
+  RetextureTo(Id(m->panel.panel_b), b.city_cell, MAP_MENU_CITY_CELLS, IconTexture(m));
+  for (const auto& frame : b.group_frame) RetextureTo(Id(m->panel.panel_b), frame, 3, IconTexture(m));
   ShowPanel(m->panel.panel_b, 335, 186, 299, 263);
 }
 
@@ -310,7 +315,7 @@ void MapMenu_SetCityGroup(MapMenu* m, int16_t group, int16_t type, int16_t level
   const int last = std::min<int>(first + std::max<int>(cells, 0), MAP_MENU_CITY_CELLS);
   const uint8_t cell_alpha = building ? 64 : 128, icon_alpha = building ? 128 : 255;
   for (int k = first; k < last; ++k) {
-    Window_SetItemRect(pb, Id(b.group_cell[k]), b.icon_slot, IconX(type), IconY(type), 32, 32);
+    SetPiece(pb, b.group_cell[k], IconTexture(m), IconX(type), IconY(type), 32, 32);
     Window_SetItemAlpha(pb, Id(b.group_cell[k]), cell_alpha);
     Window_SetItemVisible(pb, Id(b.group_cell[k]), 1);
     Window_SetItemVisible(pb, Id(b.city_cell[k]), 0);
@@ -328,11 +333,11 @@ void MapMenu_SetCityGroup(MapMenu* m, int16_t group, int16_t type, int16_t level
     Window_SetItemVisible(pb, item, 1);
   }
   const int16_t icon = Id(b.group_icon[group]), badge = Id(b.group_badge[group]);
-  Window_SetItemRect(pb, icon, b.icon_slot, IconX(type), IconY(type), 32, 32);
+  SetPiece(pb, b.group_icon[group], IconTexture(m), IconX(type), IconY(type), 32, 32);
   Window_SetItemPosition(pb, icon, x0 + (width - 32) / 2, 98);
   float sx, sy;
   LevelPiece(level, &sx, &sy);
-  Window_SetItemRect(pb, badge, b.icon_slot, sx, sy, 16, 12);
+  SetPiece(pb, b.group_badge[group], IconTexture(m), sx, sy, 16, 12);
   Window_SetItemPosition(pb, badge, x0 + (width - 16) / 2, 118);
   for (int16_t item : {icon, badge}) {
     Window_SetItemAlpha(pb, item, icon_alpha);
@@ -399,7 +404,7 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
   for (int k = 0; k < MAP_MENU_OVERVIEW_ROWS; ++k) {
     MapMenuOverviewRow& row = b.overview_rows[k];
     const auto y = static_cast<float>(36 + 32 * k);
-    row.plate = NewItem(w, m->list.row_strip_slot[0], 0, 0, 90, 22, 0, y - 10);
+    row.plate = NewItem(w, m->list.row_strip_slot[0], 0, 0, 90, 22, 0, y);
     for (int j = 0; j < MAP_MENU_OVERVIEW_ICONS; ++j) {
       row.icon[j] = NewItem(w, b.icon_slot, 0, 0, 32, 32, static_cast<float>(404 + 24 * j), y - 4);
       Window_SetItemSize(w, Id(row.icon[j]), 24, 24);
@@ -413,6 +418,8 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
     row.space[1] = NewString(w, 376, y);
     Digit_SetText(row.space[1], "/");
     row.space[2] = NewString(w, 396, y);
+    for (int16_t str : row.stat) Digit_SetOriginMode(str, 0);
+    for (int16_t str : row.space) Digit_SetOriginMode(str, 0);
   }
   b.overview_top = 0;
   Window_Show(w, 0);
@@ -421,10 +428,8 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
 void MapMenu_EnterOverviewPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   MapMenu_BuildCityList(m);
-  MapMenu_LoadIconSheets(m);
   MapMenu_LoadPanelPictures(m);
-  for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], m->panel.icon_sheets[3 + i]);
-  Window_SetItemTexture(b.icon_slot, m->panel.pictures[11]);
+  for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], SheetTexture(m, 3 + i));
   b.overview_count = b.city_count;
   const int16_t w = Id(b.overview_window);
   for (int a = 0; a < 2; ++a) {
@@ -446,10 +451,10 @@ void MapMenu_SetFacilityIcon(MapMenu* m, int16_t w, uint16_t icon, uint16_t badg
     return;
   }
   float sx, sy;
-  Window_SetItemRect(w, Id(icon), m->build.icon_slot, IconX(type), IconY(type), 32, 32);
+  SetPiece(w, icon, IconTexture(m), IconX(type), IconY(type), 32, 32);
   Window_SetItemSize(w, Id(icon), 24, 24);
   LevelPiece(level, &sx, &sy);
-  Window_SetItemRect(w, Id(badge), m->build.icon_slot, sx, sy, 16, 12);
+  SetPiece(w, badge, IconTexture(m), sx, sy, 16, 12);
   Window_SetItemSize(w, Id(badge), 12, 9);
   const uint8_t alpha = building ? 128 : 255;
   for (uint16_t item : {icon, badge}) {
@@ -473,12 +478,8 @@ void MapMenu_RefreshOverviewRows(MapMenu* m) {
       continue;
     }
     const auto city = static_cast<int16_t>(b.city_list[i] + 1);
-    float r[4];
-    if (LabelPiece(5, static_cast<int16_t>(city - 1), r)) {
-      Window_SetItemRect(w, Id(row.plate), m->list.row_strip_slot[city <= 22 ? 0 : 1], r[0], r[1], r[2],
-                         r[3]);
+    if (SetName(m, w, row.plate, 5, static_cast<int16_t>(city - 1)))
       Window_SetItemVisible(w, Id(row.plate), 1);
-    }
     int shown = 0;
     for (int16_t slot = 0; slot < BASE_FACILITY_SLOTS && shown < MAP_MENU_OVERVIEW_ICONS; ++slot) {
       const int16_t type = World_GetFacilityType(city, slot);

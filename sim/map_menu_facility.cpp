@@ -70,6 +70,9 @@ void StepCounter(MapMenu* m, int16_t delta) {
   MapMenu_ShowFacilityDetail(m, m->pick_type, m->pick_line, next);
 }
 
+// The slot the illustration item is made on; it draws from the illustration itself.
+int16_t PictureSlot(const MapMenu* m) { return m->panel.panel_slot[1]; }
+
 bool Hit(int16_t w, uint16_t item) {
   const int32_t* p = Key_GetMousePos();
   return Window_HitTestItem(w, Id(item), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])) != 0;
@@ -215,6 +218,9 @@ void MapMenu_EnterFacilityPage(MapMenu* m) {
   Window_SetSize(w, 308, 400);
   Window_SetPosition(w, 309, 61);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[0]);
+  Retexture(ListWinOf(m), b.type_row_item, MAP_MENU_FACILITY_KINDS, m->list.row_strip_slot[0]);
+  Retexture(w, b.detail_label, MAP_MENU_DETAIL_LABELS, m->panel.panel_slot[0]);
+  Retexture(w, b.detail_divider, 2, m->panel.panel_slot[0]);
   Window_Show(w, 1);
   ShowItems(w, b.detail_label, 16, 1);
   ShowItems(w, b.detail_divider, 2, 1);
@@ -243,13 +249,9 @@ void MapMenu_ShowFacilityDetail(MapMenu* m, int16_t row, int16_t line_row, int16
   MapMenu_GetFacilityPreview(&p, type, static_cast<int16_t>(line_row + 1), level);
   const int16_t w = Detail(m);
   MapMenu_LoadPanelPictures(m);
-  Window_SetItemTexture(m->panel.small_slot, m->panel.pictures[type - 1]);
+  SetPiece(w, b.detail_picture, m->panel.pictures[type - 1], 0, 0, 128, 128);
   Window_SetItemVisible(w, Id(b.detail_picture), 1);
-  float r[4];
-  if (LabelPiece(0, row, r)) {
-    Window_SetItemRect(w, Id(b.detail_name), MapMenu_GetLabelSlot(m, 0, row), r[0], r[1], r[2], r[3]);
-    Window_SetItemVisible(w, Id(b.detail_name), 1);
-  }
+  if (SetName(m, w, b.detail_name, 0, row)) Window_SetItemVisible(w, Id(b.detail_name), 1);
   const int16_t values[MAP_MENU_DETAIL_VALUES] = {
       p.bonus[0], p.bonus[1], p.bonus[2],       p.bonus[3],       p.bonus[4],       p.bonus[5],
       p.level,    p.space,    p.requirement[0], p.requirement[1], p.requirement[2], p.turns};
@@ -395,8 +397,7 @@ void MapMenu_BuildPictureWindow(MapMenu* m) {
   Window_SetSize(w, 320, 384);
   Window_SetPosition(w, 0, 64);
   Window_SetMargins(w, 16, 16, 16, 16);
-  b.picture_slot = Window_AddItemTexture(Texture_CreateBlank(MAP_MENU_SLOT_SIZE, MAP_MENU_SLOT_SIZE, -1), 1);
-  b.picture_item = NewItem(w, b.picture_slot, 0, 0, 256, 256, 0, 32);
+  b.picture_item = NewItem(w, PictureSlot(m), 0, 0, 256, 256, 0, 32);
   b.picture_name = NewItem(w, m->list.row_strip_slot[0], 0, 0, 152, 22, 0, 0);
   const int16_t sheet = Id(m->command.sheet);
   const MapMenuArtRect& close = MAP_MENU_LABEL_RECTS[9];
@@ -417,13 +418,9 @@ void MapMenu_EnterPicturePage(MapMenu* m) {
     // Each illustration is read once a scene.
     if (b.picture_texture[t] < 0)
       b.picture_texture[t] = Texture_LoadFile(static_cast<int16_t>(kFirstIllustration + t), -1);
-    Window_SetItemTexture(b.picture_slot, b.picture_texture[t]);
+    SetPiece(w, b.picture_item, b.picture_texture[t], 0, 0, 256, 256);
     Window_SetItemVisible(w, Id(b.picture_item), 1);
-    float r[4];
-    if (LabelPiece(0, t, r)) {
-      Window_SetItemRect(w, Id(b.picture_name), MapMenu_GetLabelSlot(m, 0, t), r[0], r[1], r[2], r[3]);
-      Window_SetItemVisible(w, Id(b.picture_name), 1);
-    }
+    if (SetName(m, w, b.picture_name, 0, t)) Window_SetItemVisible(w, Id(b.picture_name), 1);
   }
   Window_SetItemVisible(w, Id(b.picture_close), 1);
   Window_Show(w, 1);

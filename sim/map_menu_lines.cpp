@@ -35,7 +35,7 @@ void LevelMark(MapMenu* m, int t, int16_t levels) {
   const int16_t w = Id(m->panel.panel_b);
   float piece[2];
   MapMenu_GetLevelPiece(levels, piece);
-  Window_SetItemRect(w, Id(m->build.type_level[t]), m->build.icon_slot, piece[0], piece[1], 16, 12);
+  SetPiece(w, m->build.type_level[t], IconTexture(m), piece[0], piece[1], 16, 12);
 }
 
 }  // namespace
@@ -59,7 +59,9 @@ void MapMenu_BuildLinePage(MapMenu* m) {
   }
   b.line_label_item = NewItem(a, m->panel.panel_slot[1], 0, 22, 126, 22, 28, 32);
   for (int i = 0; i < 3; ++i) b.line_value[i] = NewString(a, 187, static_cast<float>(70 + 30 * i));
-  b.icon_slot = Window_AddItemTexture(-1, 1);
+  // The icons' slot is taken when a page first shows them; until then the cells are
+  // made on the small picture slot.
+  b.icon_slot = m->panel.small_slot;
   const int16_t pb = Id(m->panel.panel_b);
   for (int t = 0; t < MAP_MENU_LINE_TYPES; ++t) {
     b.type_cell[t] = NewItem(pb, b.icon_slot, static_cast<float>(32 * (t % 4)),
@@ -115,13 +117,16 @@ void MapMenu_OpenLinePage(MapMenu* m) {
   Window_SetPosition(a, 309, 61);
   Window_Show(a, 1);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[1]);
+  Retexture(ListWinOf(m), b.line_row_item, MAP_MENU_LINES_MAX, m->list.row_strip_slot[0]);
+  Retexture(a, b.line_caption, 6, m->panel.panel_slot[0]);
+  Retexture(a, b.line_divider, 2, m->panel.panel_slot[0]);
   ShowItems(a, b.line_caption, 6, 1);
   ShowItems(a, b.line_divider, 2, 1);
   const int16_t pb = Id(m->panel.panel_b);
   Window_SetSize(pb, 335, 186);
   Window_SetPosition(pb, 299, 263);
   Window_Show(pb, 1);
-  Window_SetItemTexture(b.icon_slot, m->panel.pictures[11]);
+  RetextureTo(pb, b.type_cell, MAP_MENU_LINE_TYPES, IconTexture(m));
   ShowItems(pb, b.type_cell, b.line_type_count, 1);
 }
 
@@ -152,8 +157,7 @@ void MapMenu_ShowLineDetail(MapMenu* m, int16_t value) {
     Digit_SetVisible(b.line_value[i], 1, -1);
   }
   const int16_t a = Id(m->panel.panel_a);
-  MapMenu_DrawLabel(m, 3, value);
-  Window_SetItemVisible(a, Id(b.line_label_item), 1);
+  Window_SetItemVisible(a, Id(b.line_label_item), SetName(m, a, b.line_label_item, 3, value) ? 1 : 0);
   const int16_t pb = Id(m->panel.panel_b);
   for (int t = 0; t < b.line_type_count; ++t) {
     LevelMark(m, t, MapMenu_GetLineLevel(line, static_cast<int16_t>(t + 1)));
