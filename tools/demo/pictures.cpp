@@ -656,6 +656,7 @@ std::vector<PictureSpec> build_table() {
   add_anime_pictures(t);
   add_map_pictures(t);
   add_menu_pictures(t);
+  add_build_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
