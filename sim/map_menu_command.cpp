@@ -371,7 +371,12 @@ bool RunQuestion(MapMenu* m) {
         ClosePage(m);
         Map_EndSidePhase(m->map);
         break;
-      case kAskTitle: Map_LeaveScene(m->map, kTitleScene, 0); break;
+      case kAskTitle:
+        // Asked once: a request made again each frame would restart the scene
+        // change's fade, and the title would never come.
+        m->menu_dialog = 0;
+        Map_LeaveScene(m->map, kTitleScene, 0);
+        break;
       case kAskRetry:
         SaveData_RestoreCheckpoint();
         System_RequestScene(MAP_SCENE_NO, 0);

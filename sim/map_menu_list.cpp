@@ -40,7 +40,10 @@ void MapMenu_BuildListWindow(MapMenu* m) {
   MapMenuListBlock& l = m->list;
   l.list_frame_slot = Window_LoadItemTexture(MAP_MENU_PICTURE_LIST_FRAME);
   l.list_title_texture = Texture_LoadFile(MAP_MENU_PICTURE_LIST_TITLES, -1);
-  for (int16_t& slot : l.row_strip_slot) slot = Window_AddItemTexture(-1, 1);
+  // The pages re-point these at their label sheets, which are copied in whole: each
+  // starts with a blank picture of that size to copy into.
+  for (int16_t& slot : l.row_strip_slot)
+    slot = Window_AddItemTexture(Texture_CreateBlank(MAP_MENU_SLOT_SIZE, MAP_MENU_SLOT_SIZE, -1), 1);
   l.badge_slot = Window_LoadItemTexture(MAP_MENU_PICTURE_BADGES);
 
   const int16_t w = Window_Create();

@@ -723,6 +723,17 @@ TEST_F(MapMenuCommand, TheStatusPanelShowsThePlayTimeInHoursAndMinutes) {
   EXPECT_EQ(StatusText(4), std::to_string(World_CountOwnedBases()));
 }
 
+TEST_F(MapMenuCommand, TheStatusPanelShowsNoMoreThanNineDigitsOfStockAndMana) {
+  g_System.saved.mana_stock = 1000000000;
+  g_System.saved.mana = 999999999;
+  OpenCommand();
+  EXPECT_EQ(StatusText(1), "999999999");
+  EXPECT_EQ(StatusText(2), "999999999");
+  g_System.saved.mana_stock = 12;
+  MapMenu_RefreshStatusPanel(m_);
+  EXPECT_EQ(StatusText(1), "12");
+}
+
 TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
   struct Case {
     const char* name;
@@ -753,6 +764,40 @@ TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
   }
 }
 
+TEST_F(MapMenuCommand, AYesToAQuestionActsOnce) {
+  struct Case {
+    const char* name;
+    int16_t menu, item;
+    int16_t next_scene;  // -1 the map stays
+  };
+  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, -1},
+                        {"back to the title", COMMAND_MENU_SYSTEM, 5, 6},
+                        {"retry", COMMAND_MENU_SYSTEM, 6, MAP_SCENE_NO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    OpenCommand();
+    Wait(6);
+    const uint16_t side = s_->side;
+    g_System.next_scene = -1;
+    g_System.change_pending = 0;
+    MapMenu_DoCommand(m_, c.menu, c.item);
+    g_ConfirmDialog.result = 1;
+    Frame();
+    EXPECT_EQ(m_->menu_dialog, 0);
+    EXPECT_EQ(g_System.next_scene, c.next_scene);
+    if (c.next_scene < 0) {
+      EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+      EXPECT_NE(s_->side, side) << "the player's phase has ended";
+    }
+    // The answer is not taken again in the frames after it.
+    g_System.change_pending = 0;
+    Frame(2);
+    EXPECT_EQ(g_System.change_pending, 0);
+    g_System.next_scene = -1;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -771,7 +816,13 @@ TEST_F(MapMenuTest, TheMapsItemTextureSlotsFitTheTable) {
   const int at_set_up = SlotsInUse();
   EXPECT_LT(at_set_up, WINDOW_KOUMOKU_TEXTURE_MAX);
   MapMenu_LoadIconSheets(m_);
-  for (int16_t slot : m_->panel.icon_slots) EXPECT_LT(slot, WINDOW_KOUMOKU_TEXTURE_MAX);
+  for (int16_t slot : m_->panel.icon_slots) {
+    ASSERT_LT(slot, WINDOW_KOUMOKU_TEXTURE_MAX);
+    // A slot without its copy in video memory draws nothing when re-pointed.
+    EXPECT_GE(g_WindowManager.item_textures[slot].link_texture_index, 0) << slot;
+  }
+  for (int16_t slot : m_->list.row_strip_slot)
+    EXPECT_GE(g_WindowManager.item_textures[slot].link_texture_index, 0);
   EXPECT_LE(SlotsInUse(), WINDOW_KOUMOKU_TEXTURE_MAX) << at_set_up << " slots at set-up";
   RecordProperty("slots_at_set_up", at_set_up);
   RecordProperty("slots_with_name_sheets", SlotsInUse());
