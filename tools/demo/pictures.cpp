@@ -659,6 +659,7 @@ std::vector<PictureSpec> build_table() {
   add_phase_pictures(t);
   add_menu_pictures(t);
   add_squad_window_pictures(t);
+  add_build_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });

@@ -60,6 +60,8 @@ void add_marker_pictures(std::vector<PictureSpec>& t);
 
 // The map command menu's pictures (tools/demo/pictures_menu.cpp), appended to t.
 void add_menu_pictures(std::vector<PictureSpec>& t);
+// The building pages' facility illustrations (tools/demo/pictures_build.cpp), appended to t.
+void add_build_pictures(std::vector<PictureSpec>& t);
 
 // The battle animation sprites (tools/demo/pictures_anime.cpp), appended to t.
 void add_anime_pictures(std::vector<PictureSpec>& t);

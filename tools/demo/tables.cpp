@@ -290,6 +290,15 @@ void WorldTables(table_files::Image& image) {
       f.ability2 = static_cast<int16_t>(1 + l / 6);
       f.ability3 = static_cast<int16_t>(l / 8);
     }
+    // The lines the briefing unlocks: line 1 meets every requirement of a level-1
+    // type-5 facility (and its second level), line 3 falls short of its second.
+    constexpr int16_t kFirstLines[3][3] = {{4, 2, 2}, {2, 2, 1}, {1, 1, 1}};
+    for (int l = 1; l <= 3 && d == 0; ++l) {
+      FacilityTypeRecord& f = image.facility_types[static_cast<size_t>(l)];
+      f.ability1 = kFirstLines[l - 1][0];
+      f.ability2 = kFirstLines[l - 1][1];
+      f.ability3 = kFirstLines[l - 1][2];
+    }
   }
 }
 
