@@ -1162,9 +1162,8 @@ void MapMenu_HideOverview(MapMenu* m) {
     Show(win, b.icon[i], false);
     Show(win, b.badge[i], false);
   }
-  MapMenu_LeaveCityPage(m);
-  // The city pages' close hides panel A with the rest of them; the map's overview
-  // needs it hidden as well when no page is open.
+  // The city pages' close hides panel A with the rest of them (and comes here); the
+  // map's overview needs it hidden as well when no page is open.
   Window_Show(win, 0);
 }
 
