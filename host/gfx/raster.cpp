@@ -38,6 +38,7 @@ inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 // ---------------------------------------------------------------- sampling
 
 inline int64_t wrap_coord(int64_t i, uint32_t size, uint32_t mode) {
+  if (i >= 0 && i < static_cast<int64_t>(size)) return i;  // most lookups: no division
   if (mode == kAddressClamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
   int64_t m = i % static_cast<int64_t>(size);
   return m < 0 ? m + size : m;
@@ -469,6 +470,132 @@ bool classify(uint32_t op, uint32_t arg1, uint32_t arg2, ColorKind* out) {
   }
 }
 
+// ---------------------------------------------------------------- varying spans
+// Spans whose texel row or colour change along the row: perspective triangles (3D
+// sprites and shadows) and rotated or shaded affine ones. The general path's per-pixel
+// arithmetic is repeated operation for operation, so the pixels are its own; what is
+// specialised is the dispatch (combine, blend, filter, target format) and the terms that
+// stay the same along a row (the (y - y0) product of each plane). A texel of alpha 0
+// under a GREATER alpha test is rejected whatever the diffuse colour, so the colour planes
+// are not evaluated for it (sprite margins and the corners of round shadows).
+
+template <int Filter>
+inline uint32_t sample_fast(const Sampler& sp, int64_t s, int64_t t) {
+  return Filter == 0 ? sample_point(sp, s, t) : sample_linear(sp, s, t);
+}
+
+struct VaryRow {
+  uint32_t* dst;
+  int32_t xl, xr, j;
+  bool test;
+  uint32_t func, ref;
+};
+
+inline uint32_t blend_fast(BlendKind bk, uint32_t out, uint32_t d) {
+  return bk == kOpaque ? out | 0xFF000000u : bk == kAlpha ? blend_alpha(out, d) : blend_add(out, d);
+}
+
+template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter, bool Persp>
+void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
+  constexpr bool kTex = CK != kCD || AK != kCD;
+  // The diffuse channels the combine reads: none, alpha only, colour only or all four.
+  constexpr bool kDifRgb = CK != kCT, kDifA = AK != kCT;
+  const bool tex_bound = sp.texels != nullptr;
+  // The output alpha is the texel's alpha, alone or times the diffuse one.
+  const bool reject_clear = AK != kCD && r.test && r.func == kCmpGreater;
+  uint32_t* dst = r.dst;
+  if constexpr (Persp) {
+    const double y = r.j, x0 = su.x0, y0 = su.y0;
+    // AttrPlane::at is c + a * (x - x0) + b * (y - y0), evaluated left to right.
+    auto row_term = [&](const AttrPlane& p) { return p.b * (y - y0); };
+    const double bq = row_term(su.pq), bs = row_term(su.ps), bt = row_term(su.pt);
+    double bc[4];
+    for (int k = 0; k < 4; ++k) bc[k] = row_term(su.pc[k]);
+    for (int32_t i = r.xl; i < r.xr; ++i, ++dst) {
+      const double dx = static_cast<double>(i) - x0;
+      double q = su.pq.c + su.pq.a * dx + bq;
+      if (!(q > 0)) continue;
+      double inv = 1.0 / q;
+      uint32_t tex = 0xFFFFFFFFu;
+      if constexpr (kTex) {
+        if (tex_bound)
+          tex = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * dx + bs) * inv),
+                                    fix16((su.pt.c + su.pt.a * dx + bt) * inv));
+        if (reject_clear && (tex >> 24) == 0) continue;
+      }
+      uint32_t dif = 0;
+      if constexpr (kDifA) dif = color8(fix16((su.pc[0].c + su.pc[0].a * dx + bc[0]) * inv)) << 24;
+      if constexpr (kDifRgb) {
+        for (int k = 1; k < 4; ++k)
+          dif |= color8(fix16((su.pc[k].c + su.pc[k].a * dx + bc[k]) * inv)) << (24 - 8 * k);
+      }
+      uint32_t out = combine_fast<CK, AK>(tex, dif);
+      if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
+      *dst = blend_fast(BK, out, *dst);
+    }
+  } else {
+    const double xl = r.xl, j = r.j;
+    int64_t s = fix16(su.ps.at(xl, j, su.x0, su.y0)), sx = fix16(su.ps.a);
+    int64_t tt = fix16(su.pt.at(xl, j, su.x0, su.y0)), tx = fix16(su.pt.a);
+    int64_t c[4], cx[4];
+    for (int k = 0; k < 4; ++k) {
+      c[k] = fix16(su.pc[k].at(xl, j, su.x0, su.y0));
+      cx[k] = fix16(su.pc[k].a);
+    }
+    for (int32_t i = r.xl; i < r.xr; ++i, ++dst) {
+      uint32_t dif = 0;
+      if constexpr (kDifA) dif = color8(c[0]) << 24;
+      if constexpr (kDifRgb) dif |= pack(0, color8(c[1]), color8(c[2]), color8(c[3]));
+      uint32_t tex = 0xFFFFFFFFu;
+      if constexpr (kTex) {
+        if (tex_bound) tex = sample_fast<Filter>(sp, s, tt);
+      }
+      s += sx;
+      tt += tx;
+      for (int k = 0; k < 4; ++k) c[k] += cx[k];
+      if (kTex && reject_clear && (tex >> 24) == 0) continue;
+      uint32_t out = combine_fast<CK, AK>(tex, dif);
+      if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
+      *dst = blend_fast(BK, out, *dst);
+    }
+  }
+}
+
+using VaryFn = void (*)(const Sampler&, const Setup&, const VaryRow&);
+
+template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>
+VaryFn pick_vary_persp(bool persp) {
+  return persp ? &span_varying<CK, AK, BK, Filter, true> : &span_varying<CK, AK, BK, Filter, false>;
+}
+template <ColorKind CK, ColorKind AK, BlendKind BK>
+VaryFn pick_vary_filter(bool linear, bool persp) {
+  return linear ? pick_vary_persp<CK, AK, BK, 1>(persp) : pick_vary_persp<CK, AK, BK, 0>(persp);
+}
+template <ColorKind CK, ColorKind AK>
+VaryFn pick_vary_blend(BlendKind bk, bool linear, bool persp) {
+  switch (bk) {
+    case kOpaque: return pick_vary_filter<CK, AK, kOpaque>(linear, persp);
+    case kAlpha: return pick_vary_filter<CK, AK, kAlpha>(linear, persp);
+    case kAdditive: return pick_vary_filter<CK, AK, kAdditive>(linear, persp);
+    default: return nullptr;
+  }
+}
+template <ColorKind CK>
+VaryFn pick_vary_alpha(ColorKind ak, BlendKind bk, bool linear, bool persp) {
+  switch (ak) {
+    case kCT: return pick_vary_blend<CK, kCT>(bk, linear, persp);
+    case kCD: return pick_vary_blend<CK, kCD>(bk, linear, persp);
+    default: return pick_vary_blend<CK, kCTD>(bk, linear, persp);
+  }
+}
+VaryFn pick_vary(ColorKind ck, ColorKind ak, BlendKind bk, bool linear, bool persp) {
+  switch (ck) {
+    case kCT: return pick_vary_alpha<kCT>(ak, bk, linear, persp);
+    case kCD: return pick_vary_alpha<kCD>(ak, bk, linear, persp);
+    default: return pick_vary_alpha<kCTD>(ak, bk, linear, persp);
+  }
+}
+
 // Span extent of one row from the three edges. Returns false when empty.
 struct Edge {
   int64_t dx, dy, xa, ya;
@@ -619,22 +746,32 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
 
   // Fast path eligibility for this triangle.
   FastFn fast = nullptr;
-  bool fast_tex_ok = false;
-  if (st.fast_paths && su.affine && d.bk != kGeneral && d.tgt->format != Format::R5G6B5 && su.pt.a == 0 &&
-      su.pc[0].a == 0 && su.pc[1].a == 0 && su.pc[2].a == 0 && su.pc[3].a == 0) {
-    ColorKind ck, ak;
-    if (classify(st.color_op, st.color_arg1, st.color_arg2, &ck) &&
-        classify(st.alpha_op, st.alpha_arg1, st.alpha_arg2, &ak)) {
+  VaryFn vary = nullptr;
+  ColorKind ck, ak;
+  if (st.fast_paths && d.bk != kGeneral && d.tgt->format != Format::R5G6B5 &&
+      classify(st.color_op, st.color_arg1, st.color_arg2, &ck) &&
+      classify(st.alpha_op, st.alpha_arg1, st.alpha_arg2, &ak)) {
+    if (su.affine && su.pt.a == 0 && su.pc[0].a == 0 && su.pc[1].a == 0 && su.pc[2].a == 0 && su.pc[3].a == 0)
       fast = pick_fast(ck, ak, d.bk, linear);
-      fast_tex_ok = true;
-    }
+    else
+      vary = pick_vary(ck, ak, d.bk, linear, !su.affine);
   }
-  (void)fast_tex_ok;
 
   const Target& t = *d.tgt;
   for (int64_t j = by0; j < by1; ++j) {
     int64_t xl = bx0, xr = bx1;
     if (e && !row_span(e, j, &xl, &xr)) continue;
+    if (vary) {
+      VaryRow r{reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch) + xl,
+                static_cast<int32_t>(xl),
+                static_cast<int32_t>(xr),
+                static_cast<int32_t>(j),
+                st.alpha_test,
+                st.alpha_func,
+                st.alpha_ref};
+      vary(d.sp, su, r);
+      continue;
+    }
     if (!fast) {
       span_general(d, su, static_cast<int32_t>(j), static_cast<int32_t>(xl), static_cast<int32_t>(xr),
                    linear);

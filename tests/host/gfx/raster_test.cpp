@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -564,6 +565,143 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
     EXPECT_EQ(diff, 0) << "vector level " << level;
   }
   raster::set_vector_limit(2);
+}
+
+// Spans whose texel row or colour change along the row (3D sprites and shadows through a
+// perspective camera, rotated or flipped quads, shaded ones) against the general path.
+TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
+  enum Geometry { kPerspective, kRotated, kFlipped, kCamera };
+  struct Case {
+    const char* name;
+    Geometry geo;
+    int mode, blend;
+    uint32_t mag, min, address, func, ref;
+    bool textured;
+  };
+  const Case cases[] = {
+      {"perspective texture, alpha blend, point", kPerspective, 1, 2, kFilterPoint, kFilterPoint,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"perspective modulated, additive, linear", kPerspective, 3, 3, kFilterLinear, kFilterLinear,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"perspective diffuse colour, texel x diffuse alpha, opaque", kPerspective, 4, 1, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
+      {"perspective modulated colour, texel alpha, alpha test LESS", kPerspective, 6, 2, kFilterPoint,
+       kFilterPoint, kAddressClamp, kCmpLess, 200, true},
+      {"perspective diffuse only, no texture bound", kPerspective, 2, 2, kFilterLinear, kFilterLinear,
+       kAddressWrap, kCmpGreaterEqual, 64, false},
+      {"perspective, linear minified and point magnified", kPerspective, 3, 2, kFilterPoint, kFilterLinear,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"perspective add operation stays on the general path", kPerspective, 8, 2, kFilterLinear,
+       kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"rotated affine, modulated, alpha blend, linear", kRotated, 3, 2, kFilterLinear, kFilterLinear,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"rotated affine, texture, additive, point, clamp", kRotated, 1, 3, kFilterPoint, kFilterPoint,
+       kAddressClamp, kCmpNotEqual, 255, true},
+      {"rotated affine shaded, diffuse, opaque", kRotated, 2, 1, kFilterPoint, kFilterPoint, kAddressWrap,
+       kCmpAlways, 0, true},
+      {"flipped perspective quads, modulated, alpha blend, linear", kFlipped, 3, 2, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
+      {"flipped perspective quads, texture alpha, additive, point", kFlipped, 6, 3, kFilterPoint,
+       kFilterPoint, kAddressWrap, kCmpGreater, 0, true},
+      {"billboards through the camera, modulated, alpha blend, linear", kCamera, 3, 2, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
+      {"billboards through the camera, modulated, additive, point", kCamera, 3, 3, kFilterPoint, kFilterPoint,
+       kAddressWrap, kCmpGreater, 0, true},
+  };
+  std::vector<uint32_t> pic(32 * 24);
+  for (int i = 0; i < 32 * 24; ++i) pic[i] = uint32_t(i * 2654435761u) ^ (uint32_t(i) << 27);
+  auto tex = texture(32, 24, pic);
+  Camera cam;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw_scene = [&] {
+      std::mt19937 rng(1234);
+      auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+      auto color = [&] { return uint32_t(rng()); };
+      clear(0xFF203040u);
+      dev->set_texture(0, c.textured ? tex.get() : nullptr);
+      combine(c.mode);
+      blend(c.blend);
+      dev->set_texture_stage_state(0, StageState::MagFilter, c.mag);
+      dev->set_texture_stage_state(0, StageState::MinFilter, c.min);
+      dev->set_texture_stage_state(0, StageState::AddressU, c.address);
+      dev->set_texture_stage_state(0, StageState::AddressV, c.address);
+      dev->set_render_state(RenderState::AlphaFunc, c.func);
+      dev->set_render_state(RenderState::AlphaRef, c.ref);
+      for (int n = 0; n < 24; ++n) {
+        switch (c.geo) {
+          case kPerspective: {
+            std::vector<V2> v;
+            for (int k = 0; k < 3; ++k)
+              v.push_back({uni(-40, 680), uni(-40, 520), 0, uni(0.05f, 3), color(), uni(-1.5f, 2.5f),
+                           uni(-1.5f, 2.5f)});
+            draw(v, {0, 1, 2}, kFvfScreenColorTex);
+            break;
+          }
+          case kRotated: {
+            float cx = uni(0, 640), cy = uni(0, 480), r = uni(10, 150), a = uni(0, 6.3f);
+            std::vector<V2> v;
+            for (int k = 0; k < 4; ++k) {
+              float ang = a + k * 1.5707963f;
+              v.push_back({cx + r * std::cos(ang), cy + r * std::sin(ang), 0, 1, color(),
+                           float(k == 1 || k == 2), float(k >= 2)});
+            }
+            draw(v, {0, 1, 2, 0, 2, 3}, kFvfScreenColorTex);
+            break;
+          }
+          case kFlipped: {
+            // A quad narrowing with depth on one side, its texture mirrored in u or v.
+            float x0 = uni(0, 500), y0 = uni(0, 380), w = uni(20, 140), h = uni(20, 100);
+            float q0 = uni(0.3f, 1), q1 = uni(1, 2.5f);
+            bool fu = n & 1, fv = n & 2;
+            float u0 = fu ? 1 : 0, u1 = 1 - u0, v0 = fv ? 1 : 0, v1 = 1 - v0;
+            uint32_t k0 = color(), k1 = color();
+            std::vector<V2> v = {{x0, y0, 0, q0, k0, u0, v0},
+                                 {x0 + w, y0, 0, q1, k1, u1, v0},
+                                 {x0, y0 + h, 0, q0, k0, u0, v1},
+                                 {x0 + w, y0 + h, 0, q1, k1, u1, v1}};
+            draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
+            break;
+          }
+          case kCamera: {
+            // Sprites and floor shadows standing at depth, turned about the vertical axis.
+            dev->set_transform(TransformType::View, cam.view);
+            dev->set_transform(TransformType::Projection, cam.proj);
+            float x = uni(-300, 300), y = uni(-200, 100), z = uni(-300, 600), hw = uni(10, 80);
+            float turn = uni(-1.2f, 1.2f), dx = hw * std::cos(turn), dz = hw * std::sin(turn);
+            bool shadow = n % 3 == 0;
+            uint32_t k = shadow ? 0x80000000u : color() | 0x80000000u;
+            std::vector<V3> v;
+            if (shadow)
+              v = {{x - hw, y, z - hw, k, 0, 0},
+                   {x + hw, y, z - hw, k, 1, 0},
+                   {x - hw, y, z + hw, k, 0, 1},
+                   {x + hw, y, z + hw, k, 1, 1}};
+            else
+              v = {{x - dx, y + 2 * hw, z - dz, k, 0, 0},
+                   {x + dx, y + 2 * hw, z + dz, k, 1, 0},
+                   {x - dx, y, z - dz, k, 0, 1},
+                   {x + dx, y, z + dz, k, 1, 1}};
+            draw(v, {0, 1, 2, 2, 1, 3}, kFvfWorldColorTex);
+            break;
+          }
+        }
+      }
+    };
+    dev->set_fast_paths(false);
+    draw_scene();
+    auto general = frame();
+    dev->set_fast_paths(true);
+    draw_scene();
+    auto fast = frame();
+    int diff = 0, drawn = 0;
+    for (size_t i = 0; i < fast.size(); ++i) {
+      diff += fast[i] != general[i];
+      drawn += general[i] != 0xFF203040u;
+    }
+    EXPECT_EQ(diff, 0);
+    EXPECT_GT(drawn, 1000);  // the scene is not empty
+  }
 }
 
 }  // namespace
