@@ -393,12 +393,12 @@ void HideEditControls(MapMenu* m) {
 // interim: whether a squad may be handed over between gate cities, which the gate
 // transfer pages decide; until they are built no squad is accepted.
 int16_t CanTransferSquad(MapMenu*, int16_t) { return 0; }
-// interim: the facility tip of the construction pages; until it is built the
-// overview's icons show no tip.
-void ShowFacilityTip(MapMenu*, int16_t, int16_t, int16_t, float, float) {}
-// interim: the city facility window of the city pages; until it is built the
-// overview from a page shows the city's values alone.
-void ShowCityFacilities(MapMenu*, int16_t) {}
+// The construction pages' facility tip, shown over the overview's icon under the
+// pointer.
+void ShowFacilityTip(MapMenu* m, int16_t type, int16_t number, int16_t badge, float x, float y) {
+  MapMenu_ShowFacilityTip(m, type, number, badge);
+  MapMenu_MoveFacilityTip(m, x, y);
+}
 
 }  // namespace
 
@@ -1110,7 +1110,7 @@ void MapMenu_ShowPoint(MapMenu* m, int16_t point, int16_t page) {
     return;
   }
   m->accept_city = 1;
-  ShowCityFacilities(m, city);
+  MapMenu_ShowCityFacilities(m, city);
   if (page == MAP_MENU_CITIES) {
     if (m->command_menu == COMMAND_MENU_FACILITY || m->command_menu == 2) {
       if (World_IsBaseBuilding(city) || World_GetFreeSpace(city) < 2) m->accept_city = 0;

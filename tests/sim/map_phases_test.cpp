@@ -193,12 +193,12 @@ TEST_F(MapPhaseTest, GameOverNeverFadesAndRequestsTheTitle) {
 
 // Caption numbers come from the saved queue too: one without a picture is passed over.
 TEST_F(MapPhaseTest, ACaptionWithoutAPictureIsPassedOver) {
+  Ready();
   for (int16_t caption : {-1, 50, 999}) {
-    Ready();
     Start(14, caption);
     EXPECT_EQ(s_->phase, 2) << caption;
     EXPECT_FALSE(O(s_->caption_object).visible);
-    Task_DestroyAll();
+    Map_PushEvent(s_, 2, -1, -1, -1, -1);
   }
 }
 
