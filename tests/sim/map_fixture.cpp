@@ -120,6 +120,14 @@ bool MapSceneTest::Settle(int limit) {
   return false;
 }
 
+void MapSceneTest::StartBattle() {
+  constexpr int32_t kReturn = 28;
+  g_System.mouse[0] = g_System.warp_x;
+  g_System.mouse[1] = g_System.warp_y;
+  key_.keys[kReturn].released = true;
+  Frame();
+}
+
 std::vector<uint32_t> MapSceneTest::Draw() {
   Camera_Update();
   Object_RenderFrame();

@@ -31,6 +31,9 @@ class MapSceneTest : public CoreTest {
   bool RunToPhase(int16_t phase, int limit = 200);
   // Frames until the player's phase waits for input (the turn start and its queue done).
   bool Settle(int limit = 200);
+  // The player starts the battle in the squad windows: the pointer where they put it
+  // (on the start button) and Return, for one frame.
+  void StartBattle();
   // The frame as the renderer draws it now.
   std::vector<uint32_t> Draw();
   // Calls of the trace that start with `prefix`.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OBJECT/object.h"
+#include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_chara.h"
@@ -324,14 +325,16 @@ TEST_F(MapMoves, TheBeaconFadesInHoldsAndFadesOut) {
   EXPECT_EQ(s_->phase, 2);
 }
 
-// Until the squad choice before a battle exists, phase 10 leaves for the battle at once.
+// The player starts the prepared battle from the squad windows; the battle banner then
+// leaves for the battle.
 TEST_F(MapMoves, ThePreparedBattleLeavesForSceneZero) {
   struct Case {
     int16_t kind, elite;
   };
   for (const Case c : {Case{0, 0}, Case{1, 1}}) {
     SCOPED_TRACE(c.kind);
-    Task_DestroyAll();
+    System_TearDownScene();
+    System_ResetScene();
     NewGame();
     Ready();
     const int16_t enemy = Map_CreateEnemyUnit(s_, 1, 10, 1);
@@ -340,6 +343,8 @@ TEST_F(MapMoves, ThePreparedBattleLeavesForSceneZero) {
     World_SetEncounterPending(1);
     Map_SetPhase(s_, 10, -1, -1, -1, -1);
     Frame();
+    EXPECT_EQ(s_->phase, 10) << "the squad windows wait for the player";
+    StartBattle();
     const int16_t acting = c.kind == 0 ? int16_t{0} : enemy, other = c.kind == 0 ? enemy : int16_t{0};
     EXPECT_EQ(s_->units[acting].acted, 1);
     EXPECT_EQ(s_->units[other].acted, 0);

@@ -625,12 +625,17 @@ TEST_F(MapScene5, AGameOverFoundAtSetUpReplacesTheQueue) {
 }
 
 TEST_F(MapScene5, AnEntryAfterAResumeRunsItsFirstHandlerOnTheFirstFrame) {
+  // Back from a member's skill screen before squad 0's attack on an enemy squad.
+  System_SetBattleRequest(Squad_CreateEnemy(1), 0, 0, 0);
   System_SetMapResume(1);
   Enter();
   EXPECT_EQ(System_GetMapResume(), 0);
   EXPECT_EQ(s_->phase, 10) << "a resumed entry is a chained battle";
   Frame();
-  EXPECT_EQ(s_->phase, 3) << "the first frame already ran the phase: the battle banner comes up";
+  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(s_->phase_frame, 1) << "the first frame already ran the phase: the squad windows are up";
+  StartBattle();
+  EXPECT_EQ(s_->phase, 3) << "the battle banner comes up";
   EXPECT_EQ(s_->phase_args[0], 2);
   while (s_->phase == 3) Frame();
   EXPECT_EQ(s_->phase, 5) << "the map leaves for the battle";
