@@ -42,6 +42,16 @@ Frame read_frame(const std::string& file) {
   return frame;
 }
 
+double mean_level(const Frame& f, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+    }
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
 void DemoRunTest::SetUpTestSuite() {
   if (tree_) return;
   TreeHolder() = std::make_unique<TempDir>();

@@ -31,6 +31,8 @@ std::string demo_click(int pass, const std::string& at);
 bool read_mark(const Bytes& save, int script);
 // A dumped 640 x 480 frame; EXPECTs its size (empty when the file is missing).
 Frame read_frame(const std::string& file);
+// The mean of (r + g + b) / 3 of a frame over the rectangle [x0, x1) x [y0, y1).
+double mean_level(const Frame& f, int x0, int y0, int x1, int y1);
 
 class DemoRunTest : public ::testing::Test {
  protected:

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "SYSTEM/save_records.h"
@@ -20,17 +19,6 @@ using test::demo_line;
 std::string Key(int pass, int scan) {
   return demo_line(pass, "key " + std::to_string(scan) + " down") +
          demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
-
-// The mean of (r + g + b) / 3 over the rectangle [x0, x1) x [y0, y1).
-double Mean(const test::Frame& f, int x0, int y0, int x1, int y1) {
-  double sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
-      sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
-    }
-  return sum / ((x1 - x0) * (y1 - y0));
 }
 
 bool SimScriptSeen(const test::Bytes& save, int script) {
@@ -66,12 +54,14 @@ TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) 
   // The board between the two portraits, dimmed to half under the briefing.
   const test::Frame briefing = Shot("briefing"), after = Shot("after");
   ASSERT_FALSE(briefing.empty() || after.empty());
-  const double dim = Mean(briefing, 260, 130, 400, 230), bright = Mean(after, 260, 130, 400, 230);
+  const double dim = test::mean_level(briefing, 260, 130, 400, 230),
+               bright = test::mean_level(after, 260, 130, 400, 230);
   EXPECT_LT(dim, 0.75 * bright) << dim << " against " << bright;
   // The dialog in the middle of the screen at turn 3, darker than the board it covers.
   const test::Frame turn2 = Shot("turn2"), dialog = Shot("dialog");
   ASSERT_FALSE(turn2.empty() || dialog.empty());
-  const double panel = Mean(dialog, 230, 225, 430, 275), board = Mean(turn2, 230, 225, 430, 275);
+  const double panel = test::mean_level(dialog, 230, 225, 430, 275),
+               board = test::mean_level(turn2, 230, 225, 430, 275);
   EXPECT_LT(panel, 0.75 * board) << panel << " against " << board;
 
   const test::Bytes save = Save();
