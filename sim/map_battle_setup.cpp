@@ -76,7 +76,7 @@ void Start(MapScene* s, int16_t squad) {
 }
 
 // Leaves for the member's skill screen, the map to resume on this choice afterwards;
-// false for an empty slot or a character who is not with anyone.
+// false for an empty slot or a character without a roster number.
 bool OpenSkillScreen(MapScene* s, int16_t chara) {
   if (chara <= 0 || Chara_GetRosterNo(chara) == 0) return false;
   System_SetMapResume(1);
