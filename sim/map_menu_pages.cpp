@@ -4,7 +4,9 @@
 
 // interim: the character, gate transfer, demolish, return-to-mana and help pages (the
 // remaining menu pages work). Nothing is built or shown; each page opens with no rows
-// and accepts nothing, and no help script plays.
+// and accepts nothing, and no help script plays. Page 7's list order, row rules and
+// training check are built (map_menu_chara.cpp); its items, open, detail and close
+// are not yet.
 namespace {
 void OpenEmpty(MapMenu* menu, int16_t page) { menu->rows[page].count = 0; }
 }  // namespace

@@ -16,6 +16,20 @@ void MapMenu_BuildSquadRows(MapMenu* menu);
 void MapMenu_BuildHelpEntries(MapMenu* menu);
 
 // Page 7.
+// How a roster row shows: its colour, stage mode, badge and whether it may be decided.
+struct MapMenuCharaLook {
+  uint8_t colour[3];
+  int16_t stage_mode, badge, enabled;
+};
+// The present characters' values (character - 1) in the roster's order, into the
+// page's rows.
+void MapMenu_BuildCharaList(MapMenu* menu);
+// Whether a character (1-based) can be trained now; sets pick_base to the base it
+// would train at (the base number itself), 0 none.
+int16_t MapMenu_CanTrainChara(MapMenu* menu, int16_t chara);
+// The first of the row rules that matches: in training, acted, too dear or at the
+// top level, on a point without a base, at a base with training; else not offered.
+MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara);
 void MapMenu_OpenCharaPage(MapMenu* menu);
 void MapMenu_CloseCharaPage(MapMenu* menu);
 void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);

@@ -1,0 +1,195 @@
+// The command menu's roster page on a map set up in each test: which characters it
+// lists and in what order, how each row shows and where a character would train.
+#include <vector>
+
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_world.h"
+#include "screens/class_names.h"
+#include "sim/map_menu.h"
+#include "tests/sim/map_fixture.h"
+
+namespace {
+
+constexpr int16_t kChara = 2;
+constexpr int16_t kSquad = 5;
+constexpr int16_t kTrainingBase = 1, kPlainBase = 2;
+
+// Where the character stands in a case.
+enum class Stand { kNoSquad, kTrainingBase, kPlainBase, kNoBase };
+
+class MapMenuPagesTest : public MapSceneTest {
+ protected:
+  void SetUp() override {
+    MapSceneTest::SetUp();
+    Enter();
+    ASSERT_TRUE(Settle());
+    m_ = s_->menu;
+    ASSERT_NE(m_, nullptr);
+    Saved().mana = 1000;
+    SetType2(kTrainingBase, true);
+    SetType2(kPlainBase, false);
+    // A point that no base stands on.
+    no_base_point_ = 1;
+    while (World_FindBaseAtPoint(no_base_point_) != 0) ++no_base_point_;
+  }
+
+  SavedGameState& Saved() { return g_System.saved; }
+  void SetType2(int16_t base, bool has) {
+    BaseRecord& r = Saved().bases[base];
+    for (FacilitySlot& f : r.slot) f = {0, 0, 0};
+    r.facility_count = 0;
+    if (has) r.slot[r.facility_count++] = {2, 1, 1};
+  }
+  // Character kChara at level `level` with a next level costing `cost`, standing as
+  // told in squad kSquad (acted or not) or in no squad.
+  void Place(Stand stand, bool acted, int16_t level, int32_t cost, bool training) {
+    CharaRecord& r = Chara(kChara);
+    SquadRecord& q = Saved().squads[kSquad];
+    r.level = level;
+    r.next_cost = cost;
+    r.training = training ? 1 : 0;
+    q.member[0] = 0;
+    q.acted = acted ? 1 : 0;
+    if (stand == Stand::kNoSquad) {
+      r.squad = -1;
+      r.slot = -1;
+      return;
+    }
+    r.squad = kSquad;
+    r.slot = 0;
+    q.member[0] = kChara;
+    q.in_use = 1;
+    q.point = stand == Stand::kTrainingBase ? Saved().bases[kTrainingBase].point
+              : stand == Stand::kPlainBase  ? Saved().bases[kPlainBase].point
+                                            : no_base_point_;
+  }
+
+  MapMenu* m_ = nullptr;
+  int16_t no_base_point_ = 0;
+};
+
+TEST_F(MapMenuPagesTest, RosterListsPresentCharactersWithTheSecondFormsBesideTheirOwn) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> present;
+    std::vector<int16_t> order;  // characters
+  };
+  const Case cases[] = {
+      {"everyone", {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 25, 12,
+                        13, 26, 24, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+      {"23 and 27 are never listed", {23, 27, 3}, {3}},
+      {"second forms among the others", {24, 26, 14, 25, 11, 12}, {11, 25, 12, 26, 24, 14}},
+      {"nobody", {0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int16_t k = 1; k <= 27; ++k) Saved().roster[k] = c.present.empty() ? 1 : 0;
+    for (int16_t k : c.present)
+      if (k > 0) Saved().roster[k] = 1;
+    MapMenu_BuildCharaList(m_);
+    const MapMenuRows& rows = m_->rows[MAP_MENU_CHARAS];
+    std::vector<int16_t> listed;
+    for (int i = 0; i < rows.count; ++i) listed.push_back(static_cast<int16_t>(rows.order[i] + 1));
+    EXPECT_EQ(listed, c.order);
+  }
+}
+
+TEST_F(MapMenuPagesTest, TrainingNeedsABaseWithTrainingUnderAnUnmovedSquadOrBaseOneOutsideSquads) {
+  struct Case {
+    const char* name;
+    Stand stand;
+    bool acted, base1_trains;
+    int16_t level;
+    int16_t trains, pick_base;
+  };
+  const Case cases[] = {
+      {"outside squads at base 1", Stand::kNoSquad, false, true, 10, 1, kTrainingBase},
+      {"outside squads, base 1 without training", Stand::kNoSquad, false, false, 10, 0, kTrainingBase},
+      {"squad on a base with training", Stand::kTrainingBase, false, true, 10, 1, kTrainingBase},
+      {"squad on a base without training", Stand::kPlainBase, false, true, 10, 0, kPlainBase},
+      {"squad that has acted", Stand::kTrainingBase, true, true, 10, 0, 0},
+      {"squad on a point without a base", Stand::kNoBase, false, true, 10, 0, 0},
+      {"at the top level", Stand::kNoSquad, false, true, 99, 0, kTrainingBase},
+      {"just below the top level", Stand::kTrainingBase, false, true, 98, 1, kTrainingBase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetType2(kTrainingBase, c.base1_trains);
+    Place(c.stand, c.acted, c.level, 10, false);
+    EXPECT_EQ(MapMenu_CanTrainChara(m_, kChara), c.trains);
+    EXPECT_EQ(m_->pick_base, c.pick_base);
+  }
+  m_->pick_base = 7;
+  EXPECT_EQ(MapMenu_CanTrainChara(m_, -1), 0);
+  EXPECT_EQ(m_->pick_base, 0);
+}
+
+TEST_F(MapMenuPagesTest, RowLookTakesTheFirstMatchingRule) {
+  struct Case {
+    const char* name;
+    Stand stand;
+    bool acted, training;
+    int16_t level;
+    int32_t cost;
+    std::vector<int> colour;
+    int16_t stage_mode, badge, enabled;
+  };
+  const Case cases[] = {
+      {"training before everything", Stand::kNoBase, true, true, 99, 5000, {128, 128, 255}, 3, 3, 0},
+      {"acted before cost and level", Stand::kNoBase, true, false, 99, 5000, {128, 255, 128}, 3, 2, 0},
+      {"top level before the base", Stand::kNoBase, false, false, 99, 10, {255, 128, 128}, 3, 0, 0},
+      {"cost above the mana", Stand::kTrainingBase, false, false, 10, 1001, {255, 128, 128}, 3, 0, 0},
+      {"cost equal to the mana", Stand::kTrainingBase, false, false, 10, 1000, {255, 255, 255}, 1, 0, 1},
+      {"on a point without a base", Stand::kNoBase, false, false, 10, 10, {255, 128, 255}, 3, 0, 0},
+      {"base without training", Stand::kPlainBase, false, false, 10, 10, {128, 255, 255}, 3, 0, 0},
+      {"outside squads at base 1", Stand::kNoSquad, false, false, 10, 10, {255, 255, 255}, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(c.stand, c.acted, c.level, c.cost, c.training);
+    const MapMenuCharaLook look = MapMenu_GetCharaRowLook(kChara);
+    EXPECT_EQ((std::vector<int>{look.colour[0], look.colour[1], look.colour[2]}), c.colour);
+    EXPECT_EQ(look.stage_mode, c.stage_mode);
+    EXPECT_EQ(look.badge, c.badge);
+    EXPECT_EQ(look.enabled, c.enabled);
+  }
+}
+
+// The roster page names a character's class from the class-name sheet the status
+// screens use: every class of every type, and where each cell sits on the sheet.
+TEST(ClassNameCells, EachTypeNamesItsClassesAndTheCellsFillTwoColumns) {
+  const std::vector<int16_t> by_type[5] = {{9, 10, 11, 12, 13},
+                                           {9, 10, 11, 12, 13},
+                                           {1, 2, 3, 4, 5, 6, 7, 8, 12, 13},
+                                           {16, 17, 19, 20, 18},
+                                           {14, 15}};
+  for (int16_t type = 0; type < 5; ++type) {
+    SCOPED_TRACE(type);
+    std::vector<int16_t> cells;
+    for (int16_t cls = 1; ClassName_Cell(type, cls) >= 0; ++cls) cells.push_back(ClassName_Cell(type, cls));
+    EXPECT_EQ(cells, by_type[type]);
+    EXPECT_EQ(ClassName_Cell(type, 0), -1);
+    EXPECT_EQ(ClassName_Cell(type, 11), -1);
+  }
+  for (int16_t type : {-1, 5}) EXPECT_EQ(ClassName_Cell(type, 1), -1);
+
+  struct Cell {
+    int32_t cell;
+    bool on_sheet;
+    float x, y;
+  };
+  const Cell cells[] = {{0, true, 0, 0},      {1, true, 0, 0},    {2, true, 0, 20},
+                        {10, true, 0, 180},   {11, true, 122, 0}, {12, true, 122, 20},
+                        {20, true, 122, 180}, {21, false, 0, 0},  {-1, false, 0, 0}};
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.cell);
+    float x = -5, y = -5;
+    ASSERT_EQ(ClassName_CellOrigin(c.cell, &x, &y), c.on_sheet);
+    if (!c.on_sheet) continue;
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+}
+
+}  // namespace
