@@ -1,16 +1,39 @@
-// Page 7's rules: which characters the roster page lists and in what order, how each
-// row shows, and where a character would train.
-#include <iterator>
+// Page 7, the roster for training: which characters it lists and in what order, how
+// each row shows, where a character would train, and the name strips its rows (and
+// page 9's) are cut from.
+#include <algorithm>
 
+#include "COMMON_TASK/window.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
+#include "sim/map_menu_build_parts.h"
+
+using namespace map_menu_build;
 
 namespace {
 
 constexpr int16_t kMaxLevel = 99;
 constexpr int16_t kNoSquadBase = 1;
+constexpr int16_t kCaptionRoster = 0;
+constexpr int16_t kRosterTitleY = 136;
+constexpr int kNamesPerStrip = 9;
+constexpr float kNamePitch = 26;
+
+// The name and picture of characters 1..26: the pictures run in character order but
+// for the second forms 23..26, which stand in reverse order after them.
+int16_t NamePicture(int chara) {
+  constexpr int16_t kSecondForms[4] = {3251, 3250, 3249, 3252};
+  return chara <= 22 ? static_cast<int16_t>(3225 + chara) : kSecondForms[chara - 23];
+}
+int16_t CharaPicture(int chara) {
+  constexpr int16_t kSecondForms[4] = {24624, 24623, 24622, 24625};
+  return chara <= 22 ? static_cast<int16_t>(24599 + chara) : kSecondForms[chara - 23];
+}
+
+float NameY(int value) { return kNamePitch * static_cast<float>(value % kNamesPerStrip); }
 
 // The roster's reading order: the second forms 25, 26 and 24 stand beside the
 // characters they belong with. Characters 23 and 27 are never listed.
@@ -59,3 +82,71 @@ MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara) {
   if (World_HasFacilityType2(base)) return {{255, 255, 255}, 1, 0, 1};
   return {{128, 255, 255}, 3, 0, 0};
 }
+
+void MapMenu_BuildCharaPage(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  for (int16_t& strip : p.name_strip) strip = Texture_CreateBlank(256, 256, -1);
+  for (int16_t& picture : p.chara_picture) picture = -1;
+  p.names_loaded = 0;
+  const int16_t list = ListWinOf(m);
+  for (int v = 0; v < MAP_MENU_ROSTER; ++v)
+    p.chara_row_item[v] =
+        NewItem(list, m->list.row_strip_slot[v / kNamesPerStrip], 0, NameY(v), 152, 26, 0, 0);
+}
+
+void MapMenu_LoadCharaNames(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  for (int c = 1; c <= MAP_MENU_ROSTER_PICTURES; ++c) {
+    const int v = c - 1;
+    const int16_t name = Texture_LoadFile(NamePicture(c), -1);
+    if (name >= 0) {
+      const TexturePoint at{0, static_cast<int32_t>(NameY(v))};
+      Texture_CopyRect(p.name_strip[v / kNamesPerStrip], at, name, TextureRect{0, 0, 151, 25});
+      Texture_Release(name);
+    }
+    if (p.chara_picture[v] >= 0) Texture_Release(p.chara_picture[v]);
+    p.chara_picture[v] = Texture_LoadFile(CharaPicture(c), -1);
+  }
+  p.names_loaded = 1;
+}
+
+void MapMenu_OpenCharaPage(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  MapMenu_ShowCaption(m, kCaptionRoster);
+  MapMenu_SetHeaderBanner(m, 0);
+  m->pick_chara = -1;
+  m->accept_chara = 0;
+  if (!p.names_loaded) MapMenu_LoadCharaNames(m);
+  const int16_t list = ListWinOf(m);
+  for (int k = 0; k < 3; ++k) {
+    Window_SetItemTexture(m->list.row_strip_slot[k], p.name_strip[k]);
+    const int first = k * kNamesPerStrip;
+    Retexture(list, p.chara_row_item + first, std::min(kNamesPerStrip, MAP_MENU_ROSTER - first),
+              m->list.row_strip_slot[k]);
+  }
+  MapMenu_BuildCharaList(m);
+  const MapMenuRows& rows = m->rows[MAP_MENU_CHARAS];
+  for (int16_t k = 0; k < rows.count; ++k) {
+    const int16_t v = rows.order[k];
+    const MapMenuCharaLook look = MapMenu_GetCharaRowLook(static_cast<int16_t>(v + 1));
+    const int16_t item = Id(p.chara_row_item[v]);
+    MapMenu_SetRowEnabled(m, k, 0);
+    Window_SetItemColor(list, item, look.colour[0], look.colour[1], look.colour[2]);
+    Window_SetItemStageMode(list, item, look.stage_mode);
+    MapMenu_SetRowBadge(m, k, look.badge);
+    MapMenu_SetRowEnabled(m, k, look.enabled);
+  }
+  ShowListWithTitle(m, kRosterTitleY);
+  // interim: panel A with its background, class sheet, captions and dividers.
+}
+
+void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
+  const int16_t chara = static_cast<int16_t>(value + 1);
+  const CharaRecord* r = Chara_GetRecord(chara);
+  // interim: the portrait, name, values, next level, class name and squad pieces.
+  m->accept_chara = r && !World_IsCharaTraining(chara) && MapMenu_CanTrainChara(m, chara) ? 1 : 0;
+  const int32_t cost = r && r->level < kMaxLevel ? r->next_cost : 0;
+  if (cost > World_GetMana()) m->accept_chara = 0;
+}
+
+void MapMenu_CloseCharaPage(MapMenu* m) { EndListPage(m, m->pages.chara_row_item, MAP_MENU_ROSTER); }

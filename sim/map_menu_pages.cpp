@@ -4,22 +4,13 @@
 
 // interim: the character, gate transfer, demolish, return-to-mana and help pages (the
 // remaining menu pages work). Nothing is built or shown; each page opens with no rows
-// and accepts nothing, and no help script plays. Page 7's list order, row rules and
-// training check are built (map_menu_chara.cpp); its items, open, detail and close
-// are not yet.
+// and accepts nothing, and no help script plays. Page 7 is in map_menu_chara.cpp.
 namespace {
 void OpenEmpty(MapMenu* menu, int16_t page) { menu->rows[page].count = 0; }
 }  // namespace
 void MapMenu_BuildSlotRows(MapMenu*) {}
-void MapMenu_BuildCharaPage(MapMenu*) {}
 void MapMenu_BuildSquadRows(MapMenu*) {}
 void MapMenu_BuildHelpEntries(MapMenu*) {}
-void MapMenu_OpenCharaPage(MapMenu* menu) {
-  OpenEmpty(menu, MAP_MENU_CHARAS);
-  menu->accept_chara = 0;
-}
-void MapMenu_CloseCharaPage(MapMenu*) {}
-void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t) { menu->accept_chara = 0; }
 void MapMenu_EnterSlotPage(MapMenu* menu) {
   OpenEmpty(menu, MAP_MENU_DEMOLISH);
   menu->accept_slot = 0;
@@ -48,4 +39,6 @@ void MapMenu_EnterHelpPage(MapMenu* menu) {
 void MapMenu_LeaveHelpPage(MapMenu*) {}
 void MapMenu_LoadHelpNames(MapMenu*) {}
 void MapMenu_PlayHelpScript(MapMenu*, int16_t) {}
-const uint16_t* MapMenu_GetPagesRowItems(MapMenu*, int16_t) { return nullptr; }
+const uint16_t* MapMenu_GetPagesRowItems(MapMenu* menu, int16_t page) {
+  return page == MAP_MENU_CHARAS ? menu->pages.chara_row_item : nullptr;
+}

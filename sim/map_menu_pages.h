@@ -5,8 +5,16 @@
 
 struct MapMenu;
 
+constexpr int MAP_MENU_ROSTER = 27;           // characters 1..27 have row items
+constexpr int MAP_MENU_ROSTER_PICTURES = 26;  // characters 1..26 have names and pictures
+
 struct MapMenuPagesBlock {
-  int16_t placeholder;  // interim: the character, transfer, demolish, return and help pages' items
+  // Pages 7 and 9: a name cut of the strips for each character (value = character - 1).
+  uint16_t chara_row_item[MAP_MENU_ROSTER];
+  int16_t name_strip[3];  // 256 x 256, nine names each, 26 pixels apart
+  int16_t chara_picture[MAP_MENU_ROSTER_PICTURES];
+  int16_t names_loaded;
+  // interim: the detail panel's items and the transfer, demolish and help pages' items
 };
 
 // Builders, in the order MapMenu_Init runs them among the others.
@@ -15,7 +23,8 @@ void MapMenu_BuildCharaPage(MapMenu* menu);
 void MapMenu_BuildSquadRows(MapMenu* menu);
 void MapMenu_BuildHelpEntries(MapMenu* menu);
 
-// Page 7.
+// Page 7. The names and pictures are read on first use (page 9 too).
+void MapMenu_LoadCharaNames(MapMenu* menu);
 // How a roster row shows: its colour, stage mode, badge and whether it may be decided.
 struct MapMenuCharaLook {
   uint8_t colour[3];

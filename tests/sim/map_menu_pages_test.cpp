@@ -2,6 +2,8 @@
 // lists and in what order, how each row shows and where a character would train.
 #include <vector>
 
+#include "COMMON_TASK/window.h"
+#include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_world.h"
@@ -153,6 +155,50 @@ TEST_F(MapMenuPagesTest, RowLookTakesTheFirstMatchingRule) {
     EXPECT_EQ(look.stage_mode, c.stage_mode);
     EXPECT_EQ(look.badge, c.badge);
     EXPECT_EQ(look.enabled, c.enabled);
+  }
+}
+
+TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntrainableCharacter) {
+  for (int16_t k = 1; k <= 27; ++k) Saved().roster[k] = 0;
+  Saved().roster[kChara] = 1;
+  Saved().roster[25] = 1;
+  Chara(25).squad = -1;
+  Chara(25).training = 1;
+  struct Case {
+    const char* name;
+    Stand stand;
+    int32_t cost;
+    int16_t enabled, accept;
+    std::vector<int> colour;
+  };
+  const Case cases[] = {
+      {"offered", Stand::kNoSquad, 1000, 1, 1, {255, 255, 255}},
+      {"mana short", Stand::kNoSquad, 1001, 0, 0, {255, 128, 128}},
+      {"no base under the squad", Stand::kNoBase, 10, 0, 0, {255, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(c.stand, false, 10, c.cost, false);
+    m_->command_menu = COMMAND_MENU_CHARA;
+    MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+    const MapMenuRows& rows = m_->rows[MAP_MENU_CHARAS];
+    ASSERT_EQ(rows.count, 2);
+    ASSERT_EQ(rows.order[0], kChara - 1);
+    EXPECT_EQ(m_->list.row_enabled[0], c.enabled);
+    const int16_t list = static_cast<int16_t>(m_->list.list_window);
+    const ObjectRecord* o =
+        Object_GetPointer(Window_Get(list)->items[m_->pages.chara_row_item[kChara - 1]].object_no);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ((std::vector<int>{o->red, o->green, o->blue}), c.colour);
+    MapMenu_ShowCharaDetail(m_, kChara - 1);
+    EXPECT_EQ(m_->accept_chara, c.accept);
+    // Character 25, in training, comes second with its badge and is refused.
+    EXPECT_EQ(rows.order[1], 24);
+    EXPECT_EQ(m_->list.badge[1], 3);
+    EXPECT_EQ(m_->list.row_enabled[1], 0);
+    MapMenu_ShowCharaDetail(m_, 24);
+    EXPECT_EQ(m_->accept_chara, 0);
+    MapMenu_CloseAll(m_);
   }
 }
 
