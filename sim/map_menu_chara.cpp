@@ -2,6 +2,7 @@
 // each row shows, where a character would train, and the name strips its rows (and
 // page 9's) are cut from.
 #include <algorithm>
+#include <cstdio>
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
@@ -31,6 +32,25 @@ int16_t NamePicture(int chara) {
 int16_t CharaPicture(int chara) {
   constexpr int16_t kSecondForms[4] = {24624, 24623, 24622, 24625};
   return chara <= 22 ? static_cast<int16_t>(24599 + chara) : kSecondForms[chara - 23];
+}
+
+// The detail strings' places in panel A (inside its margin of 64).
+constexpr float kValuePos[8][2] = {{238, 48},  {172, 89},  {172, 115}, {172, 139},
+                                   {172, 163}, {269, 236}, {279, 334}, {279, 352}};
+constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, {274, 163}};
+constexpr float kMarkerPos[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {207, 163}};
+constexpr float kMargin = 64;
+constexpr int kValueCost = 6, kValueMana = 7;
+
+void ShowPercent(int16_t s, int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(value));
+  Digit_SetText(s, text);
+  Digit_SetVisible(s, 1, -1);
+}
+void ShowNumber(int16_t s, int32_t value) {
+  Digit_SetNumber(s, value);
+  Digit_SetVisible(s, 1, -1);
 }
 
 float NameY(int value) { return kNamePitch * static_cast<float>(value % kNamesPerStrip); }
@@ -88,6 +108,15 @@ void MapMenu_BuildCharaPage(MapMenu* m) {
   for (int16_t& strip : p.name_strip) strip = Texture_CreateBlank(256, 256, -1);
   for (int16_t& picture : p.chara_picture) picture = -1;
   p.names_loaded = 0;
+  const int16_t panel = Id(m->panel.panel_a);
+  for (int i = 0; i < 8; ++i) p.chara_value[i] = NewString(panel, kValuePos[i][0] + kMargin, kValuePos[i][1]);
+  for (int i = 0; i < 5; ++i) {
+    p.chara_next[i] = NewString(panel, kNextPos[i][0] + kMargin, kNextPos[i][1]);
+    Digit_SetColor(p.chara_next[i], 96, 160, 255);
+    Digit_SetStageMode(p.chara_next[i], 3);
+    p.chara_marker[i] = NewString(panel, kMarkerPos[i][0] + kMargin, kMarkerPos[i][1]);
+    Digit_SetText(p.chara_marker[i], ">");
+  }
   const int16_t list = ListWinOf(m);
   for (int v = 0; v < MAP_MENU_ROSTER; ++v)
     p.chara_row_item[v] =
@@ -143,10 +172,38 @@ void MapMenu_OpenCharaPage(MapMenu* m) {
 void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
   const int16_t chara = static_cast<int16_t>(value + 1);
   const CharaRecord* r = Chara_GetRecord(chara);
-  // interim: the portrait, name, values, next level, class name and squad pieces.
-  m->accept_chara = r && !World_IsCharaTraining(chara) && MapMenu_CanTrainChara(m, chara) ? 1 : 0;
-  const int32_t cost = r && r->level < kMaxLevel ? r->next_cost : 0;
+  if (!r) return;
+  MapMenuPagesBlock& p = m->pages;
+  // interim: the portrait, name, class name and squad pieces.
+  ShowNumber(p.chara_value[0], r->level);
+  ShowNumber(p.chara_value[1], r->max_hp);
+  for (int i = 0; i < 3; ++i) ShowPercent(p.chara_value[2 + i], r->stat[i]);
+  ShowNumber(p.chara_value[5], r->tendency);
+  if (!ViewOnly(m)) {
+    // A level past the growth table has no row to preview: the next-level column
+    // stays hidden rather than showing zeros.
+    const GrowthRow* next =
+        r->level < kMaxLevel ? Chara_GetGrowthRow(chara, static_cast<int16_t>(r->level + 1)) : nullptr;
+    const bool shown = next && next->level > 0;
+    if (shown) {
+      ShowNumber(p.chara_next[0], r->level + 1);
+      ShowNumber(p.chara_next[1], next->max_hp);
+      for (int i = 0; i < 3; ++i) ShowPercent(p.chara_next[2 + i], next->stat[i]);
+    }
+    for (int i = 0; i < 5; ++i) {
+      if (!shown) Digit_SetVisible(p.chara_next[i], 0, -1);
+      Digit_SetVisible(p.chara_marker[i], shown ? 1 : 0, -1);
+    }
+  }
+  const int32_t cost = r->level < kMaxLevel ? r->next_cost : 0;
+  ShowNumber(p.chara_value[kValueCost], cost);
+  ShowNumber(p.chara_value[kValueMana], World_GetMana());
+  m->accept_chara = !World_IsCharaTraining(chara) && MapMenu_CanTrainChara(m, chara) ? 1 : 0;
   if (cost > World_GetMana()) m->accept_chara = 0;
+  const int16_t shown_cost = p.chara_value[kValueCost];
+  const bool red = m->accept_chara == 0;
+  Digit_SetColor(shown_cost, 255, red ? 0 : 255, red ? 0 : 255);
+  Digit_SetStageMode(shown_cost, red ? 3 : 1);
 }
 
 void MapMenu_CloseCharaPage(MapMenu* m) { EndListPage(m, m->pages.chara_row_item, MAP_MENU_ROSTER); }

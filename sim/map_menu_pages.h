@@ -14,6 +14,11 @@ struct MapMenuPagesBlock {
   int16_t name_strip[3];  // 256 x 256, nine names each, 26 pixels apart
   int16_t chara_picture[MAP_MENU_ROSTER_PICTURES];
   int16_t names_loaded;
+  // Page 7's detail strings: level, maximum hit points, three rates, tendency, cost,
+  // mana; then the next level's five values and their ">" markers.
+  int16_t chara_value[8];
+  int16_t chara_next[5];
+  int16_t chara_marker[5];
   // interim: the detail panel's items and the transfer, demolish and help pages' items
 };
 

@@ -202,6 +202,44 @@ TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntra
   }
 }
 
+TEST_F(MapMenuPagesTest, NextLevelColumnShowsOnlyWhereTheGrowthTableHasTheRow) {
+  const MapMenuPagesBlock& p = m_->pages;
+  auto shown = [](int16_t s) { return Digit_Get(s)->visible != 0; };
+  struct Case {
+    const char* name;
+    int16_t level, chara_class;
+    bool next_shown;
+    int cost_green;  // 0 when the cost shows red
+  };
+  const Case cases[] = {
+      {"within the table", 10, 1, true, 255},
+      {"at the top level", 99, 1, false, 0},
+      {"a class past the table", 10, 10, false, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(Stand::kNoSquad, false, c.level, 10, false);
+    Chara(kChara).chara_class = c.chara_class;
+    if (c.level < 99) {
+      const GrowthRow* row = Chara_GetGrowthRow(kChara, static_cast<int16_t>(c.level + 1));
+      ASSERT_TRUE(row != nullptr);
+      ASSERT_EQ(row->level > 0, c.next_shown) << "the demo's growth table is not as this case needs";
+    }
+    m_->command_menu = COMMAND_MENU_CHARA;
+    MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+    MapMenu_ShowCharaDetail(m_, kChara - 1);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(shown(p.chara_next[i]), c.next_shown) << i;
+      EXPECT_EQ(shown(p.chara_marker[i]), c.next_shown) << i;
+    }
+    EXPECT_TRUE(shown(p.chara_value[6]));
+    EXPECT_EQ(Digit_Get(p.chara_value[6])->green, c.cost_green);
+    EXPECT_EQ(Digit_Get(p.chara_value[6])->count, c.level >= 99 ? 1 : 2);  // "0" or "10"
+    MapMenu_CloseAll(m_);
+    EXPECT_FALSE(shown(p.chara_value[6]));
+  }
+}
+
 // The roster page names a character's class from the class-name sheet the status
 // screens use: every class of every type, and where each cell sits on the sheet.
 TEST(ClassNameCells, EachTypeNamesItsClassesAndTheCellsFillTwoColumns) {
