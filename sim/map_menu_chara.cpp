@@ -9,6 +9,7 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
+#include "screens/class_names.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_build_parts.h"
 
@@ -41,6 +42,8 @@ constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, 
 constexpr float kMarkerPos[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {207, 163}};
 constexpr float kMargin = 64;
 constexpr int kValueCost = 6, kValueMana = 7;
+constexpr int16_t kPanelBackground = 4;  // 24666 among the panel backgrounds
+constexpr int16_t kClassSheet = 23681;
 
 void ShowPercent(int16_t s, int32_t value) {
   char text[32];
@@ -109,6 +112,10 @@ void MapMenu_BuildCharaPage(MapMenu* m) {
   for (int16_t& picture : p.chara_picture) picture = -1;
   p.names_loaded = 0;
   const int16_t panel = Id(m->panel.panel_a);
+  p.chara_panel_picture = -1;
+  p.chara_name = NewItem(panel, m->list.row_strip_slot[0], 0, 0, 152, 26, 26 + kMargin, 44);
+  p.chara_portrait = NewItem(panel, m->panel.small_slot, 0, 0, 128, 128, 30 + kMargin, 216);
+  p.chara_class = NewItem(panel, m->panel.panel_slot[1], 0, 0, 122, 20, 160 + kMargin, 264);
   for (int i = 0; i < 8; ++i) p.chara_value[i] = NewString(panel, kValuePos[i][0] + kMargin, kValuePos[i][1]);
   for (int i = 0; i < 5; ++i) {
     p.chara_next[i] = NewString(panel, kNextPos[i][0] + kMargin, kNextPos[i][1]);
@@ -136,6 +143,8 @@ void MapMenu_LoadCharaNames(MapMenu* m) {
     if (p.chara_picture[v] >= 0) Texture_Release(p.chara_picture[v]);
     p.chara_picture[v] = Texture_LoadFile(CharaPicture(c), -1);
   }
+  if (p.chara_panel_picture >= 0) Texture_Release(p.chara_panel_picture);
+  p.chara_panel_picture = Texture_LoadFile(kClassSheet, -1);
   p.names_loaded = 1;
 }
 
@@ -166,15 +175,38 @@ void MapMenu_OpenCharaPage(MapMenu* m) {
     MapMenu_SetRowEnabled(m, k, look.enabled);
   }
   ShowListWithTitle(m, kRosterTitleY);
-  // interim: panel A with its background, class sheet, captions and dividers.
+  MapMenu_LoadPanelPictures(m);
+  const int16_t panel = Id(m->panel.panel_a);
+  Window_SetSize(panel, 308, 400);
+  Window_SetPosition(panel, 309, 61);
+  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[kPanelBackground]);
+  if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
+  Window_Show(panel, 1);
+  // interim: the panel's captions and five dividers.
 }
 
 void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
   const int16_t chara = static_cast<int16_t>(value + 1);
+  if (value < 0 || value >= MAP_MENU_ROSTER) return;
   const CharaRecord* r = Chara_GetRecord(chara);
   if (!r) return;
   MapMenuPagesBlock& p = m->pages;
-  // interim: the portrait, name, class name and squad pieces.
+  const int16_t panel = Id(m->panel.panel_a);
+  const int v = value;
+  if (v < MAP_MENU_ROSTER_PICTURES && p.chara_picture[v] >= 0) {
+    SetPiece(panel, p.chara_portrait, p.chara_picture[v], 0, 0, 128, 128);
+    Window_SetItemVisible(panel, Id(p.chara_portrait), 1);
+  }
+  SetPiece(panel, p.chara_name, p.name_strip[v / kNamesPerStrip], 0, NameY(v), 152, 26);
+  Window_SetItemVisible(panel, Id(p.chara_name), 1);
+  // A class type or class without a cell on the sheet names nothing.
+  float cx = 0, cy = 0;
+  const bool named =
+      p.chara_panel_picture >= 0 &&
+      ClassName_CellOrigin(ClassName_Cell(Chara_GetClassType(chara), r->chara_class), &cx, &cy);
+  if (named) SetPiece(panel, p.chara_class, p.chara_panel_picture, cx, cy, 122, 20);
+  Window_SetItemVisible(panel, Id(p.chara_class), named ? 1 : 0);
+  // interim: the squad position and number pieces.
   ShowNumber(p.chara_value[0], r->level);
   ShowNumber(p.chara_value[1], r->max_hp);
   for (int i = 0; i < 3; ++i) ShowPercent(p.chara_value[2 + i], r->stat[i]);

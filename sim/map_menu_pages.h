@@ -19,6 +19,8 @@ struct MapMenuPagesBlock {
   int16_t chara_value[8];
   int16_t chara_next[5];
   int16_t chara_marker[5];
+  uint16_t chara_name, chara_portrait, chara_class;
+  int16_t chara_panel_picture;  // the class-name sheet
   // interim: the detail panel's items and the transfer, demolish and help pages' items
 };
 

@@ -4,8 +4,10 @@
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "screens/class_names.h"
 #include "sim/map_menu.h"
@@ -237,6 +239,33 @@ TEST_F(MapMenuPagesTest, NextLevelColumnShowsOnlyWhereTheGrowthTableHasTheRow) {
     EXPECT_EQ(Digit_Get(p.chara_value[6])->count, c.level >= 99 ? 1 : 2);  // "0" or "10"
     MapMenu_CloseAll(m_);
     EXPECT_FALSE(shown(p.chara_value[6]));
+  }
+}
+
+TEST_F(MapMenuPagesTest, DetailNamesTheClassOnlyWhereTheSheetHasACell) {
+  MapMenuPagesBlock& p = m_->pages;
+  struct Case {
+    const char* name;
+    int16_t class_type, chara_class;
+    bool named;
+  };
+  const Case cases[] = {
+      {"type 2, class 3", 2, 3, true},
+      {"type 0, class 6 has no cell", 0, 6, false},
+      {"type 5 is none of the types", 5, 1, false},
+  };
+  Place(Stand::kNoSquad, false, 10, 10, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  // The map's test pictures hold no class-name sheet: a blank one stands in.
+  if (p.chara_panel_picture < 0) p.chara_panel_picture = Texture_CreateBlank(256, 256, -1);
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_CharaClassRecords[kChara].class_type = c.class_type;
+    Chara(kChara).chara_class = c.chara_class;
+    MapMenu_ShowCharaDetail(m_, kChara - 1);
+    EXPECT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_class)) != 0, c.named);
   }
 }
 
