@@ -20,7 +20,7 @@ class MapPlayerTest : public MapSceneTest {
   }
   // A new game on a fresh scene, as a scene switch leaves it; the map waits when ready.
   void Again(bool ready = true) {
-    Task_DestroyAll();
+    System_TearDownScene();
     System_ResetScene();
     NewGame();
     if (ready) Ready();

@@ -104,7 +104,7 @@ TEST_F(MapPointer, APointsHitBoxIsCentredOnItAndTheLowestNumberWins) {
 TEST_F(MapPointer, ThePointerFindsTheMapPixelThatIsDrawnUnderIt) {
   for (const int16_t mode : {0, 1}) {
     SCOPED_TRACE(mode == 0 ? "tilted" : "flat");
-    Task_DestroyAll();
+    System_TearDownScene();
     System_ResetScene();
     System_SetMapViewMode(mode);
     Enter();
