@@ -21,7 +21,12 @@ struct MapMenuPagesBlock {
   int16_t chara_marker[5];
   uint16_t chara_name, chara_portrait, chara_class;
   int16_t chara_panel_picture;  // the class-name sheet
-  // interim: the detail panel's items and the transfer, demolish and help pages' items
+  // Page 7's panel pieces from its background: nine captions, five dividers, and the
+  // character's place in its squad and the squad's number.
+  uint16_t chara_caption[9];
+  uint16_t chara_divider[5];
+  uint16_t chara_squad_slot, chara_squad_number;
+  // interim: the demolish, return and help pages' items
 };
 
 // Builders, in the order MapMenu_Init runs them among the others.

@@ -1,9 +1,12 @@
 // The command menu's roster page on a map set up in each test: which characters it
 // lists and in what order, how each row shows and where a character would train.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
@@ -173,10 +176,12 @@ TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntra
     int16_t enabled, accept;
     std::vector<int> colour;
   };
+  // The cost shows red whenever the character is refused, for the mana or otherwise.
   const Case cases[] = {
       {"offered", Stand::kNoSquad, 1000, 1, 1, {255, 255, 255}},
       {"mana short", Stand::kNoSquad, 1001, 0, 0, {255, 128, 128}},
       {"no base under the squad", Stand::kNoBase, 10, 0, 0, {255, 128, 255}},
+      {"base without training", Stand::kPlainBase, 10, 0, 0, {128, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +199,9 @@ TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntra
     EXPECT_EQ((std::vector<int>{o->red, o->green, o->blue}), c.colour);
     MapMenu_ShowCharaDetail(m_, kChara - 1);
     EXPECT_EQ(m_->accept_chara, c.accept);
+    const DigitString* cost = Digit_Get(m_->pages.chara_value[6]);
+    EXPECT_EQ((std::vector<int>{cost->red, cost->green, cost->blue}),
+              (c.accept ? std::vector<int>{255, 255, 255} : std::vector<int>{255, 0, 0}));
     // Character 25, in training, comes second with its badge and is refused.
     EXPECT_EQ(rows.order[1], 24);
     EXPECT_EQ(m_->list.badge[1], 3);
@@ -267,6 +275,103 @@ TEST_F(MapMenuPagesTest, DetailNamesTheClassOnlyWhereTheSheetHasACell) {
     MapMenu_ShowCharaDetail(m_, kChara - 1);
     EXPECT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_class)) != 0, c.named);
   }
+}
+
+// The top-left, in pixels of a 256 x 256 picture, of the piece an item shows.
+std::vector<int> PieceOrigin(int16_t window, uint16_t item) {
+  const ObjectRecord* o = Object_GetPointer(Window_Get(window)->items[item].object_no);
+  if (!o) return {};
+  auto* v = static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no));
+  if (!v) return {};
+  float u = v[0].u, t = v[0].v;
+  for (int i = 1; i < Polygon_GetVertexCount(o->polygon_no); ++i) {
+    u = std::min(u, v[i].u);
+    t = std::min(t, v[i].v);
+  }
+  Polygon_Unlock(o->polygon_no);
+  return {static_cast<int>(u * 256 + 0.5f), static_cast<int>(t * 256 + 0.5f)};
+}
+
+TEST_F(MapMenuPagesTest, SquadPiecesShowThePlaceInTheSquadAndTheNumberedSquads) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  struct Case {
+    const char* name;
+    int16_t squad, slot;
+    std::vector<int> slot_piece, number_piece;  // empty: hidden
+  };
+  const Case cases[] = {
+      {"in no squad", -1, -1, {60, 92}, {}},
+      {"first place of squad 0", 0, 0, {60, 32}, {140, 32}},
+      {"third place of squad 3", 3, 2, {60, 72}, {160, 52}},
+      {"second place of squad 5", 5, 1, {60, 52}, {160, 104}},
+      {"a squad without a number piece", 7, 0, {60, 32}, {}},
+  };
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chara(kChara).squad = c.squad;
+    Chara(kChara).slot = c.slot;
+    MapMenu_ShowCharaDetail(m_, kChara - 1);
+    EXPECT_TRUE(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_squad_slot)));
+    EXPECT_EQ(PieceOrigin(panel, p.chara_squad_slot), c.slot_piece);
+    const bool numbered = !c.number_piece.empty();
+    ASSERT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_squad_number)) != 0, numbered);
+    if (numbered) EXPECT_EQ(PieceOrigin(panel, p.chara_squad_number), c.number_piece);
+  }
+}
+
+TEST_F(MapMenuPagesTest, ViewedRosterKeepsTheRowColoursAndLeavesTheNextLevelColumnAlone) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t list = static_cast<int16_t>(m_->list.list_window);
+  auto colour = [&] {
+    const ObjectRecord* o =
+        Object_GetPointer(Window_Get(list)->items[p.chara_row_item[kChara - 1]].object_no);
+    return std::vector<int>{o->red, o->green, o->blue};
+  };
+  auto next_shown = [&] { return Digit_Get(p.chara_next[0])->visible != 0; };
+  Saved().roster[kChara] = 1;
+  Place(Stand::kNoSquad, false, 10, 1001, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  const std::vector<int> trained = colour();
+  EXPECT_EQ(trained, (std::vector<int>{255, 128, 128}));
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  ASSERT_TRUE(next_shown());
+  MapMenu_CloseAll(m_);
+  ASSERT_FALSE(next_shown());
+
+  m_->command_menu = COMMAND_MENU_INFO;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  EXPECT_EQ(colour(), trained);
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  EXPECT_FALSE(next_shown());
+  EXPECT_TRUE(Digit_Get(p.chara_value[0])->visible != 0);
+}
+
+TEST_F(MapMenuPagesTest, ClosingTheRosterHidesThePanelAndEveryDetailPiece) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  Place(Stand::kTrainingBase, false, 10, 10, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  std::vector<uint16_t> items(std::begin(p.chara_caption), std::end(p.chara_caption));
+  items.insert(items.end(), std::begin(p.chara_divider), std::end(p.chara_divider));
+  for (uint16_t i : {p.chara_name, p.chara_squad_slot, p.chara_squad_number}) items.push_back(i);
+  std::vector<int16_t> strings(std::begin(p.chara_value), std::end(p.chara_value));
+  strings.insert(strings.end(), std::begin(p.chara_next), std::end(p.chara_next));
+  strings.insert(strings.end(), std::begin(p.chara_marker), std::end(p.chara_marker));
+  for (uint16_t i : items) EXPECT_TRUE(Window_IsItemVisible(panel, static_cast<int16_t>(i))) << i;
+  for (int16_t s : strings) EXPECT_TRUE(Digit_Get(s)->visible != 0) << s;
+  EXPECT_TRUE(Window_Get(panel)->visible);
+  // The portrait shows when the character has a picture.
+  items.push_back(p.chara_portrait);
+  MapMenu_CloseAll(m_);
+  for (uint16_t i : items) EXPECT_FALSE(Window_IsItemVisible(panel, static_cast<int16_t>(i))) << i;
+  for (int16_t s : strings) EXPECT_FALSE(Digit_Get(s)->visible != 0) << s;
+  EXPECT_FALSE(Window_Get(panel)->visible);
 }
 
 // The roster page names a character's class from the class-name sheet the status
