@@ -26,6 +26,8 @@ struct MapMenuPagesBlock {
   uint16_t chara_caption[9];
   uint16_t chara_divider[5];
   uint16_t chara_squad_slot, chara_squad_number;
+  // Page 10: a row item for each of the player's squads 0..5.
+  uint16_t squad_row_item[6];
   // interim: the demolish, return and help pages' items
 };
 
@@ -62,11 +64,22 @@ void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
-// Page 10 (its close is MapMenu_HideSquadWindow).
+// Page 10 (its close is MapMenu_HideSquadWindow): the player's squads in use that
+// stand at the source city (pick_source + 1), in squad order.
+void MapMenu_BuildSquadList(MapMenu* menu);
 void MapMenu_OpenTransferSquadPage(MapMenu* menu);
 void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
+// Whether a squad may pass through the gates now: it stands on a base holding a gate
+// (facility type 10 or 11) and has not acted.
+int16_t MapMenu_CanTransferSquad(int16_t squad);
 // Page 11 (its close is MapMenu_LeaveCityPage, its row hover MapMenu_ShowCityHover).
+// Flow 1 lists the owned gate cities to leave from; flow 2 the owned cities the source
+// sends to: those with type 10 from a city with type 11, else those with type 11.
+void MapMenu_BuildGateCityList(MapMenu* menu);
 void MapMenu_OpenTransferCityPage(MapMenu* menu);
+// Whether one of the player's squads in use and on the map stands at the base.
+int16_t MapMenu_HasSquadAtBase(int16_t base);
+int16_t MapMenu_AlwaysTrue(int16_t base);
 // Page 16.
 void MapMenu_EnterHelpPage(MapMenu* menu);
 void MapMenu_LeaveHelpPage(MapMenu* menu);

@@ -2,6 +2,7 @@
 // lists and in what order, how each row shows and where a character would train.
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "COMMON_TASK/window.h"
@@ -318,7 +319,9 @@ TEST_F(MapMenuPagesTest, SquadPiecesShowThePlaceInTheSquadAndTheNumberedSquads) 
     EXPECT_EQ(PieceOrigin(panel, p.chara_squad_slot), c.slot_piece);
     const bool numbered = !c.number_piece.empty();
     ASSERT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_squad_number)) != 0, numbered);
-    if (numbered) EXPECT_EQ(PieceOrigin(panel, p.chara_squad_number), c.number_piece);
+    if (numbered) {
+      EXPECT_EQ(PieceOrigin(panel, p.chara_squad_number), c.number_piece);
+    }
   }
 }
 
@@ -372,6 +375,215 @@ TEST_F(MapMenuPagesTest, ClosingTheRosterHidesThePanelAndEveryDetailPiece) {
   for (uint16_t i : items) EXPECT_FALSE(Window_IsItemVisible(panel, static_cast<int16_t>(i))) << i;
   for (int16_t s : strings) EXPECT_FALSE(Digit_Get(s)->visible != 0) << s;
   EXPECT_FALSE(Window_Get(panel)->visible);
+}
+
+// ---- Gate transfers ----------------------------------------------------------------
+
+// Six owned or unowned cities with gates: base 1 both gate types, 2 and 6 type 10, 3
+// type 11, 4 type 10 but not the player's, 5 owned without a gate. Every other base
+// is nobody's and the player's squads stand nowhere until a test places them.
+class MapMenuGateTest : public MapMenuPagesTest {
+ protected:
+  void SetUp() override {
+    MapMenuPagesTest::SetUp();
+    for (int16_t b = 1; b <= 36; ++b) {
+      Saved().ownership[b] = 0;
+      SetGates(b, {});
+    }
+    const std::pair<int16_t, std::vector<int16_t>> gates[] = {{1, {11, 10}}, {2, {10}}, {3, {11}},
+                                                              {4, {10}},     {5, {}},   {6, {10}}};
+    for (const auto& [base, types] : gates) {
+      SetGates(base, types);
+      Saved().ownership[base] = base == 4 ? 0 : 1;
+    }
+    for (int16_t q = 0; q < 6; ++q) Saved().squads[q].in_use = 0;
+  }
+  void SetGates(int16_t base, const std::vector<int16_t>& types) {
+    BaseRecord& r = Saved().bases[base];
+    for (FacilitySlot& f : r.slot) f = {0, 0, 0};
+    r.facility_count = 0;
+    for (int16_t t : types) r.slot[r.facility_count++] = {t, 1, 1};
+  }
+  void PutSquad(int16_t q, int16_t base, bool acted = false, bool visible = true) {
+    SquadRecord& r = Saved().squads[q];
+    r.in_use = 1;
+    r.visible = visible ? 1 : 0;
+    r.acted = acted ? 1 : 0;
+    r.point = base > 0 ? Saved().bases[base].point : no_base_point_;
+  }
+  std::vector<int16_t> Listed(int16_t page) const {
+    const MapMenuRows& rows = m_->rows[page];
+    return std::vector<int16_t>(rows.order, rows.order + rows.count);
+  }
+  bool CaptionShown() const {
+    return Window_Get(static_cast<int16_t>(m_->list.caption_window))->visible != 0;
+  }
+  bool SquadWindowShown() const {
+    return Window_Get(static_cast<int16_t>(m_->squad.windows[0].window))->visible != 0;
+  }
+};
+
+TEST_F(MapMenuGateTest, CityListsTheGateCitiesToLeaveFromOrThoseTheSourceSendsTo) {
+  struct Case {
+    const char* name;
+    int16_t flow, source;         // source as a base number
+    std::vector<int16_t> listed;  // base - 1
+  };
+  const Case cases[] = {
+      {"sources: owned cities with either gate", 1, 1, {0, 1, 2, 5}},
+      {"from both gates to type 10, the source among them", 2, 1, {0, 1, 5}},
+      {"from type 11 to type 10", 2, 3, {0, 1, 5}},
+      {"from type 10 alone to type 11", 2, 2, {0, 2}},
+      {"no flow lists nothing", 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_->transfer_flow = c.flow;
+    m_->pick_source = static_cast<int16_t>(c.source - 1);
+    MapMenu_BuildGateCityList(m_);
+    EXPECT_EQ(std::vector<int16_t>(m_->build.city_list, m_->build.city_list + m_->build.city_count),
+              c.listed);
+  }
+}
+
+TEST_F(MapMenuGateTest, SourcesWithoutAVisibleSquadAreGreyAndRefusedAndEveryDestinationIsOffered) {
+  PutSquad(0, 2);
+  PutSquad(1, 3, false, false);  // not on the map
+  PutSquad(2, 6, true);          // acted squads still make a source
+  m_->command_menu = COMMAND_MENU_MAIN;
+  struct Case {
+    const char* name;
+    int16_t flow;
+    std::vector<int16_t> enabled;  // by row
+  };
+  const Case cases[] = {
+      {"sources", 1, {0, 1, 0, 1}},
+      {"destinations from base 2", 2, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_->transfer_flow = c.flow;
+    m_->pick_source = 1;
+    MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+    const std::vector<int16_t> listed = Listed(MAP_MENU_GATE_CITIES);
+    ASSERT_EQ(listed.size(), c.enabled.size());
+    EXPECT_TRUE(CaptionShown());
+    for (size_t k = 0; k < listed.size(); ++k) {
+      SCOPED_TRACE(listed[k]);
+      EXPECT_EQ(m_->list.row_enabled[k], c.enabled[k]);
+      EXPECT_EQ(m_->list.badge[k], 0);
+      MapMenu_HoverRow(m_, MAP_MENU_GATE_CITIES, listed[k]);
+      EXPECT_EQ(m_->accept_city, c.enabled[k]);
+    }
+    MapMenu_CloseAll(m_);
+  }
+  // Without rows the page shows no caption.
+  for (int16_t b = 1; b <= 6; ++b) Saved().ownership[b] = 0;
+  m_->transfer_flow = 1;
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  EXPECT_TRUE(Listed(MAP_MENU_GATE_CITIES).empty());
+  EXPECT_FALSE(CaptionShown());
+}
+
+TEST_F(MapMenuGateTest, SquadPageGreysActedOrGatelessSquadsAndStillShowsThemInTheWindow) {
+  struct Squad {
+    int16_t q, base;
+    bool acted;
+  };
+  struct Case {
+    const char* name;
+    int16_t source;  // base number
+    std::vector<Squad> squads;
+    std::vector<int16_t> listed, badge, accepted;
+  };
+  const Case cases[] = {
+      {"at a gate city",
+       1,
+       {{0, 1, false}, {1, 2, false}, {3, 1, true}, {4, 1, false}},
+       {0, 3, 4},
+       {0, 2, 0},
+       {1, 0, 1}},
+      {"at a city without a gate", 5, {{2, 5, false}}, {2}, {2}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int16_t q = 0; q < 6; ++q) Saved().squads[q].in_use = 0;
+    for (const Squad& q : c.squads) PutSquad(q.q, q.base, q.acted);
+    m_->pick_source = static_cast<int16_t>(c.source - 1);
+    MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+    ASSERT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), c.listed);
+    EXPECT_TRUE(SquadWindowShown());
+    EXPECT_EQ(m_->window_squad, c.listed[0]);
+    for (size_t k = 0; k < c.listed.size(); ++k) {
+      SCOPED_TRACE(c.listed[k]);
+      EXPECT_EQ(m_->list.badge[k], c.badge[k]);
+      EXPECT_EQ(m_->list.row_enabled[k], c.accepted[k]);
+      MapMenu_HoverRow(m_, MAP_MENU_TRANSFER_SQUADS, c.listed[k]);
+      EXPECT_EQ(m_->window_squad, c.listed[k]);
+      EXPECT_EQ(m_->accept_squad, c.accepted[k]);
+    }
+    MapMenu_CloseAll(m_);
+    EXPECT_FALSE(SquadWindowShown());
+  }
+}
+
+TEST_F(MapMenuGateTest, SquadPageWithoutASquadAtTheSourceHidesTheWindow) {
+  PutSquad(0, 1);
+  m_->pick_source = 0;
+  MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+  ASSERT_TRUE(SquadWindowShown());
+  // The squad leaves; the page opens again on the same source.
+  PutSquad(0, 2);
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+  EXPECT_TRUE(Listed(MAP_MENU_TRANSFER_SQUADS).empty());
+  EXPECT_FALSE(SquadWindowShown());
+  EXPECT_EQ(m_->accept_squad, 0);
+}
+
+TEST_F(MapMenuGateTest, ATransferGoesFromSourceToSquadToDestinationAndBackByCancel) {
+  PutSquad(4, 3);
+  s_->move_pending = 0;
+  auto cancel = [&] {
+    m_->page_frames = 10;
+    key_.mouse[1].released = true;
+    MapMenu_Cancel(m_);
+    key_.ClearEdges();
+  };
+  m_->command_menu = COMMAND_MENU_MAIN;
+  m_->transfer_flow = 1;
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  ASSERT_EQ(Listed(MAP_MENU_GATE_CITIES), (std::vector<int16_t>{0, 1, 2, 5}));
+  // Base 3 to leave from, squad 4 there, then back from the destinations to the squads
+  // and from the squads to the sources, and forward again.
+  m_->pick_source = 2;
+  MapMenu_Decide(m_);
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_TRANSFER_SQUADS);
+  ASSERT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), std::vector<int16_t>{4});
+  m_->pick_squad = 4;
+  MapMenu_Decide(m_);
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_GATE_CITIES);
+  EXPECT_EQ(m_->transfer_flow, 2);
+  EXPECT_EQ(Listed(MAP_MENU_GATE_CITIES), (std::vector<int16_t>{0, 1, 5}));
+  cancel();
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_TRANSFER_SQUADS);
+  EXPECT_EQ(m_->pick_base, 2);
+  EXPECT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), std::vector<int16_t>{4});
+  cancel();
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_GATE_CITIES);
+  EXPECT_EQ(m_->transfer_flow, 1);
+  m_->pick_source = 2;
+  MapMenu_Decide(m_);
+  m_->pick_squad = 4;
+  MapMenu_Decide(m_);
+  m_->pick_target = 5;
+  MapMenu_Decide(m_);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+  EXPECT_EQ(s_->move_pending, 1);
+  EXPECT_EQ(s_->move_from_menu, 1);
+  EXPECT_EQ((std::vector<int16_t>{s_->menu_move_args[0], s_->menu_move_args[1], s_->menu_move_args[2]}),
+            (std::vector<int16_t>{4, 3, 6}));
+  EXPECT_FALSE(SquadWindowShown());
 }
 
 // The roster page names a character's class from the class-name sheet the status
