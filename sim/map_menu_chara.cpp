@@ -35,8 +35,8 @@ int16_t CharaPicture(int chara) {
   return chara <= 22 ? static_cast<int16_t>(24599 + chara) : kSecondForms[chara - 23];
 }
 
-// The detail strings' places in panel A, from its corner: the values sit right of
-// their captions with the next level's beyond the ">" markers, all inside the panel.
+// The detail strings' places in panel A: the values right of their captions, the next
+// level's beyond the ">" markers.
 constexpr float kValuePos[8][2] = {{238, 48},  {172, 89},  {172, 115}, {172, 139},
                                    {172, 163}, {269, 236}, {279, 334}, {279, 352}};
 constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, {274, 163}};
@@ -143,12 +143,19 @@ void MapMenu_BuildCharaPage(MapMenu* m) {
   }
   p.chara_squad_slot = NewItem(panel, background, kSlotSrcX, kSlotSrcY, 80, 20, 158, 299);
   p.chara_squad_number = NewItem(panel, background, 0, 0, 20, 20, 232, 299);
-  for (int i = 0; i < 8; ++i) p.chara_value[i] = NewString(panel, kValuePos[i][0], kValuePos[i][1]);
+  // The strings sit inside the panel's margins, as its items do.
+  auto string_at = [panel](const float at[2]) {
+    const int16_t s = NewString(panel, at[0], at[1]);
+    Digit_SetOriginMode(s, 0);
+    Digit_SetPosition(s, at[0], at[1]);
+    return s;
+  };
+  for (int i = 0; i < 8; ++i) p.chara_value[i] = string_at(kValuePos[i]);
   for (int i = 0; i < 5; ++i) {
-    p.chara_next[i] = NewString(panel, kNextPos[i][0], kNextPos[i][1]);
+    p.chara_next[i] = string_at(kNextPos[i]);
     Digit_SetColor(p.chara_next[i], 96, 160, 255);
     Digit_SetStageMode(p.chara_next[i], 3);
-    p.chara_marker[i] = NewString(panel, kMarkerPos[i][0], kMarkerPos[i][1]);
+    p.chara_marker[i] = string_at(kMarkerPos[i]);
     Digit_SetText(p.chara_marker[i], ">");
   }
   const int16_t list = ListWinOf(m);
