@@ -14,7 +14,6 @@ namespace {
 constexpr int16_t kNoticeSheet = 9798;
 constexpr int16_t kPlatesLow = 24643, kPlatesHigh = 24644;  // cities 1..22, 23..36
 constexpr int16_t kTrainingLines = 24642, kConstructionLines = 24627;
-constexpr int16_t kPortrait0 = 24600;
 constexpr float kSheetSize = 256;
 
 struct Piece {
@@ -81,14 +80,11 @@ void CopyInto(const MapMenuNoticeBlock& n, int16_t picture, float sx, float sy, 
   Texture_Release(source);
 }
 
-int16_t PortraitOf(MapMenuNoticeBlock& n, int16_t chara) {
-  if (n.portrait_chara == chara) return n.portrait_texture;
-  const int16_t t = Texture_LoadFile(static_cast<int16_t>(kPortrait0 + chara), -1);
-  if (t < 0) return -1;
-  if (n.portrait_texture >= 0) Texture_Release(n.portrait_texture);
-  n.portrait_texture = t;
-  n.portrait_chara = chara;
-  return t;
+// The character's picture, as the roster page loads them on first use.
+int16_t PortraitOf(MapMenu* m, int16_t chara) {
+  if (chara < 1 || chara > MAP_MENU_ROSTER_PICTURES) return -1;
+  if (!m->pages.names_loaded) MapMenu_LoadCharaNames(m);
+  return m->pages.chara_picture[chara - 1];
 }
 
 }  // namespace
@@ -100,8 +96,6 @@ bool MapMenu_IsNoticeShowable(int16_t kind, int16_t city, int16_t line) {
 void MapMenu_BuildNoticeWindow(MapMenu* m) {
   MapMenuNoticeBlock& n = m->notice;
   n.sheet = -1;
-  n.portrait_chara = -1;
-  n.portrait_texture = -1;
   n.sheet_slot = Window_AddItemTexture(Texture_CreateBlank(256, 256, -1), 1);
   n.picture_slot = Window_AddItemTexture(Texture_CreateBlank(128, 128, -1), 1);
   const int16_t w = Window_Create();
@@ -184,7 +178,7 @@ void MapMenu_SetNotice(MapMenu* m, int16_t kind, int16_t a, int16_t b, int16_t c
     MapMenu_LoadPanelPictures(m);
     if (a >= 1 && a <= 13) picture = m->panel.pictures[a - 1];
   } else {
-    picture = PortraitOf(n, a);
+    picture = PortraitOf(m, a);
   }
   if (picture >= 0) Window_SetItemTexture(n.picture_slot, picture);
 

@@ -13,9 +13,6 @@ struct MapMenuNoticeBlock {
   uint16_t background_item, row_items[3], plate_item, line_item, squad_item, picture_item;
   int16_t first_string, second_string, arrow_string;
   int16_t banner_object;
-  // interim: the portraits the character page loads on first use (the remaining pages
-  // work); until then the notice loads the character's portrait itself and keeps it.
-  int16_t portrait_chara, portrait_texture;
 };
 
 void MapMenu_BuildNoticeWindow(MapMenu* menu);

@@ -5,8 +5,30 @@
 
 struct MapMenu;
 
+constexpr int MAP_MENU_ROSTER = 27;           // characters 1..27 have row items
+constexpr int MAP_MENU_ROSTER_PICTURES = 26;  // characters 1..26 have names and pictures
+
 struct MapMenuPagesBlock {
-  int16_t placeholder;  // interim: the character, transfer, demolish, return and help pages' items
+  // Pages 7 and 9: a name cut of the strips for each character (value = character - 1).
+  uint16_t chara_row_item[MAP_MENU_ROSTER];
+  int16_t name_strip[3];  // 256 x 256, nine names each, 26 pixels apart
+  int16_t chara_picture[MAP_MENU_ROSTER_PICTURES];
+  int16_t names_loaded;
+  // Page 7's detail strings: level, maximum hit points, three rates, tendency, cost,
+  // mana; then the next level's five values and their ">" markers.
+  int16_t chara_value[8];
+  int16_t chara_next[5];
+  int16_t chara_marker[5];
+  uint16_t chara_name, chara_portrait, chara_class;
+  int16_t chara_panel_picture;  // the class-name sheet
+  // Page 7's panel pieces from its background: nine captions, five dividers, and the
+  // character's place in its squad and the squad's number.
+  uint16_t chara_caption[9];
+  uint16_t chara_divider[5];
+  uint16_t chara_squad_slot, chara_squad_number;
+  // Page 10: a row item for each of the player's squads 0..5.
+  uint16_t squad_row_item[6];
+  // interim: the demolish, return and help pages' items
 };
 
 // Builders, in the order MapMenu_Init runs them among the others.
@@ -15,7 +37,22 @@ void MapMenu_BuildCharaPage(MapMenu* menu);
 void MapMenu_BuildSquadRows(MapMenu* menu);
 void MapMenu_BuildHelpEntries(MapMenu* menu);
 
-// Page 7.
+// Page 7. The names and pictures are read on first use (page 9 too).
+void MapMenu_LoadCharaNames(MapMenu* menu);
+// How a roster row shows: its colour, stage mode, badge and whether it may be decided.
+struct MapMenuCharaLook {
+  uint8_t colour[3];
+  int16_t stage_mode, badge, enabled;
+};
+// The present characters' values (character - 1) in the roster's order, into the
+// page's rows.
+void MapMenu_BuildCharaList(MapMenu* menu);
+// Whether a character (1-based) can be trained now; sets pick_base to the base it
+// would train at (the base number itself), 0 none.
+int16_t MapMenu_CanTrainChara(MapMenu* menu, int16_t chara);
+// The first of the row rules that matches: in training, acted, too dear or at the
+// top level, on a point without a base, at a base with training; else not offered.
+MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara);
 void MapMenu_OpenCharaPage(MapMenu* menu);
 void MapMenu_CloseCharaPage(MapMenu* menu);
 void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);
@@ -27,11 +64,22 @@ void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
-// Page 10 (its close is MapMenu_HideSquadWindow).
+// Page 10 (its close is MapMenu_HideSquadWindow): the player's squads in use that
+// stand at the source city (pick_source + 1), in squad order.
+void MapMenu_BuildSquadList(MapMenu* menu);
 void MapMenu_OpenTransferSquadPage(MapMenu* menu);
 void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
+// Whether a squad may pass through the gates now: it stands on a base holding a gate
+// (facility type 10 or 11) and has not acted.
+int16_t MapMenu_CanTransferSquad(int16_t squad);
 // Page 11 (its close is MapMenu_LeaveCityPage, its row hover MapMenu_ShowCityHover).
+// Flow 1 lists the owned gate cities to leave from; flow 2 the owned cities the source
+// sends to: those with type 10 from a city with type 11, else those with type 11.
+void MapMenu_BuildGateCityList(MapMenu* menu);
 void MapMenu_OpenTransferCityPage(MapMenu* menu);
+// Whether one of the player's squads in use and on the map stands at the base.
+int16_t MapMenu_HasSquadAtBase(int16_t base);
+int16_t MapMenu_AlwaysTrue(int16_t base);
 // Page 16.
 void MapMenu_EnterHelpPage(MapMenu* menu);
 void MapMenu_LeaveHelpPage(MapMenu* menu);

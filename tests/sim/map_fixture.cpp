@@ -37,7 +37,9 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            (n >= 24665 && n <= 24671) ||  // the command menu's
            // the squad and point windows: sheets, kind icons, name and face plates, skills
            (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
-           (n >= 23989 && n <= 24100);
+           (n >= 23989 && n <= 24100) ||
+           // the roster page's names, character pictures and class names
+           (n >= 3226 && n <= 3252) || (n >= 24600 && n <= 24625) || n == 23681;
   };
   const demo::Fonts fonts;
   const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();

@@ -84,6 +84,11 @@ void add_skill_screen_pictures(std::vector<PictureSpec>& t);
 // A skill's label picture (128 x 128, the label in the top 20 rows); the battle's name
 // plates copy the same pictures.
 void skill_label(Canvas& c, const Fonts& f, const char* name);
+// The roster and gate pages' names and character pictures (pictures_pages.cpp), and
+// the pieces they cut from the roster panel's background and the first name sheet.
+void add_pages_pictures(std::vector<PictureSpec>& t);
+void chara_panel_pieces(Canvas& c, const Fonts& f);
+void squad_row_pieces(Canvas& c, const Fonts& f);
 // The battles' stages and portraits (tools/demo/pictures_battle.cpp), appended to t.
 void add_battle_pictures(std::vector<PictureSpec>& t);
 // The battle HUD's sheets and glyphs and the UI layer's sheets (pictures_battle_hud.cpp).

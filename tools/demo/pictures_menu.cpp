@@ -161,7 +161,10 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
                  [k](Canvas& c, const Fonts& f) { Caption(c, f, kCaptions[k]); }});
   for (int k = 0; k < 5; ++k)
     t.push_back({MAP_MENU_PANEL_BACKGROUNDS[k], kSlot, kSlot, "map detail panel background",
-                 [k](Canvas& c, const Fonts& f) { PanelBackground(c, f, k); }});
+                 [k](Canvas& c, const Fonts& f) {
+                   PanelBackground(c, f, k);
+                   if (MAP_MENU_PANEL_BACKGROUNDS[k] == 24666) chara_panel_pieces(c, f);
+                 }});
   for (int k = 0; k < 13; ++k)
     t.push_back({MAP_MENU_PANEL_PICTURES[k], kSlot, kSlot, "map detail panel picture",
                  [k](Canvas& c, const Fonts& f) {
@@ -172,6 +175,7 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
       {MAP_MENU_ICON_SHEETS[0], kSlot, kSlot, "map facility type names", [](Canvas& c, const Fonts& f) {
          NameSheet(
              c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, "Facility", 1);
+         squad_row_pieces(c, f);
        }});
   t.push_back(
       {MAP_MENU_ICON_SHEETS[1], kSlot, kSlot, "map construction line names", [](Canvas& c, const Fonts& f) {
