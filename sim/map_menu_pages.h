@@ -3,10 +3,13 @@
 #pragma once
 #include <cstdint>
 
+struct FacilityPreview;
 struct MapMenu;
 
 constexpr int MAP_MENU_ROSTER = 27;           // characters 1..27 have row items
 constexpr int MAP_MENU_ROSTER_PICTURES = 26;  // characters 1..26 have names and pictures
+constexpr int MAP_MENU_SLOTS = 12;            // facility slots of a city
+constexpr int MAP_MENU_HELP_ENTRIES = 24;     // the stage's briefing, then 23 explanations
 
 struct MapMenuPagesBlock {
   // Pages 7 and 9: a name cut of the strips for each character (value = character - 1).
@@ -22,6 +25,10 @@ struct MapMenuPagesBlock {
   uint16_t chara_name, chara_portrait, chara_class;
   int16_t chara_panel_picture;  // the class-name sheet
   // interim: the detail panel's items and the transfer, demolish and help pages' items
+  // Pages 8, 9 and 16.
+  uint16_t slot_row_item[MAP_MENU_SLOTS];  // by slot, each showing its facility's name
+  uint16_t help_row_item[MAP_MENU_HELP_ENTRIES];
+  int16_t help_names[2];  // entries 1..22, then entries 0 and 23; read on first use
 };
 
 // Builders, in the order MapMenu_Init runs them among the others.
@@ -49,10 +56,14 @@ MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara);
 void MapMenu_OpenCharaPage(MapMenu* menu);
 void MapMenu_CloseCharaPage(MapMenu* menu);
 void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);
-// Page 8.
+// Page 8: the facilities of city pick_base + 1, by slot.
+void MapMenu_BuildSlotList(MapMenu* menu);
 void MapMenu_EnterSlotPage(MapMenu* menu);
 void MapMenu_LeaveSlotPage(MapMenu* menu);
 void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
+// What the facility standing in a slot of city pick_base + 1 gives, with build turns
+// 0 and its cost (what demolishing it returns); null for an empty slot.
+FacilityPreview* MapMenu_GetSlotPreview(MapMenu* menu, FacilityPreview* out, int16_t slot);
 // Page 9.
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
