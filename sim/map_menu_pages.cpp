@@ -2,15 +2,13 @@
 
 #include "sim/map_menu.h"
 
-// interim: the gate transfer, return-to-mana and help pages (the remaining menu pages
-// work). Nothing is built or shown; each page opens with no rows and accepts nothing,
-// and no help script plays. Page 7 is in map_menu_chara.cpp, page 8 in
-// map_menu_slots.cpp.
+// interim: the gate transfer and return-to-mana pages (the remaining menu pages work).
+// Nothing is built or shown; each page opens with no rows and accepts nothing. Page 7
+// is in map_menu_chara.cpp, page 8 in map_menu_slots.cpp, page 16 in map_menu_help.cpp.
 namespace {
 void OpenEmpty(MapMenu* menu, int16_t page) { menu->rows[page].count = 0; }
 }  // namespace
 void MapMenu_BuildSquadRows(MapMenu*) {}
-void MapMenu_BuildHelpEntries(MapMenu*) {}
 void MapMenu_EnterReturnPage(MapMenu* menu) {
   OpenEmpty(menu, MAP_MENU_RETURN);
   menu->accept_refund = 0;
@@ -26,17 +24,11 @@ void MapMenu_OpenTransferCityPage(MapMenu* menu) {
   OpenEmpty(menu, MAP_MENU_GATE_CITIES);
   menu->accept_city = 0;
 }
-void MapMenu_EnterHelpPage(MapMenu* menu) {
-  OpenEmpty(menu, MAP_MENU_HELP);
-  menu->pick_page16 = -1;
-}
-void MapMenu_LeaveHelpPage(MapMenu*) {}
-void MapMenu_LoadHelpNames(MapMenu*) {}
-void MapMenu_PlayHelpScript(MapMenu*, int16_t) {}
 const uint16_t* MapMenu_GetPagesRowItems(MapMenu* menu, int16_t page) {
   switch (page) {
     case MAP_MENU_CHARAS: return menu->pages.chara_row_item;
     case MAP_MENU_DEMOLISH: return menu->pages.slot_row_item;
+    case MAP_MENU_HELP: return menu->pages.help_row_item;
     default: return nullptr;
   }
 }

@@ -73,10 +73,20 @@ void MapMenu_OpenTransferSquadPage(MapMenu* menu);
 void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
 // Page 11 (its close is MapMenu_LeaveCityPage, its row hover MapMenu_ShowCityHover).
 void MapMenu_OpenTransferCityPage(MapMenu* menu);
-// Page 16.
+// Page 16. Entry 0 is the current stage's briefing, entries 1..23 the explanation
+// scripts below, listed once seen.
+constexpr int16_t HELP_SCRIPT[MAP_MENU_HELP_ENTRIES - 1] = {8,  9,  10, 14, 7,  13, 18, 20, 27, 28, 29, 35,
+                                                            37, 40, 41, 42, 43, 45, 46, 51, 59, 61, 84};
+// By stage number.
+constexpr int16_t STAGE_BRIEFING_SCRIPT[30] = {6,  16,  26,  34,  44,  50,  54,  60,  66,  69,
+                                               74, 79,  82,  87,  91,  95,  98,  102, 106, 129,
+                                               0,  131, 134, 136, 140, 154, 158, 158, 160, 161};
+void MapMenu_BuildHelpList(MapMenu* menu);
 void MapMenu_EnterHelpPage(MapMenu* menu);
 void MapMenu_LeaveHelpPage(MapMenu* menu);
 void MapMenu_LoadHelpNames(MapMenu* menu);
+// Replays an entry's script as the map's script phase; nothing for an entry outside
+// the list or a stage without a briefing.
 void MapMenu_PlayHelpScript(MapMenu* menu, int16_t entry);
 // The window items showing each row value of pages 7, 8, 9, 10 and 16, null for other
 // pages.

@@ -142,4 +142,72 @@ TEST_F(MapMenuStorePagesTest, SlotDetailShowsWhatTheFacilityGivesAndReturnsAndDe
   EXPECT_EQ(Window_Get(panel)->visible, 0);
 }
 
+// ---- Page 16 -----------------------------------------------------------------------
+
+TEST_F(MapMenuStorePagesTest, HelpListsTheStagesBriefingThenTheExplanationsSeen) {
+  struct Case {
+    const char* name;
+    int16_t stage;
+    std::vector<int16_t> seen;  // scripts
+    std::vector<int16_t> rows;  // entries
+  };
+  const Case cases[] = {
+      {"nothing seen", 0, {}, {0}},
+      {"seen, in the table's order", 3, {84, 9, 8}, {0, 1, 2, 23}},
+      {"the briefing itself is no explanation", 0, {6}, {0}},
+      {"the last stage", 29, {}, {0}},
+      {"a stage past the table has no briefing", 30, {9}, {2}},
+      {"nor has a negative stage", -1, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int16_t s : HELP_SCRIPT) System_SetSimScriptSeen(s, 0);
+    System_SetSimScriptSeen(6, 0);
+    for (int16_t s : c.seen) System_SetSimScriptSeen(s, 1);
+    Saved().stage_no = c.stage;
+    MapMenu_BuildHelpList(m_);
+    EXPECT_EQ(Rows(MAP_MENU_HELP), c.rows);
+  }
+}
+
+TEST_F(MapMenuStorePagesTest, DecidingAHelpEntryReplaysItsScriptAsTheScriptPhaseAndClosesTheMenu) {
+  for (int16_t s : HELP_SCRIPT) System_SetSimScriptSeen(s, 0);
+  System_SetSimScriptSeen(9, 1);
+  struct Case {
+    const char* name;
+    int16_t stage, entry, script;
+  };
+  const Case cases[] = {
+      {"the briefing of stage 0", 0, 0, 6},
+      {"the briefing of stage 27", 27, 0, 158},
+      {"an explanation", 0, 2, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saved().stage_no = c.stage;
+    MapMenu_OpenPage(m_, MAP_MENU_HELP, 0, 0);
+    ASSERT_EQ(Rows(MAP_MENU_HELP), (std::vector<int16_t>{0, 2}));
+    for (int16_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(ItemColour(m_->pages.help_row_item, m_->rows[MAP_MENU_HELP].order[k]),
+                (std::vector<int>{255, 255, 255}));
+      EXPECT_EQ(m_->list.row_enabled[k], 1);
+      EXPECT_EQ(m_->list.badge[k], 0);
+    }
+    MapMenu_ShowFacilityTip(m_, 1, 1, 1);
+    ASSERT_EQ(Window_Get(static_cast<int16_t>(m_->build.tip_window))->visible, 1);
+    s_->script_stop_request = 0;
+    s_->event_count = 0;
+    m_->pick_page16 = c.entry;
+    MapMenu_Decide(m_);
+    EXPECT_EQ(s_->script_stop_request, 1);
+    EXPECT_EQ(s_->phase, 1);
+    EXPECT_EQ(s_->phase_args[0], c.script);
+    ASSERT_EQ(s_->event_count, 1);
+    EXPECT_EQ(s_->events[0].type, 2);
+    EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+    EXPECT_EQ(Window_Get(static_cast<int16_t>(m_->build.tip_window))->visible, 0);
+    EXPECT_EQ(Window_Get(static_cast<int16_t>(m_->list.list_window))->visible, 0);
+  }
+}
+
 }  // namespace

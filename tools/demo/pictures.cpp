@@ -660,6 +660,7 @@ std::vector<PictureSpec> build_table() {
   add_menu_pictures(t);
   add_squad_window_pictures(t);
   add_build_pictures(t);
+  add_help_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });
