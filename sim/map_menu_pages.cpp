@@ -2,19 +2,14 @@
 
 #include "sim/map_menu.h"
 
-// interim: the gate transfer and return-to-mana pages (the remaining menu pages work).
-// Nothing is built or shown; each page opens with no rows and accepts nothing. Page 7
-// is in map_menu_chara.cpp, page 8 in map_menu_slots.cpp, page 16 in map_menu_help.cpp.
+// interim: the gate transfer pages (the remaining menu pages work). Nothing is built or
+// shown; each page opens with no rows and accepts nothing. Page 7 is in
+// map_menu_chara.cpp; pages 8, 9 and 16 in map_menu_slots.cpp, map_menu_return.cpp and
+// map_menu_help.cpp.
 namespace {
 void OpenEmpty(MapMenu* menu, int16_t page) { menu->rows[page].count = 0; }
 }  // namespace
 void MapMenu_BuildSquadRows(MapMenu*) {}
-void MapMenu_EnterReturnPage(MapMenu* menu) {
-  OpenEmpty(menu, MAP_MENU_RETURN);
-  menu->accept_refund = 0;
-}
-void MapMenu_LeaveReturnPage(MapMenu*) {}
-void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t) { menu->accept_refund = 0; }
 void MapMenu_OpenTransferSquadPage(MapMenu* menu) {
   OpenEmpty(menu, MAP_MENU_TRANSFER_SQUADS);
   menu->accept_squad = 0;

@@ -24,7 +24,7 @@ struct MapMenuPagesBlock {
   int16_t chara_marker[5];
   uint16_t chara_name, chara_portrait, chara_class;
   int16_t chara_panel_picture;  // the class-name sheet
-  // interim: the detail panel's items and the transfer, demolish and help pages' items
+  // interim: the detail panel's items and the transfer pages' items
   // Pages 8, 9 and 16.
   uint16_t slot_row_item[MAP_MENU_SLOTS];  // by slot, each showing its facility's name
   uint16_t help_row_item[MAP_MENU_HELP_ENTRIES];
@@ -64,7 +64,8 @@ void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
 // What the facility standing in a slot of city pick_base + 1 gives, with build turns
 // 0 and its cost (what demolishing it returns); null for an empty slot.
 FacilityPreview* MapMenu_GetSlotPreview(MapMenu* menu, FacilityPreview* out, int16_t slot);
-// Page 9.
+// Page 9: the present characters 14..22 (values character - 1), on page 7's panel.
+void MapMenu_BuildReturnList(MapMenu* menu);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);

@@ -1,6 +1,7 @@
 // The command menu's demolish, return-to-mana and help pages on a map set up in each
 // test: which rows each lists, how they show, what the detail accepts and what
 // deciding a row does.
+#include <string>
 #include <vector>
 
 #include "COMMON_TASK/window.h"
@@ -55,6 +56,16 @@ class MapMenuStorePagesTest : public MapSceneTest {
     m_->command_menu = COMMAND_FLOW_DEMOLISH;
     m_->pick_base = static_cast<int16_t>(city - 1);
     MapMenu_OpenPage(m_, MAP_MENU_DEMOLISH, 0, 0);
+  }
+
+  // The text a digit string shows, read back from its glyph codes.
+  static std::string Text(int16_t s) {
+    const DigitString* d = Digit_Get(s);
+    std::string out;
+    for (int i = 0; i < d->count; ++i)
+      for (char c : std::string("-%0123456789"))
+        if (g_WindowManager.glyph_slots[d->glyphs[i]].code == Digit_CodeOf(c)) out += c;
+    return out;
   }
 
   MapMenu* m_ = nullptr;
@@ -140,6 +151,81 @@ TEST_F(MapMenuStorePagesTest, SlotDetailShowsWhatTheFacilityGivesAndReturnsAndDe
   EXPECT_EQ(World_GetManaStock(), 40 + r->cost);
   EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
   EXPECT_EQ(Window_Get(panel)->visible, 0);
+}
+
+// ---- Page 9 ------------------------------------------------------------------------
+
+TEST_F(MapMenuStorePagesTest, ReturnListsThePresentLaterCharactersAndRefusesThoseInSquadsOrTraining) {
+  for (int16_t k = 1; k <= 27; ++k) Saved().roster[k] = 0;
+  struct Present {
+    int16_t chara;
+    bool in_squad, training;
+  };
+  // 13 and 23 are present but never returnable.
+  const Present present[] = {{13, false, false}, {14, true, false},  {15, false, true}, {16, true, true},
+                             {18, false, false}, {22, false, false}, {23, false, false}};
+  for (const Present& c : present) {
+    Saved().roster[c.chara] = 1;
+    CharaRecord& r = Chara(c.chara);
+    r.squad = c.in_squad ? 2 : -1;
+    r.training = c.training ? 1 : 0;
+  }
+  MapMenu_OpenPage(m_, MAP_MENU_RETURN, 0, 0);
+  ASSERT_EQ(Rows(MAP_MENU_RETURN), (std::vector<int16_t>{13, 14, 15, 17, 21}));
+  struct Row {
+    std::vector<int> colour;
+    int16_t badge, enabled;
+  };
+  const Row rows[] = {{{128, 128, 128}, 0, 0},  // in a squad
+                      {{128, 128, 255}, 3, 0},  // in training
+                      {{128, 128, 128}, 0, 0},  // in a squad, and training
+                      {{255, 255, 255}, 0, 1},
+                      {{255, 255, 255}, 0, 1}};
+  for (int16_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const int16_t value = m_->rows[MAP_MENU_RETURN].order[k];
+    EXPECT_EQ(ItemColour(m_->pages.chara_row_item, value), rows[k].colour);
+    EXPECT_EQ(m_->list.badge[k], rows[k].badge);
+    EXPECT_EQ(m_->list.row_enabled[k], rows[k].enabled);
+    MapMenu_ShowReturnDetail(m_, value);
+    EXPECT_EQ(m_->accept_refund, rows[k].enabled);
+  }
+  MapMenu_ShowReturnDetail(m_, 12);  // character 13 is not this page's
+  EXPECT_EQ(m_->accept_refund, 0);
+}
+
+TEST_F(MapMenuStorePagesTest, ReturnDetailShowsTheTotalCostAndTheStockAndDecidingTurnsTheCharacterToMana) {
+  constexpr int16_t kReturned = 14;  // the demo's character with a growth table among 14..22
+  for (int16_t k = 1; k <= 27; ++k) Saved().roster[k] = 0;
+  Saved().roster[kReturned] = 1;
+  CharaRecord& r = Chara(kReturned);
+  r.squad = -1;
+  r.training = 0;
+  Chara_SetLevel(kReturned, 4, 0);
+  const int32_t total = Chara_GetTotalCost(kReturned);
+  ASSERT_GT(total, 0);
+  Saved().mana = 7;
+  Saved().mana_stock = 55;
+  m_->pick_base = 3;
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_RETURN, 0, 0);
+  MapMenu_ShowReturnDetail(m_, kReturned - 1);
+  const MapMenuPagesBlock& p = m_->pages;
+  EXPECT_EQ(Text(p.chara_value[0]), "4");
+  EXPECT_EQ(Text(p.chara_value[6]), std::to_string(total));
+  EXPECT_EQ(Digit_Get(p.chara_value[6])->green, 255);
+  EXPECT_EQ(Text(p.chara_value[7]), "55");
+  for (int16_t s : p.chara_next) EXPECT_EQ(Digit_Get(s)->visible, 0);
+  EXPECT_EQ(m_->pick_base, 3);  // the roster page's training check is not run here
+  ASSERT_EQ(m_->accept_refund, 1);
+
+  m_->pick_refund = kReturned - 1;
+  MapMenu_Decide(m_);
+  EXPECT_EQ(World_GetManaStock(), 55 + total);
+  EXPECT_EQ(Chara(kReturned).level, 1);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+  EXPECT_EQ(Window_Get(static_cast<int16_t>(m_->panel.panel_a))->visible, 0);
+  EXPECT_EQ(Digit_Get(p.chara_value[6])->visible, 0);
 }
 
 // ---- Page 16 -----------------------------------------------------------------------
