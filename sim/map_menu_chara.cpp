@@ -35,12 +35,25 @@ int16_t CharaPicture(int chara) {
   return chara <= 22 ? static_cast<int16_t>(24599 + chara) : kSecondForms[chara - 23];
 }
 
-// The detail strings' places in panel A (inside its margin of 64).
+// The detail strings' places in panel A, from its corner: the values sit right of
+// their captions with the next level's beyond the ">" markers, all inside the panel.
 constexpr float kValuePos[8][2] = {{238, 48},  {172, 89},  {172, 115}, {172, 139},
                                    {172, 163}, {269, 236}, {279, 334}, {279, 352}};
 constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, {274, 163}};
 constexpr float kMarkerPos[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {207, 163}};
-constexpr float kMargin = 64;
+// Panel A's pieces of its background, placed inside the panel's margins: captions
+// 1..7 (60 x 20), the cost and mana captions (46 x 16), and the dividers, one piece
+// stretched to three long and two short lines.
+constexpr float kCaptionSrcY[7] = {32, 52, 72, 92, 112, 152, 172};
+constexpr float kCaptionPos[9][2] = {{162, 47},  {40, 88},   {40, 114},  {40, 138}, {40, 162},
+                                     {158, 249}, {158, 236}, {140, 336}, {140, 354}};
+constexpr float kSmallCaptionSrc[2][2] = {{140, 88}, {140, 72}};
+constexpr float kDividerPos[5][2] = {{13, 78}, {13, 111}, {13, 185}, {158, 225}, {158, 287}};
+constexpr float kDividerWidth[5] = {286, 286, 286, 139, 139};
+// The squad pieces: the place in the squad (slot 3 for none) and squads 0..5.
+constexpr float kSlotSrcX = 60, kSlotSrcY = 32, kSlotPitch = 20;
+constexpr int kNoSlot = 3;
+constexpr float kSquadNumberSrc[6][2] = {{140, 32}, {160, 32}, {140, 52}, {160, 52}, {140, 104}, {160, 104}};
 constexpr int kValueCost = 6, kValueMana = 7;
 constexpr int16_t kPanelBackground = 4;  // 24666 among the panel backgrounds
 constexpr int16_t kClassSheet = 23681;
@@ -113,15 +126,29 @@ void MapMenu_BuildCharaPage(MapMenu* m) {
   p.names_loaded = 0;
   const int16_t panel = Id(m->panel.panel_a);
   p.chara_panel_picture = -1;
-  p.chara_name = NewItem(panel, m->list.row_strip_slot[0], 0, 0, 152, 26, 26 + kMargin, 44);
-  p.chara_portrait = NewItem(panel, m->panel.small_slot, 0, 0, 128, 128, 30 + kMargin, 216);
-  p.chara_class = NewItem(panel, m->panel.panel_slot[1], 0, 0, 122, 20, 160 + kMargin, 264);
-  for (int i = 0; i < 8; ++i) p.chara_value[i] = NewString(panel, kValuePos[i][0] + kMargin, kValuePos[i][1]);
+  p.chara_name = NewItem(panel, m->list.row_strip_slot[0], 0, 0, 152, 26, 26, 44);
+  p.chara_portrait = NewItem(panel, m->panel.small_slot, 0, 0, 128, 128, 30, 216);
+  p.chara_class = NewItem(panel, m->panel.panel_slot[1], 0, 0, 122, 20, 160, 264);
+  const int16_t background = m->panel.panel_slot[0];
+  for (int i = 0; i < 9; ++i) {
+    const bool small = i >= 7;
+    const float sx = small ? kSmallCaptionSrc[i - 7][0] : 0,
+                sy = small ? kSmallCaptionSrc[i - 7][1] : kCaptionSrcY[i];
+    p.chara_caption[i] = NewItem(panel, background, sx, sy, small ? 46 : 60, small ? 16 : 20,
+                                 kCaptionPos[i][0], kCaptionPos[i][1]);
+  }
   for (int i = 0; i < 5; ++i) {
-    p.chara_next[i] = NewString(panel, kNextPos[i][0] + kMargin, kNextPos[i][1]);
+    p.chara_divider[i] = NewItem(panel, background, 188, 0, 26, 4, kDividerPos[i][0], kDividerPos[i][1]);
+    Window_SetItemSize(panel, Id(p.chara_divider[i]), kDividerWidth[i], 4);
+  }
+  p.chara_squad_slot = NewItem(panel, background, kSlotSrcX, kSlotSrcY, 80, 20, 158, 299);
+  p.chara_squad_number = NewItem(panel, background, 0, 0, 20, 20, 232, 299);
+  for (int i = 0; i < 8; ++i) p.chara_value[i] = NewString(panel, kValuePos[i][0], kValuePos[i][1]);
+  for (int i = 0; i < 5; ++i) {
+    p.chara_next[i] = NewString(panel, kNextPos[i][0], kNextPos[i][1]);
     Digit_SetColor(p.chara_next[i], 96, 160, 255);
     Digit_SetStageMode(p.chara_next[i], 3);
-    p.chara_marker[i] = NewString(panel, kMarkerPos[i][0] + kMargin, kMarkerPos[i][1]);
+    p.chara_marker[i] = NewString(panel, kMarkerPos[i][0], kMarkerPos[i][1]);
     Digit_SetText(p.chara_marker[i], ">");
   }
   const int16_t list = ListWinOf(m);
@@ -179,10 +206,14 @@ void MapMenu_OpenCharaPage(MapMenu* m) {
   const int16_t panel = Id(m->panel.panel_a);
   Window_SetSize(panel, 308, 400);
   Window_SetPosition(panel, 309, 61);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[kPanelBackground]);
+  const int16_t background = m->panel.backgrounds[kPanelBackground];
+  Window_SetItemTexture(m->panel.panel_slot[0], background);
   if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
+  RetextureTo(panel, p.chara_caption, 9, background);
+  RetextureTo(panel, p.chara_divider, 5, background);
+  ShowItems(panel, p.chara_caption, 9, 1);
+  ShowItems(panel, p.chara_divider, 5, 1);
   Window_Show(panel, 1);
-  // interim: the panel's captions and five dividers.
 }
 
 void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
@@ -206,7 +237,17 @@ void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
       ClassName_CellOrigin(ClassName_Cell(Chara_GetClassType(chara), r->chara_class), &cx, &cy);
   if (named) SetPiece(panel, p.chara_class, p.chara_panel_picture, cx, cy, 122, 20);
   Window_SetItemVisible(panel, Id(p.chara_class), named ? 1 : 0);
-  // interim: the squad position and number pieces.
+  // The place in the squad, and the squad's number while it is in one of the six
+  // squads that have a number piece.
+  const int slot = r->squad >= 0 && r->slot >= 0 && r->slot < kNoSlot ? r->slot : kNoSlot;
+  SetPiece(panel, p.chara_squad_slot, m->panel.backgrounds[kPanelBackground], kSlotSrcX,
+           kSlotSrcY + kSlotPitch * static_cast<float>(slot), 80, 20);
+  Window_SetItemVisible(panel, Id(p.chara_squad_slot), 1);
+  const bool numbered = r->squad >= 0 && r->squad < 6;
+  if (numbered)
+    SetPiece(panel, p.chara_squad_number, m->panel.backgrounds[kPanelBackground],
+             kSquadNumberSrc[r->squad][0], kSquadNumberSrc[r->squad][1], 20, 20);
+  Window_SetItemVisible(panel, Id(p.chara_squad_number), numbered ? 1 : 0);
   ShowNumber(p.chara_value[0], r->level);
   ShowNumber(p.chara_value[1], r->max_hp);
   for (int i = 0; i < 3; ++i) ShowPercent(p.chara_value[2 + i], r->stat[i]);
@@ -238,4 +279,17 @@ void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
   Digit_SetStageMode(shown_cost, red ? 3 : 1);
 }
 
-void MapMenu_CloseCharaPage(MapMenu* m) { EndListPage(m, m->pages.chara_row_item, MAP_MENU_ROSTER); }
+void MapMenu_CloseCharaPage(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  EndListPage(m, p.chara_row_item, MAP_MENU_ROSTER);
+  const int16_t panel = Id(m->panel.panel_a);
+  ShowItems(panel, p.chara_caption, 9, 0);
+  ShowItems(panel, p.chara_divider, 5, 0);
+  const uint16_t detail[] = {p.chara_name, p.chara_portrait, p.chara_class, p.chara_squad_slot,
+                             p.chara_squad_number};
+  ShowItems(panel, detail, 5, 0);
+  for (int16_t s : p.chara_value) Digit_SetVisible(s, 0, -1);
+  for (int16_t s : p.chara_next) Digit_SetVisible(s, 0, -1);
+  for (int16_t s : p.chara_marker) Digit_SetVisible(s, 0, -1);
+  Window_Show(panel, 0);
+}

@@ -228,13 +228,30 @@ int16_t MapMenu_IsCityAccepted(MapMenu* m, int16_t city) {
   return 1;
 }
 
-void MapMenu_EnterCityPage(MapMenu* m) {
-  MapMenuBuildBlock& b = m->build;
+void MapMenu_BeginCityPage(MapMenu* m) {
   m->tip_row = -1;
   MapMenu_SetHeaderBanner(m, 0);
-  if (m->page == MAP_MENU_CITIES) m->pick_base = -1;
   m->accept_city = 0;
   for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], SheetTexture(m, 3 + i));
+}
+
+void MapMenu_FinishCityPage(MapMenu* m) {
+  MapMenuBuildBlock& b = m->build;
+  ShowListWithTitle(m, kTitleCities);
+  MapMenu_LoadPanelPictures(m);
+  ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
+  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[3]);
+  Retexture(ListWinOf(m), b.city_row_item, 22, m->list.row_strip_slot[0]);
+  Retexture(ListWinOf(m), b.city_row_item + 22, MAP_MENU_CITIES_MAX - 22, m->list.row_strip_slot[1]);
+  RetextureTo(Id(m->panel.panel_b), b.city_cell, MAP_MENU_CITY_CELLS, IconTexture(m));
+  for (const auto& frame : b.group_frame) RetextureTo(Id(m->panel.panel_b), frame, 3, IconTexture(m));
+  ShowPanel(m->panel.panel_b, 335, 186, 299, 263);
+}
+
+void MapMenu_EnterCityPage(MapMenu* m) {
+  MapMenuBuildBlock& b = m->build;
+  MapMenu_BeginCityPage(m);
+  m->pick_base = -1;
   MapMenu_BuildCityList(m);
   MapMenuRows& rows = m->rows[m->page];
   rows.count = b.city_count;
@@ -253,15 +270,7 @@ void MapMenu_EnterCityPage(MapMenu* m) {
     else
       SetListRow(m, b.city_row_item, k, v, Row::kOffered);
   }
-  ShowListWithTitle(m, kTitleCities);
-  MapMenu_LoadPanelPictures(m);
-  ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[3]);
-  Retexture(ListWinOf(m), b.city_row_item, 22, m->list.row_strip_slot[0]);
-  Retexture(ListWinOf(m), b.city_row_item + 22, MAP_MENU_CITIES_MAX - 22, m->list.row_strip_slot[1]);
-  RetextureTo(Id(m->panel.panel_b), b.city_cell, MAP_MENU_CITY_CELLS, IconTexture(m));
-  for (const auto& frame : b.group_frame) RetextureTo(Id(m->panel.panel_b), frame, 3, IconTexture(m));
-  ShowPanel(m->panel.panel_b, 335, 186, 299, 263);
+  MapMenu_FinishCityPage(m);
 }
 
 void MapMenu_LeaveCityPage(MapMenu* m) {

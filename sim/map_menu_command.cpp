@@ -76,13 +76,6 @@ void LightFrame(MapMenu* m, int16_t which, int16_t item, bool lit) {
   Window_SetItemRect(Win(c), Id(c.frame[item]), m->command.sheet, r.x, r.y, r.width, r.height);
 }
 
-bool PlayerSquadOnCity(int16_t city) {
-  for (int16_t q = 0; q < MAP_PLAYER_SQUADS; ++q)
-    if (Squad_IsInUse(q) && Squad_IsVisible(q) && World_FindBaseAtPoint(Squad_GetPoint(q)) == city)
-      return true;
-  return false;
-}
-
 bool ReturnablePresent() {
   for (int16_t c = 14; c <= 22; ++c)
     if (Chara_GetRosterNo(c) != 0) return true;
@@ -102,7 +95,7 @@ bool CityItemAllowed(const MapMenu* m, int16_t item) {
     case 0: return World_GetFreeSpace(city) >= 2 && !World_IsBaseBuilding(city);
     case 1: return World_CountFacilities(city) != 0;
     default:
-      return World_HasFacilityType10Or11(city) && PlayerSquadOnCity(city) &&
+      return World_HasFacilityType10Or11(city) && MapMenu_HasSquadAtBase(city) &&
              World_OwnedBasesHaveTypes10And11();
   }
 }

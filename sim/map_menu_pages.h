@@ -24,7 +24,13 @@ struct MapMenuPagesBlock {
   int16_t chara_marker[5];
   uint16_t chara_name, chara_portrait, chara_class;
   int16_t chara_panel_picture;  // the class-name sheet
-  // interim: the detail panel's items and the transfer pages' items
+  // Page 7's panel pieces from its background: nine captions, five dividers, and the
+  // character's place in its squad and the squad's number.
+  uint16_t chara_caption[9];
+  uint16_t chara_divider[5];
+  uint16_t chara_squad_slot, chara_squad_number;
+  // Page 10: a row item for each of the player's squads 0..5.
+  uint16_t squad_row_item[6];
   // Pages 8, 9 and 16.
   uint16_t slot_row_item[MAP_MENU_SLOTS];  // by slot, each showing its facility's name
   uint16_t help_row_item[MAP_MENU_HELP_ENTRIES];
@@ -69,11 +75,22 @@ void MapMenu_BuildReturnList(MapMenu* menu);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
-// Page 10 (its close is MapMenu_HideSquadWindow).
+// Page 10 (its close is MapMenu_HideSquadWindow): the player's squads in use that
+// stand at the source city (pick_source + 1), in squad order.
+void MapMenu_BuildSquadList(MapMenu* menu);
 void MapMenu_OpenTransferSquadPage(MapMenu* menu);
 void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
+// Whether a squad may pass through the gates now: it stands on a base holding a gate
+// (facility type 10 or 11) and has not acted.
+int16_t MapMenu_CanTransferSquad(int16_t squad);
 // Page 11 (its close is MapMenu_LeaveCityPage, its row hover MapMenu_ShowCityHover).
+// Flow 1 lists the owned gate cities to leave from; flow 2 the owned cities the source
+// sends to: those with type 10 from a city with type 11, else those with type 11.
+void MapMenu_BuildGateCityList(MapMenu* menu);
 void MapMenu_OpenTransferCityPage(MapMenu* menu);
+// Whether one of the player's squads in use and on the map stands at the base.
+int16_t MapMenu_HasSquadAtBase(int16_t base);
+int16_t MapMenu_AlwaysTrue(int16_t base);
 // Page 16. Entry 0 is the current stage's briefing, entries 1..23 the explanation
 // scripts below, listed once seen.
 constexpr int16_t HELP_SCRIPT[MAP_MENU_HELP_ENTRIES - 1] = {8,  9,  10, 14, 7,  13, 18, 20, 27, 28, 29, 35,

@@ -390,9 +390,6 @@ void HideEditControls(MapMenu* m) {
   }
 }
 
-// interim: whether a squad may be handed over between gate cities, which the gate
-// transfer pages decide; until they are built no squad is accepted.
-int16_t CanTransferSquad(MapMenu*, int16_t) { return 0; }
 // The construction pages' facility tip, shown over the overview's icon under the
 // pointer.
 void ShowFacilityTip(MapMenu* m, int16_t type, int16_t number, int16_t badge, float x, float y) {
@@ -742,6 +739,7 @@ void MapMenu_LayoutSquadWindowAtOrigin(MapMenu* m) { MapMenu_LayoutSquadWindow(m
 
 void MapMenu_HideSquadWindow(MapMenu* m) {
   MapMenu_HideCaption(m);
+  for (uint16_t item : m->pages.squad_row_item) Window_SetItemVisible(Id(m->list.list_window), Id(item), 0);
   Window_Show(Id(m->list.list_window), 0);
   HideHighlights(m, 0);
   Window_Show(WinNo(Win(m, 0)), 0);
@@ -753,7 +751,7 @@ void MapMenu_FillSquadWindow(MapMenu* m, int16_t squad, int16_t x, int16_t y) {
   Win(m, 0).y = y;
   FillWindow(m, 0, squad, 0);
   SquadEdit_LayoutRows(m, 0, x, y);
-  m->accept_squad = CanTransferSquad(m, squad);
+  m->accept_squad = MapMenu_CanTransferSquad(squad);
 }
 
 void MapMenu_LayoutSquadWindow(MapMenu* m, int16_t x, int16_t y) {
@@ -1014,13 +1012,6 @@ void BuildOverview(MapMenu* m) {
   b.overview_pos[0] = b.overview_pos[1] = 0;
 }
 
-bool PlayerSquadOnCity(int16_t city) {
-  for (int16_t q = 0; q < MAP_PLAYER_SQUADS; ++q)
-    if (Squad_IsInUse(q) && Squad_IsVisible(q) && World_FindBaseAtPoint(Squad_GetPoint(q)) == city)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 void MapMenu_GetCityInfo(CityInfo* out, int16_t city) {
@@ -1118,7 +1109,8 @@ void MapMenu_ShowPoint(MapMenu* m, int16_t point, int16_t page) {
       m->accept_city = 0;
     }
   } else if (page == MAP_MENU_GATE_CITIES) {
-    if ((m->transfer_flow == 1 && !PlayerSquadOnCity(city)) || m->transfer_flow == 2) m->accept_city = 0;
+    // Any destination may be chosen; a source needs a squad of the player's there.
+    if (m->transfer_flow == 1 && !MapMenu_HasSquadAtBase(city)) m->accept_city = 0;
   }
 }
 

@@ -1,9 +1,13 @@
 // The command menu's roster page on a map set up in each test: which characters it
 // lists and in what order, how each row shows and where a character would train.
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
@@ -173,10 +177,12 @@ TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntra
     int16_t enabled, accept;
     std::vector<int> colour;
   };
+  // The cost shows red whenever the character is refused, for the mana or otherwise.
   const Case cases[] = {
       {"offered", Stand::kNoSquad, 1000, 1, 1, {255, 255, 255}},
       {"mana short", Stand::kNoSquad, 1001, 0, 0, {255, 128, 128}},
       {"no base under the squad", Stand::kNoBase, 10, 0, 0, {255, 128, 255}},
+      {"base without training", Stand::kPlainBase, 10, 0, 0, {128, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +200,9 @@ TEST_F(MapMenuPagesTest, OpenedPageColoursItsRowsAndTheDetailRefusesADearOrUntra
     EXPECT_EQ((std::vector<int>{o->red, o->green, o->blue}), c.colour);
     MapMenu_ShowCharaDetail(m_, kChara - 1);
     EXPECT_EQ(m_->accept_chara, c.accept);
+    const DigitString* cost = Digit_Get(m_->pages.chara_value[6]);
+    EXPECT_EQ((std::vector<int>{cost->red, cost->green, cost->blue}),
+              (c.accept ? std::vector<int>{255, 255, 255} : std::vector<int>{255, 0, 0}));
     // Character 25, in training, comes second with its badge and is refused.
     EXPECT_EQ(rows.order[1], 24);
     EXPECT_EQ(m_->list.badge[1], 3);
@@ -267,6 +276,314 @@ TEST_F(MapMenuPagesTest, DetailNamesTheClassOnlyWhereTheSheetHasACell) {
     MapMenu_ShowCharaDetail(m_, kChara - 1);
     EXPECT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_class)) != 0, c.named);
   }
+}
+
+// The top-left, in pixels of a 256 x 256 picture, of the piece an item shows.
+std::vector<int> PieceOrigin(int16_t window, uint16_t item) {
+  const ObjectRecord* o = Object_GetPointer(Window_Get(window)->items[item].object_no);
+  if (!o) return {};
+  auto* v = static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no));
+  if (!v) return {};
+  float u = v[0].u, t = v[0].v;
+  for (int i = 1; i < Polygon_GetVertexCount(o->polygon_no); ++i) {
+    u = std::min(u, v[i].u);
+    t = std::min(t, v[i].v);
+  }
+  Polygon_Unlock(o->polygon_no);
+  return {static_cast<int>(u * 256 + 0.5f), static_cast<int>(t * 256 + 0.5f)};
+}
+
+TEST_F(MapMenuPagesTest, SquadPiecesShowThePlaceInTheSquadAndTheNumberedSquads) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  struct Case {
+    const char* name;
+    int16_t squad, slot;
+    std::vector<int> slot_piece, number_piece;  // empty: hidden
+  };
+  const Case cases[] = {
+      {"in no squad", -1, -1, {60, 92}, {}},
+      {"first place of squad 0", 0, 0, {60, 32}, {140, 32}},
+      {"third place of squad 3", 3, 2, {60, 72}, {160, 52}},
+      {"second place of squad 5", 5, 1, {60, 52}, {160, 104}},
+      {"a squad without a number piece", 7, 0, {60, 32}, {}},
+  };
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chara(kChara).squad = c.squad;
+    Chara(kChara).slot = c.slot;
+    MapMenu_ShowCharaDetail(m_, kChara - 1);
+    EXPECT_TRUE(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_squad_slot)));
+    EXPECT_EQ(PieceOrigin(panel, p.chara_squad_slot), c.slot_piece);
+    const bool numbered = !c.number_piece.empty();
+    ASSERT_EQ(Window_IsItemVisible(panel, static_cast<int16_t>(p.chara_squad_number)) != 0, numbered);
+    if (numbered) {
+      EXPECT_EQ(PieceOrigin(panel, p.chara_squad_number), c.number_piece);
+    }
+  }
+}
+
+TEST_F(MapMenuPagesTest, ViewedRosterKeepsTheRowColoursAndLeavesTheNextLevelColumnAlone) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t list = static_cast<int16_t>(m_->list.list_window);
+  auto colour = [&] {
+    const ObjectRecord* o =
+        Object_GetPointer(Window_Get(list)->items[p.chara_row_item[kChara - 1]].object_no);
+    return std::vector<int>{o->red, o->green, o->blue};
+  };
+  auto next_shown = [&] { return Digit_Get(p.chara_next[0])->visible != 0; };
+  Saved().roster[kChara] = 1;
+  Place(Stand::kNoSquad, false, 10, 1001, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  const std::vector<int> trained = colour();
+  EXPECT_EQ(trained, (std::vector<int>{255, 128, 128}));
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  ASSERT_TRUE(next_shown());
+  MapMenu_CloseAll(m_);
+  ASSERT_FALSE(next_shown());
+
+  m_->command_menu = COMMAND_MENU_INFO;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  EXPECT_EQ(colour(), trained);
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  EXPECT_FALSE(next_shown());
+  EXPECT_TRUE(Digit_Get(p.chara_value[0])->visible != 0);
+}
+
+TEST_F(MapMenuPagesTest, ClosingTheRosterHidesThePanelAndEveryDetailPiece) {
+  const MapMenuPagesBlock& p = m_->pages;
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  Place(Stand::kTrainingBase, false, 10, 10, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  std::vector<uint16_t> items(std::begin(p.chara_caption), std::end(p.chara_caption));
+  items.insert(items.end(), std::begin(p.chara_divider), std::end(p.chara_divider));
+  for (uint16_t i : {p.chara_name, p.chara_squad_slot, p.chara_squad_number}) items.push_back(i);
+  std::vector<int16_t> strings(std::begin(p.chara_value), std::end(p.chara_value));
+  strings.insert(strings.end(), std::begin(p.chara_next), std::end(p.chara_next));
+  strings.insert(strings.end(), std::begin(p.chara_marker), std::end(p.chara_marker));
+  for (uint16_t i : items) EXPECT_TRUE(Window_IsItemVisible(panel, static_cast<int16_t>(i))) << i;
+  for (int16_t s : strings) EXPECT_TRUE(Digit_Get(s)->visible != 0) << s;
+  EXPECT_TRUE(Window_Get(panel)->visible);
+  // The portrait shows when the character has a picture.
+  items.push_back(p.chara_portrait);
+  MapMenu_CloseAll(m_);
+  for (uint16_t i : items) EXPECT_FALSE(Window_IsItemVisible(panel, static_cast<int16_t>(i))) << i;
+  for (int16_t s : strings) EXPECT_FALSE(Digit_Get(s)->visible != 0) << s;
+  EXPECT_FALSE(Window_Get(panel)->visible);
+}
+
+// ---- Gate transfers ----------------------------------------------------------------
+
+// Six owned or unowned cities with gates: base 1 both gate types, 2 and 6 type 10, 3
+// type 11, 4 type 10 but not the player's, 5 owned without a gate. Every other base
+// is nobody's and the player's squads stand nowhere until a test places them.
+class MapMenuGateTest : public MapMenuPagesTest {
+ protected:
+  void SetUp() override {
+    MapMenuPagesTest::SetUp();
+    for (int16_t b = 1; b <= 36; ++b) {
+      Saved().ownership[b] = 0;
+      SetGates(b, {});
+    }
+    const std::pair<int16_t, std::vector<int16_t>> gates[] = {{1, {11, 10}}, {2, {10}}, {3, {11}},
+                                                              {4, {10}},     {5, {}},   {6, {10}}};
+    for (const auto& [base, types] : gates) {
+      SetGates(base, types);
+      Saved().ownership[base] = base == 4 ? 0 : 1;
+    }
+    for (int16_t q = 0; q < 6; ++q) Saved().squads[q].in_use = 0;
+  }
+  void SetGates(int16_t base, const std::vector<int16_t>& types) {
+    BaseRecord& r = Saved().bases[base];
+    for (FacilitySlot& f : r.slot) f = {0, 0, 0};
+    r.facility_count = 0;
+    for (int16_t t : types) r.slot[r.facility_count++] = {t, 1, 1};
+  }
+  void PutSquad(int16_t q, int16_t base, bool acted = false, bool visible = true) {
+    SquadRecord& r = Saved().squads[q];
+    r.in_use = 1;
+    r.visible = visible ? 1 : 0;
+    r.acted = acted ? 1 : 0;
+    r.point = base > 0 ? Saved().bases[base].point : no_base_point_;
+  }
+  std::vector<int16_t> Listed(int16_t page) const {
+    const MapMenuRows& rows = m_->rows[page];
+    return std::vector<int16_t>(rows.order, rows.order + rows.count);
+  }
+  bool CaptionShown() const {
+    return Window_Get(static_cast<int16_t>(m_->list.caption_window))->visible != 0;
+  }
+  bool SquadWindowShown() const {
+    return Window_Get(static_cast<int16_t>(m_->squad.windows[0].window))->visible != 0;
+  }
+};
+
+TEST_F(MapMenuGateTest, CityListsTheGateCitiesToLeaveFromOrThoseTheSourceSendsTo) {
+  struct Case {
+    const char* name;
+    int16_t flow, source;         // source as a base number
+    std::vector<int16_t> listed;  // base - 1
+  };
+  const Case cases[] = {
+      {"sources: owned cities with either gate", 1, 1, {0, 1, 2, 5}},
+      {"from both gates to type 10, the source among them", 2, 1, {0, 1, 5}},
+      {"from type 11 to type 10", 2, 3, {0, 1, 5}},
+      {"from type 10 alone to type 11", 2, 2, {0, 2}},
+      {"no flow lists nothing", 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_->transfer_flow = c.flow;
+    m_->pick_source = static_cast<int16_t>(c.source - 1);
+    MapMenu_BuildGateCityList(m_);
+    EXPECT_EQ(std::vector<int16_t>(m_->build.city_list, m_->build.city_list + m_->build.city_count),
+              c.listed);
+  }
+}
+
+TEST_F(MapMenuGateTest, SourcesWithoutAVisibleSquadAreGreyAndRefusedAndEveryDestinationIsOffered) {
+  PutSquad(0, 2);
+  PutSquad(1, 3, false, false);  // not on the map
+  PutSquad(2, 6, true);          // acted squads still make a source
+  m_->command_menu = COMMAND_MENU_MAIN;
+  struct Case {
+    const char* name;
+    int16_t flow;
+    std::vector<int16_t> enabled;  // by row
+  };
+  const Case cases[] = {
+      {"sources", 1, {0, 1, 0, 1}},
+      {"destinations from base 2", 2, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_->transfer_flow = c.flow;
+    m_->pick_source = 1;
+    MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+    const std::vector<int16_t> listed = Listed(MAP_MENU_GATE_CITIES);
+    ASSERT_EQ(listed.size(), c.enabled.size());
+    EXPECT_TRUE(CaptionShown());
+    for (size_t k = 0; k < listed.size(); ++k) {
+      SCOPED_TRACE(listed[k]);
+      EXPECT_EQ(m_->list.row_enabled[k], c.enabled[k]);
+      EXPECT_EQ(m_->list.badge[k], 0);
+      MapMenu_HoverRow(m_, MAP_MENU_GATE_CITIES, listed[k]);
+      EXPECT_EQ(m_->accept_city, c.enabled[k]);
+    }
+    MapMenu_CloseAll(m_);
+  }
+  // Without rows the page shows no caption.
+  for (int16_t b = 1; b <= 6; ++b) Saved().ownership[b] = 0;
+  m_->transfer_flow = 1;
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  EXPECT_TRUE(Listed(MAP_MENU_GATE_CITIES).empty());
+  EXPECT_FALSE(CaptionShown());
+}
+
+TEST_F(MapMenuGateTest, SquadPageGreysActedOrGatelessSquadsAndStillShowsThemInTheWindow) {
+  struct Squad {
+    int16_t q, base;
+    bool acted;
+  };
+  struct Case {
+    const char* name;
+    int16_t source;  // base number
+    std::vector<Squad> squads;
+    std::vector<int16_t> listed, badge, accepted;
+  };
+  const Case cases[] = {
+      {"at a gate city",
+       1,
+       {{0, 1, false}, {1, 2, false}, {3, 1, true}, {4, 1, false}},
+       {0, 3, 4},
+       {0, 2, 0},
+       {1, 0, 1}},
+      {"at a city without a gate", 5, {{2, 5, false}}, {2}, {2}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int16_t q = 0; q < 6; ++q) Saved().squads[q].in_use = 0;
+    for (const Squad& q : c.squads) PutSquad(q.q, q.base, q.acted);
+    m_->pick_source = static_cast<int16_t>(c.source - 1);
+    MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+    ASSERT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), c.listed);
+    EXPECT_TRUE(SquadWindowShown());
+    EXPECT_EQ(m_->window_squad, c.listed[0]);
+    for (size_t k = 0; k < c.listed.size(); ++k) {
+      SCOPED_TRACE(c.listed[k]);
+      EXPECT_EQ(m_->list.badge[k], c.badge[k]);
+      EXPECT_EQ(m_->list.row_enabled[k], c.accepted[k]);
+      MapMenu_HoverRow(m_, MAP_MENU_TRANSFER_SQUADS, c.listed[k]);
+      EXPECT_EQ(m_->window_squad, c.listed[k]);
+      EXPECT_EQ(m_->accept_squad, c.accepted[k]);
+    }
+    MapMenu_CloseAll(m_);
+    EXPECT_FALSE(SquadWindowShown());
+  }
+}
+
+TEST_F(MapMenuGateTest, SquadPageWithoutASquadAtTheSourceHidesTheWindow) {
+  PutSquad(0, 1);
+  m_->pick_source = 0;
+  MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+  ASSERT_TRUE(SquadWindowShown());
+  // The squad leaves; the page opens again on the same source.
+  PutSquad(0, 2);
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  MapMenu_OpenPage(m_, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+  EXPECT_TRUE(Listed(MAP_MENU_TRANSFER_SQUADS).empty());
+  EXPECT_FALSE(SquadWindowShown());
+  EXPECT_EQ(m_->accept_squad, 0);
+}
+
+TEST_F(MapMenuGateTest, ATransferGoesFromSourceToSquadToDestinationAndBackByCancel) {
+  PutSquad(4, 3);
+  s_->move_pending = 0;
+  auto cancel = [&] {
+    m_->page_frames = 10;
+    key_.mouse[1].released = true;
+    MapMenu_Cancel(m_);
+    key_.ClearEdges();
+  };
+  m_->command_menu = COMMAND_MENU_MAIN;
+  m_->transfer_flow = 1;
+  MapMenu_OpenPage(m_, MAP_MENU_GATE_CITIES, 0, 0);
+  ASSERT_EQ(Listed(MAP_MENU_GATE_CITIES), (std::vector<int16_t>{0, 1, 2, 5}));
+  // Base 3 to leave from, squad 4 there, then back from the destinations to the squads
+  // and from the squads to the sources, and forward again.
+  m_->pick_source = 2;
+  MapMenu_Decide(m_);
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_TRANSFER_SQUADS);
+  ASSERT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), std::vector<int16_t>{4});
+  m_->pick_squad = 4;
+  MapMenu_Decide(m_);
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_GATE_CITIES);
+  EXPECT_EQ(m_->transfer_flow, 2);
+  EXPECT_EQ(Listed(MAP_MENU_GATE_CITIES), (std::vector<int16_t>{0, 1, 5}));
+  cancel();
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_TRANSFER_SQUADS);
+  EXPECT_EQ(m_->pick_base, 2);
+  EXPECT_EQ(Listed(MAP_MENU_TRANSFER_SQUADS), std::vector<int16_t>{4});
+  cancel();
+  ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_GATE_CITIES);
+  EXPECT_EQ(m_->transfer_flow, 1);
+  m_->pick_source = 2;
+  MapMenu_Decide(m_);
+  m_->pick_squad = 4;
+  MapMenu_Decide(m_);
+  m_->pick_target = 5;
+  MapMenu_Decide(m_);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+  EXPECT_EQ(s_->move_pending, 1);
+  EXPECT_EQ(s_->move_from_menu, 1);
+  EXPECT_EQ((std::vector<int16_t>{s_->menu_move_args[0], s_->menu_move_args[1], s_->menu_move_args[2]}),
+            (std::vector<int16_t>{4, 3, 6}));
+  EXPECT_FALSE(SquadWindowShown());
 }
 
 // The roster page names a character's class from the class-name sheet the status
