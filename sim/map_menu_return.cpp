@@ -62,11 +62,14 @@ void MapMenu_EnterReturnPage(MapMenu* m) {
   const int16_t panel = Id(m->panel.panel_a);
   Window_SetSize(panel, 308, 400);
   Window_SetPosition(panel, 309, 61);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[kPanelBackground]);
+  const int16_t background = m->panel.backgrounds[kPanelBackground];
+  Window_SetItemTexture(m->panel.panel_slot[0], background);
   if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
+  RetextureTo(panel, p.chara_caption, 9, background);
+  RetextureTo(panel, p.chara_divider, 5, background);
+  ShowItems(panel, p.chara_caption, 9, 1);
+  ShowItems(panel, p.chara_divider, 5, 1);
   Window_Show(panel, 1);
-  // interim: the panel's labels (all but the sixth, ninth and tenth) and its five
-  // further items, which come with the roster page's panel captions.
 }
 
 void MapMenu_ShowReturnDetail(MapMenu* m, int16_t value) {
@@ -93,16 +96,5 @@ void MapMenu_ShowReturnDetail(MapMenu* m, int16_t value) {
   m->accept_refund = !InSquad(chara) && !World_IsCharaTraining(chara) ? 1 : 0;
 }
 
-void MapMenu_LeaveReturnPage(MapMenu* m) {
-  MapMenuPagesBlock& p = m->pages;
-  EndListPage(m, p.chara_row_item, MAP_MENU_ROSTER);
-  const int16_t panel = Id(m->panel.panel_a);
-  Window_Show(panel, 0);
-  for (uint16_t item : {p.chara_name, p.chara_portrait, p.chara_class})
-    Window_SetItemVisible(panel, Id(item), 0);
-  for (int16_t s : p.chara_value) Digit_SetVisible(s, 0, -1);
-  for (int i = 0; i < 5; ++i) {
-    Digit_SetVisible(p.chara_next[i], 0, -1);
-    Digit_SetVisible(p.chara_marker[i], 0, -1);
-  }
-}
+// The rows and the panel are the roster page's, and close as there.
+void MapMenu_LeaveReturnPage(MapMenu* m) { MapMenu_CloseCharaPage(m); }

@@ -217,6 +217,12 @@ TEST_F(MapMenuStorePagesTest, ReturnDetailShowsTheTotalCostAndTheStockAndDecidin
   EXPECT_EQ(Text(p.chara_value[7]), "55");
   for (int16_t s : p.chara_next) EXPECT_EQ(Digit_Get(s)->visible, 0);
   EXPECT_EQ(m_->pick_base, 3);  // the roster page's training check is not run here
+  const int16_t panel = static_cast<int16_t>(m_->panel.panel_a);
+  auto shown = [&](uint16_t item) { return Window_IsItemVisible(panel, static_cast<int16_t>(item)) != 0; };
+  for (uint16_t item : p.chara_caption) EXPECT_TRUE(shown(item));
+  for (uint16_t item : p.chara_divider) EXPECT_TRUE(shown(item));
+  EXPECT_TRUE(shown(p.chara_squad_slot));  // the place for none
+  EXPECT_FALSE(shown(p.chara_squad_number));
   ASSERT_EQ(m_->accept_refund, 1);
 
   m_->pick_refund = kReturned - 1;
@@ -224,7 +230,8 @@ TEST_F(MapMenuStorePagesTest, ReturnDetailShowsTheTotalCostAndTheStockAndDecidin
   EXPECT_EQ(World_GetManaStock(), 55 + total);
   EXPECT_EQ(Chara(kReturned).level, 1);
   EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
-  EXPECT_EQ(Window_Get(static_cast<int16_t>(m_->panel.panel_a))->visible, 0);
+  EXPECT_EQ(Window_Get(panel)->visible, 0);
+  EXPECT_FALSE(shown(p.chara_caption[0]));
   EXPECT_EQ(Digit_Get(p.chara_value[6])->visible, 0);
 }
 
