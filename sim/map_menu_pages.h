@@ -3,10 +3,13 @@
 #pragma once
 #include <cstdint>
 
+struct FacilityPreview;
 struct MapMenu;
 
 constexpr int MAP_MENU_ROSTER = 27;           // characters 1..27 have row items
 constexpr int MAP_MENU_ROSTER_PICTURES = 26;  // characters 1..26 have names and pictures
+constexpr int MAP_MENU_SLOTS = 12;            // facility slots of a city
+constexpr int MAP_MENU_HELP_ENTRIES = 24;     // the stage's briefing, then 23 explanations
 
 struct MapMenuPagesBlock {
   // Pages 7 and 9: a name cut of the strips for each character (value = character - 1).
@@ -28,7 +31,10 @@ struct MapMenuPagesBlock {
   uint16_t chara_squad_slot, chara_squad_number;
   // Page 10: a row item for each of the player's squads 0..5.
   uint16_t squad_row_item[6];
-  // interim: the demolish, return and help pages' items
+  // Pages 8, 9 and 16.
+  uint16_t slot_row_item[MAP_MENU_SLOTS];  // by slot, each showing its facility's name
+  uint16_t help_row_item[MAP_MENU_HELP_ENTRIES];
+  int16_t help_names[2];  // entries 1..22, then entries 0 and 23; read on first use
 };
 
 // Builders, in the order MapMenu_Init runs them among the others.
@@ -56,11 +62,16 @@ MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara);
 void MapMenu_OpenCharaPage(MapMenu* menu);
 void MapMenu_CloseCharaPage(MapMenu* menu);
 void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);
-// Page 8.
+// Page 8: the facilities of city pick_base + 1, by slot.
+void MapMenu_BuildSlotList(MapMenu* menu);
 void MapMenu_EnterSlotPage(MapMenu* menu);
 void MapMenu_LeaveSlotPage(MapMenu* menu);
 void MapMenu_ShowSlotDetail(MapMenu* menu, int16_t slot);
-// Page 9.
+// What the facility standing in a slot of city pick_base + 1 gives, with build turns
+// 0 and its cost (what demolishing it returns); null for an empty slot.
+FacilityPreview* MapMenu_GetSlotPreview(MapMenu* menu, FacilityPreview* out, int16_t slot);
+// Page 9: the present characters 14..22 (values character - 1), on page 7's panel.
+void MapMenu_BuildReturnList(MapMenu* menu);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
@@ -80,10 +91,20 @@ void MapMenu_OpenTransferCityPage(MapMenu* menu);
 // Whether one of the player's squads in use and on the map stands at the base.
 int16_t MapMenu_HasSquadAtBase(int16_t base);
 int16_t MapMenu_AlwaysTrue(int16_t base);
-// Page 16.
+// Page 16. Entry 0 is the current stage's briefing, entries 1..23 the explanation
+// scripts below, listed once seen.
+constexpr int16_t HELP_SCRIPT[MAP_MENU_HELP_ENTRIES - 1] = {8,  9,  10, 14, 7,  13, 18, 20, 27, 28, 29, 35,
+                                                            37, 40, 41, 42, 43, 45, 46, 51, 59, 61, 84};
+// By stage number.
+constexpr int16_t STAGE_BRIEFING_SCRIPT[30] = {6,  16,  26,  34,  44,  50,  54,  60,  66,  69,
+                                               74, 79,  82,  87,  91,  95,  98,  102, 106, 129,
+                                               0,  131, 134, 136, 140, 154, 158, 158, 160, 161};
+void MapMenu_BuildHelpList(MapMenu* menu);
 void MapMenu_EnterHelpPage(MapMenu* menu);
 void MapMenu_LeaveHelpPage(MapMenu* menu);
 void MapMenu_LoadHelpNames(MapMenu* menu);
+// Replays an entry's script as the map's script phase; nothing for an entry outside
+// the list or a stage without a briefing.
 void MapMenu_PlayHelpScript(MapMenu* menu, int16_t entry);
 // The window items showing each row value of pages 7, 8, 9, 10 and 16, null for other
 // pages.

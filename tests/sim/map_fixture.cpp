@@ -35,6 +35,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            n == 14449 || n == 20061 || n == 9798 ||  // the banners, captions, result and notice sheets
            n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
            (n >= 24665 && n <= 24671) ||  // the command menu's
+           n == 24663 || n == 24664 ||    // the help page's entry names
            // the squad and point windows: sheets, kind icons, name and face plates, skills
            (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
            (n >= 23989 && n <= 24100) ||

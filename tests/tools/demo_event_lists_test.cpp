@@ -90,7 +90,7 @@ TEST(DemoEventLists, TheDemoCampaignAssembles) {
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
   ASSERT_TRUE(r.entries.count(0) && r.entries.count(30));
   EXPECT_EQ(Decode(r.entries.at(0)).size(),
-            13u);  // the main line, the dialog, the list, the first mana, the marks
+            14u);  // the main line, the dialog, the list, the first mana, the marks, the joining
   EXPECT_EQ(Decode(r.entries.at(30)).size(), 1u);
 }
 

@@ -661,6 +661,7 @@ std::vector<PictureSpec> build_table() {
   add_squad_window_pictures(t);
   add_build_pictures(t);
   add_pages_pictures(t);
+  add_help_pictures(t);
 
   std::sort(t.begin(), t.end(),
             [](const PictureSpec& a, const PictureSpec& b) { return a.number < b.number; });

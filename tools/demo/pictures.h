@@ -68,6 +68,8 @@ void add_anime_pictures(std::vector<PictureSpec>& t);
 
 // The map's squad windows' sheets and the enemies' plates (pictures_squadwin.cpp).
 void add_squad_window_pictures(std::vector<PictureSpec>& t);
+// The help page's entry name sheets (tools/demo/pictures_pages2.cpp), appended to t.
+void add_help_pictures(std::vector<PictureSpec>& t);
 
 // Every picture, in rising number order.
 const std::vector<PictureSpec>& demo_pictures();

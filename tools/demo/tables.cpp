@@ -144,37 +144,45 @@ std::vector<GrowthRow> Growth(int classes) {
   return rows;
 }
 
-void Characters(table_files::Image& image) {
-  for (const DemoChara& d : kCharas) {
-    CharaClassRecord& c = image.class_of(d.chara);
-    c.skill_list = d.skill_list;
-    c.growth_table = d.growth_table;
-    c.boss = d.boss;
-    c.status_label = static_cast<int16_t>(d.chara % 34);
-    c.class_type = d.class_type;
-    c.status_icon = d.boss ? 1 : 0;
-    for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
-    for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) {
-      CharaBaseRecord& b = image.base(diff, d.chara);
-      b.hp = 100;
-      b.level = d.level[diff];
-      b.chara_class = 1;
-      b.tendency = d.tendency;
-      for (int t = 0; t < 3; ++t)
-        for (int s = 0; s < 3; ++s) {
-          b.skill[t][s] = s == 0 ? -2 : -1;  // the highest skill the starting level opens
-          b.uses[t][s] = -1;                 // its max uses
-        }
-      b.base_word = static_cast<int16_t>(d.chara <= 4 ? 1 : 0);
-      b.attribute = d.attribute;
-      b.portrait = d.chara;
-      b.face = d.chara;
-      b.faction = d.faction;
-      b.battle_sprite = d.chara;
-      b.battle_lines = d.chara;
-      b.hud_face = demo_hud_face(d.chara);
-    }
+// A character who joins the party by a stage-0 event record and stands in no squad,
+// so that the return-to-mana page has someone to list; it has a base record at the
+// first difficulty only, which is the one the demo's runs play.
+constexpr DemoChara kReturnable = {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0};
+
+void Character(table_files::Image& image, const DemoChara& d, int difficulties) {
+  CharaClassRecord& c = image.class_of(d.chara);
+  c.skill_list = d.skill_list;
+  c.growth_table = d.growth_table;
+  c.boss = d.boss;
+  c.status_label = static_cast<int16_t>(d.chara % 34);
+  c.class_type = d.class_type;
+  c.status_icon = d.boss ? 1 : 0;
+  for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
+  for (int diff = 0; diff < difficulties; ++diff) {
+    CharaBaseRecord& b = image.base(diff, d.chara);
+    b.hp = 100;
+    b.level = d.level[diff];
+    b.chara_class = 1;
+    b.tendency = d.tendency;
+    for (int t = 0; t < 3; ++t)
+      for (int s = 0; s < 3; ++s) {
+        b.skill[t][s] = s == 0 ? -2 : -1;  // the highest skill the starting level opens
+        b.uses[t][s] = -1;                 // its max uses
+      }
+    b.base_word = static_cast<int16_t>(d.chara <= 4 ? 1 : 0);
+    b.attribute = d.attribute;
+    b.portrait = d.chara;
+    b.face = d.chara;
+    b.faction = d.faction;
+    b.battle_sprite = d.chara;
+    b.battle_lines = d.chara;
+    b.hud_face = demo_hud_face(d.chara);
   }
+}
+
+void Characters(table_files::Image& image) {
+  for (const DemoChara& d : kCharas) Character(image, d, DIFFICULTY_MAX);
+  Character(image, kReturnable, 1);
   // The guide starts with a second tier-0 skill in slot 1, so that the skill screen
   // has a slot to make active; the battles keep to the active slot 0.
   for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) image.base(diff, 3).skill[0][1] = 1;

@@ -1,0 +1,100 @@
+// Page 9, returning to mana: the characters 14..22 who are present, shown on the
+// roster page's panel with what turning them back into mana returns to the stock.
+#include <algorithm>
+
+#include "COMMON_TASK/window.h"
+#include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
+#include "sim/map_menu.h"
+#include "sim/map_menu_build_parts.h"
+#include "sim/map_menu_pages_parts.h"
+
+using namespace map_menu_build;
+using namespace map_menu_pages;
+
+namespace {
+
+constexpr int16_t kCaptionReturn = 8;
+constexpr int16_t kReturnTitleY = 136;
+constexpr int16_t kFirstReturnable = 14, kLastReturnable = 22;
+constexpr int kNamesPerStrip = 9;
+constexpr int16_t kPanelBackground = 4;  // 24666 among the panel backgrounds
+constexpr int kValueCost = 6, kValueMana = 7;
+
+bool InSquad(int16_t chara) { return Chara_GetSquad(chara) >= 0; }
+
+}  // namespace
+
+void MapMenu_BuildReturnList(MapMenu* m) {
+  MapMenuRows& rows = m->rows[MAP_MENU_RETURN];
+  rows.count = 0;
+  for (int16_t c = kFirstReturnable; c <= kLastReturnable; ++c)
+    if (Chara_GetRosterNo(c) != 0) rows.order[rows.count++] = static_cast<int16_t>(c - 1);
+}
+
+void MapMenu_EnterReturnPage(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  MapMenu_ShowCaption(m, kCaptionReturn);
+  MapMenu_SetHeaderBanner(m, 1);
+  m->pick_chara = -1;
+  m->accept_refund = 0;
+  if (!p.names_loaded) MapMenu_LoadCharaNames(m);
+  const int16_t list = ListWinOf(m);
+  for (int k = 0; k < 3; ++k) {
+    Window_SetItemTexture(m->list.row_strip_slot[k], p.name_strip[k]);
+    const int first = k * kNamesPerStrip;
+    Retexture(list, p.chara_row_item + first, std::min(kNamesPerStrip, MAP_MENU_ROSTER - first),
+              m->list.row_strip_slot[k]);
+  }
+  MapMenu_BuildReturnList(m);
+  const MapMenuRows& rows = m->rows[MAP_MENU_RETURN];
+  for (int16_t k = 0; k < rows.count; ++k) {
+    const int16_t v = rows.order[k];
+    const auto chara = static_cast<int16_t>(v + 1);
+    const Look look = InSquad(chara)                 ? Look::kGrey
+                      : World_IsCharaTraining(chara) ? Look::kTraining
+                                                     : Look::kOffered;
+    SetRow(m, p.chara_row_item, k, v, look);
+  }
+  ShowListWithTitle(m, kReturnTitleY);
+  MapMenu_LoadPanelPictures(m);
+  const int16_t panel = Id(m->panel.panel_a);
+  Window_SetSize(panel, 308, 400);
+  Window_SetPosition(panel, 309, 61);
+  const int16_t background = m->panel.backgrounds[kPanelBackground];
+  Window_SetItemTexture(m->panel.panel_slot[0], background);
+  if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
+  RetextureTo(panel, p.chara_caption, 9, background);
+  RetextureTo(panel, p.chara_divider, 5, background);
+  ShowItems(panel, p.chara_caption, 9, 1);
+  ShowItems(panel, p.chara_divider, 5, 1);
+  Window_Show(panel, 1);
+}
+
+void MapMenu_ShowReturnDetail(MapMenu* m, int16_t value) {
+  m->accept_refund = 0;
+  if (value < kFirstReturnable - 1 || value > kLastReturnable - 1) return;
+  const auto chara = static_cast<int16_t>(value + 1);
+  if (!Chara_GetRecord(chara)) return;
+  MapMenuPagesBlock& p = m->pages;
+  // The roster page's detail draws the portrait, name, class and values; its training
+  // check and next level are not this page's, so they are put back and hidden.
+  const int16_t pick_base = m->pick_base, accept_chara = m->accept_chara;
+  MapMenu_ShowCharaDetail(m, value);
+  m->pick_base = pick_base;
+  m->accept_chara = accept_chara;
+  for (int i = 0; i < 5; ++i) {
+    Digit_SetVisible(p.chara_next[i], 0, -1);
+    Digit_SetVisible(p.chara_marker[i], 0, -1);
+  }
+  const int16_t cost = p.chara_value[kValueCost];
+  Digit_SetNumber(cost, Chara_GetTotalCost(chara));
+  Digit_SetColor(cost, 255, 255, 255);
+  Digit_SetStageMode(cost, 1);
+  Digit_SetNumber(p.chara_value[kValueMana], World_GetManaStock());
+  m->accept_refund = !InSquad(chara) && !World_IsCharaTraining(chara) ? 1 : 0;
+}
+
+// The rows and the panel are the roster page's, and close as there.
+void MapMenu_LeaveReturnPage(MapMenu* m) { MapMenu_CloseCharaPage(m); }
