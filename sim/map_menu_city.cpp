@@ -437,8 +437,10 @@ void MapMenu_EnterOverviewPage(MapMenu* m) {
     MapMenu_SetArrowState(w, b.overview_arrows, static_cast<int16_t>(a), 2);
   }
   ShowItems(w, b.overview_rule, 19, 1);
-  MapMenu_ScrollOverview(m, 0);
+  // Showing a window points each item back at its slot's picture; the icons draw from
+  // the icon picture instead, so they are set once the window shows.
   Window_Show(w, 1);
+  MapMenu_ScrollOverview(m, 0);
 }
 
 void MapMenu_LeaveOverviewPage(MapMenu* m) { Window_Show(Id(m->build.overview_window), 0); }
