@@ -256,6 +256,7 @@ void MapMenu_EnterCityPage(MapMenu* m) {
   ShowListWithTitle(m, kTitleCities);
   MapMenu_LoadPanelPictures(m);
   ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
+  MapMenu_ShowOverviewFrame(m);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[3]);
   Retexture(ListWinOf(m), b.city_row_item, 22, m->list.row_strip_slot[0]);
   Retexture(ListWinOf(m), b.city_row_item + 22, MAP_MENU_CITIES_MAX - 22, m->list.row_strip_slot[1]);
