@@ -161,8 +161,10 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
   EXPECT_EQ(test::compare_golden("map_menu_demo_status_paid", Crop(paid, kStatusPanel)), "");
   EXPECT_GT(Alike(overview, building, kFirstFourIcons), 0.95);
   EXPECT_LT(Alike(overview, building, kFifthIcon), 0.5);
-  // The next turn's notice of the finished construction: level 1, city 1, line 1.
+  // The next turn's notice of the finished construction: the type's picture, level 1,
+  // city 1, line 1. Every picture went into its slot whole.
   EXPECT_EQ(test::compare_golden("map_menu_demo_notice", Crop(notice, kNotice)), "");
+  EXPECT_EQ(Log().find("size error"), std::string::npos) << Log();
 
   // Slot 0 holds the map of the second turn (the first ended by the menu's question)
   // with the new facility in base 1's slots and no construction running.
