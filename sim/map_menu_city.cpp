@@ -240,6 +240,7 @@ void MapMenu_FinishCityPage(MapMenu* m) {
   ShowListWithTitle(m, kTitleCities);
   MapMenu_LoadPanelPictures(m);
   ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
+  MapMenu_ShowOverviewFrame(m);
   Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[3]);
   Retexture(ListWinOf(m), b.city_row_item, 22, m->list.row_strip_slot[0]);
   Retexture(ListWinOf(m), b.city_row_item + 22, MAP_MENU_CITIES_MAX - 22, m->list.row_strip_slot[1]);
@@ -446,8 +447,10 @@ void MapMenu_EnterOverviewPage(MapMenu* m) {
     MapMenu_SetArrowState(w, b.overview_arrows, static_cast<int16_t>(a), 2);
   }
   ShowItems(w, b.overview_rule, 19, 1);
-  MapMenu_ScrollOverview(m, 0);
+  // Showing a window points each item back at its slot's picture; the icons draw from
+  // the icon picture instead, so they are set once the window shows.
   Window_Show(w, 1);
+  MapMenu_ScrollOverview(m, 0);
 }
 
 void MapMenu_LeaveOverviewPage(MapMenu* m) { Window_Show(Id(m->build.overview_window), 0); }

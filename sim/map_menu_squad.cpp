@@ -1115,7 +1115,6 @@ void MapMenu_ShowPoint(MapMenu* m, int16_t point, int16_t page) {
 }
 
 void MapMenu_ResetOverview(MapMenu* m) {
-  MapMenuSquadBlock& b = B(m);
   const int16_t win = PanelA(m);
   m->tip_row = -1;
   MapMenu_HideFacilityTip(m);
@@ -1123,8 +1122,7 @@ void MapMenu_ResetOverview(MapMenu* m) {
   MapMenu_LoadIconSheets(m);
   Window_SetSize(win, 309, 188);
   Window_SetPosition(win, 0, 0);
-  Show(win, b.overview_background, true);
-  for (uint16_t l : b.overview_label) Show(win, l, true);
+  MapMenu_ShowOverviewFrame(m);
   Window_Show(win, 1);
 }
 
@@ -1146,6 +1144,13 @@ void MapMenu_GetOverviewPosition(const MapMenu* m, int32_t out[2]) {
   out[1] = m->squad.overview_pos[1];
 }
 
+void MapMenu_ShowOverviewFrame(MapMenu* m) {
+  MapMenuSquadBlock& b = B(m);
+  const int16_t win = PanelA(m);
+  Show(win, b.overview_background, true);
+  for (uint16_t l : b.overview_label) Show(win, l, true);
+}
+
 void MapMenu_HideOverview(MapMenu* m) {
   if (!m) return;
   MapMenuSquadBlock& b = B(m);
@@ -1154,6 +1159,14 @@ void MapMenu_HideOverview(MapMenu* m) {
     Show(win, b.icon[i], false);
     Show(win, b.badge[i], false);
   }
+  // Panel A is also the detail panel of the line, training and character pages, which
+  // show it with their own items: nothing of the overview may stay on it.
+  for (uint16_t item : {b.overview_background, b.name_plate, b.emblem}) Show(win, item, false);
+  for (uint16_t l : b.overview_label) Show(win, l, false);
+  for (uint16_t d : b.divider) Show(win, d, false);
+  for (int16_t s : b.value_string) ShowString(s, false);
+  ShowString(b.used_space, false);
+  ShowString(b.total_space, false);
   // The city pages' close hides panel A with the rest of them (and comes here); the
   // map's overview needs it hidden as well when no page is open.
   Window_Show(win, 0);

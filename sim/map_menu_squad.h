@@ -157,6 +157,8 @@ void MapMenu_ResetOverview(MapMenu* menu);
 void MapMenu_SetOverviewPosition(MapMenu* menu, int32_t x, int32_t y);
 void MapMenu_PlaceOverview(MapMenu* menu, int32_t x, int32_t y);
 void MapMenu_GetOverviewPosition(const MapMenu* menu, int32_t out[2]);
+// The background and the eight labels, which page 5 shows before its first hover.
+void MapMenu_ShowOverviewFrame(MapMenu* menu);
 void MapMenu_HideOverview(MapMenu* menu);
 void MapMenu_ShowOverviewIcons(MapMenu* menu, int16_t city);
 void MapMenu_SetOverviewIcon(MapMenu* menu, int16_t index, int16_t type, int16_t level, int16_t building);

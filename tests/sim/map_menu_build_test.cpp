@@ -531,7 +531,12 @@ TEST_F(MapMenuBuildTest, OverviewScrollsWithinItsCitiesAndShowsTheRunningConstru
   MapMenu_ScrollOverview(m_, -10);
   EXPECT_EQ(b.overview_top, 0);
   const MapMenuOverviewRow& first = b.overview_rows[0];
-  for (int j = 0; j < 6; ++j) EXPECT_TRUE(Visible(w, first.icon[j])) << j;
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_TRUE(Visible(w, first.icon[j])) << j;
+    // Drawn from the icon picture, not from the slot the items were made on.
+    EXPECT_EQ(ItemObject(w, first.icon[j])->texture_no, m_->panel.pictures[11]) << j;
+    EXPECT_EQ(ItemObject(w, first.badge[j])->texture_no, m_->panel.pictures[11]) << j;
+  }
   EXPECT_EQ(ItemObject(w, first.icon[5])->alpha, 128);
   EXPECT_EQ(ItemObject(w, first.icon[4])->alpha, 255);
   EXPECT_EQ(Text(first.space[0]), "12");
@@ -548,6 +553,64 @@ TEST_F(MapMenuBuildTest, OverviewScrollsWithinItsCitiesAndShowsTheRunningConstru
   EXPECT_EQ(b.overview_top, 2);
   MapMenu_UpdatePage(m_);
   EXPECT_EQ(b.overview_top, 2) << "the notch is used up";
+}
+
+// Panel A is the map's overview window and the detail panel of the line page: the
+// overview shown before the line page opens, by the city menu's build item or by the
+// cities page, leaves none of its items or strings there; the cities page shows its
+// background and labels again.
+TEST_F(MapMenuBuildTest, TheOverviewLeavesNothingOnTheLinePagesPanel) {
+  const MapMenuSquadBlock& o = m_->squad;
+  const auto a = static_cast<int16_t>(m_->panel.panel_a);
+  auto overview_shown = [&] {
+    std::vector<std::string> shown;
+    if (Visible(a, o.overview_background)) shown.push_back("background");
+    if (Visible(a, o.name_plate)) shown.push_back("name plate");
+    if (Visible(a, o.emblem)) shown.push_back("emblem");
+    for (uint16_t l : o.overview_label)
+      if (Visible(a, l)) shown.push_back("label");
+    for (uint16_t d : o.divider)
+      if (Visible(a, d)) shown.push_back("divider");
+    for (int16_t s : o.value_string)
+      if (StringShown(s)) shown.push_back("value");
+    for (int16_t s : {o.used_space, o.total_space})
+      if (StringShown(s)) shown.push_back("space");
+    return shown;
+  };
+  const int16_t point = World_GetBasePoint(1);
+  struct Case {
+    const char* flow;
+    void (*open)(MapMenu*, int16_t point);
+  };
+  const Case cases[] = {
+      {"city menu",
+       [](MapMenu* m, int16_t p) {
+         MapMenu_ResetOverview(m);
+         MapMenu_ShowPoint(m, p, -1);
+         m->command_menu = COMMAND_MENU_CITY;
+         MapMenu_DoCommand(m, COMMAND_MENU_CITY, 0);
+       }},
+      {"cities page",
+       [](MapMenu* m, int16_t) {
+         m->command_menu = COMMAND_MENU_FACILITY;
+         MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0);
+         MapMenu_HoverRow(m, MAP_MENU_CITIES, 0);
+         m->pick_base = 0;
+         MapMenu_Decide(m);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flow);
+    c.open(m_, point);
+    ASSERT_EQ(m_->page, MAP_MENU_LINES);
+    EXPECT_TRUE(Window_Get(a)->visible);
+    EXPECT_TRUE(Visible(a, m_->build.line_caption[0]));
+    EXPECT_EQ(overview_shown(), std::vector<std::string>{});
+    MapMenu_CloseAll(m_);
+  }
+  Open(MAP_MENU_CITIES, COMMAND_MENU_FACILITY);
+  EXPECT_TRUE(Visible(a, o.overview_background));
+  for (uint16_t l : o.overview_label) EXPECT_TRUE(Visible(a, l));
 }
 
 }  // namespace

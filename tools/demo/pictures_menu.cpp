@@ -100,6 +100,25 @@ void Caption(Canvas& c, const Fonts& f, const char* words) {
   Word(c, f, r, words);
 }
 
+// The facility icon sheet: type t's 32 x 32 icon at (32 ((t - 1) % 4), 32 ((t - 1) / 4)),
+// level l's 16 x 12 piece at (16 ((l - 1) % 8), 98 + 12 ((l - 1) / 8)), level 0's at (32, 110).
+constexpr int16_t kIconSheetPicture = 24628;
+
+void IconSheet(Canvas& c, const Fonts& f) {
+  for (int t = 1; t <= 11; ++t) {
+    const double x = 32 * ((t - 1) % 4), y = 32 * ((t - 1) / 4);
+    c.round_rect({x + 1, y + 1, x + 31, y + 31}, 5, rgb(70 + 15 * t, 120, 200 - 12 * t));
+    c.round_frame({x + 1, y + 1, x + 31, y + 31}, 5, 1, kEdge);
+    Word(c, f, {static_cast<int16_t>(x), static_cast<int16_t>(y), 32, 32}, std::to_string(t));
+  }
+  auto piece = [&](double x, double y, const std::string& words) {
+    c.fill({x, y, x + 16, y + 12}, rgb(40, 44, 70));
+    Word(c, f, {static_cast<int16_t>(x), static_cast<int16_t>(y), 16, 12}, words, rgb(255, 230, 150));
+  };
+  for (int l = 1; l <= 10; ++l) piece(16 * ((l - 1) % 8), 98 + 12 * ((l - 1) / 8), std::to_string(l));
+  piece(32, 110, "0");
+}
+
 // A panel background: a gradient under the banners and the frame corners at the
 // places the menu cuts them from.
 void PanelBackground(Canvas& c, const Fonts& f, int k) {
@@ -165,12 +184,20 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
                    PanelBackground(c, f, k);
                    if (MAP_MENU_PANEL_BACKGROUNDS[k] == 24666) chara_panel_pieces(c, f);
                  }});
-  for (int k = 0; k < 13; ++k)
-    t.push_back({MAP_MENU_PANEL_PICTURES[k], kSlot, kSlot, "map detail panel picture",
+  // The small pictures and the icon sheet go through the 128 x 128 slot (the notice's
+  // picture slot among them), so they are drawn at that size.
+  constexpr uint32_t kSmall = MAP_MENU_SMALL_SLOT_SIZE;
+  for (int k = 0; k < 13; ++k) {
+    if (MAP_MENU_PANEL_PICTURES[k] == kIconSheetPicture) {
+      t.push_back({kIconSheetPicture, kSmall, kSmall, "map facility icons and level pieces", IconSheet});
+      continue;
+    }
+    t.push_back({MAP_MENU_PANEL_PICTURES[k], kSmall, kSmall, "map detail panel picture",
                  [k](Canvas& c, const Fonts& f) {
-                   c.vertical_gradient({0, 0, 256, 256}, rgb(60 + 10 * k, 80, 120), rgb(20, 24, 40));
-                   Word(c, f, {0, 110, 256, 36}, "Picture " + std::to_string(k + 1));
+                   c.vertical_gradient({0, 0, 128, 128}, rgb(60 + 10 * k, 80, 120), rgb(20, 24, 40));
+                   Word(c, f, {0, 46, 128, 36}, "Picture " + std::to_string(k + 1));
                  }});
+  }
   t.push_back(
       {MAP_MENU_ICON_SHEETS[0], kSlot, kSlot, "map facility type names", [](Canvas& c, const Fonts& f) {
          NameSheet(
