@@ -278,8 +278,8 @@ void MapMenu_LeaveCityPage(MapMenu* m) {
 void MapMenu_ShowCityHover(MapMenu* m, int16_t row) {
   const auto city = static_cast<int16_t>(row + 1);
   if (city < 1 || city > MAP_MENU_CITIES_MAX) return;
+  // The overview fills the city facility window as well.
   MapMenu_ShowPoint(m, World_GetBasePoint(city), m->page);
-  MapMenu_ShowCityFacilities(m, city);
   // Page 11's own rules are the overview window's to apply.
   if (m->page == MAP_MENU_CITIES) m->accept_city = MapMenu_IsCityAccepted(m, city);
 }
