@@ -60,8 +60,7 @@ void MapSceneTest::SetUp() {
   CoreTest::SetUp();
   gfx_ = std::make_unique<test::GfxRig>(MapPictures(LandscapeTiles()));
   g_MessageWindow.task = TASK_NONE;
-  Window_InitAll();
-  Digit_LoadFonts();
+  // The windows and digit fonts are Enter's, as the scene switch's.
   Dialog_Reset();
   Sound_InitWords();
   test::TableFixture tables;
