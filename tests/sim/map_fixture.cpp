@@ -40,7 +40,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            (n >= 23989 && n <= 24100);
   };
   const demo::Fonts fonts;
-  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
+  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png(true);
   for (const demo::PictureSpec& p : demo::demo_pictures()) {
     if (!wanted(p.number)) continue;
     if (IsTile(p.number) && !landscape) {
@@ -49,7 +49,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
     }
     demo::Canvas canvas(p.width, p.height);
     p.draw(canvas, fonts);
-    out[p.number] = canvas.png();
+    out[p.number] = canvas.png(true);
   }
   return out;
 }
