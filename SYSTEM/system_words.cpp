@@ -68,11 +68,11 @@ void System_StartMovie() {
 }
 
 void System_UpdateMovie() {
-  if (g_lpLibDShow) g_System.movie_status = g_lpLibDShow->UpdateFrame();
+  if (g_lpLibDShow) g_System.movie_status = LibDShow_Calls().update_frame();
 }
 
 void System_StopMovie() {
-  if (g_lpLibDShow) g_lpLibDShow->Release();
+  if (g_lpLibDShow) LibDShow_Calls().release();
   g_System.movie_status = -1;
   g_System.movie_playing = 0;
 }

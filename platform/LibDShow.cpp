@@ -5,8 +5,6 @@
 #include "platform/AppLog.h"
 #include "platform/LibD3D.h"
 
-LibDShow* g_lpLibDShow = nullptr;
-
 LibDShowSetup& LibDShow_Setup() {
   static LibDShowSetup setup;
   return setup;
@@ -21,6 +19,9 @@ LibDShow* LibDShow::Create() {
     return nullptr;
   }
   LibDShow_InstallResetHooks();
+  LibDShowCalls& calls = LibDShow_Calls();
+  calls.update_frame = [] { return g_lpLibDShow->UpdateFrame(); };
+  calls.release = [] { return g_lpLibDShow->Release(); };
   return movie;
 }
 

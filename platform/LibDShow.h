@@ -38,6 +38,15 @@ class LibDShow {
 // The object of the run, null while none exists.
 extern LibDShow* g_lpLibDShow;
 
+// g_lpLibDShow's UpdateFrame and Release, filled by Create. The core's movie words call
+// the object through them, so that they alone do not link the movie and its decoder
+// into every program of the core: only a program that creates the object has them.
+struct LibDShowCalls {
+  int (*update_frame)() = nullptr;
+  int (*release)() = nullptr;
+};
+LibDShowCalls& LibDShow_Calls();
+
 // Test hook: makes Create fail as if memory ran out.
 struct LibDShowSetup {
   bool fail_create = false;

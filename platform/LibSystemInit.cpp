@@ -167,8 +167,3 @@ int LibSystem::Shutdown() {
   g_LibWindow.Destroy();
   return 1;
 }
-
-int LibSystem::PostDisplayToggle() {
-  host::window::post(host::window::kMsgDisplaySwitch);
-  return 0;
-}

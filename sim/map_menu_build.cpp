@@ -148,6 +148,27 @@ void ShowListWithTitle(MapMenu* m, int16_t y) {
   Window_Show(Id(l.list_window), 1);
 }
 
+void OpenListPanel(MapMenu* m, const ListPanel& p, float w, float h, float x, float y, int background,
+                   int shown_labels) {
+  MapMenu_LoadPanelPictures(m);
+  Window_SetSize(p.window, w, h);
+  Window_SetPosition(p.window, x, y);
+  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[background]);
+  Retexture(ListWinOf(m), p.rows, p.row_count, m->list.row_strip_slot[0]);
+  Retexture(p.window, p.labels, p.label_count, m->panel.panel_slot[0]);
+  Retexture(p.window, p.dividers, p.divider_count, m->panel.panel_slot[0]);
+  Window_Show(p.window, 1);
+  ShowItems(p.window, p.labels, shown_labels, 1);
+  ShowItems(p.window, p.dividers, p.divider_count, 1);
+}
+
+void CloseListPanel(MapMenu* m, const ListPanel& p) {
+  EndListPage(m, p.rows, p.row_count);
+  Window_Show(p.window, 0);
+  ShowItems(p.window, p.labels, p.label_count, 0);
+  ShowItems(p.window, p.dividers, p.divider_count, 0);
+}
+
 bool LabelPiece(int16_t type, int16_t index, float out[4]) {
   int16_t r[4];
   if (!MapMenu_GetLabelRect(type, index, r)) return false;

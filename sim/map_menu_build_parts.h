@@ -47,6 +47,25 @@ void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet);
 // The closing common to the list pages: caption, the page's rows, the list and its
 // cursor bar.
 void EndListPage(MapMenu* m, const uint16_t* items, int count);
+// The panel beside a list: its window, the list's row items, and the panel's labels and
+// dividers cut from the first panel slot.
+struct ListPanel {
+  int16_t window;
+  const uint16_t* rows;
+  int row_count;
+  const uint16_t* labels;
+  int label_count;
+  const uint16_t* dividers;
+  int divider_count;
+};
+// Lays the panel out at (x, y) in w x h on panel background `background` and shows it:
+// the panel pictures loaded, the rows re-pointed at the first row strip, the labels and
+// dividers at the first panel slot, the first `shown_labels` labels and every divider
+// shown. The window shows once its slot holds the background, so its parts draw it.
+void OpenListPanel(MapMenu* m, const ListPanel& p, float w, float h, float x, float y, int background,
+                   int shown_labels);
+// The list page's closing (EndListPage) with the panel, its labels and dividers hidden.
+void CloseListPanel(MapMenu* m, const ListPanel& p);
 // Copies the 188 x 34 title strip at `y` of the title sheet into the list frame and
 // shows the list window.
 void ShowListWithTitle(MapMenu* m, int16_t y);

@@ -32,6 +32,17 @@ constexpr float kEmptyCell[2] = {96, 64};
 constexpr float kFrameSrc[3][2] = {{48, 110}, {56, 110}, {64, 110}};
 constexpr float kFrameEnd = 8, kFrameSrcHeight = 18, kFrameHeight = 54;
 
+ListPanel TrainingPanel(MapMenu* m) {
+  const MapMenuBuildBlock& b = m->build;
+  return {Id(m->panel.panel_a),
+          b.training_row_item,
+          MAP_MENU_LINES_MAX,
+          b.training_label,
+          10,
+          b.training_divider,
+          5};
+}
+
 float IconX(int16_t type) { return static_cast<float>(32 * ((type - 1) % 4)); }
 float IconY(int16_t type) { return static_cast<float>(32 * ((type - 1) / 4)); }
 float CityCellX(int k) { return static_cast<float>(37 + 42 * (k / 2)); }
@@ -149,24 +160,13 @@ void MapMenu_EnterTrainingPage(MapMenu* m) {
       SetListRow(m, b.training_row_item, k, v, LevelBelowCap(chara, line) ? Row::kOffered : Row::kReddish);
   }
   ShowListWithTitle(m, kTitleTraining);
-  MapMenu_LoadPanelPictures(m);
-  ShowPanel(m->panel.panel_a, 309, 200, 309, 61);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[2]);
-  const int16_t a = Id(m->panel.panel_a);
-  Retexture(ListWinOf(m), b.training_row_item, MAP_MENU_LINES_MAX, m->list.row_strip_slot[0]);
-  Retexture(a, b.training_label, 10, m->panel.panel_slot[0]);
-  Retexture(a, b.training_divider, 5, m->panel.panel_slot[0]);
-  ShowItems(a, b.training_label, 10, 1);
-  ShowItems(a, b.training_divider, 5, 1);
+  OpenListPanel(m, TrainingPanel(m), 309, 200, 309, 61, 2, 10);
 }
 
 void MapMenu_LeaveTrainingPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  EndListPage(m, b.training_row_item, MAP_MENU_LINES_MAX);
+  CloseListPanel(m, TrainingPanel(m));
   const int16_t a = Id(m->panel.panel_a);
-  Window_Show(a, 0);
-  ShowItems(a, b.training_label, 10, 0);
-  ShowItems(a, b.training_divider, 5, 0);
   Window_SetItemVisible(a, Id(b.training_name), 0);
   for (int16_t s : b.training_cap) Digit_SetVisible(s, 0, -1);
 }
@@ -288,8 +288,8 @@ void MapMenu_LeaveCityPage(MapMenu* m) {
 void MapMenu_ShowCityHover(MapMenu* m, int16_t row) {
   const auto city = static_cast<int16_t>(row + 1);
   if (city < 1 || city > MAP_MENU_CITIES_MAX) return;
+  // The overview fills the city facility window as well.
   MapMenu_ShowPoint(m, World_GetBasePoint(city), m->page);
-  MapMenu_ShowCityFacilities(m, city);
   // Page 11's own rules are the overview window's to apply.
   if (m->page == MAP_MENU_CITIES) m->accept_city = MapMenu_IsCityAccepted(m, city);
 }

@@ -43,6 +43,16 @@ float LabelSrcX(int k) { return static_cast<float>(64 * (k % 4)); }
 float LabelSrcY(int k) { return static_cast<float>(22 * (k / 4)); }
 
 int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
+ListPanel DetailPanel(const MapMenu* m) {
+  const MapMenuBuildBlock& b = m->build;
+  return {Detail(m),
+          b.type_row_item,
+          MAP_MENU_FACILITY_KINDS,
+          b.detail_label,
+          MAP_MENU_DETAIL_LABELS,
+          b.detail_divider,
+          2};
+}
 
 // The detail value string of the space.
 constexpr int kValueSpace = 7;
@@ -213,27 +223,14 @@ void MapMenu_EnterFacilityPage(MapMenu* m) {
     SetListRow(m, b.type_row_item, k, v, refused ? Row::kGrey : Row::kOffered);
   }
   ShowListWithTitle(m, 0);
-  MapMenu_LoadPanelPictures(m);
-  const int16_t w = Detail(m);
-  Window_SetSize(w, 308, 400);
-  Window_SetPosition(w, 309, 61);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[0]);
-  Retexture(ListWinOf(m), b.type_row_item, MAP_MENU_FACILITY_KINDS, m->list.row_strip_slot[0]);
-  Retexture(w, b.detail_label, MAP_MENU_DETAIL_LABELS, m->panel.panel_slot[0]);
-  Retexture(w, b.detail_divider, 2, m->panel.panel_slot[0]);
-  Window_Show(w, 1);
-  ShowItems(w, b.detail_label, 16, 1);
-  ShowItems(w, b.detail_divider, 2, 1);
-  Window_SetItemVisible(w, Id(b.picture_button), 1);
+  OpenListPanel(m, DetailPanel(m), 308, 400, 309, 61, 0, 16);
+  Window_SetItemVisible(Detail(m), Id(b.picture_button), 1);
 }
 
 void MapMenu_LeaveFacilityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  EndListPage(m, b.type_row_item, MAP_MENU_FACILITY_KINDS);
+  CloseListPanel(m, DetailPanel(m));
   const int16_t w = Detail(m);
-  Window_Show(w, 0);
-  ShowItems(w, b.detail_label, MAP_MENU_DETAIL_LABELS, 0);
-  ShowItems(w, b.detail_divider, 2, 0);
   for (uint16_t item : {b.detail_picture, b.detail_name, b.picture_button})
     Window_SetItemVisible(w, Id(item), 0);
   for (int16_t s : b.detail_value) Digit_SetVisible(s, 0, -1);

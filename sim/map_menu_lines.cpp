@@ -38,6 +38,11 @@ void LevelMark(MapMenu* m, int t, int16_t levels) {
   SetPiece(w, m->build.type_level[t], IconTexture(m), piece[0], piece[1], 16, 12);
 }
 
+ListPanel LinePanel(MapMenu* m) {
+  const MapMenuBuildBlock& b = m->build;
+  return {Id(m->panel.panel_a), b.line_row_item, MAP_MENU_LINES_MAX, b.line_caption, 6, b.line_divider, 2};
+}
+
 }  // namespace
 
 int16_t MapMenu_GetLineLevel(int16_t line, int16_t type) {
@@ -111,17 +116,7 @@ void MapMenu_OpenLinePage(MapMenu* m) {
       SetListRow(m, b.line_row_item, k, rows.order[k], Row::kGrey, kBusyBadge);
   }
   ShowListWithTitle(m, kTitleLines);
-  MapMenu_LoadPanelPictures(m);
-  const int16_t a = Id(m->panel.panel_a);
-  Window_SetSize(a, 309, 188);
-  Window_SetPosition(a, 309, 61);
-  Window_Show(a, 1);
-  Window_SetItemTexture(m->panel.panel_slot[0], m->panel.backgrounds[1]);
-  Retexture(ListWinOf(m), b.line_row_item, MAP_MENU_LINES_MAX, m->list.row_strip_slot[0]);
-  Retexture(a, b.line_caption, 6, m->panel.panel_slot[0]);
-  Retexture(a, b.line_divider, 2, m->panel.panel_slot[0]);
-  ShowItems(a, b.line_caption, 6, 1);
-  ShowItems(a, b.line_divider, 2, 1);
+  OpenListPanel(m, LinePanel(m), 309, 188, 309, 61, 1, 6);
   const int16_t pb = Id(m->panel.panel_b);
   Window_SetSize(pb, 335, 186);
   Window_SetPosition(pb, 299, 263);
@@ -132,13 +127,10 @@ void MapMenu_OpenLinePage(MapMenu* m) {
 
 void MapMenu_CloseLinePage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  EndListPage(m, b.line_row_item, MAP_MENU_LINES_MAX);
+  CloseListPanel(m, LinePanel(m));
   MapMenu_HideFacilityTip(m);
   const int16_t a = Id(m->panel.panel_a), pb = Id(m->panel.panel_b);
-  Window_Show(a, 0);
   Window_Show(pb, 0);
-  ShowItems(a, b.line_caption, 6, 0);
-  ShowItems(a, b.line_divider, 2, 0);
   Window_SetItemVisible(a, Id(b.line_label_item), 0);
   for (int16_t s : b.line_value) Digit_SetVisible(s, 0, -1);
   ShowItems(pb, b.type_cell, MAP_MENU_LINE_TYPES, 0);

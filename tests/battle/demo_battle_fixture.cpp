@@ -16,7 +16,7 @@ void AddDemoPictures(std::map<int, test::Bytes>& pictures, const std::function<b
     if (!wanted(p.number)) continue;
     demo::Canvas canvas(p.width, p.height);
     p.draw(canvas, fonts);
-    pictures[p.number] = canvas.png();
+    pictures[p.number] = canvas.png(true);
   }
 }
 

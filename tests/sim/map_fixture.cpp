@@ -43,7 +43,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
            (n >= 3226 && n <= 3252) || (n >= 24600 && n <= 24625) || n == 23681;
   };
   const demo::Fonts fonts;
-  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png();
+  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png(true);
   for (const demo::PictureSpec& p : demo::demo_pictures()) {
     if (!wanted(p.number)) continue;
     if (IsTile(p.number) && !landscape) {
@@ -52,7 +52,7 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
     }
     demo::Canvas canvas(p.width, p.height);
     p.draw(canvas, fonts);
-    out[p.number] = canvas.png();
+    out[p.number] = canvas.png(true);
   }
   return out;
 }
@@ -63,8 +63,7 @@ void MapSceneTest::SetUp() {
   CoreTest::SetUp();
   gfx_ = std::make_unique<test::GfxRig>(MapPictures(LandscapeTiles()));
   g_MessageWindow.task = TASK_NONE;
-  Window_InitAll();
-  Digit_LoadFonts();
+  // The windows and digit fonts are Enter's, as the scene switch's.
   Dialog_Reset();
   Sound_InitWords();
   test::TableFixture tables;

@@ -15,7 +15,7 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
@@ -25,14 +25,10 @@ struct Facility {
   int16_t type, level;
 };
 
-class MapMenuBuildTest : public MapSceneTest {
+class MapMenuBuildTest : public MapMenuFixture {
  protected:
   void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    ASSERT_NE(m_, nullptr);
+    MapMenuFixture::SetUp();
     for (auto& link : g_System.saved.build_links) link = {};
     for (BuildOrder& o : g_System.saved.build_queue) o = {};
     g_System.saved.mana = 100000;
@@ -75,9 +71,6 @@ class MapMenuBuildTest : public MapSceneTest {
     g_System.mouse[1] = static_cast<int32_t>(pos[1] + size[1] / 2);
   }
   void PointNowhere() { g_System.mouse[0] = g_System.mouse[1] = 2; }
-  bool Visible(int16_t window, uint16_t item) {
-    return Window_IsItemVisible(window, static_cast<int16_t>(item)) != 0;
-  }
   const ObjectRecord* ItemObject(int16_t window, uint16_t item) {
     return Object_GetPointer(Window_Get(window)->items[item].object_no);
   }
@@ -102,8 +95,6 @@ class MapMenuBuildTest : public MapSceneTest {
   bool StringShown(int16_t s) { return Digit_Get(s)->visible != 0; }
   int16_t ListWin() { return static_cast<int16_t>(m_->list.list_window); }
   int16_t PanelB() { return static_cast<int16_t>(m_->panel.panel_b); }
-
-  MapMenu* m_ = nullptr;
 };
 
 TEST_F(MapMenuBuildTest, LineLevelsCountConsecutiveLevelsWithinTheLinesAbilities) {

@@ -18,22 +18,14 @@
 #include "screens/saveload_window.h"
 #include "sim/map_menu.h"
 #include "tests/SYSTEM/fake_sound.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
 constexpr int kDown = 208, kUp = 200, kReturn = 28;
 
-class MapMenuTest : public MapSceneTest {
+class MapMenuTest : public MapMenuFixture {
  protected:
-  // The map waiting for the player, its menu closed.
-  void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    ASSERT_NE(m_, nullptr);
-  }
   // The menu closed again between the cases of a table, nothing pending.
   void Reset() {
     MapMenu_CloseAll(m_);
@@ -79,8 +71,6 @@ class MapMenuTest : public MapSceneTest {
   }
   void Wait(int frames) { Frame(frames); }
   int Plays(int16_t se) const { return SePlaysInTrace(se); }
-
-  MapMenu* m_ = nullptr;
 };
 
 // ---- Page machine ------------------------------------------------------------------

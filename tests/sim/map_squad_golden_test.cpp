@@ -6,23 +6,18 @@
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
-class MapSquadGolden : public MapSceneTest {
+class MapSquadGolden : public MapMenuFixture {
  protected:
   bool LandscapeTiles() const override { return true; }
-  void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-  }
 };
 
 TEST_F(MapSquadGolden, SquadZerosWindowOnTheMap) {
-  MapMenu_OpenSquadWindow(s_->menu, 0);
-  MapMenu_PlaceSquadWindow(s_->menu, 200, 300);
+  MapMenu_OpenSquadWindow(m_, 0);
+  MapMenu_PlaceSquadWindow(m_, 200, 300);
   Frame();
   EXPECT_EQ(test::compare_golden("map_squad_window", Draw()), "");
 }
@@ -30,11 +25,11 @@ TEST_F(MapSquadGolden, SquadZerosWindowOnTheMap) {
 TEST_F(MapSquadGolden, TheOverviewOfBaseOneWithFourFacilities) {
   while (World_CountFacilities(1) < 4)
     World_AddFacility(1, static_cast<int16_t>(1 + World_CountFacilities(1)), 1);
-  MapMenu_ResetOverview(s_->menu);
-  MapMenu_ShowPoint(s_->menu, World_GetBasePoint(1), -1);
-  MapMenu_PlaceOverview(s_->menu, 200, 100);
+  MapMenu_ResetOverview(m_);
+  MapMenu_ShowPoint(m_, World_GetBasePoint(1), -1);
+  MapMenu_PlaceOverview(m_, 200, 100);
   Frame();
-  EXPECT_EQ(s_->menu->squad.city_group_count, 4);
+  EXPECT_EQ(m_->squad.city_group_count, 4);
   EXPECT_EQ(test::compare_golden("map_point_overview", Draw()), "");
 }
 
@@ -43,7 +38,7 @@ TEST_F(MapSquadGolden, TheTwoSquadWindowsBeforeABattle) {
   ASSERT_GE(enemy, MAP_PLAYER_SQUADS);
   System_SetBattleRequest(enemy, 0, 0, 0);
   const int16_t offered[] = {0};
-  SquadEdit_Open(s_->menu, offered, 1, enemy, 0);
+  SquadEdit_Open(m_, offered, 1, enemy, 0);
   Frame();
   EXPECT_EQ(test::compare_golden("map_squad_edit", Draw()), "");
 }

@@ -14,7 +14,7 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
@@ -52,15 +52,8 @@ TEST(SquadRules, TheSignedTextOfAModifier) {
   }
 }
 
-class SquadWindows : public MapSceneTest {
+class SquadWindows : public MapMenuFixture {
  protected:
-  void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    ASSERT_NE(m_, nullptr);
-  }
   // A pointer press of one frame at (x, y) with `button` released (0 left, 1 right, -1 none).
   void PointAt(float x, float y) {
     g_System.mouse[0] = static_cast<int32_t>(x);
@@ -80,9 +73,6 @@ class SquadWindows : public MapSceneTest {
     Window_GetItemScreenPos(p, win, static_cast<int16_t>(item));
     PointAt(p[0] + 4, p[1] + 4);
   }
-  bool Visible(int16_t win, uint16_t item) {
-    return Window_IsItemVisible(win, static_cast<int16_t>(item)) != 0;
-  }
   int16_t Left() const { return static_cast<int16_t>(m_->squad.windows[0].window); }
   // Opens the windows before a battle of `player` against a squad of template 1.
   int16_t OpenBattle(int16_t player, int16_t kind, std::initializer_list<int16_t> offered) {
@@ -93,8 +83,6 @@ class SquadWindows : public MapSceneTest {
     SquadEdit_Open(m_, squads.data(), static_cast<int16_t>(squads.size()), enemy, kind);
     return enemy;
   }
-
-  MapMenu* m_ = nullptr;
 };
 
 TEST_F(SquadWindows, TheSkillTintFollowsTheTendencyRangeAndTheSkillsClass) {

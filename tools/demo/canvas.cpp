@@ -252,7 +252,7 @@ int Canvas::text_width(host::gfx::GlyphFont* font, std::string_view utf8) {
   return widest;
 }
 
-Bytes Canvas::png() const {
+Bytes Canvas::png(bool fast) const {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return out;
@@ -264,7 +264,8 @@ Bytes Canvas::png() const {
   PngSink sink{&out};
   png_set_write_fn(png, &sink, png_write_mem, png_flush_mem);
   // Fixed settings: no time chunk, no text, one compression level.
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, fast ? 1 : 9);
+  if (fast) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

@@ -71,7 +71,11 @@ class Canvas {
   // The width text() would give.
   static int text_width(host::gfx::GlyphFont* font, std::string_view utf8);
 
-  Bytes png() const;
+  // The picture as a PNG file. The data set's files take the smallest form, with fixed
+  // settings, so that a build writes the same bytes every time. `fast` writes the same
+  // pixels in a larger file in a small part of the time: for test fixtures that draw
+  // the pictures in every test process only to decode them again at once.
+  Bytes png(bool fast = false) const;
 
  private:
   uint32_t width_, height_;

@@ -14,7 +14,7 @@ const std::map<int, test::Bytes>& EndingPictures() {
     for (const demo::PictureSpec& p : specs) {
       demo::Canvas canvas(p.width, p.height);
       p.draw(canvas, fonts);
-      (*out)[p.number] = canvas.png();
+      (*out)[p.number] = canvas.png(true);
     }
     return out;
   }();
