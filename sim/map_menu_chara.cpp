@@ -39,8 +39,8 @@ int16_t CharaPicture(int chara) {
 // level's beyond the ">" markers.
 constexpr float kValuePos[8][2] = {{238, 48},  {172, 89},  {172, 115}, {172, 139},
                                    {172, 163}, {269, 236}, {279, 334}, {279, 352}};
-constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, {274, 163}};
-constexpr float kMarkerPos[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {207, 163}};
+constexpr float kNextPos[5][2] = {{266, 48}, {250, 89}, {250, 115}, {250, 139}, {250, 163}};
+constexpr float kMarkerPos[5][2] = {{250, 48}, {200, 89}, {200, 115}, {200, 139}, {200, 163}};
 // Panel A's pieces of its background, placed inside the panel's margins: captions
 // 1..7 (60 x 20), the cost and mana captions (46 x 16), and the dividers, one piece
 // stretched to three long and two short lines.
