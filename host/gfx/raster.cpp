@@ -15,7 +15,7 @@
 #include "host/gfx/raster_span.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace host::gfx::raster {
@@ -346,19 +346,25 @@ int32_t span_none(const simd::SpanArgs&) { return 0; }
 
 std::atomic<int> g_vector_limit{2};
 
-// The widest kernels the processor runs (detected once), within the test limit.
-simd::SpanFn span_kernel(BlendKind bk) {
+// The widest vector steps the processor runs (detected once), within the test limit: 0
+// none, 1 SSE2, 2 AVX2.
+int vector_level() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2") && simd::span_avx2(simd::kOpaque);
+#else
+  static const bool avx2 = false;
+#endif
+  return std::min(g_vector_limit.load(std::memory_order_relaxed), avx2 ? 2 : 1);
+}
+
+simd::SpanFn span_kernel(BlendKind bk) {
   static const simd::SpanFn fns[3][3] = {
       {&span_none, &span_none, &span_none},
       {simd::span_sse2(simd::kOpaque), simd::span_sse2(simd::kAlpha), simd::span_sse2(simd::kAdditive)},
       {simd::span_avx2(simd::kOpaque), simd::span_avx2(simd::kAlpha), simd::span_avx2(simd::kAdditive)}};
-  int level = std::min(g_vector_limit.load(std::memory_order_relaxed), avx2 ? 2 : 1);
-  simd::SpanFn f = fns[level][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
+  simd::SpanFn f = fns[vector_level()][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
   return f ? f : &span_none;
 }
-
-inline bool vectors_on() { return g_vector_limit.load(std::memory_order_relaxed) > 0; }
 
 inline uint32_t blend_fast(BlendKind bk, uint32_t out, uint32_t d) {
   return bk == kOpaque ? out | 0xFF000000u : bk == kAlpha ? blend_alpha(out, d) : blend_add(out, d);
@@ -567,6 +573,26 @@ inline bool persp_pixel(const Setup& su, const PerspRow& pr, int32_t i, int64_t*
 #if defined(__SSE2__)
 constexpr bool kVectorSteps = true;
 
+// The results of four pixels: color8's clamp is the saturation of the packs, then the
+// channels go into pixels.
+template <bool kTex>
+inline void store_block(__m128i vs, __m128i vt, const __m128i* chan, int64_t* s, int64_t* t, uint32_t* dif) {
+  __m128i ba = _mm_packs_epi32(chan[3], chan[0]), rg = _mm_packs_epi32(chan[1], chan[2]);  // b a, r g
+  __m128i bg = _mm_unpacklo_epi16(ba, _mm_srli_si128(rg, 8));                              // b0 g0 b1 g1 ...
+  __m128i ra = _mm_unpacklo_epi16(rg, _mm_srli_si128(ba, 8));                              // r0 a0 r1 a1 ...
+  __m128i px = _mm_packus_epi16(_mm_unpacklo_epi32(bg, ra), _mm_unpackhi_epi32(bg, ra));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dif), px);
+  if constexpr (kTex) {
+    alignas(16) int32_t ss[4], tt[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ss), vs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(tt), vt);
+    for (int k = 0; k < 4; ++k) {
+      s[k] = ss[k];
+      t[k] = tt[k];
+    }
+  }
+}
+
 // Four pixels of persp_pixel at once, two to a register, each step the same IEEE double
 // operation; fix16 is taken in 32 bits (truncation, then one down where that rounded up).
 // False when a pixel needs the scalar steps: q <= 0 or a value outside +-2^30.
@@ -607,23 +633,55 @@ inline bool persp_block(const Setup& su, const PerspRow& pr, int32_t i, int64_t*
   for (int k = kDifA ? 0 : 1; k < (kDifRgb ? 4 : 1); ++k)
     chan[k] = _mm_srai_epi32(_mm_add_epi32(fix(su.pc[k], pr.bc[k]), k32768), 16);
   if (!ok) return false;
-  // color8's clamp is the saturation of the packs; then the channels go into pixels.
-  __m128i ba = _mm_packs_epi32(chan[3], chan[0]), rg = _mm_packs_epi32(chan[1], chan[2]);  // b a, r g
-  __m128i bg = _mm_unpacklo_epi16(ba, _mm_srli_si128(rg, 8));                              // b0 g0 b1 g1 ...
-  __m128i ra = _mm_unpacklo_epi16(rg, _mm_srli_si128(ba, 8));                              // r0 a0 r1 a1 ...
-  __m128i px = _mm_packus_epi16(_mm_unpacklo_epi32(bg, ra), _mm_unpackhi_epi32(bg, ra));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dif), px);
-  if constexpr (kTex) {
-    alignas(16) int32_t ss[4], tt[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(ss), vs);
-    _mm_store_si128(reinterpret_cast<__m128i*>(tt), vt);
-    for (int k = 0; k < 4; ++k) {
-      s[k] = ss[k];
-      t[k] = tt[k];
-    }
-  }
+  store_block<kTex>(vs, vt, chan, s, t, dif);
   return true;
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TALVIN_AVX2 __attribute__((target("avx2")))
+constexpr bool kWideSteps = true;
+
+// persp_block with four doubles to a register, for processors with AVX2; floor is exact,
+// so fix16 is floor(x) taken in 32 bits.
+TALVIN_AVX2 inline __m256d plane4(const AttrPlane& p, double b, __m256d d) {
+  return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.c), _mm256_mul_pd(_mm256_set1_pd(p.a), d)),
+                       _mm256_set1_pd(b));
+}
+TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
+  __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(plane4(p, b, dx), inv), _mm256_set1_pd(65536.0)),
+                            _mm256_set1_pd(0.5));
+  __m256d mag = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+  *ok = *ok && _mm256_movemask_pd(_mm256_cmp_pd(mag, _mm256_set1_pd(1073741824.0), _CMP_LT_OQ)) == 15;
+  return _mm256_cvttpd_epi32(_mm256_floor_pd(x));
+}
+template <bool kTex, bool kDifA, bool kDifRgb>
+TALVIN_AVX2 bool persp_block_wide(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
+                                  uint32_t* dif) {
+  const __m256d dx = _mm256_sub_pd(_mm256_set_pd(i + 3, i + 2, i + 1, i), _mm256_set1_pd(su.x0));
+  const __m256d q = plane4(su.pq, pr.bq, dx);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ)) != 15) return false;
+  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), q);
+  bool ok = true;
+  __m128i vs = _mm_setzero_si128(), vt = vs, chan[4] = {vs, vs, vs, vs};
+  if constexpr (kTex) {
+    vs = fix4(su.ps, pr.bs, dx, inv, &ok);
+    vt = fix4(su.pt, pr.bt, dx, inv, &ok);
+  }
+  for (int k = kDifA ? 0 : 1; k < (kDifRgb ? 4 : 1); ++k)
+    chan[k] =
+        _mm_srai_epi32(_mm_add_epi32(fix4(su.pc[k], pr.bc[k], dx, inv, &ok), _mm_set1_epi32(32768)), 16);
+  if (!ok) return false;
+  store_block<kTex>(vs, vt, chan, s, t, dif);
+  return true;
+}
+#undef TALVIN_AVX2
+#else
+constexpr bool kWideSteps = false;
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
+  return false;
+}
+#endif
 
 // Four bilinear samples at once with bilerp's integer sums: a row's blend
 // c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
@@ -662,9 +720,13 @@ inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uin
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
 }
 #else
-constexpr bool kVectorSteps = false;
+constexpr bool kVectorSteps = false, kWideSteps = false;
 template <bool kTex, bool kDifA, bool kDifRgb>
 inline bool persp_block(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
+  return false;
+}
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
   return false;
 }
 inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
@@ -678,7 +740,8 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   // The diffuse channels the combine reads: none, alpha only, colour only or all four.
   constexpr bool kDifRgb = CK != kCT, kDifA = AK != kCT;
   const bool tex_bound = kTex && sp.texels != nullptr;
-  const bool vector = kVectorSteps && vectors_on();
+  const int level = vector_level();
+  const bool vector = kVectorSteps && level > 0, wide = kWideSteps && level > 1;
   uint32_t src[kChunk], dif[kChunk], keep[kChunk];
   int64_t s[kChunk], t[kChunk];
   simd::SpanArgs a{src, nullptr, 0, 0, 0, CK == kCTD, AK == kCTD, r.test, r.ref, dif, keep};
@@ -701,7 +764,9 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
     const int32_t m = std::min(kChunk, r.xr - x);
     if constexpr (Persp) {
       for (int32_t k = 0; k < m;) {
-        if (vector && k + 4 <= m && persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)) {
+        if (vector && k + 4 <= m &&
+            (wide ? persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)
+                  : persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k))) {
           std::fill(keep + k, keep + k + 4, ~0u);
           k += 4;
           continue;
