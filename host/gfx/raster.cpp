@@ -1362,9 +1362,10 @@ class BandPool {
   std::vector<std::thread> helpers_;
 };
 
-// Two threads by default: on a machine busy with other work more of them wait for their
-// turn on a core, and the draw waits with them.
-constexpr int kDefaultBandThreads = 2, kMaxBandThreads = 4;
+// One thread by default: measured on a machine busy with other work, two or four drew the
+// battle and map frames no faster (a helper waits for its turn on a core, and the draw
+// with it), so sharing out is for machines that have cores to spare.
+constexpr int kDefaultBandThreads = 1, kMaxBandThreads = 4;
 // Draws reaching fewer pixels are not worth waking the helpers for.
 constexpr double kBandedArea = 32768;
 constexpr int32_t kMinBandRows = 8;
@@ -1380,11 +1381,11 @@ void make_pool(int threads) {  // g_pool_mutex held
 }
 
 // Null when draws are not shared out. TALVIN_RASTER_THREADS sets the thread count (for
-// measuring); else as many as the processor has cores, at most kDefaultBandThreads.
+// measuring or for machines with idle cores); else kDefaultBandThreads.
 BandPool* band_pool() {
   std::lock_guard<std::mutex> l(g_pool_mutex);
   if (g_band_threads == 0) {
-    int n = std::min(static_cast<int>(std::thread::hardware_concurrency()), kDefaultBandThreads);
+    int n = kDefaultBandThreads;
     if (const char* e = std::getenv("TALVIN_RASTER_THREADS")) n = std::atoi(e);
     make_pool(std::clamp(n, 1, kMaxBandThreads));
   }

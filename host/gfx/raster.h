@@ -58,8 +58,8 @@ void fill_rect(const Target& target, int32_t x0, int32_t y0, int32_t x1, int32_t
 void set_vector_limit(int level);
 
 // Large draws are shared among this many threads (at most 4), each drawing bands of rows;
-// the pixels do not depend on the count. The default is the processor's core count, at
-// most 2, or TALVIN_RASTER_THREADS. Not to be changed while a draw runs.
+// the pixels do not depend on the count. The default is 1, or TALVIN_RASTER_THREADS. Not
+// to be changed while a draw runs.
 void set_band_threads(int threads);
 
 // Exposed for tests: the shared 8-bit arithmetic.
