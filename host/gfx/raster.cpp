@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/gfx/raster_span.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace host::gfx::raster {
 
@@ -69,7 +80,12 @@ inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, u
   return out;
 }
 
-inline uint32_t sample_linear(const Sampler& sp, int64_t s, int64_t t) {
+// The 2 x 2 texels around a sample and the weights of the right and lower ones.
+struct Taps {
+  uint32_t c00, c10, c01, c11, fx, fy;
+};
+
+inline Taps linear_taps(const Sampler& sp, int64_t s, int64_t t) {
   s -= 32768;
   t -= 32768;
   uint32_t fx = static_cast<uint32_t>((s >> 8) & 255), fy = static_cast<uint32_t>((t >> 8) & 255);
@@ -77,7 +93,12 @@ inline uint32_t sample_linear(const Sampler& sp, int64_t s, int64_t t) {
   int64_t y0 = wrap_coord(t >> 16, sp.h, sp.addr_v), y1 = wrap_coord((t >> 16) + 1, sp.h, sp.addr_v);
   const uint32_t* r0 = sp.texels + y0 * sp.w;
   const uint32_t* r1 = sp.texels + y1 * sp.w;
-  return bilerp(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy) | sp.alpha_or;
+  return {r0[x0], r0[x1], r1[x0], r1[x1], fx, fy};
+}
+
+inline uint32_t sample_linear(const Sampler& sp, int64_t s, int64_t t) {
+  Taps k = linear_taps(sp, s, t);
+  return bilerp(k.c00, k.c10, k.c01, k.c11, k.fx, k.fy) | sp.alpha_or;
 }
 
 inline uint32_t sample(const Sampler& sp, int64_t s, int64_t t) {
@@ -306,29 +327,72 @@ void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t
 // unrotated quads): the texel row and the diffuse colour are hoisted out of the loop and
 // the combine and blend are specialised. Every helper is the general path's own, so both
 // paths give the same pixels.
+//
+// Every fast span ends alike: one source colour per pixel, the texel's and the diffuse
+// colour's channels as the combine picks them, goes through finish_span (the diffuse
+// modulation, the alpha test and the blend), in the vector kernels where they apply.
 
-enum ColorKind { kCT, kCD, kCTD };
+enum ColorKind { kCT, kCD, kCTD };  // texture, diffuse, texture x diffuse
 
-int32_t span_none(const simd::SpanArgs&) { return 0; }  // texture, diffuse, texture x diffuse
-
+// The combine's source colour: the channels it takes from the texel, the rest from the
+// diffuse colour; the modulated ones are multiplied by the diffuse colour afterwards.
 template <ColorKind CK, ColorKind AK>
-inline uint32_t combine_fast(uint32_t tex, uint32_t dif) {
-  uint32_t rgb, a;
-  if constexpr (CK == kCT)
-    rgb = tex & 0xFFFFFFu;
-  else if constexpr (CK == kCD)
-    rgb = dif & 0xFFFFFFu;
-  else
-    rgb = pack(0, mul255(ch(tex, 16), ch(dif, 16)), mul255(ch(tex, 8), ch(dif, 8)),
-               mul255(ch(tex, 0), ch(dif, 0)));
-  if constexpr (AK == kCT)
-    a = tex >> 24;
-  else if constexpr (AK == kCD)
-    a = dif >> 24;
-  else
-    a = mul255(tex >> 24, dif >> 24);
-  return (a << 24) | rgb;
+inline uint32_t combine_source(uint32_t tex, uint32_t dif) {
+  constexpr uint32_t from_texel = (CK == kCD ? 0u : 0xFFFFFFu) | (AK == kCD ? 0u : 0xFF000000u);
+  return (tex & from_texel) | (dif & ~from_texel);
 }
+
+int32_t span_none(const simd::SpanArgs&) { return 0; }
+
+std::atomic<int> g_vector_limit{2};
+
+// The widest vector steps the processor runs (detected once), within the test limit: 0
+// none, 1 SSE2, 2 AVX2.
+int vector_level() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && simd::span_avx2(simd::kOpaque);
+#else
+  static const bool avx2 = false;
+#endif
+  return std::min(g_vector_limit.load(std::memory_order_relaxed), avx2 ? 2 : 1);
+}
+
+simd::SpanFn span_kernel(BlendKind bk) {
+  static const simd::SpanFn fns[3][3] = {
+      {&span_none, &span_none, &span_none},
+      {simd::span_sse2(simd::kOpaque), simd::span_sse2(simd::kAlpha), simd::span_sse2(simd::kAdditive)},
+      {simd::span_avx2(simd::kOpaque), simd::span_avx2(simd::kAlpha), simd::span_avx2(simd::kAdditive)}};
+  simd::SpanFn f = fns[vector_level()][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
+  return f ? f : &span_none;
+}
+
+inline uint32_t blend_fast(BlendKind bk, uint32_t out, uint32_t d) {
+  return bk == kOpaque ? out | 0xFF000000u : bk == kAlpha ? blend_alpha(out, d) : blend_add(out, d);
+}
+
+// What the kernels do, one pixel at a time and under any alpha function.
+template <BlendKind BK>
+void finish_scalar(const simd::SpanArgs& a, uint32_t func) {
+  for (int32_t i = 0; i < a.n; ++i) {
+    if (a.keep && !a.keep[i]) continue;
+    uint32_t src = a.src[i] | a.alpha_or, dif = a.difs ? a.difs[i] : a.dif;
+    uint32_t rgb = src & 0xFFFFFFu, alpha = src >> 24;
+    if (a.mod_color)
+      rgb = pack(0, mul255(ch(src, 16), ch(dif, 16)), mul255(ch(src, 8), ch(dif, 8)),
+                 mul255(ch(src, 0), ch(dif, 0)));
+    if (a.mod_alpha) alpha = mul255(alpha, dif >> 24);
+    if (a.test && !alpha_pass(func, alpha, a.ref)) continue;
+    a.dst[i] = blend_fast(BK, (alpha << 24) | rgb, a.dst[i]);
+  }
+}
+
+template <BlendKind BK>
+void finish_span(const simd::SpanArgs& a, uint32_t func) {
+  if ((a.test && func != kCmpGreater) || span_kernel(BK)(a) == 0) finish_scalar<BK>(a, func);
+}
+
+// Spans are finished in pieces of this many pixels, their sources kept on the stack.
+constexpr int32_t kChunk = 64;
 
 struct FastRow {
   uint32_t* dst;
@@ -343,83 +407,62 @@ struct FastRow {
   uint32_t func;
 };
 
-std::atomic<int> g_vector_limit{2};
-
-// The widest kernels the processor runs (detected once), within the test limit.
-simd::SpanFn span_kernel(BlendKind bk) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && simd::span_avx2(simd::kOpaque);
-  static const simd::SpanFn fns[3][3] = {
-      {&span_none, &span_none, &span_none},
-      {simd::span_sse2(simd::kOpaque), simd::span_sse2(simd::kAlpha), simd::span_sse2(simd::kAdditive)},
-      {simd::span_avx2(simd::kOpaque), simd::span_avx2(simd::kAlpha), simd::span_avx2(simd::kAdditive)}};
-  int level = std::min(g_vector_limit.load(std::memory_order_relaxed), avx2 ? 2 : 1);
-  simd::SpanFn f = fns[level][bk == kOpaque ? 0 : bk == kAlpha ? 1 : 2];
-  return f ? f : &span_none;
-}
-
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
 void span_fast(const Sampler& sp, const FastRow& r) {
-  uint32_t* dst = r.dst;
   int64_t s = r.s;
   const uint32_t w = sp.w;
   const uint32_t aor = sp.alpha_or;
   // Inside one period the texel index needs no wrapping.
-  int64_t lo = (Filter == 1 ? s - 32768 : s) >> 16;
-  int64_t hi = ((Filter == 1 ? s - 32768 : s) + r.sx * (r.n - 1)) >> 16;
+  const int64_t s0 = Filter == 1 ? s - 32768 : s;
+  int64_t lo = s0 >> 16, hi = (s0 + r.sx * (r.n - 1)) >> 16;
   bool inside = std::min(lo, hi) >= 0 && std::max(lo, hi) + (Filter == 1 ? 1 : 0) < w;
-  int32_t i = 0;
-  // One texel per pixel with zero filter weights: texels are read in a row (linear
-  // filtering then gives the texel itself), four or eight pixels at a time.
+  simd::SpanArgs a{nullptr, r.dst, r.n, 0, r.dif, CK == kCTD, AK == kCTD, r.test, r.ref};
+  // One texel per pixel with zero filter weights: the kernels read the texel row itself
+  // (linear filtering then gives the texel itself).
   if constexpr (CK != kCD && AK != kCD) {
-    bool weights_zero = Filter == 0 || (r.fy == 0 && (((s - 32768) >> 8) & 255) == 0);
+    bool weights_zero = Filter == 0 || (r.fy == 0 && ((s0 >> 8) & 255) == 0);
     bool in_row = std::min(lo, hi) >= 0 && std::max(lo, hi) < w;
     if (r.row0 && r.sx == 65536 && in_row && weights_zero && (!r.test || r.func == kCmpGreater)) {
-      simd::SpanArgs a{r.row0 + ((Filter == 1 ? s - 32768 : s) >> 16),
-                       dst,
-                       r.n,
-                       aor,
-                       r.dif,
-                       CK == kCTD,
-                       AK == kCTD,
-                       r.test,
-                       r.ref};
-      i = span_kernel(BK)(a);
-      s += r.sx * i;
+      a.src = r.row0 + (s0 >> 16);
+      a.alpha_or = aor;
+      if (span_kernel(BK)(a) != 0) return;
+      a.alpha_or = 0;
     }
   }
-  for (; i < r.n; ++i, s += r.sx) {
-    uint32_t tex = 0xFFFFFFFFu;
-    if constexpr (CK == kCT || CK == kCTD || AK == kCT || AK == kCTD) {
-      if (!r.row0) {
-        tex = 0xFFFFFFFFu;
-      } else if constexpr (Filter == 0) {
-        int64_t x = inside ? (s >> 16) : wrap_coord(s >> 16, w, sp.addr_u);
-        tex = r.row0[x] | aor;
-      } else {
-        int64_t sl = s - 32768;
-        uint32_t fx = static_cast<uint32_t>((sl >> 8) & 255);
-        int64_t x0, x1;
-        if (inside) {
-          x0 = sl >> 16;
-          x1 = x0 + 1;
+  uint32_t src[kChunk];
+  for (int32_t i0 = 0; i0 < r.n; i0 += kChunk) {
+    const int32_t m = std::min(kChunk, r.n - i0);
+    for (int32_t k = 0; k < m; ++k, s += r.sx) {
+      uint32_t tex = 0xFFFFFFFFu;
+      if constexpr (CK != kCD || AK != kCD) {
+        if (!r.row0) {
+          tex = 0xFFFFFFFFu;
+        } else if constexpr (Filter == 0) {
+          int64_t x = inside ? (s >> 16) : wrap_coord(s >> 16, w, sp.addr_u);
+          tex = r.row0[x] | aor;
         } else {
-          x0 = wrap_coord(sl >> 16, w, sp.addr_u);
-          x1 = wrap_coord((sl >> 16) + 1, w, sp.addr_u);
+          int64_t sl = s - 32768;
+          uint32_t fx = static_cast<uint32_t>((sl >> 8) & 255);
+          int64_t x0, x1;
+          if (inside) {
+            x0 = sl >> 16;
+            x1 = x0 + 1;
+          } else {
+            x0 = wrap_coord(sl >> 16, w, sp.addr_u);
+            x1 = wrap_coord((sl >> 16) + 1, w, sp.addr_u);
+          }
+          if (fx == 0 && r.fy == 0)
+            tex = r.row0[x0] | aor;
+          else
+            tex = bilerp(r.row0[x0], r.row0[x1], r.row1[x0], r.row1[x1], fx, r.fy) | aor;
         }
-        if (fx == 0 && r.fy == 0)
-          tex = r.row0[x0] | aor;
-        else
-          tex = bilerp(r.row0[x0], r.row0[x1], r.row1[x0], r.row1[x1], fx, r.fy) | aor;
       }
+      src[k] = combine_source<CK, AK>(tex, r.dif);
     }
-    uint32_t out = combine_fast<CK, AK>(tex, r.dif);
-    if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
-    if constexpr (BK == kOpaque)
-      dst[i] = out | 0xFF000000u;
-    else if constexpr (BK == kAlpha)
-      dst[i] = blend_alpha(out, dst[i]);
-    else
-      dst[i] = blend_add(out, dst[i]);
+    a.src = src;
+    a.dst = r.dst + i0;
+    a.n = m;
+    finish_span<BK>(a, r.func);
   }
 }
 
@@ -475,9 +518,8 @@ bool classify(uint32_t op, uint32_t arg1, uint32_t arg2, ColorKind* out) {
 // sprites and shadows) and rotated or shaded affine ones. The general path's per-pixel
 // arithmetic is repeated operation for operation, so the pixels are its own; what is
 // specialised is the dispatch (combine, blend, filter, target format) and the terms that
-// stay the same along a row (the (y - y0) product of each plane). A texel of alpha 0
-// under a GREATER alpha test is rejected whatever the diffuse colour, so the colour planes
-// are not evaluated for it (sprite margins and the corners of round shadows).
+// stay the same along a row (the (y - y0) product of each plane). The coordinates and
+// colours of a piece of the row come first, then its texels, then finish_span.
 
 template <int Filter>
 inline uint32_t sample_fast(const Sampler& sp, int64_t s, int64_t t) {
@@ -491,73 +533,276 @@ struct VaryRow {
   uint32_t func, ref;
 };
 
-inline uint32_t blend_fast(BlendKind bk, uint32_t out, uint32_t d) {
-  return bk == kOpaque ? out | 0xFF000000u : bk == kAlpha ? blend_alpha(out, d) : blend_add(out, d);
+// AttrPlane::at is c + a * (x - x0) + b * (y - y0), evaluated left to right: the last
+// term of each plane along one row.
+struct PerspRow {
+  double bq, bs, bt, bc[4];
+};
+
+PerspRow persp_row(const Setup& su, int32_t j) {
+  const double y = j;
+  auto row_term = [&](const AttrPlane& p) { return p.b * (y - su.y0); };
+  PerspRow pr{row_term(su.pq), row_term(su.ps), row_term(su.pt), {}};
+  for (int k = 0; k < 4; ++k) pr.bc[k] = row_term(su.pc[k]);
+  return pr;
 }
+
+// One pixel of a perspective span: its texel coordinates and the diffuse channels the
+// combine reads; false when q <= 0 (the pixel is not drawn).
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_pixel(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
+                        uint32_t* dif) {
+  const double dx = static_cast<double>(i) - su.x0;
+  double q = su.pq.c + su.pq.a * dx + pr.bq;
+  if (!(q > 0)) return false;
+  double inv = 1.0 / q;
+  if constexpr (kTex) {
+    *s = fix16((su.ps.c + su.ps.a * dx + pr.bs) * inv);
+    *t = fix16((su.pt.c + su.pt.a * dx + pr.bt) * inv);
+  }
+  uint32_t d = 0;
+  if constexpr (kDifA) d = color8(fix16((su.pc[0].c + su.pc[0].a * dx + pr.bc[0]) * inv)) << 24;
+  if constexpr (kDifRgb) {
+    for (int k = 1; k < 4; ++k)
+      d |= color8(fix16((su.pc[k].c + su.pc[k].a * dx + pr.bc[k]) * inv)) << (24 - 8 * k);
+  }
+  *dif = d;
+  return true;
+}
+
+#if defined(__SSE2__)
+constexpr bool kVectorSteps = true;
+
+// The results of four pixels: color8's clamp is the saturation of the packs, then the
+// channels go into pixels.
+template <bool kTex>
+inline void store_block(__m128i vs, __m128i vt, const __m128i* chan, int64_t* s, int64_t* t, uint32_t* dif) {
+  __m128i ba = _mm_packs_epi32(chan[3], chan[0]), rg = _mm_packs_epi32(chan[1], chan[2]);  // b a, r g
+  __m128i bg = _mm_unpacklo_epi16(ba, _mm_srli_si128(rg, 8));                              // b0 g0 b1 g1 ...
+  __m128i ra = _mm_unpacklo_epi16(rg, _mm_srli_si128(ba, 8));                              // r0 a0 r1 a1 ...
+  __m128i px = _mm_packus_epi16(_mm_unpacklo_epi32(bg, ra), _mm_unpackhi_epi32(bg, ra));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dif), px);
+  if constexpr (kTex) {
+    alignas(16) int32_t ss[4], tt[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ss), vs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(tt), vt);
+    for (int k = 0; k < 4; ++k) {
+      s[k] = ss[k];
+      t[k] = tt[k];
+    }
+  }
+}
+
+// Four pixels of persp_pixel at once, two to a register, each step the same IEEE double
+// operation; fix16 is taken in 32 bits (truncation, then one down where that rounded up).
+// False when a pixel needs the scalar steps: q <= 0 or a value outside +-2^30.
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
+                        uint32_t* dif) {
+  const __m128d x0 = _mm_set1_pd(su.x0);
+  const __m128d dx[2] = {_mm_sub_pd(_mm_set_pd(i + 1, i), x0), _mm_sub_pd(_mm_set_pd(i + 3, i + 2), x0)};
+  auto plane = [&](const AttrPlane& p, double b, __m128d d) {
+    return _mm_add_pd(_mm_add_pd(_mm_set1_pd(p.c), _mm_mul_pd(_mm_set1_pd(p.a), d)), _mm_set1_pd(b));
+  };
+  __m128d inv[2];
+  for (int h = 0; h < 2; ++h) {
+    __m128d q = plane(su.pq, pr.bq, dx[h]);
+    if (_mm_movemask_pd(_mm_cmpgt_pd(q, _mm_setzero_pd())) != 3) return false;
+    inv[h] = _mm_div_pd(_mm_set1_pd(1.0), q);
+  }
+  bool ok = true;
+  const __m128d k65536 = _mm_set1_pd(65536.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  auto fix = [&](const AttrPlane& p, double b) {
+    __m128i r[2];
+    for (int h = 0; h < 2; ++h) {
+      __m128d x = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(plane(p, b, dx[h]), inv[h]), k65536), half);
+      ok &= _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, x), limit)) == 3;
+      __m128i n = _mm_cvttpd_epi32(x);
+      __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(n), x));
+      r[h] = _mm_add_epi32(n, _mm_shuffle_epi32(up, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+    return _mm_unpacklo_epi64(r[0], r[1]);
+  };
+  __m128i vs = _mm_setzero_si128(), vt = vs, chan[4] = {vs, vs, vs, vs};
+  if constexpr (kTex) {
+    vs = fix(su.ps, pr.bs);
+    vt = fix(su.pt, pr.bt);
+  }
+  const __m128i k32768 = _mm_set1_epi32(32768);
+  for (int k = kDifA ? 0 : 1; k < (kDifRgb ? 4 : 1); ++k)
+    chan[k] = _mm_srai_epi32(_mm_add_epi32(fix(su.pc[k], pr.bc[k]), k32768), 16);
+  if (!ok) return false;
+  store_block<kTex>(vs, vt, chan, s, t, dif);
+  return true;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TALVIN_AVX2 __attribute__((target("avx2")))
+constexpr bool kWideSteps = true;
+
+// persp_block with four doubles to a register, for processors with AVX2; floor is exact,
+// so fix16 is floor(x) taken in 32 bits.
+TALVIN_AVX2 inline __m256d plane4(const AttrPlane& p, double b, __m256d d) {
+  return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.c), _mm256_mul_pd(_mm256_set1_pd(p.a), d)),
+                       _mm256_set1_pd(b));
+}
+TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
+  __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(plane4(p, b, dx), inv), _mm256_set1_pd(65536.0)),
+                            _mm256_set1_pd(0.5));
+  __m256d mag = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+  *ok = *ok && _mm256_movemask_pd(_mm256_cmp_pd(mag, _mm256_set1_pd(1073741824.0), _CMP_LT_OQ)) == 15;
+  return _mm256_cvttpd_epi32(_mm256_floor_pd(x));
+}
+template <bool kTex, bool kDifA, bool kDifRgb>
+TALVIN_AVX2 bool persp_block_wide(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
+                                  uint32_t* dif) {
+  const __m256d dx = _mm256_sub_pd(_mm256_set_pd(i + 3, i + 2, i + 1, i), _mm256_set1_pd(su.x0));
+  const __m256d q = plane4(su.pq, pr.bq, dx);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ)) != 15) return false;
+  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), q);
+  bool ok = true;
+  __m128i vs = _mm_setzero_si128(), vt = vs, chan[4] = {vs, vs, vs, vs};
+  if constexpr (kTex) {
+    vs = fix4(su.ps, pr.bs, dx, inv, &ok);
+    vt = fix4(su.pt, pr.bt, dx, inv, &ok);
+  }
+  for (int k = kDifA ? 0 : 1; k < (kDifRgb ? 4 : 1); ++k)
+    chan[k] =
+        _mm_srai_epi32(_mm_add_epi32(fix4(su.pc[k], pr.bc[k], dx, inv, &ok), _mm_set1_epi32(32768)), 16);
+  if (!ok) return false;
+  store_block<kTex>(vs, vt, chan, s, t, dif);
+  return true;
+}
+#undef TALVIN_AVX2
+#else
+constexpr bool kWideSteps = false;
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
+  return false;
+}
+#endif
+
+// Four bilinear samples at once with bilerp's integer sums: a row's blend
+// c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
+inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  Taps k[4];
+  for (int q = 0; q < 4; ++q) k[q] = linear_taps(sp, s[q], t[q]);
+  auto lanes = [&](uint32_t Taps::*m) {
+    return _mm_setr_epi32(static_cast<int>(k[0].*m), static_cast<int>(k[1].*m), static_cast<int>(k[2].*m),
+                          static_cast<int>(k[3].*m));
+  };
+  const __m128i c00 = lanes(&Taps::c00), c10 = lanes(&Taps::c10), c01 = lanes(&Taps::c01),
+                c11 = lanes(&Taps::c11), fx = lanes(&Taps::fx), fy = lanes(&Taps::fy);
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k32768 = _mm_set1_epi32(32768);
+  // A pixel's weight in each of its four 16-bit channels: pixels 0, 1 (low) or 2, 3 (high).
+  auto spread = [](__m128i w, bool high) {
+    __m128i w16 = _mm_packs_epi32(w, w);
+    w16 = _mm_unpacklo_epi16(w16, w16);
+    return high ? _mm_unpackhi_epi32(w16, w16) : _mm_unpacklo_epi32(w16, w16);
+  };
+  auto pair = [&](bool high) {
+    auto widen = [&](__m128i c) { return high ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero); };
+    __m128i wx = spread(fx, high), wy = spread(fy, high);
+    __m128i gx = _mm_sub_epi16(k256, wx), gy = _mm_sub_epi16(k256, wy);
+    __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(widen(c00), gx), _mm_mullo_epi16(widen(c10), wx));
+    __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(widen(c01), gx), _mm_mullo_epi16(widen(c11), wx));
+    __m128i l0 = _mm_mullo_epi16(h0, gy), u0 = _mm_mulhi_epu16(h0, gy);
+    __m128i l1 = _mm_mullo_epi16(h1, wy), u1 = _mm_mulhi_epu16(h1, wy);
+    auto sum = [&](__m128i p0, __m128i p1) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(p0, p1), k32768), 16);
+    };
+    return _mm_packs_epi32(sum(_mm_unpacklo_epi16(l0, u0), _mm_unpacklo_epi16(l1, u1)),
+                           sum(_mm_unpackhi_epi16(l0, u0), _mm_unpackhi_epi16(l1, u1)));
+  };
+  __m128i px =
+      _mm_or_si128(_mm_packus_epi16(pair(false), pair(true)), _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+}
+#else
+constexpr bool kVectorSteps = false, kWideSteps = false;
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
+  return false;
+}
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
+  return false;
+}
+inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  for (int q = 0; q < 4; ++q) out[q] = sample_linear(sp, s[q], t[q]);
+}
+#endif
 
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter, bool Persp>
 void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   constexpr bool kTex = CK != kCD || AK != kCD;
   // The diffuse channels the combine reads: none, alpha only, colour only or all four.
   constexpr bool kDifRgb = CK != kCT, kDifA = AK != kCT;
-  const bool tex_bound = sp.texels != nullptr;
-  // The output alpha is the texel's alpha, alone or times the diffuse one.
-  const bool reject_clear = AK != kCD && r.test && r.func == kCmpGreater;
-  uint32_t* dst = r.dst;
+  const bool tex_bound = kTex && sp.texels != nullptr;
+  const int level = vector_level();
+  const bool vector = kVectorSteps && level > 0, wide = kWideSteps && level > 1;
+  uint32_t src[kChunk], dif[kChunk], keep[kChunk];
+  int64_t s[kChunk], t[kChunk];
+  simd::SpanArgs a{src, nullptr, 0, 0, 0, CK == kCTD, AK == kCTD, r.test, r.ref, dif, keep};
+  PerspRow pr{};
+  int64_t as = 0, asx = 0, at = 0, atx = 0, c[4] = {}, cx[4] = {};
   if constexpr (Persp) {
-    const double y = r.j, x0 = su.x0, y0 = su.y0;
-    // AttrPlane::at is c + a * (x - x0) + b * (y - y0), evaluated left to right.
-    auto row_term = [&](const AttrPlane& p) { return p.b * (y - y0); };
-    const double bq = row_term(su.pq), bs = row_term(su.ps), bt = row_term(su.pt);
-    double bc[4];
-    for (int k = 0; k < 4; ++k) bc[k] = row_term(su.pc[k]);
-    for (int32_t i = r.xl; i < r.xr; ++i, ++dst) {
-      const double dx = static_cast<double>(i) - x0;
-      double q = su.pq.c + su.pq.a * dx + bq;
-      if (!(q > 0)) continue;
-      double inv = 1.0 / q;
-      uint32_t tex = 0xFFFFFFFFu;
-      if constexpr (kTex) {
-        if (tex_bound)
-          tex = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * dx + bs) * inv),
-                                    fix16((su.pt.c + su.pt.a * dx + bt) * inv));
-        if (reject_clear && (tex >> 24) == 0) continue;
-      }
-      uint32_t dif = 0;
-      if constexpr (kDifA) dif = color8(fix16((su.pc[0].c + su.pc[0].a * dx + bc[0]) * inv)) << 24;
-      if constexpr (kDifRgb) {
-        for (int k = 1; k < 4; ++k)
-          dif |= color8(fix16((su.pc[k].c + su.pc[k].a * dx + bc[k]) * inv)) << (24 - 8 * k);
-      }
-      uint32_t out = combine_fast<CK, AK>(tex, dif);
-      if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
-      *dst = blend_fast(BK, out, *dst);
-    }
+    pr = persp_row(su, r.j);
   } else {
     const double xl = r.xl, j = r.j;
-    int64_t s = fix16(su.ps.at(xl, j, su.x0, su.y0)), sx = fix16(su.ps.a);
-    int64_t tt = fix16(su.pt.at(xl, j, su.x0, su.y0)), tx = fix16(su.pt.a);
-    int64_t c[4], cx[4];
+    as = fix16(su.ps.at(xl, j, su.x0, su.y0));
+    asx = fix16(su.ps.a);
+    at = fix16(su.pt.at(xl, j, su.x0, su.y0));
+    atx = fix16(su.pt.a);
     for (int k = 0; k < 4; ++k) {
       c[k] = fix16(su.pc[k].at(xl, j, su.x0, su.y0));
       cx[k] = fix16(su.pc[k].a);
     }
-    for (int32_t i = r.xl; i < r.xr; ++i, ++dst) {
-      uint32_t dif = 0;
-      if constexpr (kDifA) dif = color8(c[0]) << 24;
-      if constexpr (kDifRgb) dif |= pack(0, color8(c[1]), color8(c[2]), color8(c[3]));
-      uint32_t tex = 0xFFFFFFFFu;
-      if constexpr (kTex) {
-        if (tex_bound) tex = sample_fast<Filter>(sp, s, tt);
+  }
+  for (int32_t x = r.xl; x < r.xr; x += kChunk) {
+    const int32_t m = std::min(kChunk, r.xr - x);
+    if constexpr (Persp) {
+      for (int32_t k = 0; k < m;) {
+        if (vector && k + 4 <= m &&
+            (wide ? persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)
+                  : persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k))) {
+          std::fill(keep + k, keep + k + 4, ~0u);
+          k += 4;
+          continue;
+        }
+        for (int32_t e = std::min(m, k + 4); k < e; ++k)
+          keep[k] = persp_pixel<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k) ? ~0u : 0u;
       }
-      s += sx;
-      tt += tx;
-      for (int k = 0; k < 4; ++k) c[k] += cx[k];
-      if (kTex && reject_clear && (tex >> 24) == 0) continue;
-      uint32_t out = combine_fast<CK, AK>(tex, dif);
-      if (r.test && !alpha_pass(r.func, out >> 24, r.ref)) continue;
-      *dst = blend_fast(BK, out, *dst);
+    } else {
+      for (int32_t k = 0; k < m; ++k) {
+        uint32_t d = 0;
+        if constexpr (kDifA) d = color8(c[0]) << 24;
+        if constexpr (kDifRgb) d |= pack(0, color8(c[1]), color8(c[2]), color8(c[3]));
+        dif[k] = d;
+        s[k] = as;
+        t[k] = at;
+        keep[k] = ~0u;
+        as += asx;
+        at += atx;
+        for (int q = 0; q < 4; ++q) c[q] += cx[q];
+      }
     }
+    for (int32_t k = 0; k < m; k += 4) {
+      const int32_t n = std::min(4, m - k);
+      uint32_t tex[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+      if (tex_bound) {
+        if (Filter == 1 && vector && n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3]))
+          bilinear4(sp, s + k, t + k, tex);
+        else
+          for (int q = 0; q < n; ++q)
+            if (keep[k + q]) tex[q] = sample_fast<Filter>(sp, s[k + q], t[k + q]);
+      }
+      for (int q = 0; q < n; ++q) src[k + q] = combine_source<CK, AK>(tex[q], dif[k + q]);
+    }
+    a.dst = r.dst + (x - r.xl);
+    a.n = m;
+    finish_span<BK>(a, r.func);
   }
 }
 
@@ -949,33 +1194,11 @@ bool try_rect(const Draw& d, const Vertex* v, size_t count, const uint32_t* ix) 
   return raster_rect(d, q);
 }
 
-}  // namespace
-
-uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex, const Vertex* v,
-                        size_t vertex_count, const uint32_t* tri, size_t tri_count, bool clip_space) {
-  Draw d;
-  d.tgt = &target;
-  d.st = &state;
-  d.sp = {tex.texels, tex.width, tex.height, tex.alpha_or, state.address_u, state.address_v, false};
-  if (tex.width == 0 || tex.height == 0) d.sp.texels = nullptr;
-  if (!d.sp.texels) d.sp.w = d.sp.h = 1;
-  d.cb = {state.color_op, state.color_arg1, state.color_arg2,
-          state.alpha_op, state.alpha_arg1, state.alpha_arg2};
-  d.bk = blend_kind(state);
-  d.uses_tex = d.sp.texels && (state.color_arg1 == kArgTexture || state.color_arg2 == kArgTexture ||
-                               state.alpha_arg1 == kArgTexture || state.alpha_arg2 == kArgTexture);
-  d.tex_only_color = false;
-  if (!d.uses_tex) d.sp.texels = nullptr;
-
+// The triangles of one draw, within the rows of d's band.
+uint32_t draw_band(const Draw& d, const Vertex* v, size_t vertex_count, const uint32_t* tri, size_t tri_count,
+                   bool clip_space) {
+  const State& state = *d.st;
   uint32_t skipped = 0;
-  State clipped = state;
-  clipped.clip_x0 = std::max(0, state.clip_x0);
-  clipped.clip_y0 = std::max(0, state.clip_y0);
-  clipped.clip_x1 = std::min<int32_t>(static_cast<int32_t>(target.width), state.clip_x1);
-  clipped.clip_y1 = std::min<int32_t>(static_cast<int32_t>(target.height), state.clip_y1);
-  d.st = &clipped;
-  if (clipped.clip_x0 >= clipped.clip_x1 || clipped.clip_y0 >= clipped.clip_y1) return 0;
-
   for (size_t n = 0; n < tri_count; ++n) {
     const uint32_t* ix = tri + 3 * n;
     if (ix[0] >= vertex_count || ix[1] >= vertex_count || ix[2] >= vertex_count) {
@@ -1047,7 +1270,214 @@ uint32_t draw_triangles(const Target& target, const State& state, const Texture&
   return skipped;
 }
 
+// ---------------------------------------------------------------- bands
+// Large draws are cut into bands of rows (by the scissor) that a few helper threads and
+// the caller take in turn; each band is drawn whole by one thread in the draw's own order,
+// and a row's pixels do not depend on the scissor's rows, so the pixels are the same for
+// any thread count. The caller takes bands too and waits only for those taken, so helpers
+// that are slow to wake on a busy machine cost little.
+
+class BandPool {
+ public:
+  explicit BandPool(int threads) {
+    for (int k = 1; k < threads; ++k) helpers_.emplace_back([this] { serve(); });
+  }
+  ~BandPool() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : helpers_) t.join();
+  }
+  int threads() const { return static_cast<int>(helpers_.size()) + 1; }
+  // Held by the draw that is shared out; another one meanwhile draws alone.
+  std::mutex& mutex() { return run_mutex_; }
+  // Runs job(0) .. job(tasks - 1), on the helpers and the calling thread; returns when all
+  // are done.
+  void run(int tasks, const std::function<void(int)>& job) {
+    uint32_t gen;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      gen = ++generation_;
+      job_ = &job;
+      tasks_ = tasks;
+      done_count_ = 0;
+      next_.store(static_cast<uint64_t>(gen) << 32);
+    }
+    wake_.notify_all();
+    work(gen, tasks, job);
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [&] { return done_count_.load() == tasks; });
+  }
+
+ private:
+  // Takes the next task of run gen; false when they are all taken or another run began.
+  bool take(uint32_t gen, int tasks, int* task) {
+    uint64_t c = next_.load();
+    for (;;) {
+      if (static_cast<uint32_t>(c >> 32) != gen || static_cast<int>(c & 0xFFFFFFFFu) >= tasks) return false;
+      if (next_.compare_exchange_weak(c, c + 1)) {
+        *task = static_cast<int>(c & 0xFFFFFFFFu);
+        return true;
+      }
+    }
+  }
+  void work(uint32_t gen, int tasks, const std::function<void(int)>& job) {
+    int task;
+    while (take(gen, tasks, &task)) {
+      job(task);
+      if (done_count_.fetch_add(1) + 1 == tasks) {
+        std::lock_guard<std::mutex> l(m_);
+        done_.notify_all();
+      }
+    }
+  }
+  void serve() {
+    uint32_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job;
+      int tasks;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        wake_.wait(l, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+        tasks = tasks_;
+      }
+      // A run that ended meanwhile leaves nothing to take, so its job is never called.
+      work(seen, tasks, *job);
+    }
+  }
+
+  std::mutex m_, run_mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int tasks_ = 0;
+  uint32_t generation_ = 0;
+  std::atomic<uint64_t> next_{0};  // generation << 32 | next task
+  std::atomic<int> done_count_{0};
+  bool stop_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+// One thread by default: measured on a machine busy with other work, two or four drew the
+// battle and map frames no faster (a helper waits for its turn on a core, and the draw
+// with it), so sharing out is for machines that have cores to spare.
+constexpr int kDefaultBandThreads = 1, kMaxBandThreads = 4;
+// Draws reaching fewer pixels are not worth waking the helpers for.
+constexpr double kBandedArea = 32768;
+constexpr int32_t kMinBandRows = 8;
+
+std::mutex g_pool_mutex;
+std::unique_ptr<BandPool> g_pool;
+int g_band_threads = 0;  // 0: not chosen yet
+
+void make_pool(int threads) {  // g_pool_mutex held
+  g_pool.reset();
+  g_band_threads = threads;
+  if (threads > 1) g_pool = std::make_unique<BandPool>(threads);
+}
+
+// Null when draws are not shared out. TALVIN_RASTER_THREADS sets the thread count (for
+// measuring or for machines with idle cores); else kDefaultBandThreads.
+BandPool* band_pool() {
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  if (g_band_threads == 0) {
+    int n = kDefaultBandThreads;
+    if (const char* e = std::getenv("TALVIN_RASTER_THREADS")) n = std::atoi(e);
+    make_pool(std::clamp(n, 1, kMaxBandThreads));
+  }
+  return g_pool.get();
+}
+
+// The part of the scissor box that a draw's vertices span (all of it when one lies behind
+// the eye), to tell whether sharing the draw out pays and which rows to share.
+struct Reach {
+  double area;
+  int32_t y0, y1;
+};
+Reach reach(const State& st, const Vertex* v, size_t count, bool clip_space) {
+  const double cx0 = st.clip_x0, cy0 = st.clip_y0, cx1 = st.clip_x1, cy1 = st.clip_y1;
+  double x0 = cx1, y0 = cy1, x1 = cx0, y1 = cy0;
+  for (size_t i = 0; i < count; ++i) {
+    double x = v[i].x, y = v[i].y;
+    if (clip_space) {
+      if (!(v[i].w > 0)) return {(cx1 - cx0) * (cy1 - cy0), st.clip_y0, st.clip_y1};
+      x = st.vp_x + (1.0 + v[i].x / v[i].w) * st.vp_w * 0.5;
+      y = st.vp_y + (1.0 - v[i].y / v[i].w) * st.vp_h * 0.5;
+    }
+    if (x < x0) x0 = x;
+    if (x > x1) x1 = x;
+    if (y < y0) y0 = y;
+    if (y > y1) y1 = y;
+  }
+  x0 = std::max(x0, cx0), x1 = std::min(x1, cx1), y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
+  if (!(x0 < x1 && y0 < y1)) return {0, 0, 0};
+  // Whole rows around the span, kept inside the scissor.
+  auto row = [&](double y) { return static_cast<int32_t>(std::clamp(y, cy0, cy1)); };
+  return {(x1 - x0) * (y1 - y0), row(std::floor(y0)), row(std::ceil(y1) + 1)};
+}
+
+}  // namespace
+
+uint32_t draw_triangles(const Target& target, const State& state, const Texture& tex, const Vertex* v,
+                        size_t vertex_count, const uint32_t* tri, size_t tri_count, bool clip_space) {
+  Draw d;
+  d.tgt = &target;
+  d.st = &state;
+  d.sp = {tex.texels, tex.width, tex.height, tex.alpha_or, state.address_u, state.address_v, false};
+  if (tex.width == 0 || tex.height == 0) d.sp.texels = nullptr;
+  if (!d.sp.texels) d.sp.w = d.sp.h = 1;
+  d.cb = {state.color_op, state.color_arg1, state.color_arg2,
+          state.alpha_op, state.alpha_arg1, state.alpha_arg2};
+  d.bk = blend_kind(state);
+  d.uses_tex = d.sp.texels && (state.color_arg1 == kArgTexture || state.color_arg2 == kArgTexture ||
+                               state.alpha_arg1 == kArgTexture || state.alpha_arg2 == kArgTexture);
+  d.tex_only_color = false;
+  if (!d.uses_tex) d.sp.texels = nullptr;
+
+  State clipped = state;
+  clipped.clip_x0 = std::max(0, state.clip_x0);
+  clipped.clip_y0 = std::max(0, state.clip_y0);
+  clipped.clip_x1 = std::min<int32_t>(static_cast<int32_t>(target.width), state.clip_x1);
+  clipped.clip_y1 = std::min<int32_t>(static_cast<int32_t>(target.height), state.clip_y1);
+  d.st = &clipped;
+  if (clipped.clip_x0 >= clipped.clip_x1 || clipped.clip_y0 >= clipped.clip_y1) return 0;
+
+  BandPool* pool = band_pool();
+  if (pool) {
+    Reach r = reach(clipped, v, vertex_count, clip_space);
+    std::unique_lock<std::mutex> busy(pool->mutex(), std::defer_lock);
+    if (r.area >= kBandedArea && busy.try_lock()) {
+      // The first and last bands reach out to the scissor's edges: rows outside the
+      // vertices' reach draw nothing, but every triangle is still met (and counted when
+      // skipped) by band 0.
+      const int32_t rows = r.y1 - r.y0;
+      const int bands = std::max(1, std::min(3 * pool->threads(), rows / kMinBandRows));
+      uint32_t skipped = 0;
+      pool->run(bands, [&](int band) {
+        State sb = clipped;
+        sb.clip_y0 = band == 0 ? clipped.clip_y0 : r.y0 + rows * band / bands;
+        sb.clip_y1 = band == bands - 1 ? clipped.clip_y1 : r.y0 + rows * (band + 1) / bands;
+        Draw db = d;
+        db.st = &sb;
+        uint32_t n = draw_band(db, v, vertex_count, tri, tri_count, clip_space);
+        if (band == 0) skipped = n;  // every band meets the same triangles
+      });
+      return skipped;
+    }
+  }
+  return draw_band(d, v, vertex_count, tri, tri_count, clip_space);
+}
+
 void set_vector_limit(int level) { g_vector_limit = std::clamp(level, 0, 2); }
+
+void set_band_threads(int threads) {
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  make_pool(std::clamp(threads, 1, kMaxBandThreads));
+}
 
 void fill_rect(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
   if (t.format == Format::R5G6B5) {

@@ -57,6 +57,11 @@ void fill_rect(const Target& target, int32_t x0, int32_t y0, int32_t x1, int32_t
 // Test switch: the widest vector kernels used (0 none, 1 SSE2, 2 AVX2 where present).
 void set_vector_limit(int level);
 
+// Large draws are shared among this many threads (at most 4), each drawing bands of rows;
+// the pixels do not depend on the count. The default is 1, or TALVIN_RASTER_THREADS. Not
+// to be changed while a draw runs.
+void set_band_threads(int threads);
+
 // Exposed for tests: the shared 8-bit arithmetic.
 inline uint32_t mul255(uint32_t a, uint32_t b) {  // (a*b + 127) / 255
   uint32_t t = a * b + 128;

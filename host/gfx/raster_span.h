@@ -7,8 +7,10 @@ namespace host::gfx::raster::simd {
 
 enum Blend { kOpaque = 0, kAlpha = 1, kAdditive = 2 };
 
-// Contiguous texels, one per pixel. Colour is the texel or texel x diffuse, alpha the
-// texel's or texel x diffuse; then an optional GREATER alpha test and the blend.
+// One source colour per pixel (texels, or texel and diffuse channels already put together).
+// Colour is the source or source x diffuse, alpha the source's or source x diffuse; then an
+// optional GREATER alpha test and the blend. The diffuse colour is one for the span (dif) or
+// one per pixel (difs); keep, when set, leaves the pixels whose entry is 0 as they are.
 struct SpanArgs {
   const uint32_t* src;
   uint32_t* dst;
@@ -17,6 +19,8 @@ struct SpanArgs {
   uint32_t dif;
   bool mod_color, mod_alpha, test;
   uint32_t ref;
+  const uint32_t* difs = nullptr;
+  const uint32_t* keep = nullptr;
 };
 // Returns how many pixels were done (all of them).
 using SpanFn = int32_t (*)(const SpanArgs&);
@@ -37,70 +41,95 @@ int32_t span_kernel(const SpanArgs& a) {
   const T ones = V::set32(-1), low24 = V::set32(0x00FFFFFF);
   const T refv = V::set32(static_cast<int>(a.ref));
   auto c = [&](int sh) { return static_cast<short>((a.dif >> sh) & 255); };
-  bool mod_color = a.mod_color && (a.dif & 0xFFFFFFu) != 0xFFFFFFu;
-  bool mod_alpha = a.mod_alpha && (a.dif >> 24) != 255;
+  const bool per_pixel = a.difs != nullptr;
+  bool mod_color = a.mod_color && (per_pixel || (a.dif & 0xFFFFFFu) != 0xFFFFFFu);
+  bool mod_alpha = a.mod_alpha && (per_pixel || (a.dif >> 24) != 255);
   // Alpha 0 blends to the destination exactly, so GREATER 0 is implied by blending.
   bool test = a.test && !(BK != kOpaque && a.ref == 0);
   const T fac = V::set4x16(mod_color ? c(0) : 255, mod_color ? c(8) : 255, mod_color ? c(16) : 255,
                            mod_alpha ? c(24) : 255);
+  // Per-pixel factors: the channels left alone read 255, which multiplies exactly.
+  const T unmodulated =
+      V::set32(static_cast<int>((mod_color ? 0u : 0xFFFFFFu) | (mod_alpha ? 0u : 0xFF000000u)));
   const bool modulate = mod_color || mod_alpha;
   // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
   const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);
   auto mul = [&](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
   // One block of kWidth pixels; returns without writing where nothing changes.
-  auto block = [&](const uint32_t* src, uint32_t* dst) {
+  auto block = [&](const uint32_t* src, const uint32_t* difs, const uint32_t* keep, uint32_t* dst) {
     T s32 = V::or_(V::load(src), alpha_or);
-    T slo, shi;
+    T slo = zero, shi = zero;
     if (modulate) {
-      slo = mul(V::unpacklo8(s32, zero), fac);
-      shi = mul(V::unpackhi8(s32, zero), fac);
+      T flo = fac, fhi = fac;
+      if (per_pixel) {
+        T f32 = V::or_(V::load(difs), unmodulated);
+        flo = V::unpacklo8(f32, zero);
+        fhi = V::unpackhi8(f32, zero);
+      }
+      slo = mul(V::unpacklo8(s32, zero), flo);
+      shi = mul(V::unpackhi8(s32, zero), fhi);
       s32 = V::packus16(slo, shi);
     }
+    T d32, out;
+    bool done = false;
     if constexpr (BK != kOpaque) {
       // Blocks of transparent or opaque texels (margins and bodies of sprites).
       if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
       if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
-        V::store(dst, s32);
-        return;
+        if (!keep) {
+          V::store(dst, s32);
+          return;
+        }
+        d32 = V::load(dst);
+        out = s32;
+        done = true;
       }
     }
-    if (!modulate) {
-      slo = V::unpacklo8(s32, zero);
-      shi = V::unpackhi8(s32, zero);
-    }
-    T d32 = V::load(dst);
-    T out;
-    if constexpr (BK == kOpaque) {
-      out = V::or_(s32, opaque);
-    } else {
-      T alo = V::alpha16(slo), ahi = V::alpha16(shi);
-      T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
-      if constexpr (BK == kAlpha) {
-        auto mix = [&](T sv, T dv, T al) {
-          T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
-          return V::mulhi16(v, k257);
-        };
-        out = V::or_(V::packus16(mix(slo, dlo, alo), mix(shi, dhi, ahi)), opaque);
+    if (!done) {
+      if (!modulate) {
+        slo = V::unpacklo8(s32, zero);
+        shi = V::unpackhi8(s32, zero);
+      }
+      d32 = V::load(dst);
+      if constexpr (BK == kOpaque) {
+        out = V::or_(s32, opaque);
       } else {
-        out = V::or_(V::addsu8(V::packus16(mul(slo, alo), mul(shi, ahi)), d32), opaque);
+        T alo = V::alpha16(slo), ahi = V::alpha16(shi);
+        T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
+        if constexpr (BK == kAlpha) {
+          auto mix = [&](T sv, T dv, T al) {
+            T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
+            return V::mulhi16(v, k257);
+          };
+          out = V::or_(V::packus16(mix(slo, dlo, alo), mix(shi, dhi, ahi)), opaque);
+        } else {
+          out = V::or_(V::addsu8(V::packus16(mul(slo, alo), mul(shi, ahi)), d32), opaque);
+        }
       }
     }
     if (test) {
       T pass = V::cmpgt32(V::srl24(s32), refv);
       out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
     }
+    if (keep) {
+      T k = V::load(keep);
+      out = V::or_(V::and_(k, out), V::andnot(k, d32));
+    }
     V::store(dst, out);
   };
   int32_t i = 0;
-  for (; i + V::kWidth <= a.n; i += V::kWidth) block(a.src + i, a.dst + i);
+  for (; i + V::kWidth <= a.n; i += V::kWidth)
+    block(a.src + i, per_pixel ? a.difs + i : nullptr, a.keep ? a.keep + i : nullptr, a.dst + i);
   // The tail goes through the same block on copies, so every pixel gets the same values.
   if (int32_t rest = a.n - i; rest > 0) {
-    uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {};
+    uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {}, fbuf[V::kWidth] = {}, kbuf[V::kWidth] = {};
     for (int32_t k = 0; k < rest; ++k) {
       sbuf[k] = a.src[i + k];
       dbuf[k] = a.dst[i + k];
+      if (per_pixel) fbuf[k] = a.difs[i + k];
+      if (a.keep) kbuf[k] = a.keep[i + k];
     }
-    block(sbuf, dbuf);
+    block(sbuf, fbuf, a.keep ? kbuf : nullptr, dbuf);
     for (int32_t k = 0; k < rest; ++k) a.dst[i + k] = dbuf[k];
     i = a.n;
   }

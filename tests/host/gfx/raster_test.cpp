@@ -688,19 +688,27 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
         }
       }
     };
+    raster::set_band_threads(1);
     dev->set_fast_paths(false);
     draw_scene();
     auto general = frame();
     dev->set_fast_paths(true);
-    draw_scene();
-    auto fast = frame();
-    int diff = 0, drawn = 0;
-    for (size_t i = 0; i < fast.size(); ++i) {
-      diff += fast[i] != general[i];
-      drawn += general[i] != 0xFF203040u;
+    for (int level : {0, 1, 2}) {   // scalar steps, SSE2 and AVX2
+      for (int threads : {1, 3}) {  // large draws in strips of rows shared among threads
+        raster::set_vector_limit(level);
+        raster::set_band_threads(threads);
+        draw_scene();
+        auto fast = frame();
+        int diff = 0, drawn = 0;
+        for (size_t i = 0; i < fast.size(); ++i) {
+          diff += fast[i] != general[i];
+          drawn += general[i] != 0xFF203040u;
+        }
+        EXPECT_EQ(diff, 0) << "vector level " << level << ", " << threads << " threads";
+        EXPECT_GT(drawn, 1000);  // the scene is not empty
+      }
     }
-    EXPECT_EQ(diff, 0);
-    EXPECT_GT(drawn, 1000);  // the scene is not empty
+    raster::set_vector_limit(2);
   }
 }
 
