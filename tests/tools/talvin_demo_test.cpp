@@ -523,6 +523,35 @@ TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
   }
 }
 
+// The dialog shows 256 x 96 of its question picture 16 pixels in from the window's
+// corner, inside a 260-pixel-wide frame with 16-pixel margins, and puts its buttons
+// 80 pixels below the corner (112 in the tall type 9). A question that runs on past
+// the frame or down into the buttons is cut or covered on screen.
+TEST(TalvinDemo, DialogQuestionsStayClearOfTheFrameAndTheButtons) {
+  constexpr int kPictures[13] = {221, 222, 223, 224, 225, 226, 216, 217, 228, 230, 231, 229, 232};
+  constexpr int kTallType = 9, kMargin = 16, kInnerRight = 260 - 2 * kMargin;
+  const demo::Fonts fonts;
+  if (!fonts.medium) GTEST_SKIP() << "no font to draw the questions with";
+  for (int type = 0; type < 13; ++type) {
+    const auto& table = demo::demo_pictures();
+    const auto spec = std::find_if(table.begin(), table.end(),
+                                   [&](const demo::PictureSpec& p) { return p.number == kPictures[type]; });
+    ASSERT_NE(spec, table.end()) << "type " << type;
+    demo::Canvas c(spec->width, spec->height);
+    spec->draw(c, fonts);
+    int right = -1, bottom = -1;
+    for (uint32_t y = 0; y < c.height(); ++y)
+      for (uint32_t x = 0; x < c.width(); ++x)
+        if (c.pixel(x, y) >> 24 != 0) {
+          right = std::max(right, static_cast<int>(x));
+          bottom = std::max(bottom, static_cast<int>(y));
+        }
+    EXPECT_GE(right, 0) << "type " << type << " asks nothing";
+    EXPECT_LT(right, kInnerRight) << "type " << type;
+    EXPECT_LT(bottom, (type == kTallType ? 112 : 80) - kMargin) << "type " << type;
+  }
+}
+
 // Every filled row of the campaign map's roads runs from the lower-numbered point of
 // its road in the demo's points to the higher-numbered one; every demo road has its
 // row.

@@ -288,14 +288,27 @@ void window_tile(Canvas& c, const Fonts&) {
     }
 }
 
+// The yes/no dialog's questions by type. A type that several callers open carries a
+// question true for all of them: type 0 asks before a facility is built or demolished,
+// a training starts and before going back to the title; the types no caller of the
+// demo opens stay neutral too. Type 2 is the turn-3 question of the stage-0 events,
+// whose yes sends for reinforcements; type 8's yes takes the reward as mana, its no
+// as tendency for the squad. Two lines at most, clear of the buttons (type 9, the
+// tall dialog, has room for a third), and lines short enough to stay inside the frame.
 const char* const kDialogQuestions[DIALOG_TYPE_COUNT] = {
-    "セーブしますか？",       "ロードしますか？",
-    "上書きしますか？",       "削除しますか？",
-    "タイトルに戻りますか？", "ゲームを終了しますか？",
-    "設定を保存しますか？",   "ここまでの記録を\nセーブしますか？",
-    "はじめからにしますか？", "この内容で\nよろしいですか？\n変更はあとで戻せません。",
-    "出撃しますか？",         "購入しますか？",
+    "よろしいですか？",
+    "上書きしますか？",
+    "援軍を呼びますか？",
+    "よろしいですか？",
+    "よろしいですか？",
     "ターンを終了しますか？",
+    "よろしいですか？",
+    "ここまでの記録を\nセーブしますか？",
+    "報酬はマナにしますか？\n（いいえ：部隊の傾向）",
+    "この内容で\nよろしいですか？\n変更はあとで戻せません。",
+    "よろしいですか？",
+    "このキャラクターを\nマナに還しますか？",
+    "チェックポイントから\nやり直しますか？",
 };
 // The dialog's question pictures by type, in the dialog's own order.
 constexpr int kDialogPictures[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216,
