@@ -280,7 +280,7 @@ int Sim_Start(MapScene* scene, int16_t script, int16_t flags);
 int Sim_TakeDone(MapScene* scene);
 void Sim_ResumeFromEffect(MapScene* scene);
 
-// Stand-ins of the later map parts (sim/map_interim.cpp).
+// The result screen's and the full-screen caption's sprites (map_result.cpp, map_phases_misc.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
 // The command menu (sim/map_menu.h).
