@@ -49,26 +49,7 @@ std::string Train(int pass) {
   return demo_click(pass, "160 189") + demo_click(pass + 110, "160 111") + Yes(pass + 180);
 }
 
-struct Rect {
-  int x0, y0, x1, y1;
-};
-
-// The share of the rectangle's pixels that two frames hold alike, up to the few levels
-// by which the drifting clouds move a pixel.
-double Alike(const test::Frame& a, const test::Frame& b, const Rect& r) {
-  size_t alike = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) {
-      const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
-      bool near = true;
-      for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255);
-        near = near && d >= -40 && d <= 40;
-      }
-      alike += near ? 1 : 0;
-    }
-  return static_cast<double>(alike) / static_cast<double>((r.x1 - r.x0) * (r.y1 - r.y0));
-}
+using Rect = test::Region;
 
 // The message window at the foot of the screen; the list window on the left and the
 // detail panel on the right of a menu page, the panel's lower half (the roster's
@@ -137,34 +118,34 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
     ASSERT_EQ(f->size(), 640u * 480u);
 
   // The briefing's message window over the board, gone once the map takes input.
-  EXPECT_LT(Alike(briefing, map, kMessage), 0.3);
+  EXPECT_LT(test::alike(briefing, map, kMessage), 0.3);
   // The roster: its list and the character's detail panel over the map.
-  EXPECT_LT(Alike(map, roster, kList), 0.5);
-  EXPECT_LT(Alike(map, roster, kPanel), 0.3);
-  EXPECT_LT(Alike(map, roster, kPanelLow), 0.3);
+  EXPECT_LT(test::alike(map, roster, kList), 0.5);
+  EXPECT_LT(test::alike(map, roster, kPanel), 0.3);
+  EXPECT_LT(test::alike(map, roster, kPanelLow), 0.3);
   // The training list in place of the roster, its panel short: the map shows again
   // below it. The question over the training page.
-  EXPECT_LT(Alike(roster, training, kList), 0.9) << "another list";
-  EXPECT_LT(Alike(map, training, kList), 0.5);
-  EXPECT_GT(Alike(map, training, kPanelLow), 0.6);
-  EXPECT_LT(Alike(training, question, kQuestion), 0.5);
-  EXPECT_GT(Alike(training, question, kList), 0.95);
+  EXPECT_LT(test::alike(roster, training, kList), 0.9) << "another list";
+  EXPECT_LT(test::alike(map, training, kList), 0.5);
+  EXPECT_GT(test::alike(map, training, kPanelLow), 0.6);
+  EXPECT_LT(test::alike(training, question, kQuestion), 0.5);
+  EXPECT_GT(test::alike(training, question, kList), 0.95);
   // The two squad windows over the board before the battle, the player's on the left
   // and the enemy's on the right with its lower half empty and dark.
   EXPECT_LT(test::mean_level(windows, 360, 300, 620, 420), 0.5 * test::mean_level(board, 360, 300, 620, 420));
-  EXPECT_LT(Alike(board, windows, {40, 60, 280, 440}), 0.3);
+  EXPECT_LT(test::alike(board, windows, {40, 60, 280, 440}), 0.3);
   // The battle's status bar, the result screen's window, the story's message window.
-  EXPECT_LT(Alike(board, battle, kBattleBar), 0.3);
-  EXPECT_LT(Alike(board, result, {190, 20, 440, 130}), 0.3);
-  EXPECT_LT(Alike(board, story, kMessage), 0.3);
+  EXPECT_LT(test::alike(board, battle, kBattleBar), 0.3);
+  EXPECT_LT(test::alike(board, result, {190, 20, 440, 130}), 0.3);
+  EXPECT_LT(test::alike(board, story, kMessage), 0.3);
   // The gate pages: the city to leave, the squads there with squad 0's window on the
   // right, the city to reach; each a list of its own.
-  EXPECT_LT(Alike(gates, squads, kPanel), 0.7);
-  EXPECT_LT(Alike(squads, target, kPanel), 0.7);
-  EXPECT_LT(Alike(gates, target, {50, 100, 270, 150}), 0.95) << "another city list";
+  EXPECT_LT(test::alike(gates, squads, kPanel), 0.7);
+  EXPECT_LT(test::alike(squads, target, kPanel), 0.7);
+  EXPECT_LT(test::alike(gates, target, {50, 100, 270, 150}), 0.95) << "another city list";
   // The help page's list, then the briefing's message window in its place.
-  EXPECT_LT(Alike(help, replay, kMessage), 0.3);
-  EXPECT_LT(Alike(help, replay, kList), 0.5);
+  EXPECT_LT(test::alike(help, replay, kMessage), 0.3);
+  EXPECT_LT(test::alike(help, replay, kList), 0.5);
   EXPECT_EQ(Log().find("size error"), std::string::npos) << Log();
 
   const test::Bytes save = Save();
