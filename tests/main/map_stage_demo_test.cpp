@@ -151,6 +151,11 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
   const test::Bytes save = Save();
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   for (int script : {1, 8}) EXPECT_TRUE(test::read_mark(save, script)) << script;
+  // The map's scripts of the briefing, the sighting and the won battle are marked seen.
+  for (int script : {1, 2, 3}) {
+    const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
+    EXPECT_NE((save[byte] >> (script % 8)) & 1, 0) << script;
+  }
   SaveSlot slot;
   std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
   EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
