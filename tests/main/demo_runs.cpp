@@ -52,6 +52,21 @@ double mean_level(const Frame& f, int x0, int y0, int x1, int y1) {
   return sum / ((x1 - x0) * (y1 - y0));
 }
 
+double alike(const Frame& a, const Frame& b, const Region& r) {
+  size_t same = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+      bool near = true;
+      for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255);
+        near = near && d >= -40 && d <= 40;
+      }
+      same += near ? 1 : 0;
+    }
+  return static_cast<double>(same) / static_cast<double>((r.x1 - r.x0) * (r.y1 - r.y0));
+}
+
 void DemoRunTest::SetUpTestSuite() {
   if (tree_) return;
   TreeHolder() = std::make_unique<TempDir>();

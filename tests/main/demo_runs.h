@@ -33,6 +33,13 @@ bool read_mark(const Bytes& save, int script);
 Frame read_frame(const std::string& file);
 // The mean of (r + g + b) / 3 of a frame over the rectangle [x0, x1) x [y0, y1).
 double mean_level(const Frame& f, int x0, int y0, int x1, int y1);
+// A rectangle [x0, x1) x [y0, y1) of a frame.
+struct Region {
+  int x0, y0, x1, y1;
+};
+// The share of the region's pixels that two frames hold alike, up to the few levels
+// by which the map's drifting clouds move a pixel.
+double alike(const Frame& a, const Frame& b, const Region& r);
 
 class DemoRunTest : public ::testing::Test {
  protected:

@@ -44,26 +44,7 @@ std::string ScrollRight(int pass) {
 // A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
 std::string Yes(int pass) { return Key(pass, kScanLeft) + Key(pass + 6, kScanReturn); }
 
-struct Rect {
-  int x0, y0, x1, y1;
-};
-
-// The share of the rectangle's pixels that two frames hold alike, up to the few levels
-// by which the drifting clouds move a pixel.
-double Alike(const test::Frame& a, const test::Frame& b, const Rect& r) {
-  size_t alike = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) {
-      const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
-      bool near = true;
-      for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255);
-        near = near && d >= -40 && d <= 40;
-      }
-      alike += near ? 1 : 0;
-    }
-  return static_cast<double>(alike) / static_cast<double>((r.x1 - r.x0) * (r.y1 - r.y0));
-}
+using Rect = test::Region;
 
 // The frame with everything outside the rectangle blacked out, for a golden of a window.
 test::Frame Crop(const test::Frame& f, const Rect& r) {
@@ -142,25 +123,25 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
     ASSERT_EQ(f->size(), 640u * 480u);
 
   // Numpad 1 brings the view back onto squad 0.
-  EXPECT_LT(Alike(start, scrolled, kSquadZero), 0.6) << "the view moved off squad 0";
-  EXPECT_GT(Alike(start, centred, kSquadZero), 0.95);
+  EXPECT_LT(test::alike(start, scrolled, kSquadZero), 0.6) << "the view moved off squad 0";
+  EXPECT_GT(test::alike(start, centred, kSquadZero), 0.95);
   // The squad window on the left half, away from the pointer in the middle, reaching
   // down; the overview at the top left, short.
-  EXPECT_LT(Alike(centred, squad, kLowerLeft), 0.3);
-  EXPECT_GT(Alike(centred, squad, kLowerRight), 0.95);
-  EXPECT_LT(Alike(centred, overview, kOverview), 0.3);
-  EXPECT_GT(Alike(centred, overview, kLowerLeft), 0.95);
+  EXPECT_LT(test::alike(centred, squad, kLowerLeft), 0.3);
+  EXPECT_GT(test::alike(centred, squad, kLowerRight), 0.95);
+  EXPECT_LT(test::alike(centred, overview, kOverview), 0.3);
+  EXPECT_GT(test::alike(centred, overview, kLowerLeft), 0.95);
   // The main menu's status panel (stock, mana, capacity, 3 bases, turn 1) and the
   // shortcut buttons; button 0 brings the view back onto squad 0.
   EXPECT_EQ(test::compare_golden("map_menu_demo_status", Crop(menu, kStatusPanel)), "");
-  EXPECT_LT(Alike(off, menu, kShortcuts), 0.5);
-  EXPECT_LT(Alike(start, off, kSquadZero), 0.6);
-  EXPECT_GT(Alike(start, shortcut, kSquadZero), 0.95);
+  EXPECT_LT(test::alike(off, menu, kShortcuts), 0.5);
+  EXPECT_LT(test::alike(start, off, kSquadZero), 0.6);
+  EXPECT_GT(test::alike(start, shortcut, kSquadZero), 0.95);
   // Built: the mana less the facility's cost in the status panel; the overview of base
   // 1 with a fifth facility cell, the running construction, beside the first four.
   EXPECT_EQ(test::compare_golden("map_menu_demo_status_paid", Crop(paid, kStatusPanel)), "");
-  EXPECT_GT(Alike(overview, building, kFirstFourIcons), 0.95);
-  EXPECT_LT(Alike(overview, building, kFifthIcon), 0.5);
+  EXPECT_GT(test::alike(overview, building, kFirstFourIcons), 0.95);
+  EXPECT_LT(test::alike(overview, building, kFifthIcon), 0.5);
   // The next turn's notice of the finished construction: the type's picture, level 1,
   // city 1, line 1. Every picture went into its slot whole.
   EXPECT_EQ(test::compare_golden("map_menu_demo_notice", Crop(notice, kNotice)), "");
