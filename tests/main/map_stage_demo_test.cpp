@@ -171,6 +171,15 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
   // Squad 0 on base 14, crossed through the gates.
   EXPECT_EQ(state.squads[0].point, state.bases[14].point);
   EXPECT_NE(state.squads[0].point, state.bases[1].point);
+  // The gates were given once, by the opening: story script 8, which plays again after
+  // the stage's result, adds none.
+  auto count_type = [&state](int base, int16_t type) {
+    int n = 0;
+    for (const FacilitySlot& f : state.bases[base].slot) n += f.type == type;
+    return n;
+  };
+  EXPECT_EQ(count_type(1, 11), 1);
+  EXPECT_EQ(count_type(14, 10), 1);
   // The second training runs at base 1 for the character who trained on turn 1.
   int orders = 0;
   for (const TrainingOrder& t : state.training_queue) {
