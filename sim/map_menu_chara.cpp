@@ -182,12 +182,8 @@ void MapMenu_LoadCharaNames(MapMenu* m) {
   p.names_loaded = 1;
 }
 
-void MapMenu_OpenCharaPage(MapMenu* m) {
+void MapMenu_LinkCharaNames(MapMenu* m) {
   MapMenuPagesBlock& p = m->pages;
-  MapMenu_ShowCaption(m, kCaptionRoster);
-  MapMenu_SetHeaderBanner(m, 0);
-  m->pick_chara = -1;
-  m->accept_chara = 0;
   if (!p.names_loaded) MapMenu_LoadCharaNames(m);
   const int16_t list = ListWinOf(m);
   for (int k = 0; k < 3; ++k) {
@@ -196,6 +192,32 @@ void MapMenu_OpenCharaPage(MapMenu* m) {
     Retexture(list, p.chara_row_item + first, std::min(kNamesPerStrip, MAP_MENU_ROSTER - first),
               m->list.row_strip_slot[k]);
   }
+}
+
+void MapMenu_ShowCharaPanel(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  MapMenu_LoadPanelPictures(m);
+  const int16_t panel = Id(m->panel.panel_a);
+  Window_SetSize(panel, 308, 400);
+  Window_SetPosition(panel, 309, 61);
+  const int16_t background = m->panel.backgrounds[kPanelBackground];
+  Window_SetItemTexture(m->panel.panel_slot[0], background);
+  if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
+  RetextureTo(panel, p.chara_caption, 9, background);
+  RetextureTo(panel, p.chara_divider, 5, background);
+  ShowItems(panel, p.chara_caption, 9, 1);
+  ShowItems(panel, p.chara_divider, 5, 1);
+  Window_Show(panel, 1);
+}
+
+void MapMenu_OpenCharaPage(MapMenu* m) {
+  MapMenuPagesBlock& p = m->pages;
+  MapMenu_ShowCaption(m, kCaptionRoster);
+  MapMenu_SetHeaderBanner(m, 0);
+  m->pick_chara = -1;
+  m->accept_chara = 0;
+  MapMenu_LinkCharaNames(m);
+  const int16_t list = ListWinOf(m);
   MapMenu_BuildCharaList(m);
   const MapMenuRows& rows = m->rows[MAP_MENU_CHARAS];
   for (int16_t k = 0; k < rows.count; ++k) {
@@ -209,18 +231,7 @@ void MapMenu_OpenCharaPage(MapMenu* m) {
     MapMenu_SetRowEnabled(m, k, look.enabled);
   }
   ShowListWithTitle(m, kRosterTitleY);
-  MapMenu_LoadPanelPictures(m);
-  const int16_t panel = Id(m->panel.panel_a);
-  Window_SetSize(panel, 308, 400);
-  Window_SetPosition(panel, 309, 61);
-  const int16_t background = m->panel.backgrounds[kPanelBackground];
-  Window_SetItemTexture(m->panel.panel_slot[0], background);
-  if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
-  RetextureTo(panel, p.chara_caption, 9, background);
-  RetextureTo(panel, p.chara_divider, 5, background);
-  ShowItems(panel, p.chara_caption, 9, 1);
-  ShowItems(panel, p.chara_divider, 5, 1);
-  Window_Show(panel, 1);
+  MapMenu_ShowCharaPanel(m);
 }
 
 void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {

@@ -45,6 +45,10 @@ void MapMenu_BuildHelpEntries(MapMenu* menu);
 
 // Page 7. The names and pictures are read on first use (page 9 too).
 void MapMenu_LoadCharaNames(MapMenu* menu);
+// The name strips linked into the list's rows (read first when needed), and panel A
+// with its captions and dividers: shared by the roster and return-to-mana pages.
+void MapMenu_LinkCharaNames(MapMenu* menu);
+void MapMenu_ShowCharaPanel(MapMenu* menu);
 // How a roster row shows: its colour, stage mode, badge and whether it may be decided.
 struct MapMenuCharaLook {
   uint8_t colour[3];

@@ -1,7 +1,5 @@
 // Page 9, returning to mana: the characters 14..22 who are present, shown on the
 // roster page's panel with what turning them back into mana returns to the stock.
-#include <algorithm>
-
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_squad.h"
@@ -18,8 +16,6 @@ namespace {
 constexpr int16_t kCaptionReturn = 8;
 constexpr int16_t kReturnTitleY = 136;
 constexpr int16_t kFirstReturnable = 14, kLastReturnable = 22;
-constexpr int kNamesPerStrip = 9;
-constexpr int16_t kPanelBackground = 4;  // 24666 among the panel backgrounds
 constexpr int kValueCost = 6, kValueMana = 7;
 
 bool InSquad(int16_t chara) { return Chara_GetSquad(chara) >= 0; }
@@ -39,14 +35,7 @@ void MapMenu_EnterReturnPage(MapMenu* m) {
   MapMenu_SetHeaderBanner(m, 1);
   m->pick_chara = -1;
   m->accept_refund = 0;
-  if (!p.names_loaded) MapMenu_LoadCharaNames(m);
-  const int16_t list = ListWinOf(m);
-  for (int k = 0; k < 3; ++k) {
-    Window_SetItemTexture(m->list.row_strip_slot[k], p.name_strip[k]);
-    const int first = k * kNamesPerStrip;
-    Retexture(list, p.chara_row_item + first, std::min(kNamesPerStrip, MAP_MENU_ROSTER - first),
-              m->list.row_strip_slot[k]);
-  }
+  MapMenu_LinkCharaNames(m);
   MapMenu_BuildReturnList(m);
   const MapMenuRows& rows = m->rows[MAP_MENU_RETURN];
   for (int16_t k = 0; k < rows.count; ++k) {
@@ -58,18 +47,7 @@ void MapMenu_EnterReturnPage(MapMenu* m) {
     SetRow(m, p.chara_row_item, k, v, look);
   }
   ShowListWithTitle(m, kReturnTitleY);
-  MapMenu_LoadPanelPictures(m);
-  const int16_t panel = Id(m->panel.panel_a);
-  Window_SetSize(panel, 308, 400);
-  Window_SetPosition(panel, 309, 61);
-  const int16_t background = m->panel.backgrounds[kPanelBackground];
-  Window_SetItemTexture(m->panel.panel_slot[0], background);
-  if (p.chara_panel_picture >= 0) Window_SetItemTexture(m->panel.panel_slot[1], p.chara_panel_picture);
-  RetextureTo(panel, p.chara_caption, 9, background);
-  RetextureTo(panel, p.chara_divider, 5, background);
-  ShowItems(panel, p.chara_caption, 9, 1);
-  ShowItems(panel, p.chara_divider, 5, 1);
-  Window_Show(panel, 1);
+  MapMenu_ShowCharaPanel(m);
 }
 
 void MapMenu_ShowReturnDetail(MapMenu* m, int16_t value) {

@@ -9,28 +9,16 @@
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
-class MapMenuBuildGolden : public MapSceneTest {
+class MapMenuBuildGolden : public MapMenuGoldenFixture {
  protected:
-  bool LandscapeTiles() const override { return true; }
   void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
+    MapMenuGoldenFixture::SetUp();
+    if (HasFatalFailure()) return;
     for (int16_t line = 1; line <= 3; ++line) World_UnlockFacility(line);
-    g_System.saved.mana = 3000;
-    s_->menu_open = 1;
-  }
-  // Opens a page in a flow with the pointer away from every item, and lays it out.
-  void Open(int16_t page, int16_t command_menu) {
-    m_->command_menu = command_menu;
-    g_System.mouse[0] = g_System.mouse[1] = 2;
-    MapMenu_OpenPage(m_, page, 0, 0);
-    Frame(2);
   }
   void PointAt(int16_t window, uint16_t item) {
     float pos[2];
@@ -38,7 +26,6 @@ class MapMenuBuildGolden : public MapSceneTest {
     g_System.mouse[0] = static_cast<int32_t>(pos[0] + 16);
     g_System.mouse[1] = static_cast<int32_t>(pos[1] + 16);
   }
-  MapMenu* m_ = nullptr;
 };
 
 TEST_F(MapMenuBuildGolden, TheLinePageWithTheFacilityTip) {

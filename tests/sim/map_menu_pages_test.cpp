@@ -15,7 +15,7 @@
 #include "SYSTEM/system_world.h"
 #include "screens/class_names.h"
 #include "sim/map_menu.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
@@ -26,14 +26,11 @@ constexpr int16_t kTrainingBase = 1, kPlainBase = 2;
 // Where the character stands in a case.
 enum class Stand { kNoSquad, kTrainingBase, kPlainBase, kNoBase };
 
-class MapMenuPagesTest : public MapSceneTest {
+class MapMenuPagesTest : public MapMenuFixture {
  protected:
   void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    ASSERT_NE(m_, nullptr);
+    MapMenuFixture::SetUp();
+    if (HasFatalFailure()) return;
     Saved().mana = 1000;
     SetType2(kTrainingBase, true);
     SetType2(kPlainBase, false);
@@ -73,7 +70,6 @@ class MapMenuPagesTest : public MapSceneTest {
                                             : no_base_point_;
   }
 
-  MapMenu* m_ = nullptr;
   int16_t no_base_point_ = 0;
 };
 

@@ -8,30 +8,11 @@
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
 #include "tests/OBJECT/golden.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
-class MapMenuRosterGolden : public MapSceneTest {
- protected:
-  bool LandscapeTiles() const override { return true; }
-  void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    g_System.saved.mana = 3000;
-    s_->menu_open = 1;
-  }
-  // Opens a page in a flow with the pointer away from every item, and lays it out.
-  void Open(int16_t page, int16_t command_menu) {
-    m_->command_menu = command_menu;
-    g_System.mouse[0] = g_System.mouse[1] = 2;
-    MapMenu_OpenPage(m_, page, 0, 0);
-    Frame(2);
-  }
-  MapMenu* m_ = nullptr;
-};
+using MapMenuRosterGolden = MapMenuGoldenFixture;
 
 TEST_F(MapMenuRosterGolden, TheRosterWithACharactersDetail) {
   Open(MAP_MENU_CHARAS, COMMAND_MENU_CHARA);

@@ -10,22 +10,14 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
-#include "tests/sim/map_fixture.h"
+#include "tests/sim/map_menu_fixture.h"
 
 namespace {
 
 constexpr int16_t kCity = 1;
 
-class MapMenuStorePagesTest : public MapSceneTest {
+class MapMenuStorePagesTest : public MapMenuFixture {
  protected:
-  void SetUp() override {
-    MapSceneTest::SetUp();
-    Enter();
-    ASSERT_TRUE(Settle());
-    m_ = s_->menu;
-    ASSERT_NE(m_, nullptr);
-  }
-
   SavedGameState& Saved() { return g_System.saved; }
   // The city's slots as given, the rest empty.
   void SetSlots(int16_t city, const std::vector<FacilitySlot>& slots) {
@@ -67,8 +59,6 @@ class MapMenuStorePagesTest : public MapSceneTest {
         if (g_WindowManager.glyph_slots[d->glyphs[i]].code == Digit_CodeOf(c)) out += c;
     return out;
   }
-
-  MapMenu* m_ = nullptr;
 };
 
 // ---- Page 8 ------------------------------------------------------------------------
