@@ -29,8 +29,6 @@ bool ValidSquad(int16_t squad) { return squad >= 0 && squad < MAP_PLAYER_SQUADS;
 
 int16_t SquadWindowOf(const MapMenu* m) { return Id(m->squad.windows[0].window); }
 
-bool HasGate(int16_t base) { return World_HasFacilityType10(base) || World_HasFacilityType11(base); }
-
 }  // namespace
 
 int16_t MapMenu_HasSquadAtBase(int16_t base) {
@@ -47,7 +45,10 @@ int16_t MapMenu_AlwaysTrue(int16_t) { return 1; }
 int16_t MapMenu_CanTransferSquad(int16_t squad) {
   if (!ValidSquad(squad)) return 0;
   const int16_t point = Squad_GetPoint(squad);
-  return World_IsBasePoint(point) && HasGate(World_FindBaseAtPoint(point)) && !Squad_HasActed(squad) ? 1 : 0;
+  return World_IsBasePoint(point) && World_HasFacilityType10Or11(World_FindBaseAtPoint(point)) &&
+                 !Squad_HasActed(squad)
+             ? 1
+             : 0;
 }
 
 // ---- Page 10 ----------------------------------------------------------------------
