@@ -253,6 +253,10 @@ struct Setup {
   // Affine planes in texel units (s, t) and 0..255 (colour); perspective planes hold the
   // values times q, and pq holds q.
   AttrPlane ps, pt, pc[4], pq;
+  // Perspective only: the diffuse channels (as bits of a pixel) whose three vertices agree,
+  // and their values. Such a channel is that value everywhere, as it is on an affine
+  // triangle, rather than the quotient of two planes that only nearly gives it back.
+  uint32_t flat_mask = 0, flat_bits = 0;
 };
 
 struct Draw {
@@ -312,7 +316,7 @@ void span_general(const Draw& d, const Setup& su, int32_t j, int32_t xl, int32_t
       double v = su.pc[k].at(i, j, su.x0, su.y0) * inv;
       cc[k] = color8(fix16(v));
     }
-    uint32_t dif = pack(cc[0], cc[1], cc[2], cc[3]);
+    uint32_t dif = (pack(cc[0], cc[1], cc[2], cc[3]) & ~su.flat_mask) | su.flat_bits;
     uint32_t tex = d.uses_tex ? sample(sp, fix16(su.ps.at(i, j, su.x0, su.y0) * inv),
                                        fix16(su.pt.at(i, j, su.x0, su.y0) * inv))
                               : 0xFFFFFFFFu;
@@ -407,6 +411,35 @@ struct FastRow {
   uint32_t func;
 };
 
+#if defined(__SSE2__)
+// bilerp of four pixels at once with its integer sums: a row's blend
+// c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
+inline __m128i bilerp4(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx, __m128i fy) {
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k32768 = _mm_set1_epi32(32768);
+  // A pixel's weight in each of its four 16-bit channels: pixels 0, 1 (low) or 2, 3 (high).
+  auto spread = [](__m128i w, bool high) {
+    __m128i w16 = _mm_packs_epi32(w, w);
+    w16 = _mm_unpacklo_epi16(w16, w16);
+    return high ? _mm_unpackhi_epi32(w16, w16) : _mm_unpacklo_epi32(w16, w16);
+  };
+  auto pair = [&](bool high) {
+    auto widen = [&](__m128i c) { return high ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero); };
+    __m128i wx = spread(fx, high), wy = spread(fy, high);
+    __m128i gx = _mm_sub_epi16(k256, wx), gy = _mm_sub_epi16(k256, wy);
+    __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(widen(c00), gx), _mm_mullo_epi16(widen(c10), wx));
+    __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(widen(c01), gx), _mm_mullo_epi16(widen(c11), wx));
+    __m128i l0 = _mm_mullo_epi16(h0, gy), u0 = _mm_mulhi_epu16(h0, gy);
+    __m128i l1 = _mm_mullo_epi16(h1, wy), u1 = _mm_mulhi_epu16(h1, wy);
+    auto sum = [&](__m128i p0, __m128i p1) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(p0, p1), k32768), 16);
+    };
+    return _mm_packs_epi32(sum(_mm_unpacklo_epi16(l0, u0), _mm_unpacklo_epi16(l1, u1)),
+                           sum(_mm_unpackhi_epi16(l0, u0), _mm_unpackhi_epi16(l1, u1)));
+  };
+  return _mm_packus_epi16(pair(false), pair(true));
+}
+#endif
+
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
 void span_fast(const Sampler& sp, const FastRow& r) {
   int64_t s = r.s;
@@ -430,9 +463,33 @@ void span_fast(const Sampler& sp, const FastRow& r) {
     }
   }
   uint32_t src[kChunk];
+#if defined(__SSE2__)
+  const bool vector4 = Filter == 1 && (CK != kCD || AK != kCD) && inside && r.row0 && vector_level() > 0;
+#endif
   for (int32_t i0 = 0; i0 < r.n; i0 += kChunk) {
     const int32_t m = std::min(kChunk, r.n - i0);
-    for (int32_t k = 0; k < m; ++k, s += r.sx) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    // Four bilinear samples at a time where no index wraps; bilerp4 is bilerp.
+    for (; vector4 && k + 4 <= m; k += 4) {
+      alignas(16) uint32_t fx[4], tex[4];
+      uint32_t c[4][4];  // c00, c10, c01, c11 of each pixel
+      for (int q = 0; q < 4; ++q, s += r.sx) {
+        const int64_t sl = s - 32768, x0 = sl >> 16;
+        fx[q] = static_cast<uint32_t>((sl >> 8) & 255);
+        c[0][q] = r.row0[x0];
+        c[1][q] = r.row0[x0 + 1];
+        c[2][q] = r.row1[x0];
+        c[3][q] = r.row1[x0 + 1];
+      }
+      auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+      const __m128i px = bilerp4(lanes(c[0]), lanes(c[1]), lanes(c[2]), lanes(c[3]), lanes(fx),
+                                 _mm_set1_epi32(static_cast<int>(r.fy)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(tex), _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(aor))));
+      for (int q = 0; q < 4; ++q) src[k + q] = combine_source<CK, AK>(tex[q], r.dif);
+    }
+#endif
+    for (; k < m; ++k, s += r.sx) {
       uint32_t tex = 0xFFFFFFFFu;
       if constexpr (CK != kCD || AK != kCD) {
         if (!r.row0) {
@@ -683,8 +740,7 @@ inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, i
 }
 #endif
 
-// Four bilinear samples at once with bilerp's integer sums: a row's blend
-// c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
+// Four bilinear samples.
 inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
   Taps k[4];
   for (int q = 0; q < 4; ++q) k[q] = linear_taps(sp, s[q], t[q]);
@@ -692,33 +748,112 @@ inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uin
     return _mm_setr_epi32(static_cast<int>(k[0].*m), static_cast<int>(k[1].*m), static_cast<int>(k[2].*m),
                           static_cast<int>(k[3].*m));
   };
-  const __m128i c00 = lanes(&Taps::c00), c10 = lanes(&Taps::c10), c01 = lanes(&Taps::c01),
-                c11 = lanes(&Taps::c11), fx = lanes(&Taps::fx), fy = lanes(&Taps::fy);
-  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k32768 = _mm_set1_epi32(32768);
-  // A pixel's weight in each of its four 16-bit channels: pixels 0, 1 (low) or 2, 3 (high).
-  auto spread = [](__m128i w, bool high) {
-    __m128i w16 = _mm_packs_epi32(w, w);
-    w16 = _mm_unpacklo_epi16(w16, w16);
-    return high ? _mm_unpackhi_epi32(w16, w16) : _mm_unpacklo_epi32(w16, w16);
-  };
-  auto pair = [&](bool high) {
-    auto widen = [&](__m128i c) { return high ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero); };
-    __m128i wx = spread(fx, high), wy = spread(fy, high);
-    __m128i gx = _mm_sub_epi16(k256, wx), gy = _mm_sub_epi16(k256, wy);
-    __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(widen(c00), gx), _mm_mullo_epi16(widen(c10), wx));
-    __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(widen(c01), gx), _mm_mullo_epi16(widen(c11), wx));
-    __m128i l0 = _mm_mullo_epi16(h0, gy), u0 = _mm_mulhi_epu16(h0, gy);
-    __m128i l1 = _mm_mullo_epi16(h1, wy), u1 = _mm_mulhi_epu16(h1, wy);
-    auto sum = [&](__m128i p0, __m128i p1) {
-      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(p0, p1), k32768), 16);
-    };
-    return _mm_packs_epi32(sum(_mm_unpacklo_epi16(l0, u0), _mm_unpacklo_epi16(l1, u1)),
-                           sum(_mm_unpackhi_epi16(l0, u0), _mm_unpackhi_epi16(l1, u1)));
-  };
-  __m128i px =
-      _mm_or_si128(_mm_packus_epi16(pair(false), pair(true)), _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  __m128i px = bilerp4(lanes(&Taps::c00), lanes(&Taps::c10), lanes(&Taps::c01), lanes(&Taps::c11),
+                       lanes(&Taps::fx), lanes(&Taps::fy));
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TALVIN_AVX2 __attribute__((target("avx2")))
+// Four coordinates c - bias in 32-bit lanes; false when one does not fit.
+TALVIN_AVX2 inline bool lanes32(const int64_t* c, int64_t bias, __m128i* out) {
+  const __m256i v =
+      _mm256_sub_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi64x(bias));
+  const __m256i out_of_range = _mm256_or_si256(_mm256_cmpgt_epi64(v, _mm256_set1_epi64x(INT32_MAX)),
+                                               _mm256_cmpgt_epi64(_mm256_set1_epi64x(INT32_MIN), v));
+  if (!_mm256_testz_si256(out_of_range, out_of_range)) return false;
+  *out = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  return true;
+}
+
+// wrap_coord of four texel indices: clamped, or wrapped where the size is a power of two;
+// other wrapped sizes only when every index is inside already.
+TALVIN_AVX2 inline bool wrap4(__m128i i, uint32_t size, uint32_t mode, __m128i* out) {
+  const __m128i last = _mm_set1_epi32(static_cast<int>(size) - 1);
+  if (mode == kAddressClamp) {
+    *out = _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), last);
+    return true;
+  }
+  if ((size & (size - 1)) == 0) {
+    *out = _mm_and_si128(i, last);
+    return true;
+  }
+  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), _mm_cmpgt_epi32(i, last));
+  *out = i;
+  return _mm_testz_si128(outside, outside);
+}
+
+// Four texels by index: plain loads, which outrun a gather on some processors.
+TALVIN_AVX2 inline __m128i load4(const uint32_t* texels, __m128i i) {
+  alignas(16) uint32_t ix[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
+  return _mm_setr_epi32(static_cast<int>(texels[ix[0]]), static_cast<int>(texels[ix[1]]),
+                        static_cast<int>(texels[ix[2]]), static_cast<int>(texels[ix[3]]));
+}
+
+// The texels at i and i + 1 of four indices, each pair as one 64-bit load.
+TALVIN_AVX2 inline void load_pairs(const uint32_t* texels, __m128i i, __m128i* left, __m128i* right) {
+  alignas(16) uint32_t ix[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
+  auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + ix[k])); };
+  const __m128i p01 = _mm_unpacklo_epi64(pair(0), pair(1)), p23 = _mm_unpacklo_epi64(pair(2), pair(3));
+  // p01: l0 r0 l1 r1, p23: l2 r2 l3 r3
+  const __m128 a = _mm_castsi128_ps(p01), b = _mm_castsi128_ps(p23);
+  *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// bilinear4 without a branch per texel: false (nothing written) where the texture or the
+// coordinates are too large for 32-bit lanes or a wrap needs a division.
+TALVIN_AVX2 bool bilinear4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  if (sp.w > 32768 || sp.h > 32768) return false;
+  __m128i vs, vt;
+  if (!lanes32(s, 32768, &vs) || !lanes32(t, 32768, &vt)) return false;
+  const __m128i one = _mm_set1_epi32(1), xs = _mm_srai_epi32(vs, 16), ys = _mm_srai_epi32(vt, 16);
+  __m128i x0, x1, y0, y1;
+  if (!wrap4(xs, sp.w, sp.addr_u, &x0) || !wrap4(_mm_add_epi32(xs, one), sp.w, sp.addr_u, &x1) ||
+      !wrap4(ys, sp.h, sp.addr_v, &y0) || !wrap4(_mm_add_epi32(ys, one), sp.h, sp.addr_v, &y1))
+    return false;
+  const __m128i k255 = _mm_set1_epi32(255), w = _mm_set1_epi32(static_cast<int>(sp.w));
+  const __m128i r0 = _mm_mullo_epi32(y0, w), r1 = _mm_mullo_epi32(y1, w);
+  __m128i c00, c10, c01, c11;
+  const __m128i i0 = _mm_add_epi32(r0, x0), i1 = _mm_add_epi32(r1, x0);
+  const __m128i beside = _mm_cmpeq_epi32(x1, _mm_add_epi32(x0, one));
+  if (_mm_movemask_epi8(beside) == 0xFFFF) {  // no wrap between the columns: one load a pair
+    load_pairs(sp.texels, i0, &c00, &c10);
+    load_pairs(sp.texels, i1, &c01, &c11);
+  } else {
+    c00 = load4(sp.texels, i0);
+    c10 = load4(sp.texels, _mm_add_epi32(r0, x1));
+    c01 = load4(sp.texels, i1);
+    c11 = load4(sp.texels, _mm_add_epi32(r1, x1));
+  }
+  __m128i px = bilerp4(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(vs, 8), k255),
+                       _mm_and_si128(_mm_srli_epi32(vt, 8), k255));
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+  return true;
+}
+
+// Four point samples, under bilinear4_wide's conditions.
+TALVIN_AVX2 bool point4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  if (sp.w > 32768 || sp.h > 32768) return false;
+  __m128i vs, vt, x, y;
+  if (!lanes32(s, 0, &vs) || !lanes32(t, 0, &vt) || !wrap4(_mm_srai_epi32(vs, 16), sp.w, sp.addr_u, &x) ||
+      !wrap4(_mm_srai_epi32(vt, 16), sp.h, sp.addr_v, &y))
+    return false;
+  const __m128i i = _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(static_cast<int>(sp.w))), x);
+  __m128i px = load4(sp.texels, i);
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+  return true;
+}
+#undef TALVIN_AVX2
+#else
+inline bool bilinear4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
+inline bool point4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
+#endif
 #else
 constexpr bool kVectorSteps = false, kWideSteps = false;
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -732,7 +867,27 @@ inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, i
 inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
   for (int q = 0; q < 4; ++q) out[q] = sample_linear(sp, s[q], t[q]);
 }
+inline bool bilinear4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
+inline bool point4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
 #endif
+
+// The texel coordinates, diffuse channels and coverage of pixels x .. x + m - 1 of a
+// perspective row, four at a time where the vector steps take them.
+template <bool kTex, bool kDifA, bool kDifRgb>
+inline void persp_steps(const Setup& su, const PerspRow& pr, int32_t x, int32_t m, bool vector, bool wide,
+                        int64_t* s, int64_t* t, uint32_t* dif, uint32_t* keep) {
+  for (int32_t k = 0; k < m;) {
+    if (vector && k + 4 <= m &&
+        (wide ? persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)
+              : persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k))) {
+      std::fill(keep + k, keep + k + 4, ~0u);
+      k += 4;
+      continue;
+    }
+    for (int32_t e = std::min(m, k + 4); k < e; ++k)
+      keep[k] = persp_pixel<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k) ? ~0u : 0u;
+  }
+}
 
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter, bool Persp>
 void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
@@ -747,6 +902,9 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   simd::SpanArgs a{src, nullptr, 0, 0, 0, CK == kCTD, AK == kCTD, r.test, r.ref, dif, keep};
   PerspRow pr{};
   int64_t as = 0, asx = 0, at = 0, atx = 0, c[4] = {}, cx[4] = {};
+  // Channels the combine reads that are not all flat are stepped per pixel.
+  constexpr uint32_t kRead = (kDifA ? 0xFF000000u : 0u) | (kDifRgb ? 0xFFFFFFu : 0u);
+  const bool dif_steps = (su.flat_mask & kRead) != kRead;
   if constexpr (Persp) {
     pr = persp_row(su, r.j);
   } else {
@@ -763,17 +921,12 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   for (int32_t x = r.xl; x < r.xr; x += kChunk) {
     const int32_t m = std::min(kChunk, r.xr - x);
     if constexpr (Persp) {
-      for (int32_t k = 0; k < m;) {
-        if (vector && k + 4 <= m &&
-            (wide ? persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)
-                  : persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k))) {
-          std::fill(keep + k, keep + k + 4, ~0u);
-          k += 4;
-          continue;
-        }
-        for (int32_t e = std::min(m, k + 4); k < e; ++k)
-          keep[k] = persp_pixel<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k) ? ~0u : 0u;
-      }
+      if (dif_steps)
+        persp_steps<kTex, kDifA, kDifRgb>(su, pr, x, m, vector, wide, s, t, dif, keep);
+      else
+        persp_steps<kTex, false, false>(su, pr, x, m, vector, wide, s, t, dif, keep);
+      if (su.flat_mask)
+        for (int32_t k = 0; k < m; ++k) dif[k] = (dif[k] & ~su.flat_mask) | su.flat_bits;
     } else {
       for (int32_t k = 0; k < m; ++k) {
         uint32_t d = 0;
@@ -792,9 +945,11 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
       const int32_t n = std::min(4, m - k);
       uint32_t tex[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
       if (tex_bound) {
-        if (Filter == 1 && vector && n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3]))
-          bilinear4(sp, s + k, t + k, tex);
-        else
+        const bool whole = vector && n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3]);
+        if (Filter == 1 && whole) {
+          if (!wide || !bilinear4_wide(sp, s + k, t + k, tex)) bilinear4(sp, s + k, t + k, tex);
+        } else if (Filter == 0 && whole && wide && point4_wide(sp, s + k, t + k, tex)) {
+        } else
           for (int q = 0; q < n; ++q)
             if (keep[k + q]) tex[q] = sample_fast<Filter>(sp, s[k + q], t[k + q]);
       }
@@ -968,7 +1123,16 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
   su.ps = plane(0);
   su.pt = plane(1);
   for (int k = 0; k < 4; ++k) su.pc[k] = plane(2 + k);
-  if (!su.affine) su.pq = make_plane(v, v[0].q, v[1].q, v[2].q, det);
+  if (!su.affine) {
+    su.pq = make_plane(v, v[0].q, v[1].q, v[2].q, det);
+    for (int k = 0; k < 4; ++k) {
+      const float SVert::*m = k == 0 ? &SVert::a : k == 1 ? &SVert::r : k == 2 ? &SVert::g : &SVert::b;
+      if (v[0].*m == v[1].*m && v[1].*m == v[2].*m) {
+        su.flat_mask |= 0xFFu << (24 - 8 * k);
+        su.flat_bits |= color8(fix16(v[0].*m)) << (24 - 8 * k);
+      }
+    }
+  }
 
   // Magnification or minification from the texel footprint of one pixel.
   bool linear = st.mag_filter == kFilterLinear;

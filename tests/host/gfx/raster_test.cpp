@@ -412,6 +412,40 @@ struct Camera {
   }
 };
 
+// A channel the three vertices share is that value at every pixel of a perspective
+// triangle, on every path: the colour exactly, and the alpha exactly enough for an
+// EQUAL alpha test to keep every pixel, while the colour channels still vary.
+TEST_F(Raster, SharedVertexChannelsStayExactUnderPerspective) {
+  combine(2);
+  const std::vector<V2> flat = {{-30, 10, 0, 0.05f, 0xFF8040C0u, 0, 0},
+                                {660, 40, 0, 2.9f, 0xFF8040C0u, 1, 0},
+                                {200, 470, 0, 0.4f, 0xFF8040C0u, 0, 1}};
+  std::vector<V2> alpha = flat;
+  alpha[0].color = 0x80FF0000u;
+  alpha[1].color = 0x8000FF00u;
+  alpha[2].color = 0x800000FFu;
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast paths" : "general path");
+    dev->set_fast_paths(fast);
+    blend(1);
+    dev->set_render_state(RenderState::AlphaFunc, kCmpAlways);
+    clear(kBlack);
+    draw(flat, {0, 1, 2}, kFvfScreenColorTex);
+    const Cover all = cover();
+    ASSERT_GT(all.count, 100000);
+    int other = 0;
+    for (uint32_t c : frame()) other += c != kBlack && c != 0xFF8040C0u;
+    EXPECT_EQ(other, 0);
+
+    dev->set_render_state(RenderState::AlphaFunc, kCmpEqual);
+    dev->set_render_state(RenderState::AlphaRef, 0x80);
+    clear(kBlack);
+    draw(alpha, {0, 1, 2}, kFvfScreenColorTex);
+    EXPECT_EQ(cover().count, all.count);
+  }
+  dev->set_fast_paths(true);
+}
+
 TEST_F(Raster, ThreeDimensionalQuadThroughTheDefaultCamera) {
   Camera cam;
   dev->set_transform(TransformType::View, cam.view);
