@@ -106,6 +106,237 @@ inline uint32_t sample(const Sampler& sp, int64_t s, int64_t t) {
   return sp.linear ? sample_linear(sp, s, t) : sample_point(sp, s, t);
 }
 
+// ---------------------------------------------------------------- four samples at a time
+// The same samples as sample_point and sample_linear, four pixels a call: with SSE2 the
+// bilinear arithmetic, with AVX2 also the texel indices and their wrapping, falling back
+// where those need more than 32-bit lanes or a division.
+
+template <int Filter>
+inline uint32_t sample_fast(const Sampler& sp, int64_t s, int64_t t) {
+  return Filter == 0 ? sample_point(sp, s, t) : sample_linear(sp, s, t);
+}
+
+#if defined(__SSE2__)
+constexpr bool kVectorSteps = true;
+
+// bilerp of four pixels at once with its integer sums: a row's blend
+// c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
+inline __m128i bilerp4(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx, __m128i fy) {
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k32768 = _mm_set1_epi32(32768);
+  // A pixel's weight in each of its four 16-bit channels: pixels 0, 1 (low) or 2, 3 (high).
+  auto spread = [](__m128i w, bool high) {
+    __m128i w16 = _mm_packs_epi32(w, w);
+    w16 = _mm_unpacklo_epi16(w16, w16);
+    return high ? _mm_unpackhi_epi32(w16, w16) : _mm_unpacklo_epi32(w16, w16);
+  };
+  auto pair = [&](bool high) {
+    auto widen = [&](__m128i c) { return high ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero); };
+    __m128i wx = spread(fx, high), wy = spread(fy, high);
+    __m128i gx = _mm_sub_epi16(k256, wx), gy = _mm_sub_epi16(k256, wy);
+    __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(widen(c00), gx), _mm_mullo_epi16(widen(c10), wx));
+    __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(widen(c01), gx), _mm_mullo_epi16(widen(c11), wx));
+    __m128i l0 = _mm_mullo_epi16(h0, gy), u0 = _mm_mulhi_epu16(h0, gy);
+    __m128i l1 = _mm_mullo_epi16(h1, wy), u1 = _mm_mulhi_epu16(h1, wy);
+    auto sum = [&](__m128i p0, __m128i p1) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(p0, p1), k32768), 16);
+    };
+    return _mm_packs_epi32(sum(_mm_unpacklo_epi16(l0, u0), _mm_unpacklo_epi16(l1, u1)),
+                           sum(_mm_unpackhi_epi16(l0, u0), _mm_unpackhi_epi16(l1, u1)));
+  };
+  return _mm_packus_epi16(pair(false), pair(true));
+}
+
+// Four bilinear samples.
+inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  Taps k[4];
+  for (int q = 0; q < 4; ++q) k[q] = linear_taps(sp, s[q], t[q]);
+  auto lanes = [&](uint32_t Taps::*m) {
+    return _mm_setr_epi32(static_cast<int>(k[0].*m), static_cast<int>(k[1].*m), static_cast<int>(k[2].*m),
+                          static_cast<int>(k[3].*m));
+  };
+  __m128i px = bilerp4(lanes(&Taps::c00), lanes(&Taps::c10), lanes(&Taps::c01), lanes(&Taps::c11),
+                       lanes(&Taps::fx), lanes(&Taps::fy));
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TALVIN_AVX2 __attribute__((target("avx2")))
+// Four coordinates c - bias in 32-bit lanes; false when one does not fit.
+TALVIN_AVX2 inline bool lanes32(const int64_t* c, int64_t bias, __m128i* out) {
+  const __m256i v =
+      _mm256_sub_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi64x(bias));
+  const __m256i out_of_range = _mm256_or_si256(_mm256_cmpgt_epi64(v, _mm256_set1_epi64x(INT32_MAX)),
+                                               _mm256_cmpgt_epi64(_mm256_set1_epi64x(INT32_MIN), v));
+  if (!_mm256_testz_si256(out_of_range, out_of_range)) return false;
+  *out = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  return true;
+}
+
+// wrap_coord of four texel indices: clamped, or wrapped where the size is a power of two;
+// other wrapped sizes only when every index is inside already.
+TALVIN_AVX2 inline bool wrap4(__m128i i, uint32_t size, uint32_t mode, __m128i* out) {
+  const __m128i last = _mm_set1_epi32(static_cast<int>(size) - 1);
+  if (mode == kAddressClamp) {
+    *out = _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), last);
+    return true;
+  }
+  if ((size & (size - 1)) == 0) {
+    *out = _mm_and_si128(i, last);
+    return true;
+  }
+  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), _mm_cmpgt_epi32(i, last));
+  *out = i;
+  return _mm_testz_si128(outside, outside);
+}
+
+// bilerp4 in one pass: the 16 channels of four pixels in 16-bit lanes.
+TALVIN_AVX2 inline __m128i bilerp4_wide(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx,
+                                        __m128i fy) {
+  // Byte 0 of a pixel's weight to its four channels.
+  const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m256i wx = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(fx, spread));
+  const __m256i wy = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(fy, spread));
+  const __m256i k256 = _mm256_set1_epi16(256);
+  const __m256i gx = _mm256_sub_epi16(k256, wx), gy = _mm256_sub_epi16(k256, wy);
+  const __m256i h0 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c00), gx),
+                                      _mm256_mullo_epi16(_mm256_cvtepu8_epi16(c10), wx));
+  const __m256i h1 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c01), gx),
+                                      _mm256_mullo_epi16(_mm256_cvtepu8_epi16(c11), wx));
+  const __m256i l0 = _mm256_mullo_epi16(h0, gy), u0 = _mm256_mulhi_epu16(h0, gy);
+  const __m256i l1 = _mm256_mullo_epi16(h1, wy), u1 = _mm256_mulhi_epu16(h1, wy);
+  const __m256i half = _mm256_set1_epi32(32768);
+  const __m256i lo = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(l0, u0), _mm256_unpacklo_epi16(l1, u1)), half), 16);
+  const __m256i hi = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(l0, u0), _mm256_unpackhi_epi16(l1, u1)), half), 16);
+  const __m256i w16 = _mm256_packs_epi32(lo, hi);  // each half back in order
+  const __m256i b = _mm256_packus_epi16(w16, w16);
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(b, 0x08));
+}
+
+// Four texels by index: plain loads, which outrun a gather on some processors.
+TALVIN_AVX2 inline __m128i load4(const uint32_t* texels, __m128i i) {
+  alignas(16) uint32_t ix[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
+  return _mm_setr_epi32(static_cast<int>(texels[ix[0]]), static_cast<int>(texels[ix[1]]),
+                        static_cast<int>(texels[ix[2]]), static_cast<int>(texels[ix[3]]));
+}
+
+// The texels at i and i + 1 of four indices, each pair as one 64-bit load.
+TALVIN_AVX2 inline void load_pairs(const uint32_t* texels, __m128i i, __m128i* left, __m128i* right) {
+  alignas(16) uint32_t ix[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
+  auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + ix[k])); };
+  const __m128i p01 = _mm_unpacklo_epi64(pair(0), pair(1)), p23 = _mm_unpacklo_epi64(pair(2), pair(3));
+  // p01: l0 r0 l1 r1, p23: l2 r2 l3 r3
+  const __m128 a = _mm_castsi128_ps(p01), b = _mm_castsi128_ps(p23);
+  *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// bilinear4 without a branch per texel: false (nothing written) where the texture or the
+// coordinates are too large for 32-bit lanes or a wrap needs a division.
+TALVIN_AVX2 bool bilinear4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  if (sp.w > 32768 || sp.h > 32768) return false;
+  __m128i vs, vt;
+  if (!lanes32(s, 32768, &vs) || !lanes32(t, 32768, &vt)) return false;
+  const __m128i one = _mm_set1_epi32(1), xs = _mm_srai_epi32(vs, 16), ys = _mm_srai_epi32(vt, 16);
+  __m128i x0, x1, y0, y1;
+  if (!wrap4(xs, sp.w, sp.addr_u, &x0) || !wrap4(_mm_add_epi32(xs, one), sp.w, sp.addr_u, &x1) ||
+      !wrap4(ys, sp.h, sp.addr_v, &y0) || !wrap4(_mm_add_epi32(ys, one), sp.h, sp.addr_v, &y1))
+    return false;
+  const __m128i k255 = _mm_set1_epi32(255), w = _mm_set1_epi32(static_cast<int>(sp.w));
+  const __m128i r0 = _mm_mullo_epi32(y0, w), r1 = _mm_mullo_epi32(y1, w);
+  __m128i c00, c10, c01, c11;
+  const __m128i i0 = _mm_add_epi32(r0, x0), i1 = _mm_add_epi32(r1, x0);
+  const __m128i beside = _mm_cmpeq_epi32(x1, _mm_add_epi32(x0, one));
+  if (_mm_movemask_epi8(beside) == 0xFFFF) {  // no wrap between the columns: one load a pair
+    load_pairs(sp.texels, i0, &c00, &c10);
+    load_pairs(sp.texels, i1, &c01, &c11);
+  } else {
+    c00 = load4(sp.texels, i0);
+    c10 = load4(sp.texels, _mm_add_epi32(r0, x1));
+    c01 = load4(sp.texels, i1);
+    c11 = load4(sp.texels, _mm_add_epi32(r1, x1));
+  }
+  __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(vs, 8), k255),
+                            _mm_and_si128(_mm_srli_epi32(vt, 8), k255));
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+  return true;
+}
+
+// Four point samples, under bilinear4_wide's conditions.
+TALVIN_AVX2 bool point4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  if (sp.w > 32768 || sp.h > 32768) return false;
+  __m128i vs, vt, x, y;
+  if (!lanes32(s, 0, &vs) || !lanes32(t, 0, &vt) || !wrap4(_mm_srai_epi32(vs, 16), sp.w, sp.addr_u, &x) ||
+      !wrap4(_mm_srai_epi32(vt, 16), sp.h, sp.addr_v, &y))
+    return false;
+  const __m128i i = _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(static_cast<int>(sp.w))), x);
+  __m128i px = load4(sp.texels, i);
+  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+  return true;
+}
+
+template <int Filter>
+TALVIN_AVX2 void texels_wide(const Sampler& sp, const int64_t* s, const int64_t* t, const uint32_t* keep,
+                             int32_t m, uint32_t* tex) {
+  for (int32_t k = 0; k < m; k += 4) {
+    const int32_t n = std::min(4, m - k);
+    if (n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3])) {
+      if (Filter == 1 ? bilinear4_wide(sp, s + k, t + k, tex + k) : point4_wide(sp, s + k, t + k, tex + k))
+        continue;
+      if (Filter == 1) {
+        bilinear4(sp, s + k, t + k, tex + k);
+        continue;
+      }
+    }
+    for (int32_t q = k; q < k + n; ++q) tex[q] = keep[q] ? sample_fast<Filter>(sp, s[q], t[q]) : 0xFFFFFFFFu;
+  }
+}
+
+// Bilinear samples of a row of a fast span (one pair of texel rows, weight fy), s stepping
+// by sx with every x0 and x0 + 1 inside the rows: the first m / 4 * 4 of them.
+TALVIN_AVX2 void row_linear_wide(const uint32_t* row0, const uint32_t* row1, int64_t s, int64_t sx, uint32_t fy,
+                                 uint32_t alpha_or, int32_t m, uint32_t* tex) {
+  const __m128i wy = _mm_set1_epi32(static_cast<int>(fy)), aor = _mm_set1_epi32(static_cast<int>(alpha_or));
+  for (int32_t k = 0; k + 4 <= m; k += 4) {
+    alignas(16) int32_t x0[4], fx[4];
+    for (int q = 0; q < 4; ++q, s += sx) {
+      x0[q] = static_cast<int32_t>((s - 32768) >> 16);
+      fx[q] = static_cast<int32_t>(((s - 32768) >> 8) & 255);
+    }
+    const __m128i i = _mm_load_si128(reinterpret_cast<const __m128i*>(x0));
+    __m128i c00, c10, c01, c11;
+    load_pairs(row0, i, &c00, &c10);
+    load_pairs(row1, i, &c01, &c11);
+    const __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_load_si128(reinterpret_cast<const __m128i*>(fx)), wy);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+  }
+}
+#undef TALVIN_AVX2
+constexpr bool kWideSteps = true;
+#else
+constexpr bool kWideSteps = false;
+template <int Filter>
+void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {}
+inline void row_linear_wide(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
+                            uint32_t*) {}
+#endif
+#else
+constexpr bool kVectorSteps = false, kWideSteps = false;
+inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
+  for (int q = 0; q < 4; ++q) out[q] = sample_linear(sp, s[q], t[q]);
+}
+template <int Filter>
+void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {}
+inline void row_linear_wide(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
+                            uint32_t*) {}
+#endif
+
 // ---------------------------------------------------------------- combining
 
 inline uint32_t op_channel(uint32_t op, uint32_t a1, uint32_t a2) {
@@ -411,35 +642,6 @@ struct FastRow {
   uint32_t func;
 };
 
-#if defined(__SSE2__)
-// bilerp of four pixels at once with its integer sums: a row's blend
-// c * (256 - fx) + c' * fx stays below 2^16, the blend of the two rows is taken in 32 bits.
-inline __m128i bilerp4(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx, __m128i fy) {
-  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k32768 = _mm_set1_epi32(32768);
-  // A pixel's weight in each of its four 16-bit channels: pixels 0, 1 (low) or 2, 3 (high).
-  auto spread = [](__m128i w, bool high) {
-    __m128i w16 = _mm_packs_epi32(w, w);
-    w16 = _mm_unpacklo_epi16(w16, w16);
-    return high ? _mm_unpackhi_epi32(w16, w16) : _mm_unpacklo_epi32(w16, w16);
-  };
-  auto pair = [&](bool high) {
-    auto widen = [&](__m128i c) { return high ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero); };
-    __m128i wx = spread(fx, high), wy = spread(fy, high);
-    __m128i gx = _mm_sub_epi16(k256, wx), gy = _mm_sub_epi16(k256, wy);
-    __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(widen(c00), gx), _mm_mullo_epi16(widen(c10), wx));
-    __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(widen(c01), gx), _mm_mullo_epi16(widen(c11), wx));
-    __m128i l0 = _mm_mullo_epi16(h0, gy), u0 = _mm_mulhi_epu16(h0, gy);
-    __m128i l1 = _mm_mullo_epi16(h1, wy), u1 = _mm_mulhi_epu16(h1, wy);
-    auto sum = [&](__m128i p0, __m128i p1) {
-      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(p0, p1), k32768), 16);
-    };
-    return _mm_packs_epi32(sum(_mm_unpacklo_epi16(l0, u0), _mm_unpacklo_epi16(l1, u1)),
-                           sum(_mm_unpackhi_epi16(l0, u0), _mm_unpackhi_epi16(l1, u1)));
-  };
-  return _mm_packus_epi16(pair(false), pair(true));
-}
-#endif
-
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
 void span_fast(const Sampler& sp, const FastRow& r) {
   int64_t s = r.s;
@@ -462,34 +664,53 @@ void span_fast(const Sampler& sp, const FastRow& r) {
       a.alpha_or = 0;
     }
   }
-  uint32_t src[kChunk];
-#if defined(__SSE2__)
-  const bool vector4 = Filter == 1 && (CK != kCD || AK != kCD) && inside && r.row0 && vector_level() > 0;
-#endif
+  uint32_t src[kChunk], tex4[kChunk];
+  const int level = vector_level();
+  // Pixels ka .. kb - 1 read no texel outside their two rows (an interval: s is monotonic);
+  // they are sampled four at a time, bilerp4 being bilerp.
+  int32_t ka = 0, kb = 0;
+  if (kVectorSteps && Filter == 1 && (CK != kCD || AK != kCD) && r.row0 && level > 0) {
+    auto in_rows = [&](int32_t k) {
+      const int64_t x = (s0 + r.sx * k) >> 16;
+      return x >= 0 && x + 1 < w;
+    };
+    kb = r.n;
+    while (ka < kb && !in_rows(ka)) ++ka;
+    while (kb > ka && !in_rows(kb - 1)) --kb;
+  }
   for (int32_t i0 = 0; i0 < r.n; i0 += kChunk) {
     const int32_t m = std::min(kChunk, r.n - i0);
-    int32_t k = 0;
+    const int32_t va = std::clamp(ka - i0, 0, m), nb = std::max(0, std::min(kb - i0, m) - va) / 4 * 4;
+    for (int32_t k = 0; k < m;) {
+      if (k == va && nb > 0) {
+        if (kWideSteps && level > 1) {
+          row_linear_wide(r.row0, r.row1, s, r.sx, r.fy, aor, nb, tex4);
+          s += nb * r.sx;
+        } else {
 #if defined(__SSE2__)
-    // Four bilinear samples at a time where no index wraps; bilerp4 is bilerp.
-    for (; vector4 && k + 4 <= m; k += 4) {
-      alignas(16) uint32_t fx[4], tex[4];
-      uint32_t c[4][4];  // c00, c10, c01, c11 of each pixel
-      for (int q = 0; q < 4; ++q, s += r.sx) {
-        const int64_t sl = s - 32768, x0 = sl >> 16;
-        fx[q] = static_cast<uint32_t>((sl >> 8) & 255);
-        c[0][q] = r.row0[x0];
-        c[1][q] = r.row0[x0 + 1];
-        c[2][q] = r.row1[x0];
-        c[3][q] = r.row1[x0 + 1];
-      }
-      auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
-      const __m128i px = bilerp4(lanes(c[0]), lanes(c[1]), lanes(c[2]), lanes(c[3]), lanes(fx),
-                                 _mm_set1_epi32(static_cast<int>(r.fy)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(tex), _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(aor))));
-      for (int q = 0; q < 4; ++q) src[k + q] = combine_source<CK, AK>(tex[q], r.dif);
-    }
+          for (int32_t b = 0; b < nb; b += 4) {
+            alignas(16) uint32_t fx[4];
+            uint32_t c[4][4];  // c00, c10, c01, c11 of each pixel
+            for (int q = 0; q < 4; ++q, s += r.sx) {
+              const int64_t sl = s - 32768, x0 = sl >> 16;
+              fx[q] = static_cast<uint32_t>((sl >> 8) & 255);
+              c[0][q] = r.row0[x0];
+              c[1][q] = r.row0[x0 + 1];
+              c[2][q] = r.row1[x0];
+              c[3][q] = r.row1[x0 + 1];
+            }
+            auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+            const __m128i px = bilerp4(lanes(c[0]), lanes(c[1]), lanes(c[2]), lanes(c[3]), lanes(fx),
+                                       _mm_set1_epi32(static_cast<int>(r.fy)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(tex4 + b),
+                             _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(aor))));
+          }
 #endif
-    for (; k < m; ++k, s += r.sx) {
+        }
+        for (int32_t q = 0; q < nb; ++q) src[va + q] = combine_source<CK, AK>(tex4[q], r.dif);
+        k += nb;
+        continue;
+      }
       uint32_t tex = 0xFFFFFFFFu;
       if constexpr (CK != kCD || AK != kCD) {
         if (!r.row0) {
@@ -515,6 +736,8 @@ void span_fast(const Sampler& sp, const FastRow& r) {
         }
       }
       src[k] = combine_source<CK, AK>(tex, r.dif);
+      ++k;
+      s += r.sx;
     }
     a.src = src;
     a.dst = r.dst + i0;
@@ -578,11 +801,6 @@ bool classify(uint32_t op, uint32_t arg1, uint32_t arg2, ColorKind* out) {
 // stay the same along a row (the (y - y0) product of each plane). The coordinates and
 // colours of a piece of the row come first, then its texels, then finish_span.
 
-template <int Filter>
-inline uint32_t sample_fast(const Sampler& sp, int64_t s, int64_t t) {
-  return Filter == 0 ? sample_point(sp, s, t) : sample_linear(sp, s, t);
-}
-
 struct VaryRow {
   uint32_t* dst;
   int32_t xl, xr, j;
@@ -628,8 +846,6 @@ inline bool persp_pixel(const Setup& su, const PerspRow& pr, int32_t i, int64_t*
 }
 
 #if defined(__SSE2__)
-constexpr bool kVectorSteps = true;
-
 // The results of four pixels: color8's clamp is the saturation of the packs, then the
 // channels go into pixels.
 template <bool kTex>
@@ -696,7 +912,6 @@ inline bool persp_block(const Setup& su, const PerspRow& pr, int32_t i, int64_t*
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TALVIN_AVX2 __attribute__((target("avx2")))
-constexpr bool kWideSteps = true;
 
 // persp_block with four doubles to a register, for processors with AVX2; floor is exact,
 // so fix16 is floor(x) taken in 32 bits.
@@ -731,144 +946,34 @@ TALVIN_AVX2 bool persp_block_wide(const Setup& su, const PerspRow& pr, int32_t i
   store_block<kTex>(vs, vt, chan, s, t, dif);
   return true;
 }
-#undef TALVIN_AVX2
-#else
-constexpr bool kWideSteps = false;
+
+// persp_steps for processors with AVX2, a chunk a call, so that the four-pixel steps are
+// inlined and their constants set once.
 template <bool kTex, bool kDifA, bool kDifRgb>
-inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
-  return false;
-}
-#endif
-
-// Four bilinear samples.
-inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
-  Taps k[4];
-  for (int q = 0; q < 4; ++q) k[q] = linear_taps(sp, s[q], t[q]);
-  auto lanes = [&](uint32_t Taps::*m) {
-    return _mm_setr_epi32(static_cast<int>(k[0].*m), static_cast<int>(k[1].*m), static_cast<int>(k[2].*m),
-                          static_cast<int>(k[3].*m));
-  };
-  __m128i px = bilerp4(lanes(&Taps::c00), lanes(&Taps::c10), lanes(&Taps::c01), lanes(&Taps::c11),
-                       lanes(&Taps::fx), lanes(&Taps::fy));
-  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
-}
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TALVIN_AVX2 __attribute__((target("avx2")))
-// Four coordinates c - bias in 32-bit lanes; false when one does not fit.
-TALVIN_AVX2 inline bool lanes32(const int64_t* c, int64_t bias, __m128i* out) {
-  const __m256i v =
-      _mm256_sub_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi64x(bias));
-  const __m256i out_of_range = _mm256_or_si256(_mm256_cmpgt_epi64(v, _mm256_set1_epi64x(INT32_MAX)),
-                                               _mm256_cmpgt_epi64(_mm256_set1_epi64x(INT32_MIN), v));
-  if (!_mm256_testz_si256(out_of_range, out_of_range)) return false;
-  *out = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-  return true;
-}
-
-// wrap_coord of four texel indices: clamped, or wrapped where the size is a power of two;
-// other wrapped sizes only when every index is inside already.
-TALVIN_AVX2 inline bool wrap4(__m128i i, uint32_t size, uint32_t mode, __m128i* out) {
-  const __m128i last = _mm_set1_epi32(static_cast<int>(size) - 1);
-  if (mode == kAddressClamp) {
-    *out = _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), last);
-    return true;
+TALVIN_AVX2 void persp_steps_wide(const Setup& su, const PerspRow& pr, int32_t x, int32_t m, int64_t* s,
+                                  int64_t* t, uint32_t* dif, uint32_t* keep) {
+  for (int32_t k = 0; k < m;) {
+    if (k + 4 <= m && persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)) {
+      keep[k] = keep[k + 1] = keep[k + 2] = keep[k + 3] = ~0u;
+      k += 4;
+      continue;
+    }
+    for (int32_t e = std::min(m, k + 4); k < e; ++k)
+      keep[k] = persp_pixel<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k) ? ~0u : 0u;
   }
-  if ((size & (size - 1)) == 0) {
-    *out = _mm_and_si128(i, last);
-    return true;
-  }
-  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), _mm_cmpgt_epi32(i, last));
-  *out = i;
-  return _mm_testz_si128(outside, outside);
-}
-
-// Four texels by index: plain loads, which outrun a gather on some processors.
-TALVIN_AVX2 inline __m128i load4(const uint32_t* texels, __m128i i) {
-  alignas(16) uint32_t ix[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
-  return _mm_setr_epi32(static_cast<int>(texels[ix[0]]), static_cast<int>(texels[ix[1]]),
-                        static_cast<int>(texels[ix[2]]), static_cast<int>(texels[ix[3]]));
-}
-
-// The texels at i and i + 1 of four indices, each pair as one 64-bit load.
-TALVIN_AVX2 inline void load_pairs(const uint32_t* texels, __m128i i, __m128i* left, __m128i* right) {
-  alignas(16) uint32_t ix[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(ix), i);
-  auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + ix[k])); };
-  const __m128i p01 = _mm_unpacklo_epi64(pair(0), pair(1)), p23 = _mm_unpacklo_epi64(pair(2), pair(3));
-  // p01: l0 r0 l1 r1, p23: l2 r2 l3 r3
-  const __m128 a = _mm_castsi128_ps(p01), b = _mm_castsi128_ps(p23);
-  *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-  *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-}
-
-// bilinear4 without a branch per texel: false (nothing written) where the texture or the
-// coordinates are too large for 32-bit lanes or a wrap needs a division.
-TALVIN_AVX2 bool bilinear4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
-  if (sp.w > 32768 || sp.h > 32768) return false;
-  __m128i vs, vt;
-  if (!lanes32(s, 32768, &vs) || !lanes32(t, 32768, &vt)) return false;
-  const __m128i one = _mm_set1_epi32(1), xs = _mm_srai_epi32(vs, 16), ys = _mm_srai_epi32(vt, 16);
-  __m128i x0, x1, y0, y1;
-  if (!wrap4(xs, sp.w, sp.addr_u, &x0) || !wrap4(_mm_add_epi32(xs, one), sp.w, sp.addr_u, &x1) ||
-      !wrap4(ys, sp.h, sp.addr_v, &y0) || !wrap4(_mm_add_epi32(ys, one), sp.h, sp.addr_v, &y1))
-    return false;
-  const __m128i k255 = _mm_set1_epi32(255), w = _mm_set1_epi32(static_cast<int>(sp.w));
-  const __m128i r0 = _mm_mullo_epi32(y0, w), r1 = _mm_mullo_epi32(y1, w);
-  __m128i c00, c10, c01, c11;
-  const __m128i i0 = _mm_add_epi32(r0, x0), i1 = _mm_add_epi32(r1, x0);
-  const __m128i beside = _mm_cmpeq_epi32(x1, _mm_add_epi32(x0, one));
-  if (_mm_movemask_epi8(beside) == 0xFFFF) {  // no wrap between the columns: one load a pair
-    load_pairs(sp.texels, i0, &c00, &c10);
-    load_pairs(sp.texels, i1, &c01, &c11);
-  } else {
-    c00 = load4(sp.texels, i0);
-    c10 = load4(sp.texels, _mm_add_epi32(r0, x1));
-    c01 = load4(sp.texels, i1);
-    c11 = load4(sp.texels, _mm_add_epi32(r1, x1));
-  }
-  __m128i px = bilerp4(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(vs, 8), k255),
-                       _mm_and_si128(_mm_srli_epi32(vt, 8), k255));
-  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
-  return true;
-}
-
-// Four point samples, under bilinear4_wide's conditions.
-TALVIN_AVX2 bool point4_wide(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
-  if (sp.w > 32768 || sp.h > 32768) return false;
-  __m128i vs, vt, x, y;
-  if (!lanes32(s, 0, &vs) || !lanes32(t, 0, &vt) || !wrap4(_mm_srai_epi32(vs, 16), sp.w, sp.addr_u, &x) ||
-      !wrap4(_mm_srai_epi32(vt, 16), sp.h, sp.addr_v, &y))
-    return false;
-  const __m128i i = _mm_add_epi32(_mm_mullo_epi32(y, _mm_set1_epi32(static_cast<int>(sp.w))), x);
-  __m128i px = load4(sp.texels, i);
-  px = _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(sp.alpha_or)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
-  return true;
 }
 #undef TALVIN_AVX2
 #else
-inline bool bilinear4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
-inline bool point4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
+template <bool kTex, bool kDifA, bool kDifRgb>
+void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*, uint32_t*) {}
 #endif
 #else
-constexpr bool kVectorSteps = false, kWideSteps = false;
 template <bool kTex, bool kDifA, bool kDifRgb>
 inline bool persp_block(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
   return false;
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
-inline bool persp_block_wide(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
-  return false;
-}
-inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
-  for (int q = 0; q < 4; ++q) out[q] = sample_linear(sp, s[q], t[q]);
-}
-inline bool bilinear4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
-inline bool point4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t*) { return false; }
+void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*, uint32_t*) {}
 #endif
 
 // The texel coordinates, diffuse channels and coverage of pixels x .. x + m - 1 of a
@@ -876,10 +981,12 @@ inline bool point4_wide(const Sampler&, const int64_t*, const int64_t*, uint32_t
 template <bool kTex, bool kDifA, bool kDifRgb>
 inline void persp_steps(const Setup& su, const PerspRow& pr, int32_t x, int32_t m, bool vector, bool wide,
                         int64_t* s, int64_t* t, uint32_t* dif, uint32_t* keep) {
+  if (wide) {
+    persp_steps_wide<kTex, kDifA, kDifRgb>(su, pr, x, m, s, t, dif, keep);
+    return;
+  }
   for (int32_t k = 0; k < m;) {
-    if (vector && k + 4 <= m &&
-        (wide ? persp_block_wide<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)
-              : persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k))) {
+    if (vector && k + 4 <= m && persp_block<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k)) {
       std::fill(keep + k, keep + k + 4, ~0u);
       k += 4;
       continue;
@@ -897,7 +1004,7 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   const bool tex_bound = kTex && sp.texels != nullptr;
   const int level = vector_level();
   const bool vector = kVectorSteps && level > 0, wide = kWideSteps && level > 1;
-  uint32_t src[kChunk], dif[kChunk], keep[kChunk];
+  uint32_t src[kChunk], dif[kChunk], keep[kChunk], tex[kChunk];
   int64_t s[kChunk], t[kChunk];
   simd::SpanArgs a{src, nullptr, 0, 0, 0, CK == kCTD, AK == kCTD, r.test, r.ref, dif, keep};
   PerspRow pr{};
@@ -941,20 +1048,21 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
         for (int q = 0; q < 4; ++q) c[q] += cx[q];
       }
     }
-    for (int32_t k = 0; k < m; k += 4) {
-      const int32_t n = std::min(4, m - k);
-      uint32_t tex[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-      if (tex_bound) {
-        const bool whole = vector && n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3]);
-        if (Filter == 1 && whole) {
-          if (!wide || !bilinear4_wide(sp, s + k, t + k, tex)) bilinear4(sp, s + k, t + k, tex);
-        } else if (Filter == 0 && whole && wide && point4_wide(sp, s + k, t + k, tex)) {
-        } else
-          for (int q = 0; q < n; ++q)
-            if (keep[k + q]) tex[q] = sample_fast<Filter>(sp, s[k + q], t[k + q]);
+    if (!tex_bound) {
+      std::fill(tex, tex + m, 0xFFFFFFFFu);
+    } else if (wide) {
+      texels_wide<Filter>(sp, s, t, keep, m, tex);
+    } else {
+      for (int32_t k = 0; k < m; k += 4) {
+        const int32_t n = std::min(4, m - k);
+        if (Filter == 1 && vector && n == 4 && (keep[k] & keep[k + 1] & keep[k + 2] & keep[k + 3])) {
+          bilinear4(sp, s + k, t + k, tex + k);
+          continue;
+        }
+        for (int32_t q = k; q < k + n; ++q) tex[q] = keep[q] ? sample_fast<Filter>(sp, s[q], t[q]) : 0xFFFFFFFFu;
       }
-      for (int q = 0; q < n; ++q) src[k + q] = combine_source<CK, AK>(tex[q], dif[k + q]);
     }
+    for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], dif[k]);
     a.dst = r.dst + (x - r.xl);
     a.n = m;
     finish_span<BK>(a, r.func);
