@@ -160,6 +160,27 @@ inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uin
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
 }
 
+// Bilinear samples of a row of a fast span (one pair of texel rows, weight fy), s stepping
+// by sx with every x0 and x0 + 1 inside the rows: the first m / 4 * 4 of them.
+inline void row_linear4(const uint32_t* row0, const uint32_t* row1, int64_t s, int64_t sx, uint32_t fy,
+                        uint32_t alpha_or, int32_t m, uint32_t* tex) {
+  const __m128i wy = _mm_set1_epi32(static_cast<int>(fy)), aor = _mm_set1_epi32(static_cast<int>(alpha_or));
+  for (int32_t k = 0; k + 4 <= m; k += 4) {
+    alignas(16) uint32_t fx[4], c[4][4];  // c00, c10, c01, c11 of each pixel
+    for (int q = 0; q < 4; ++q, s += sx) {
+      const int64_t x0 = (s - 32768) >> 16;
+      fx[q] = static_cast<uint32_t>(((s - 32768) >> 8) & 255);
+      c[0][q] = row0[x0];
+      c[1][q] = row0[x0 + 1];
+      c[2][q] = row1[x0];
+      c[3][q] = row1[x0 + 1];
+    }
+    auto lanes = [](const uint32_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+    const __m128i px = bilerp4(lanes(c[0]), lanes(c[1]), lanes(c[2]), lanes(c[3]), lanes(fx), wy);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+  }
+}
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TALVIN_AVX2 __attribute__((target("avx2")))
 // Four coordinates c - bias in 32-bit lanes; false when one does not fit.
@@ -207,9 +228,11 @@ TALVIN_AVX2 inline __m128i bilerp4_wide(__m128i c00, __m128i c10, __m128i c01, _
   const __m256i l1 = _mm256_mullo_epi16(h1, wy), u1 = _mm256_mulhi_epu16(h1, wy);
   const __m256i half = _mm256_set1_epi32(32768);
   const __m256i lo = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(l0, u0), _mm256_unpacklo_epi16(l1, u1)), half), 16);
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(l0, u0), _mm256_unpacklo_epi16(l1, u1)), half),
+      16);
   const __m256i hi = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(l0, u0), _mm256_unpackhi_epi16(l1, u1)), half), 16);
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(l0, u0), _mm256_unpackhi_epi16(l1, u1)), half),
+      16);
   const __m256i w16 = _mm256_packs_epi32(lo, hi);  // each half back in order
   const __m256i b = _mm256_packus_epi16(w16, w16);
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(b, 0x08));
@@ -298,10 +321,9 @@ TALVIN_AVX2 void texels_wide(const Sampler& sp, const int64_t* s, const int64_t*
   }
 }
 
-// Bilinear samples of a row of a fast span (one pair of texel rows, weight fy), s stepping
-// by sx with every x0 and x0 + 1 inside the rows: the first m / 4 * 4 of them.
-TALVIN_AVX2 void row_linear_wide(const uint32_t* row0, const uint32_t* row1, int64_t s, int64_t sx, uint32_t fy,
-                                 uint32_t alpha_or, int32_t m, uint32_t* tex) {
+// row_linear4 with the texels loaded in pairs and bilerp4_wide.
+TALVIN_AVX2 void row_linear_wide(const uint32_t* row0, const uint32_t* row1, int64_t s, int64_t sx,
+                                 uint32_t fy, uint32_t alpha_or, int32_t m, uint32_t* tex) {
   const __m128i wy = _mm_set1_epi32(static_cast<int>(fy)), aor = _mm_set1_epi32(static_cast<int>(alpha_or));
   for (int32_t k = 0; k + 4 <= m; k += 4) {
     alignas(16) int32_t x0[4], fx[4];
@@ -313,7 +335,8 @@ TALVIN_AVX2 void row_linear_wide(const uint32_t* row0, const uint32_t* row1, int
     __m128i c00, c10, c01, c11;
     load_pairs(row0, i, &c00, &c10);
     load_pairs(row1, i, &c01, &c11);
-    const __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_load_si128(reinterpret_cast<const __m128i*>(fx)), wy);
+    const __m128i px =
+        bilerp4_wide(c00, c10, c01, c11, _mm_load_si128(reinterpret_cast<const __m128i*>(fx)), wy);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
   }
 }
@@ -331,6 +354,8 @@ constexpr bool kVectorSteps = false, kWideSteps = false;
 inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uint32_t* out) {
   for (int q = 0; q < 4; ++q) out[q] = sample_linear(sp, s[q], t[q]);
 }
+inline void row_linear4(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
+                        uint32_t*) {}
 template <int Filter>
 void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {}
 inline void row_linear_wide(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
@@ -683,30 +708,9 @@ void span_fast(const Sampler& sp, const FastRow& r) {
     const int32_t va = std::clamp(ka - i0, 0, m), nb = std::max(0, std::min(kb - i0, m) - va) / 4 * 4;
     for (int32_t k = 0; k < m;) {
       if (k == va && nb > 0) {
-        if (kWideSteps && level > 1) {
-          row_linear_wide(r.row0, r.row1, s, r.sx, r.fy, aor, nb, tex4);
-          s += nb * r.sx;
-        } else {
-#if defined(__SSE2__)
-          for (int32_t b = 0; b < nb; b += 4) {
-            alignas(16) uint32_t fx[4];
-            uint32_t c[4][4];  // c00, c10, c01, c11 of each pixel
-            for (int q = 0; q < 4; ++q, s += r.sx) {
-              const int64_t sl = s - 32768, x0 = sl >> 16;
-              fx[q] = static_cast<uint32_t>((sl >> 8) & 255);
-              c[0][q] = r.row0[x0];
-              c[1][q] = r.row0[x0 + 1];
-              c[2][q] = r.row1[x0];
-              c[3][q] = r.row1[x0 + 1];
-            }
-            auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
-            const __m128i px = bilerp4(lanes(c[0]), lanes(c[1]), lanes(c[2]), lanes(c[3]), lanes(fx),
-                                       _mm_set1_epi32(static_cast<int>(r.fy)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(tex4 + b),
-                             _mm_or_si128(px, _mm_set1_epi32(static_cast<int>(aor))));
-          }
-#endif
-        }
+        (kWideSteps && level > 1 ? row_linear_wide : row_linear4)(r.row0, r.row1, s, r.sx, r.fy, aor, nb,
+                                                                  tex4);
+        s += nb * r.sx;
         for (int32_t q = 0; q < nb; ++q) src[va + q] = combine_source<CK, AK>(tex4[q], r.dif);
         k += nb;
         continue;
@@ -965,7 +969,8 @@ TALVIN_AVX2 void persp_steps_wide(const Setup& su, const PerspRow& pr, int32_t x
 #undef TALVIN_AVX2
 #else
 template <bool kTex, bool kDifA, bool kDifRgb>
-void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*, uint32_t*) {}
+void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*,
+                      uint32_t*) {}
 #endif
 #else
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -973,7 +978,8 @@ inline bool persp_block(const Setup&, const PerspRow&, int32_t, int64_t*, int64_
   return false;
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
-void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*, uint32_t*) {}
+void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*,
+                      uint32_t*) {}
 #endif
 
 // The texel coordinates, diffuse channels and coverage of pixels x .. x + m - 1 of a
@@ -1059,7 +1065,8 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
           bilinear4(sp, s + k, t + k, tex + k);
           continue;
         }
-        for (int32_t q = k; q < k + n; ++q) tex[q] = keep[q] ? sample_fast<Filter>(sp, s[q], t[q]) : 0xFFFFFFFFu;
+        for (int32_t q = k; q < k + n; ++q)
+          tex[q] = keep[q] ? sample_fast<Filter>(sp, s[q], t[q]) : 0xFFFFFFFFu;
       }
     }
     for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], dif[k]);
