@@ -483,6 +483,31 @@ TEST_F(WorldTest, AStartIntoAFullQueuePaysAndQueuesNothing) {
 
 // ---- Checkpoint ---------------------------------------------------------------------
 
+// Before the game's first checkpoint there is nothing to go back to: the empty copy
+// would leave no squad and no base. A slot saved then loads without one, and a new
+// game does not keep the last game's.
+TEST_F(WorldTest, WithoutACheckpointARestoreChangesNothing) {
+  NewGame(1);
+  SaveData_ClearCheckpoint();
+  World_CaptureBase(3, 1);
+  ASSERT_FALSE(SaveData_HasCheckpoint());
+  const auto live = std::make_unique<SavedGameState>(Saved());
+  const CharaRecord c3 = Chara(3);
+  SaveData_RestoreCheckpoint();
+  EXPECT_EQ(std::memcmp(&Saved(), live.get(), sizeof(SavedGameState)), 0);
+  EXPECT_EQ(std::memcmp(&Chara(3), &c3, sizeof c3), 0);
+  EXPECT_EQ(Squad_GetMember(0, 0), 3);
+
+  SaveSlotHeader header{};
+  SaveData_SaveSlot(&header, 4);
+  ASSERT_EQ(SaveData_IsTransferComplete(), 1);
+  SaveData_TakeCheckpoint();
+  ASSERT_TRUE(SaveData_HasCheckpoint());
+  SaveData_LoadSlot(4);
+  SaveData_ApplyLoadedSlot();
+  EXPECT_FALSE(SaveData_HasCheckpoint()) << "the slot's game had none";
+}
+
 TEST_F(WorldTest, TheCheckpointRestoresTheGameAndItsDifficultysTables) {
   NewGame(2);
   World_CaptureBase(3, 1);
@@ -793,6 +818,7 @@ TEST_F(WorldTest, ASaveSlotCarriesTheWholeWorldByteForByte) {
   SaveData_ApplyLoadedSlot();
   EXPECT_EQ(std::memcmp(&Saved(), live.get(), sizeof(SavedGameState)), 0);
   EXPECT_EQ(std::memcmp(&g_System.checkpoint, checkpoint.get(), sizeof(CheckpointCopy)), 0);
+  EXPECT_TRUE(SaveData_HasCheckpoint());
   EXPECT_EQ(std::memcmp(&Chara(1), &one, sizeof one), 0);
   EXPECT_EQ(g_StageRecords[0].threshold[0], 11) << "the loaded game's difficulty's tables";
   // And the checkpoint of the loaded game still takes it back.
