@@ -426,7 +426,8 @@ void Chara_SwitchToSecondForms() {
 void Chara_RefundLevels(int16_t chara) {
   CharaRecord* r = Positive(chara);
   if (!r) return;
-  World_AddManaStock(Chara_GetTotalCost(chara));
+  // A class without a growth table has no levels to pay back: its cost reads -1.
+  if (const int32_t cost = Chara_GetTotalCost(chara); cost != -1) World_AddManaStock(cost);
   Chara_SetClass(chara, 1);
   Chara_SetLevel(chara, 1, 0);
   for (int16_t t = 0; t < 3; ++t) {

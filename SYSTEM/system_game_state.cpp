@@ -141,6 +141,13 @@ void System_ResetGameState() {
   s.saved_view[0] = 0;
   s.saved_view[1] = 0;
   std::fill(std::begin(s.game_defeats), std::end(s.game_defeats), 0);
+  // The last game's turn timers and game-long totals go too: its timers would go on
+  // counting in the new game, and the new world's own bases (step 13) add to the
+  // totals rather than set them.
+  std::fill(std::begin(s.turn_timers), std::end(s.turn_timers), TurnTimer{});
+  s.game_stock_gained = 0;
+  s.game_bases_gained = 0;
+  s.game_mana_gained = 0;
   // 10. Battle, story, phase and menu words.
   w.event_battle = 0;
   w.event_battle_no = 0;

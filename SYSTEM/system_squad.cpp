@@ -374,6 +374,10 @@ int16_t Squad_IsCharaEnlisted(int16_t chara) {
 
 void Squad_EnlistCharaToSquad(int16_t chara, int16_t squad) {
   Squad_EnlistChara(chara);
+  // A character who already stands in a player squad (the one asked for, or any for -1)
+  // stays there: a free slot elsewhere would take him out of his squad and leave a gap.
+  const int16_t own = Chara_GetSquad(chara);
+  if (own >= 0 && own < PLAYER_SQUAD_MAX && (squad == -1 || squad == own)) return;
   if (squad != -1) {
     if (!Squad_AddCharaToFreeSlot(squad, chara)) NoRoom(SJ("特定部隊へのキャラ追加で、空きがありません"));
     return;

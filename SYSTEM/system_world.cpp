@@ -364,7 +364,9 @@ int32_t World_GetTotalAssets() {
   }
   for (int16_t c = 1; c < PARTY_CHARA_MAX; ++c) {
     if (c == 23 || s.roster[c] == 0) continue;
-    total += int64_t{Chara_GetTotalCost(c)} + Chara_GetWorth(c);
+    // A class without a growth table has no levels' cost (it reads -1).
+    const int32_t cost = Chara_GetTotalCost(c);
+    total += int64_t{cost == -1 ? 0 : cost} + Chara_GetWorth(c);
   }
   return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -95,8 +95,19 @@ void SaveData_TakeCheckpoint() {
   SaveData_CopyCharaRecordsOut(c.party, c.enemy_members);
 }
 
+bool SaveData_HasCheckpoint() {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&g_System.checkpoint);
+  return std::any_of(bytes, bytes + sizeof(CheckpointCopy), [](unsigned char b) { return b != 0; });
+}
+
+void SaveData_ClearCheckpoint() { g_System.checkpoint = CheckpointCopy{}; }
+
 void SaveData_RestoreCheckpoint() {
   GameSystem& sys = g_System;
+  if (!SaveData_HasCheckpoint()) {
+    APP_LOG(0, "checkpoint restore refused: no checkpoint taken.\n");
+    return;
+  }
   // The reset loads the tables of the checkpoint's difficulty.
   sys.saved.difficulty = sys.checkpoint.state.difficulty;
   System_ResetGameState();

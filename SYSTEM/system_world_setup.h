@@ -16,5 +16,11 @@ void World_SetupMap(int16_t variant);
 // members into the checkpoint copy.
 void SaveData_TakeCheckpoint();
 // A new-game reset at the checkpoint's difficulty, then the copy back over the live
-// state. A copy never taken (all zero) gives that empty world, as it is.
+// state. Without a checkpoint nothing changes (logged): the all-zero copy would give
+// a world without squads or bases, from which the map never comes back.
 void SaveData_RestoreCheckpoint();
+// Whether a checkpoint was taken in this game (or in the game a slot loaded): the copy
+// stays all zero until the first one.
+bool SaveData_HasCheckpoint();
+// The new game's: no checkpoint yet, so that the last game's cannot be gone back to.
+void SaveData_ClearCheckpoint();

@@ -8,6 +8,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_world_setup.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
 
@@ -221,8 +222,10 @@ void NewGame_Update(NewGameScreen* s) {
 
 void NewGame_OnDifficulty(NewGameScreen*, int16_t row) {
   System_SetDifficulty(row);
-  // The new game is set up for the difficulty chosen.
+  // The new game is set up for the difficulty chosen, without the last game's
+  // checkpoint.
   System_ResetGameState();
+  SaveData_ClearCheckpoint();
 }
 
 void NewGame_OnCarryOverAnswer(NewGameScreen* s, int16_t row) { s->proceed = row; }

@@ -89,7 +89,10 @@ void Action::Battle() const {
     if (Squad_IsAtPoint(q, a1)) player = q;
   for (int16_t q = MAP_PLAYER_SQUADS; q < MAP_UNIT_MAX && enemy == -1; ++q)
     if (Squad_IsAtPoint(q, a1)) enemy = q;
-  // The request reads the points of both squads: a missing side has no battle.
+  // The request takes the point of each side's squad, and this battle's background
+  // and the squads offered for it come from the player's: with either side missing
+  // they would come from no point at all, so there is no battle (and nobody steps
+  // back).
   if (player == -1 || enemy == -1) {
     MapEvent_Refuse("action", op, "point without both sides", a1);
     return;

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205, kKeyReturn = 28;
 constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254, kSeShortcut = 239;
 constexpr int16_t kRowStep = 30, kMenuWidth = 140;
-constexpr int16_t kTransferItem = 2;
+constexpr int16_t kTransferItem = 2, kRetryItem = 6;
 constexpr int16_t kSquadScene = 4, kTitleScene = 6, kSettingsScene = 16;
 constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
 enum : int16_t { kAskEndTurn = 1, kAskTitle = 2, kAskRetry = 3 };
@@ -314,7 +314,7 @@ void DoSystemCommand(MapMenu* m, int16_t item) {
       ClosePage(m);
       break;
     case 5: Ask(m, kAskTitle, kTitleDialog); break;
-    case 6: Ask(m, kAskRetry, kRetryDialog); break;
+    case kRetryItem: Ask(m, kAskRetry, kRetryDialog); break;
     case 7:
       Back(m, COMMAND_MENU_SYSTEM, System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
       break;
@@ -526,6 +526,8 @@ int16_t MapMenu_EnterCommandPage(MapMenu* m) {
     m->command_menu = COMMAND_MENU_CITY;
     CityMenuRules(m);
   }
+  // Retry goes back to the checkpoint: none before the game's first one.
+  SetDisabled(m, COMMAND_MENU_SYSTEM, kRetryItem, !SaveData_HasCheckpoint());
   if (World_GetMapVariant() != 0) {
     for (int16_t item : {0, 1}) {
       SetDisabled(m, COMMAND_MENU_MAIN, item, true);

@@ -35,9 +35,11 @@ constexpr Rect kResult[10] = {
     {0, 389, 131, 28, 340, 253},    {0, 112, 131, 28, 288, 309}, {148, 121, 244, 70, 198, 388},
     {0, 449, 131, 28, 349, 309},
 };
-// Where each group's lowest digit stands less its width: three-digit groups (squads
-// defeated, bases gained, turns, the fixed 10), then nine-digit groups (stock gained
-// and the four bonus values).
+// Each group's place: three-digit groups (squads defeated, bases gained, turns, the
+// fixed 10), then nine-digit groups (stock gained and the four bonus values). The
+// lowest digit stands 24 px right of it in a short group, 72 px in a long one, and
+// each higher digit 12 px further left, so the long groups' top digits reach left
+// of their place.
 constexpr float kGroupAt[MAP_DIGIT_GROUPS][2] = {{216, 155}, {482, 155}, {222, 255}, {464, 309}, {232, 195},
                                                  {306, 165}, {306, 225}, {306, 285}, {306, 345}};
 
@@ -131,7 +133,7 @@ void Map_CreateResultSprites(MapScene* s) {
   for (int g = 0; g < MAP_DIGIT_GROUPS; ++g) {
     int n = 0;
     uint16_t* d = Group(s, g, &n);
-    const float right = kGroupAt[g][0] + 12.0f * static_cast<float>(n - 1);
+    const float right = kGroupAt[g][0] + (g < kShortGroups ? 24.0f : 72.0f);
     for (int k = 0; k < n; ++k)
       d[k] =
           static_cast<uint16_t>(Sprite({0, kDigitY, kDigit.x, kDigit.y, right - 12.0f * k, kGroupAt[g][1]}));

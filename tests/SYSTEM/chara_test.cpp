@@ -283,6 +283,16 @@ TEST_F(CharaTest, ARefundReturnsTheLevelsCostAndStartsOverAtLevelOne) {
   EXPECT_EQ(Chara(11).uses[0][1], 0);
   EXPECT_EQ(Chara(11).active_slot[0], 0);
   EXPECT_EQ(Chara_GetTotalCost(0), -1);
+
+  // A class without a growth table: no levels' cost to pay back, and the stock stays.
+  Define(12, 1, 30);
+  tables_.image.class_of(12).growth_table = 0;
+  Build();
+  ASSERT_EQ(Chara_GetTotalCost(12), -1);
+  g_System.saved.mana_stock = 500;
+  Chara_RefundLevels(12);
+  EXPECT_EQ(World_GetManaStock(), 500);
+  EXPECT_EQ(Chara_GetClass(12), 1);
 }
 
 TEST_F(CharaTest, TheSwitchToSecondFormsPutsTheFormsIntoTheSlotsOfTheFirst) {

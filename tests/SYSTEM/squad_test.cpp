@@ -181,6 +181,30 @@ TEST_F(SquadTest, EnlistingWithoutRoomShowsItsBoxAndAsksForTheEnd) {
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
+// Joining again changes nothing for a character who stands in a player squad: the
+// first squad of a new game keeps 3, 7 and 5 where they are, with no gap and nobody
+// sent to squad 1. One in an enemy squad, or asked into another squad, moves.
+TEST_F(SquadTest, ACharacterInAPlayerSquadWhoJoinsAgainStaysWhereHeStands) {
+  Place(0, 0, 3);
+  Place(0, 1, 7);
+  Place(0, 2, 5);
+  for (int16_t c : {3, 5, 7}) Squad_EnlistCharaToSquad(c, -1);
+  ExpectAt(3, 0, 0);
+  ExpectAt(7, 0, 1);
+  ExpectAt(5, 0, 2);
+  for (int16_t k = 0; k < SQUAD_MEMBER_MAX; ++k) EXPECT_EQ(Squad_GetMember(1, k), 0) << k;
+  Squad_EnlistCharaToSquad(7, 0);
+  ExpectAt(7, 0, 1);
+  EXPECT_EQ(boxes_.count(), 0u);
+
+  Squad_EnlistCharaToSquad(7, 2);
+  ExpectAt(7, 2, 0);
+  EXPECT_EQ(Squad_GetMember(0, 1), 0);
+  Place(8, 1, 9);
+  Squad_EnlistCharaToSquad(9, -1);
+  ExpectAt(9, 0, 1);
+}
+
 TEST_F(SquadTest, DismissingEmptiesTheSlotAndTheWords) {
   Place(1, 0, 14);
   Place(2, 2, 22);

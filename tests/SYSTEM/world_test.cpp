@@ -175,6 +175,48 @@ TEST_F(WorldTest, ANewGameAfterAGameOnAnotherMapEqualsAFreshOne) {
   }
 }
 
+// A game played for a while, then a new one: nothing of the first is left, neither its
+// running turn timers nor its game-long totals (which the new game's own bases start
+// again at 28,000 stock and three bases gained).
+TEST_F(WorldTest, ANewGameAfterAPlayedGameEqualsAFreshOne) {
+  NewGame();
+  const auto fresh = std::make_unique<SavedGameState>(Saved());
+  EXPECT_EQ(Saved().game_stock_gained, 28000);
+  EXPECT_EQ(Saved().game_bases_gained, 3);
+  EXPECT_EQ(Saved().game_mana_gained, 0);
+  EXPECT_EQ(World_GetTimerTurns(4), -1);
+
+  World_StartTimer(4);
+  World_StartTimer(9);
+  for (int t = 0; t < 5; ++t) World_CountTurn();
+  World_CaptureBase(3, 0);
+  World_AddMana(700);
+  World_AddManaStock(900);
+  World_CountSquadDefeated(0);
+  World_AddCharaDefeats(3, 2);
+  ASSERT_EQ(World_GetTimerTurns(4), 5);
+
+  NewGame();
+  EXPECT_EQ(World_GetTimerTurns(4), -1);
+  EXPECT_EQ(World_GetTimerTurns(9), -1);
+  const SavedGameState& s = Saved();
+  EXPECT_EQ(std::memcmp(s.turn_timers, fresh->turn_timers, sizeof s.turn_timers), 0);
+  EXPECT_EQ(s.game_stock_gained, 28000);
+  EXPECT_EQ(s.game_bases_gained, 3);
+  EXPECT_EQ(s.game_mana_gained, 0);
+  EXPECT_EQ(s.game_turns, 0);
+  EXPECT_EQ(s.game_squads_defeated, 0);
+  // Byte for byte, but the play time's milliseconds, which a new game leaves.
+  SavedGameState a = s, b = *fresh;
+  a.play_time_ms = b.play_time_ms = 0;
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  size_t first = sizeof a;
+  for (size_t i = 0; i < sizeof a && first == sizeof a; ++i)
+    if (pa[i] != pb[i]) first = i;
+  EXPECT_EQ(first, sizeof a) << "first differing byte of the saved game state";
+}
+
 TEST_F(WorldTest, SettingUpAnotherMapMovesTheSquadsAndLocksTheFormation) {
   NewGame();
   Squad_SetPoint(3, 40);
@@ -379,6 +421,12 @@ TEST_F(WorldTest, TotalAssetsCountPoolsOwnedFacilitiesAndThePresentCharacters) {
   Saved().mana = 100;
   // Owned: base 1 (4,000), 14 (500), 16 (500).
   EXPECT_EQ(World_GetTotalAssets(), 100 + 28000 + (500 + 1500 + 1000 + 1000) + 500 + 500);
+  // A present character of a class without a growth table counts its worth alone.
+  const int32_t before = World_GetTotalAssets();
+  g_CharaClassRecords[12].growth_table = 0;
+  ASSERT_EQ(Chara_GetTotalCost(12), -1);
+  Saved().roster[12] = 12;
+  EXPECT_EQ(World_GetTotalAssets(), before + Chara_GetWorth(12));
 }
 
 // ---- Queues -----------------------------------------------------------------------------
@@ -482,6 +530,31 @@ TEST_F(WorldTest, AStartIntoAFullQueuePaysAndQueuesNothing) {
 }
 
 // ---- Checkpoint ---------------------------------------------------------------------
+
+// Before the game's first checkpoint there is nothing to go back to: the empty copy
+// would leave no squad and no base. A slot saved then loads without one, and a new
+// game does not keep the last game's.
+TEST_F(WorldTest, WithoutACheckpointARestoreChangesNothing) {
+  NewGame(1);
+  SaveData_ClearCheckpoint();
+  World_CaptureBase(3, 1);
+  ASSERT_FALSE(SaveData_HasCheckpoint());
+  const auto live = std::make_unique<SavedGameState>(Saved());
+  const CharaRecord c3 = Chara(3);
+  SaveData_RestoreCheckpoint();
+  EXPECT_EQ(std::memcmp(&Saved(), live.get(), sizeof(SavedGameState)), 0);
+  EXPECT_EQ(std::memcmp(&Chara(3), &c3, sizeof c3), 0);
+  EXPECT_EQ(Squad_GetMember(0, 0), 3);
+
+  SaveSlotHeader header{};
+  SaveData_SaveSlot(&header, 4);
+  ASSERT_EQ(SaveData_IsTransferComplete(), 1);
+  SaveData_TakeCheckpoint();
+  ASSERT_TRUE(SaveData_HasCheckpoint());
+  SaveData_LoadSlot(4);
+  SaveData_ApplyLoadedSlot();
+  EXPECT_FALSE(SaveData_HasCheckpoint()) << "the slot's game had none";
+}
 
 TEST_F(WorldTest, TheCheckpointRestoresTheGameAndItsDifficultysTables) {
   NewGame(2);
@@ -793,6 +866,7 @@ TEST_F(WorldTest, ASaveSlotCarriesTheWholeWorldByteForByte) {
   SaveData_ApplyLoadedSlot();
   EXPECT_EQ(std::memcmp(&Saved(), live.get(), sizeof(SavedGameState)), 0);
   EXPECT_EQ(std::memcmp(&g_System.checkpoint, checkpoint.get(), sizeof(CheckpointCopy)), 0);
+  EXPECT_TRUE(SaveData_HasCheckpoint());
   EXPECT_EQ(std::memcmp(&Chara(1), &one, sizeof one), 0);
   EXPECT_EQ(g_StageRecords[0].threshold[0], 11) << "the loaded game's difficulty's tables";
   // And the checkpoint of the loaded game still takes it back.

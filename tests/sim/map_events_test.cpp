@@ -13,7 +13,9 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_events.h"
 #include "tests/OBJECT/gfx_fixture.h"
@@ -134,6 +136,32 @@ TEST_F(MapEventTest, ConditionsReadTheGameState) {
     System_GetBattleRequest()->player_squad = 0;
     System_GetBattleRequest()->enemy_squad = q;
   };
+  // The squad of template 2 moved last onto point 21, where squad 0 does not stand.
+  const auto enemy_moved = [](MapScene*) { Squad_SetLastMover(Enemy(2, 21)); };
+  // Base 4 taken since the side's phase began (1 by a player squad, 2 by an enemy
+  // squad, 0 not), with squad 0 standing on it.
+  const auto captured = [](int16_t by) {
+    return [by](MapScene* s) {
+      Squad_SetPoint(0, World_GetBasePoint(4));
+      s->base_capture[4] = by;
+    };
+  };
+  const auto defeated2 = [](MapScene*) { World_CountSquadDefeated(0), World_CountSquadDefeated(0); };
+  const auto mana70000 = [](MapScene*) { g_System.saved.mana = 70000; };
+  const auto affection20 = [](MapScene*) { Chara_SetAffection(3, 20); };
+  const auto tendency60 = [](MapScene*) { Chara_SetTendency(3, 60); };
+  // Facility type 7 in base 1 (the player's) and in base 2 (not the player's).
+  const auto facility = [](MapScene*) {
+    for (int16_t b : {1, 2}) g_System.saved.bases[b].slot[11] = FacilitySlot{7, 1, 1};
+  };
+  const auto turns = [](MapScene*) { g_System.saved.game_turns = 12, g_System.saved.map_turns = 3; };
+  // Timer 7 started and two turns counted; timer 8 never started.
+  const auto timer2 = [](MapScene*) { World_StartTimer(7), World_CountTurn(), World_CountTurn(); };
+  // The first member of template 2, a character of the enemy side.
+  SquadTemplate t2{};
+  Squad_ReadTemplate(2, &t2);
+  const int16_t foe = t2.member[0];
+  ASSERT_GT(foe, 27);
   const Case cases[] = {
       // Comparison codes over stage + 1 = 5.
       {"== holds", stage5, 31, 5, 0, 1},
@@ -183,6 +211,115 @@ TEST_F(MapEventTest, ConditionsReadTheGameState) {
       {"any squad 4-59 in use", live, 22, -2, 0, 1},
       {"no squad of template 3", none, 22, 3, 0, 0},
       {"no squad of template 3, inverted", none, 22, 3, 1, 1},
+      // Every other condition, true and false, with the Part's arguments.
+      {"always", none, 0, 0, 0, 1},
+      {"flag set equals 1", [](MapScene*) { System_SetFlag(301); }, 1, 301, 1, 1},
+      {"last mover: an enemy squad on the point", enemy_moved, 2, 21, -2, 1},
+      {"last mover: not a player squad", enemy_moved, 2, 21, -1, 0},
+      {"capture by a player squad", captured(1), 3, 4, -1, 1},
+      {"capture by a player squad is not by an enemy", captured(1), 3, 4, -2, 0},
+      {"capture by an enemy squad", captured(2), 3, 4, -2, 1},
+      {"captured where the lead stands", captured(1), 3, 4, Lead(), 1},
+      {"the lead stands on no other base", captured(1), 3, 5, Lead(), 0},
+      {"no capture where the lead stands", captured(0), 3, 4, Lead(), 0},
+      {"same side: a player squad on the lead's point", none, 4, Lead(), -1, 1},
+      {"same side: no enemy squad on the lead's point", none, 4, Lead(), -2, 0},
+      {"same side: an enemy squad on the lead's point", live, 4, Lead(), -2, 1},
+      {"same side: 3 and 7 share squad 0's point", none, 4, 3, 7, 1},
+      {"same side: 9 stands nowhere", none, 4, 3, 9, 0},
+      {"other sides: the foe's squad is the live enemy", live, 4, foe, -1, 1},
+      {"other sides: the foe is not enlisted", live, 4, Lead(), foe, 0},
+      {"won by a character not enlisted", won, 5, 9, 1, 0},
+      {"map squads defeated ==", defeated2, 6, 2, 0, 1},
+      {"map squads defeated >=", defeated2, 6, 3, 1, 0},
+      {"total assets >= 1", none, 7, 1, 1, 1},
+      {"total assets: the whole 32-bit word", none, 7, 100000, 1, 0},
+      {"total assets <= the whole word", none, 7, 100000, 2, 1},
+      {"mana ==", mana70000, 8, 70000, 0, 1},
+      {"mana <=", mana70000, 8, 69999, 2, 0},
+      {"affection ==", affection20, 9, 3, 20, 1},
+      {"affection == fails", affection20, 9, 3, 21, 0},
+      {"affection >=", affection20, 10, 3, 20, 1},
+      {"affection >= fails", affection20, 10, 3, 21, 0},
+      {"affection <=", affection20, 11, 3, 20, 1},
+      {"affection <= fails", affection20, 11, 3, 19, 0},
+      {"affection of a character not enlisted", none, 9, 9, 0, 0},
+      {"tendency ==", tendency60, 12, 3, 60, 1},
+      {"tendency == fails", tendency60, 12, 3, 61, 0},
+      {"tendency >=", tendency60, 13, 3, 60, 1},
+      {"tendency >= fails", tendency60, 13, 3, 61, 0},
+      {"tendency <=", tendency60, 14, 3, 60, 1},
+      {"tendency <= fails", tendency60, 14, 3, 59, 0},
+      {"tendency of a character not enlisted", none, 14, 9, 100, 0},
+      {"an owned base with the facility", facility, 15, 1, 7, 1},
+      {"an owned base without it", facility, 15, 1, 8, 0},
+      {"the facility in a base not owned", facility, 15, 2, 7, 0},
+      {"facility unlocked", [](MapScene*) { World_UnlockFacility(5); }, 16, 5, 1, 1},
+      {"facility not unlocked is 0", [](MapScene*) { World_UnlockFacility(5); }, 16, 6, 0, 1},
+      {"facility unlocked is not 0", [](MapScene*) { World_UnlockFacility(5); }, 16, 5, 0, 0},
+      {"training unlocked", [](MapScene*) { World_UnlockTraining(3); }, 17, 3, 1, 1},
+      {"training not unlocked", [](MapScene*) { World_UnlockTraining(3); }, 17, 4, 1, 0},
+      {"game turns", turns, 18, 12, 0, 1},
+      {"game turns are not the map's", turns, 18, 3, 0, 0},
+      {"timer turns ==", timer2, 19, 7, 2, 1},
+      {"timer turns == fails", timer2, 19, 7, 3, 0},
+      {"a timer not running", timer2, 19, 8, -1, 0},
+      {"the template's squad moved onto the point", enemy_moved, 20, 21, 2, 1},
+      {"any enemy squad moved onto the point", enemy_moved, 20, 21, -2, 1},
+      {"the template's squad is on another point", enemy_moved, 20, 22, 2, 0},
+      {"the template's squad did not move last",
+       [live](MapScene* s) { live(s), Squad_SetLastMover(0); },
+       20,
+       21,
+       2,
+       0},
+      {"live: the lead against the template, not plus 4", live, 21, Lead(), 2, 0},
+      {"live: the lead against the template's squad plus 4",
+       [live](MapScene* s) { live(s), System_GetBattleRequest()->enemy_squad += 4; },
+       21,
+       Lead(),
+       2,
+       1},
+      {"a phase-8 entry queued counts as an enemy",
+       [](MapScene* s) {
+         Map_ClearEventQueue(s);
+         Map_InsertEvent(s, 8, -1, 1, 20, 0, -1);
+       },
+       22,
+       -2,
+       0,
+       1},
+      {"no enemy squad and none queued", none, 22, -2, 0, 0},
+      {"the template's squad in use", live, 22, 2, 0, 1},
+      {"the template's squad in use, inverted", live, 22, 2, 1, 0},
+      {"map turns", turns, 23, 3, 0, 1},
+      {"map turns are not the game's", turns, 23, 12, 0, 0},
+      {"base 1 owned", none, 24, 1, 0, 1},
+      {"base 1 owned, inverted", none, 24, 1, 1, 0},
+      {"base 2 not owned, inverted", none, 24, 2, 1, 1},
+      {"event variable == fails", [](MapScene*) { World_SetEventVar(3, 7); }, 25, 3, 8, 0},
+      {"event variable >= holds", [](MapScene*) { World_SetEventVar(3, 7); }, 26, 3, 7, 1},
+      {"event variable <=", [](MapScene*) { World_SetEventVar(3, 7); }, 27, 3, 7, 1},
+      {"event variable <= fails", [](MapScene*) { World_SetEventVar(3, 7); }, 27, 3, 6, 0},
+      {"enemy side", none, 28, 1, 0, 0},
+      {"enemy side running", [](MapScene*) { World_SetPhaseSide(1); }, 28, 1, 0, 1},
+      {"a player squad on the point", live, 29, 21, -1, 1},
+      {"an enemy squad on the point", live, 29, 21, -2, 1},
+      {"no player squad on the point", live, 29, 22, -1, 0},
+      {"live: the lead's squad and the enemy on the point", live, 32, Lead(), 21, 1},
+      {"live: the enemy is not on the point", live, 32, Lead(), 22, 0},
+      {"timer turns >=", timer2, 33, 7, 1, 1},
+      {"timer turns >= fails", timer2, 33, 7, 3, 0},
+      {"a timer not running is not >=", timer2, 33, 8, -5, 0},
+      {"timer turns <=", timer2, 34, 7, 2, 1},
+      {"timer turns <= fails", timer2, 34, 7, 1, 0},
+      {"a timer not running is not <=", timer2, 34, 8, 5, 0},
+      {"base owner", none, 35, 1, 1, 1},
+      {"base owner is another", none, 35, 1, 2, 0},
+      {"story value", [](MapScene*) { World_SetStoryValue(4, 9); }, 36, 4, 9, 1},
+      {"story value is another", [](MapScene*) { World_SetStoryValue(4, 9); }, 36, 4, 8, 0},
+      {"won, kind 0", [won](MapScene* s) { won(s), s->battle_copy.kind = 0; }, 37, -1, 1, 1},
+      {"won, not of kind 1", [won](MapScene* s) { won(s), s->battle_copy.kind = 0; }, 38, -1, 1, 0},
       // Refused arguments and unknown ops are false.
       {"base 37", none, 24, 37, 1, 0},
       {"base 0", none, 35, 0, 0, 0},
@@ -197,6 +334,14 @@ TEST_F(MapEventTest, ConditionsReadTheGameState) {
     std::memset(static_cast<void*>(s_.get()), 0, sizeof(MapScene));
     c.setup(s_.get());
     EXPECT_EQ(Test(c.op, c.a1, c.a2), c.want);
+  }
+  // Each of the 39 conditions is seen both true and false.
+  for (int32_t op = 0; op <= 38; ++op) {
+    bool held = false, failed = false;
+    for (const Case& c : cases)
+      if (c.op == op) (c.want ? held : failed) = true;
+    EXPECT_TRUE(held) << "condition " << op << " never holds in the table";
+    EXPECT_TRUE(failed || op == 0) << "condition " << op << " never fails in the table";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
+#include "SYSTEM/system_world_setup.h"
 #include "platform/KeyControl.h"
 #include "platform/TouchGesture.h"
 #include "screens/saveload_window.h"
@@ -657,6 +658,20 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     g_System.saved.map_variant = 0;
     s_->point_window_open = s_->squad_window_open = 0;
   }
+}
+
+// Retry goes back to the checkpoint: greyed (and so refused) until one was taken.
+TEST_F(MapMenuCommand, RetryIsGreyedUntilACheckpointIsTaken) {
+  SaveData_ClearCheckpoint();
+  Reset();
+  OpenCommand();
+  EXPECT_TRUE(Greyed(COMMAND_MENU_SYSTEM, 6));
+  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, 5)) << "back to the title stays";
+  SaveData_TakeCheckpoint();
+  Reset();
+  OpenCommand();
+  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, 6));
+  SaveData_ClearCheckpoint();
 }
 
 TEST_F(MapMenuCommand, MenusStayOnTheScreen) {

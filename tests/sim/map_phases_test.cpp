@@ -3,8 +3,12 @@
 // what it pays, the save prompt and the reward choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "COMMON_TASK/dialog.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_battle_request.h"
@@ -242,23 +246,63 @@ TEST_F(MapPhaseTest, TheRankIsTheFirstThresholdTheTurnsDoNotExceed) {
   }
 }
 
+// The left edge, in pixels of the 512 x 512 result sheet, of the piece a sprite shows.
+float SheetLeft(int16_t polygon) {
+  auto* v = static_cast<VERTEX_2D*>(Polygon_Lock(polygon));
+  if (!v) return -1;
+  float u = v[0].u;
+  for (int i = 1; i < Polygon_GetVertexCount(polygon); ++i) u = std::min(u, v[i].u);
+  Polygon_Unlock(polygon);
+  return u * 512.0f;
+}
+
 TEST_F(MapPhaseTest, DigitGroupsShowTheirValueLowestDigitRightmost) {
   Enter();
+  // Each group's place and its digit count: digit k (from the lowest) stands at
+  // x + 24 - 12 k in a three-digit group and at x + 72 - 12 k in a nine-digit one.
+  struct Group {
+    const char* name;
+    float x, y;
+    int digits;
+  };
+  const Group groups[MAP_DIGIT_GROUPS] = {
+      {"squads defeated", 216, 155, 3}, {"bases gained", 482, 155, 3}, {"turns", 222, 255, 3},
+      {"the fixed 10", 464, 309, 3},    {"stock gained", 232, 195, 9}, {"bonus 0", 306, 165, 9},
+      {"bonus 1", 306, 225, 9},         {"bonus 2", 306, 285, 9},      {"bonus 3", 306, 345, 9},
+  };
+  const auto digit = [&](int g, int k) {
+    return g < 4 ? s_->result_digits[g][k] : s_->result_long_digits[g - 4][k];
+  };
+  for (int g = 0; g < MAP_DIGIT_GROUPS; ++g) {
+    const Group& w = groups[g];
+    SCOPED_TRACE(w.name);
+    const float lowest = w.x + (w.digits == 3 ? 24.0f : 72.0f);
+    for (int k = 0; k < w.digits; ++k) {
+      EXPECT_FLOAT_EQ(O(digit(g, k)).pos_x, lowest - 12.0f * static_cast<float>(k)) << "digit " << k;
+      EXPECT_FLOAT_EQ(O(digit(g, k)).pos_y, w.y) << "digit " << k;
+    }
+  }
+
+  // The value's digits from the lowest, one sprite each: digit d shows the glyph at
+  // (19 d, 364), and a negative value shows a single 0.
   struct Case {
     int32_t value;
-    int shown;
+    const char* digits;  // lowest first
   };
-  const Case cases[] = {{0, 1}, {-5, 1}, {7, 1}, {10, 2}, {305, 3}, {123456789, 9}};
+  const Case cases[] = {{0, "0"}, {-5, "0"}, {7, "7"}, {10, "01"}, {305, "503"}, {123456789, "987654321"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     for (uint16_t o : s_->result_long_digits[0]) Object_Hide(static_cast<int16_t>(o));
     Map_SetDigits(s_, 4, c.value);
-    int shown = 0;
-    for (uint16_t o : s_->result_long_digits[0]) shown += O(o).visible ? 1 : 0;
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_TRUE(O(s_->result_long_digits[0][0]).visible) << "the lowest digit is always shown";
+    const int n = static_cast<int>(std::strlen(c.digits));
+    for (int k = 0; k < 9; ++k) {
+      const ObjectRecord& r = O(s_->result_long_digits[0][k]);
+      EXPECT_EQ(r.visible != 0, k < n) << "digit " << k;
+      if (k >= n) continue;
+      EXPECT_NEAR(SheetLeft(r.polygon_no), 19.0f * static_cast<float>(c.digits[k] - '0'), 0.5f)
+          << "digit " << k;
+    }
   }
-  EXPECT_GT(O(s_->result_digits[0][0]).pos_x, O(s_->result_digits[0][1]).pos_x) << "lowest rightmost";
 }
 
 class MapResultTest : public MapPhaseTest {
