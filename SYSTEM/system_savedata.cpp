@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -172,6 +173,26 @@ bool Fail(const char** why, const char* what) {
 }
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+template <size_t N>
+bool AllFinite(const float (&v)[N]) {
+  return std::all_of(v, v + N, [](float x) { return std::isfinite(x); });
+}
+
+// Every float of a saved scenario reaches the drawing as a position, a scale or a
+// texture coordinate; an infinity or a NaN there has no picture to give.
+bool ValidateScenarioFloats(const ScenarioState& sc, const char** why) {
+  if (!AllFinite(sc.ghost_offset)) return Fail(why, "scenario ghost offset");
+  if (!AllFinite(sc.zoom)) return Fail(why, "scenario zoom");
+  if (!AllFinite(sc.margins)) return Fail(why, "scenario margins");
+  if (!AllFinite(sc.scroll_pos)) return Fail(why, "scenario scroll position");
+  if (!AllFinite(sc.scroll_request)) return Fail(why, "scenario scroll request");
+  for (const AdvSlotRecord& p : sc.slot) {
+    const float placement[] = {p.rotation, p.screen_x, p.screen_y, p.pivot_x, p.pivot_y, p.scale_x, p.scale_y};
+    if (!AllFinite(placement)) return Fail(why, "scenario picture placement");
+  }
+  return true;
+}
 
 // True when a slot image is pending and every index in it is in range; a bad image
 // (stored by a caller without the load's checks) is dropped.
@@ -570,6 +591,7 @@ bool SaveData_ValidateCheckpoint(const CheckpointCopy& copy, const char** why) {
 
 bool SaveData_ValidateSlotImage(const SaveSlot& image, const char** why) {
   if (image.save_scene > 1) return Fail(why, "save scene");
+  if (!ValidateScenarioFloats(image.scenario, why)) return false;
   if (!SaveData_ValidateGameState(image.state, why)) return false;
   for (const CharaRecord& r : image.party)
     if (!SaveData_ValidateCharaRecord(r, why)) return false;

@@ -52,7 +52,8 @@ void SaveData_CopyCharaRecordsIn(const CharaRecord* party, const CharaRecord* en
 void SaveData_ApplyLoadedSlot();
 void SaveData_ApplyCarryOver();
 // Every number of a slot image (or of a checkpoint copy) that is later used as an
-// index lies in its range. False names the first bad field in *why (when given).
+// index lies in its range, and every float of the slot's scenario is finite. False
+// names the first bad field in *why (when given).
 bool SaveData_ValidateGameState(const SavedGameState& state, const char** why = nullptr);
 bool SaveData_ValidateCharaRecord(const CharaRecord& record, const char** why = nullptr);
 bool SaveData_ValidateCheckpoint(const CheckpointCopy& copy, const char** why = nullptr);

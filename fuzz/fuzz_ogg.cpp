@@ -1,10 +1,13 @@
 // Arbitrary bytes as one entry of an archive pair, between two other entries:
 // opened and decoded whole, then read again through a stream-style reader with
-// seeks, so every callback and decoder path sees them.
+// seeks, so every callback and decoder path sees them. The pair are memory files
+// reached by their /proc/self/fd names: nothing is left on disk, however the
+// process ends.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,22 +21,36 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+// A memory file and the name the game's file functions open it by.
+struct MemoryFile {
+  int fd = -1;
+  std::string path;
+};
+
+MemoryFile MakeMemoryFile(const char* name) {
+  MemoryFile m;
+  m.fd = memfd_create(name, MFD_CLOEXEC);
+  if (m.fd < 0) std::abort();
+  m.path = "/proc/self/fd/" + std::to_string(m.fd);
+  return m;
+}
+
+void Fill(const MemoryFile& m, const std::vector<uint8_t>& bytes) {
+  if (ftruncate(m.fd, 0) != 0) std::abort();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(m.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static host::dialog::RecordBackend boxes;
-  static const std::string folder = [] {
-    char name[] = "/tmp/fuzz_ogg_XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
+  static const MemoryFile data_file = MakeMemoryFile("fuzz_ogg data.gd");
+  static const MemoryFile index_file = MakeMemoryFile("fuzz_ogg data.dll");
   host::dialog::set_backend(&boxes);
   boxes.clear();
 
@@ -49,9 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Put32(index, static_cast<uint32_t>(size));
   Put32(index, static_cast<uint32_t>(64 + size));
   Put32(index, 64);
-  const std::string data_path = folder + "/data.gd";
-  const std::string index_path = folder + "/data.dll";
-  if (!WriteFile(data_path, body) || !WriteFile(index_path, index)) return 0;
+  Fill(data_file, body);
+  Fill(index_file, index);
+  const std::string& data_path = data_file.path;
+  const std::string& index_path = index_file.path;
 
   CTalvinOggStatic sound;
   sound.DecodeFromArchive(data_path.c_str(), index_path.c_str(), 1);

@@ -365,7 +365,17 @@ OpenResult MovieStream::Impl::open(std::unique_ptr<Source> src, const OpenOption
   if (!fmt) return OpenResult::Unreadable;
   fmt->pb = io;
   fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&fmt, "", nullptr, nullptr) < 0) return OpenResult::Unreadable;  // fmt freed
+  // The program stream's demuxer only, with no protocol but plain files: a playlist,
+  // a list of files or another container is read as a program stream, holds no
+  // pictures that way and is refused, and no name or URL inside it is ever opened.
+  const AVInputFormat* program_stream = av_find_input_format("mpeg");
+  if (!program_stream) return OpenResult::Unreadable;
+  AVDictionary* limits = nullptr;
+  av_dict_set(&limits, "format_whitelist", "mpeg", 0);
+  av_dict_set(&limits, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&fmt, "", program_stream, &limits);  // fmt freed on failure
+  av_dict_free(&limits);
+  if (opened < 0) return OpenResult::Unreadable;
   avformat_find_stream_info(fmt, nullptr);  // what it could not learn shows below
 
   const AVCodec* vdec = nullptr;

@@ -1162,8 +1162,11 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
                 const Edge* e);
 
 bool raster_triangle(const Draw& d, SVert v[3]) {
+  // A NaN or an infinity would reach the 16.16 stepping of the spans as a value no
+  // integer holds.
   for (int k = 0; k < 3; ++k)
-    if (!(std::fabs(v[k].x) < kMaxCoord && std::fabs(v[k].y) < kMaxCoord) || !std::isfinite(v[k].q))
+    if (!(std::fabs(v[k].x) < kMaxCoord && std::fabs(v[k].y) < kMaxCoord) || !std::isfinite(v[k].q) ||
+        !std::isfinite(v[k].u) || !std::isfinite(v[k].v))
       return false;
   int64_t X[3], Y[3];
   for (int k = 0; k < 3; ++k) {
@@ -1336,7 +1339,8 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
 bool raster_rect(const Draw& d, SVert q[4]) {
   int64_t X[4], Y[4];
   for (int k = 0; k < 4; ++k) {
-    if (!(std::fabs(q[k].x) < kMaxCoord && std::fabs(q[k].y) < kMaxCoord) || !std::isfinite(q[k].q))
+    if (!(std::fabs(q[k].x) < kMaxCoord && std::fabs(q[k].y) < kMaxCoord) || !std::isfinite(q[k].q) ||
+        !std::isfinite(q[k].u) || !std::isfinite(q[k].v))
       return false;
     X[k] = static_cast<int64_t>(std::llround(q[k].x * 256.0));
     Y[k] = static_cast<int64_t>(std::llround(q[k].y * 256.0));

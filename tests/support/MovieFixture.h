@@ -23,6 +23,7 @@ struct MovieSpec {
   bool audio = true;
   int gop = 12;
   int bits = kMovieBits;  // bars of the frame number
+  const char* container = "mpeg";  // FFmpeg's muxer
 };
 
 inline std::vector<uint8_t> make_movie(const MovieSpec& m) {
@@ -34,6 +35,7 @@ inline std::vector<uint8_t> make_movie(const MovieSpec& m) {
   s.audio = m.audio;
   s.gop = m.gop;
   s.video_kbps = 2000;
+  s.container = m.container;
   std::string error;
   std::vector<uint8_t> bytes = movie_encode::encode(
       s, [&](int n, uint32_t* argb) { movie_encode::draw_numbered(n, m.bits, m.width, m.height, argb); },

@@ -98,8 +98,8 @@ static Bytes encode_quietly(const Settings& s, const DrawFrame& draw, const Make
   };
   if (s.width <= 0 || s.height <= 0 || s.fps <= 0 || s.frames <= 0) return fail("bad movie settings");
   Encoder e;
-  if (avformat_alloc_output_context2(&e.out, nullptr, "mpeg", nullptr) < 0 || !e.out)
-    return fail("no MPEG-1 system stream muxer");
+  if (avformat_alloc_output_context2(&e.out, nullptr, s.container, nullptr) < 0 || !e.out)
+    return fail("no muxer of that name");
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBytes));
   e.io = buffer ? avio_alloc_context(buffer, kIoBytes, 1, &bytes, nullptr, &WritePacket, nullptr) : nullptr;
   if (!e.io) {

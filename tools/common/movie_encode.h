@@ -20,6 +20,9 @@ struct Settings {
   int gop = 12;       // a key frame every gop frames
   bool audio = true;  // 44.1 kHz stereo
   int audio_kbps = 192;
+  // FFmpeg's muxer: the MPEG-1 system stream, or another container for a file the
+  // player must refuse.
+  const char* container = "mpeg";
 };
 
 // Fills the picture of frame n: width x height pixels 0xAARRGGBB, row by row.

@@ -521,6 +521,77 @@ TEST_F(Raster, IndicesOutsideTheVertexRangeSkipTheDraw) {
   EXPECT_EQ(dev->draw_primitive(Primitive::TriangleList, 0, 1), Result::InvalidCall);
 }
 
+// A texture coordinate that is NaN or infinite has no texel: its triangle is skipped and
+// counted as refused, on every path, and the triangle beside it is drawn as ever.
+TEST_F(Raster, NonFiniteTextureCoordinatesSkipTheirTriangle) {
+  combine(1);
+  const std::vector<uint32_t> texels(16, 0xFFC08040u);
+  auto tex = texture(4, 4, texels);
+  dev->set_texture(0, tex.get());
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  struct Case {
+    const char* name;
+    float u, v;
+  };
+  const Case cases[] = {{"NaN u", nan, 0.5f}, {"NaN v", 0.5f, nan}, {"infinite u", inf, 0}, {"-infinite v", 0, -inf}};
+  // The good triangle alone, for the pixels the pair must give.
+  const std::vector<V2> good = {{300, 20, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                {400, 20, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                {300, 120, 0, 1, 0xFFFFFFFFu, 0, 1}};
+  for (const uint32_t f : {kFilterPoint, kFilterLinear})
+    for (const bool persp : {false, true})
+      for (const bool fast : {false, true}) {
+        filter(f);
+        dev->set_fast_paths(fast);
+        clear(kBlack);
+        draw(good, {0, 1, 2}, kFvfScreenColorTex);
+        const Cover alone = cover();
+        ASSERT_GT(alone.count, 4000);
+        for (const Case& c : cases) {
+          SCOPED_TRACE(testing::Message() << c.name << (persp ? ", perspective" : ", affine")
+                                          << (fast ? ", fast paths" : ", general path") << ", filter " << f);
+          std::vector<V2> v = {{10, 20, 0, 1, 0xFFFFFFFFu, 0, 0},
+                               {200, 30, 0, persp ? 0.25f : 1, 0xFFFFFFFFu, c.u, c.v},
+                               {20, 220, 0, persp ? 3.0f : 1, 0xFFFFFFFFu, 0, 1}};
+          v.insert(v.end(), good.begin(), good.end());
+          clear(kBlack);
+          const uint32_t refused = dev->refused_draws();
+          draw(v, {0, 1, 2, 3, 4, 5}, kFvfScreenColorTex);
+          const Cover got = cover();
+          EXPECT_EQ(got.count, alone.count);
+          EXPECT_EQ(got.x0, alone.x0);
+          EXPECT_EQ(dev->refused_draws(), refused + 1);
+        }
+      }
+  dev->set_fast_paths(true);
+
+  // A screen rectangle whose left edge has the same infinite u at both corners: not
+  // taken as one rectangle, and both of its triangles are skipped.
+  for (const float u : {inf, -inf}) {
+    clear(kBlack);
+    const uint32_t refused = dev->refused_draws();
+    quad(10, 10, 90, 90, 0xFFFFFFFFu, u, 0, 1, 1);
+    EXPECT_EQ(cover().count, 0);
+    EXPECT_EQ(dev->refused_draws(), refused + 2);
+  }
+
+  // Through the camera and the clipper: the same skip.
+  Camera cam;
+  dev->set_transform(TransformType::View, cam.view);
+  dev->set_transform(TransformType::Projection, cam.proj);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<V3> v = {{-40, 40, 0, 0xFFFFFFFFu, 0, 0},
+                               {40, 40, 0, 0xFFFFFFFFu, c.u, c.v},
+                               {-40, -40, 0, 0xFFFFFFFFu, 0, 1}};
+    clear(kBlack);
+    const uint32_t refused = dev->refused_draws();
+    draw(v, {0, 1, 2}, kFvfWorldColorTex);
+    EXPECT_EQ(cover().count, 0);
+    EXPECT_EQ(dev->refused_draws(), refused + 1);
+  }
+}
+
 TEST_F(Raster, PresentQuadFromUserMemoryStrip) {
   // The render-target texture (format 22, so opaque) drawn as a 4-vertex strip.
   Ref<Texture> rtt;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,19 @@ TEST_F(MovieTest, AResetLateInALongMovieKeepsTheWholePosition) {
 TEST_F(MovieTest, AFileThatCannotBePlayedShowsItsBoxAndTheMovieEnds) {
   std::vector<uint8_t> garbage(30000);
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  // A playlist and a list of files that name a playable movie beside them, and the
+  // movie in another container: none is the program stream the game plays, and
+  // nothing they name is opened.
+  dir_.write("segment.mpg", Movie());
+  dir_.write("DATA/segment.mpg", Movie());
+  const auto text = [](std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  const std::vector<uint8_t> playlist = text(
+      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+      "#EXTINF:2.0,\nsegment.mpg\n#EXT-X-ENDLIST\n");
+  const std::vector<uint8_t> concat = text("ffconcat version 1.0\nfile segment.mpg\n");
+  test::MovieSpec nut;
+  nut.container = "nut";
+  const std::vector<uint8_t> other = test::make_movie(nut);
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -232,6 +246,12 @@ TEST_F(MovieTest, AFileThatCannotBePlayedShowsItsBoxAndTheMovieEnds) {
        "ムービーの読み込みに失敗しました",
        "読み込みエラー",
        false,
+       "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
+      {"playlist", playlist, false, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
+       "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
+      {"list of files", concat, false, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
+       "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
+      {"another container", other, false, "ムービーの読み込みに失敗しました", "読み込みエラー", false,
        "0: ムービー読み込み失敗[data\\talvin_op.mpg]"},
   };
   static int resets_before_box;
