@@ -278,7 +278,7 @@ void MapMenu_LeaveCityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   EndListPage(m, b.city_row_item, MAP_MENU_CITIES_MAX);
   MapMenu_HideFacilityTip(m);
-  MapMenu_HideOverview(m);
+  MapMenu_HideOverviewItems(m);
   Window_Show(Id(m->panel.panel_a), 0);
   Window_Show(Id(m->panel.panel_b), 0);
   HideCityGroups(m, 0);
