@@ -604,4 +604,23 @@ TEST_F(MapMenuBuildTest, TheOverviewLeavesNothingOnTheLinePagesPanel) {
   for (uint16_t l : o.overview_label) EXPECT_TRUE(Visible(a, l));
 }
 
+// The glows over the list's cursor bar and the level window's arrows and buttons add
+// their light to what lies under them: none of them covers its button.
+TEST_F(MapMenuBuildTest, TheCursorAndButtonGlowsAreAdditive) {
+  const MapMenuBuildBlock& b = m_->build;
+  const auto w = static_cast<int16_t>(b.confirm_window);
+  const struct {
+    const char* name;
+    int16_t window;
+    uint16_t item;
+  } glows[] = {
+      {"list cursor", ListWin(), m_->list.cursor_glow},    {"up arrow", w, b.confirm_arrow_glow[0]},
+      {"down arrow", w, b.confirm_arrow_glow[1]},          {"OK", w, b.confirm_ok_glow},
+      {"cancel", w, b.confirm_cancel_glow},
+  };
+  for (const auto& g : glows) EXPECT_EQ(ItemObject(g.window, g.item)->blend_mode, 3) << g.name;
+  EXPECT_EQ(ItemObject(ListWin(), m_->list.cursor_glow)->alpha, 64);
+  EXPECT_EQ(ItemObject(ListWin(), m_->list.cursor_bar)->blend_mode, 2) << "the bar itself is blended";
+}
+
 }  // namespace
