@@ -623,4 +623,34 @@ TEST_F(MapMenuBuildTest, TheCursorAndButtonGlowsAreAdditive) {
   EXPECT_EQ(ItemObject(ListWin(), m_->list.cursor_bar)->blend_mode, 2) << "the bar itself is blended";
 }
 
+// Every row of the city overview page shows its "/" at (376, 36 + 32 k) inside the
+// window's margins (window at (16, 16), margins left 24 and top 40), right-aligned as
+// the used and total space beside it, also after the rows scroll.
+TEST_F(MapMenuBuildTest, TheOverviewRowsSlashStandsBetweenTheSpaces) {
+  for (int16_t c = 1; c <= 36; ++c) Saved().ownership[c] = c <= 14 ? 1 : 0;
+  const MapMenuBuildBlock& b = m_->build;
+  // The left and top of a string's first glyph on the screen.
+  auto glyph_at = [](int16_t str) {
+    const DigitString* d = Digit_Get(str);
+    const ObjectRecord* o = Object_GetPointer(g_WindowManager.glyph_slots[d->glyphs[0]].object_no);
+    return std::vector<float>{o->pos_x - o->pivot_x, o->pos_y - o->pivot_y};
+  };
+  Open(MAP_MENU_CITY_OVERVIEW, COMMAND_MENU_INFO);
+  for (int16_t delta : {0, 2}) {
+    MapMenu_ScrollOverview(m_, delta);
+    for (int k : {0, 1, 10}) {
+      SCOPED_TRACE(testing::Message() << "row " << k << " scrolled " << delta);
+      const MapMenuOverviewRow& row = b.overview_rows[k];
+      const DigitString* slash = Digit_Get(row.space[1]);
+      ASSERT_EQ(slash->count, 1);
+      const float top = 16 + 40 + 36 + 32.0f * k;
+      EXPECT_EQ(glyph_at(row.space[1]), (std::vector<float>{16 + 24 + 376 - slash->advance, top}));
+      const DigitString* used = Digit_Get(row.space[0]);
+      EXPECT_EQ(glyph_at(row.space[0]),
+                (std::vector<float>{16 + 24 + 368 - used->count * used->advance, top}));
+      EXPECT_EQ(glyph_at(row.stat[0])[1], top);
+    }
+  }
+}
+
 }  // namespace
