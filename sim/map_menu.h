@@ -22,6 +22,8 @@ constexpr int MAP_MENU_VISIBLE_ROWS = 10;
 constexpr int MAP_MENU_COMMAND_MENUS = 8;
 constexpr int MAP_MENU_COMMAND_ITEMS = 20;
 constexpr int MAP_MENU_STATUS_ROWS = 8;
+// The blend mode of the glows laid over the cursor bar and the buttons: additive.
+constexpr int16_t MAP_MENU_BLEND_ADDITIVE = 3;
 
 enum MapMenuPage : int16_t {
   MAP_MENU_CLOSED = 0,

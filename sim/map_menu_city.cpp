@@ -278,7 +278,7 @@ void MapMenu_LeaveCityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   EndListPage(m, b.city_row_item, MAP_MENU_CITIES_MAX);
   MapMenu_HideFacilityTip(m);
-  MapMenu_HideOverview(m);
+  MapMenu_HideOverviewItems(m);
   Window_Show(Id(m->panel.panel_a), 0);
   Window_Show(Id(m->panel.panel_b), 0);
   HideCityGroups(m, 0);
@@ -423,13 +423,19 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
       Window_SetItemSize(w, Id(row.badge[j]), 12, 9);
       Window_SetItemFilter(w, Id(row.badge[j]), 1);
     }
-    for (int j = 0; j < 6; ++j) row.stat[j] = NewString(w, static_cast<float>(138 + 42 * j), y);
-    row.space[0] = NewString(w, 368, y);
-    row.space[1] = NewString(w, 376, y);
+    // A string's glyphs are laid out in the origin mode it has when it is placed, and
+    // the "/" is never written again: each string takes its mode before its place.
+    auto string_at = [w](float x, float sy) {
+      const int16_t str = NewString(w, x, sy);
+      Digit_SetOriginMode(str, 0);
+      Digit_SetPosition(str, x, sy);
+      return str;
+    };
+    for (int j = 0; j < 6; ++j) row.stat[j] = string_at(static_cast<float>(138 + 42 * j), y);
+    row.space[0] = string_at(368, y);
+    row.space[1] = string_at(376, y);
     Digit_SetText(row.space[1], "/");
-    row.space[2] = NewString(w, 396, y);
-    for (int16_t str : row.stat) Digit_SetOriginMode(str, 0);
-    for (int16_t str : row.space) Digit_SetOriginMode(str, 0);
+    row.space[2] = string_at(396, y);
   }
   b.overview_top = 0;
   Window_Show(w, 0);

@@ -426,7 +426,10 @@ void RunWithoutItem(MapMenu* m) {
       MapView_LookAtUnit(m->map, squad);
     }
   } else if (which == COMMAND_MENU_SQUAD) {
-    if (m->page_frames > 1 && SquadCanAct(m) && Key_CheckClick(0) && m->map->hover_squad == m->window_squad) {
+    // The map stops tracking the hovered squad while the menu is open, so the click is
+    // tested against the squad under the pointer now.
+    if (m->page_frames > 1 && SquadCanAct(m) && Key_CheckClick(0) &&
+        Map_SquadUnderPointer(m->map) == m->window_squad) {
       Sound_PlaySe(kSeDecide);
       MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
       MapMenu_CloseAll(m);

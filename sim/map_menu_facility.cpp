@@ -297,7 +297,7 @@ void MapMenu_BuildConfirmWindow(MapMenu* m) {
     const MapMenuArtItem& g = MAP_MENU_LIST_ARROW_GLOWS[a];
     const MapMenuArtItem& r = MAP_MENU_LIST_ARROWS[a];
     b.confirm_arrow_glow[a] = NewItem(w, frame, g.src_x, g.src_y, g.width, g.height, 106, arrow_y[a] - 4);
-    Window_SetItemBlend(w, Id(b.confirm_arrow_glow[a]), 1);
+    Window_SetItemBlend(w, Id(b.confirm_arrow_glow[a]), MAP_MENU_BLEND_ADDITIVE);
     b.confirm_arrow[a] = NewItem(w, frame, r.src_x, r.src_y, r.width, r.height, 110, arrow_y[a]);
   }
   const MapMenuArtRect& lit = MAP_MENU_PLATE_LIT;
@@ -308,8 +308,8 @@ void MapMenu_BuildConfirmWindow(MapMenu* m) {
   b.confirm_cancel_glow = NewItem(w, sheet, lit.x, lit.y, lit.width, lit.height, 90, 80);
   for (uint16_t item : {b.confirm_ok, b.confirm_ok_glow, b.confirm_cancel, b.confirm_cancel_glow})
     Window_SetItemSize(w, Id(item), 46, 24);
-  Window_SetItemBlend(w, Id(b.confirm_ok_glow), 1);
-  Window_SetItemBlend(w, Id(b.confirm_cancel_glow), 1);
+  Window_SetItemBlend(w, Id(b.confirm_ok_glow), MAP_MENU_BLEND_ADDITIVE);
+  Window_SetItemBlend(w, Id(b.confirm_cancel_glow), MAP_MENU_BLEND_ADDITIVE);
   Window_Show(w, 0);
 }
 

@@ -88,7 +88,7 @@ void MapMenu_BuildListWindow(MapMenu* m) {
     Window_SetItemVisible(w, i, 0);
     *bar = static_cast<uint16_t>(i);
   }
-  Window_SetItemBlend(w, Id(l.cursor_glow), 1);
+  Window_SetItemBlend(w, Id(l.cursor_glow), MAP_MENU_BLEND_ADDITIVE);
   Window_SetItemAlpha(w, Id(l.cursor_glow), 64);
   Window_Show(w, 0);
   MapMenu_BuildCaption(m);

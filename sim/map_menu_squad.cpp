@@ -1159,6 +1159,17 @@ void MapMenu_HideOverview(MapMenu* m) {
     Show(win, b.icon[i], false);
     Show(win, b.badge[i], false);
   }
+  // The city pages' windows go with it: the facility tip of a hovered icon among them.
+  MapMenu_LeaveCityPage(m);
+}
+
+void MapMenu_HideOverviewItems(MapMenu* m) {
+  MapMenuSquadBlock& b = B(m);
+  const int16_t win = PanelA(m);
+  for (int i = 0; i < OVERVIEW_ICONS; ++i) {
+    Show(win, b.icon[i], false);
+    Show(win, b.badge[i], false);
+  }
   // Panel A is also the detail panel of the line, training and character pages, which
   // show it with their own items: nothing of the overview may stay on it.
   for (uint16_t item : {b.overview_background, b.name_plate, b.emblem}) Show(win, item, false);
@@ -1167,8 +1178,6 @@ void MapMenu_HideOverview(MapMenu* m) {
   for (int16_t s : b.value_string) ShowString(s, false);
   ShowString(b.used_space, false);
   ShowString(b.total_space, false);
-  // The city pages' close hides panel A with the rest of them (and comes here); the
-  // map's overview needs it hidden as well when no page is open.
   Window_Show(win, 0);
 }
 
@@ -1179,9 +1188,10 @@ void MapMenu_SetOverviewIcon(MapMenu* m, int16_t index, int16_t type, int16_t le
   const int16_t t = std::max<int16_t>(static_cast<int16_t>(type - 1), 0);
   Window_SetItemRect(win, Id(b.icon[index]), b.facility_slot, static_cast<float>(32 * (t % 4)),
                      static_cast<float>(32 * (t / 4)), OVERVIEW_ICON_SIZE, OVERVIEW_ICON_SIZE);
-  const float bx = level > 0 ? static_cast<float>(16 * (level - 1)) : 32;
-  const float by = level > 0 ? 98 : 110;
-  Window_SetItemRect(win, Id(b.badge[index]), b.facility_slot, bx, by, OVERVIEW_BADGE_W, OVERVIEW_BADGE_H);
+  float piece[2];
+  MapMenu_GetLevelPiece(level, piece);
+  Window_SetItemRect(win, Id(b.badge[index]), b.facility_slot, piece[0], piece[1], OVERVIEW_BADGE_W,
+                     OVERVIEW_BADGE_H);
   const uint8_t alpha = building ? 128 : 255;
   Window_SetItemAlpha(win, Id(b.icon[index]), alpha);
   Window_SetItemAlpha(win, Id(b.badge[index]), alpha);

@@ -159,7 +159,10 @@ void MapMenu_PlaceOverview(MapMenu* menu, int32_t x, int32_t y);
 void MapMenu_GetOverviewPosition(const MapMenu* menu, int32_t out[2]);
 // The background and the eight labels, which page 5 shows before its first hover.
 void MapMenu_ShowOverviewFrame(MapMenu* menu);
+// Hides the icons and closes the city pages' windows with the rest of the overview.
 void MapMenu_HideOverview(MapMenu* menu);
+// The overview's own items and panel A, hidden (the city pages' close).
+void MapMenu_HideOverviewItems(MapMenu* menu);
 void MapMenu_ShowOverviewIcons(MapMenu* menu, int16_t city);
 void MapMenu_SetOverviewIcon(MapMenu* menu, int16_t index, int16_t type, int16_t level, int16_t building);
 void MapMenu_RunOverviewTip(MapMenu* menu);

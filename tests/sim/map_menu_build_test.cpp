@@ -604,4 +604,53 @@ TEST_F(MapMenuBuildTest, TheOverviewLeavesNothingOnTheLinePagesPanel) {
   for (uint16_t l : o.overview_label) EXPECT_TRUE(Visible(a, l));
 }
 
+// The glows over the list's cursor bar and the level window's arrows and buttons add
+// their light to what lies under them: none of them covers its button.
+TEST_F(MapMenuBuildTest, TheCursorAndButtonGlowsAreAdditive) {
+  const MapMenuBuildBlock& b = m_->build;
+  const auto w = static_cast<int16_t>(b.confirm_window);
+  const struct {
+    const char* name;
+    int16_t window;
+    uint16_t item;
+  } glows[] = {
+      {"list cursor", ListWin(), m_->list.cursor_glow},    {"up arrow", w, b.confirm_arrow_glow[0]},
+      {"down arrow", w, b.confirm_arrow_glow[1]},          {"OK", w, b.confirm_ok_glow},
+      {"cancel", w, b.confirm_cancel_glow},
+  };
+  for (const auto& g : glows) EXPECT_EQ(ItemObject(g.window, g.item)->blend_mode, 3) << g.name;
+  EXPECT_EQ(ItemObject(ListWin(), m_->list.cursor_glow)->alpha, 64);
+  EXPECT_EQ(ItemObject(ListWin(), m_->list.cursor_bar)->blend_mode, 2) << "the bar itself is blended";
+}
+
+// Every row of the city overview page shows its "/" at (376, 36 + 32 k) inside the
+// window's margins (window at (16, 16), margins left 24 and top 40), right-aligned as
+// the used and total space beside it, also after the rows scroll.
+TEST_F(MapMenuBuildTest, TheOverviewRowsSlashStandsBetweenTheSpaces) {
+  for (int16_t c = 1; c <= 36; ++c) Saved().ownership[c] = c <= 14 ? 1 : 0;
+  const MapMenuBuildBlock& b = m_->build;
+  // The left and top of a string's first glyph on the screen.
+  auto glyph_at = [](int16_t str) {
+    const DigitString* d = Digit_Get(str);
+    const ObjectRecord* o = Object_GetPointer(g_WindowManager.glyph_slots[d->glyphs[0]].object_no);
+    return std::vector<float>{o->pos_x - o->pivot_x, o->pos_y - o->pivot_y};
+  };
+  Open(MAP_MENU_CITY_OVERVIEW, COMMAND_MENU_INFO);
+  for (int16_t delta : {0, 2}) {
+    MapMenu_ScrollOverview(m_, delta);
+    for (int k : {0, 1, 10}) {
+      SCOPED_TRACE(testing::Message() << "row " << k << " scrolled " << delta);
+      const MapMenuOverviewRow& row = b.overview_rows[k];
+      const DigitString* slash = Digit_Get(row.space[1]);
+      ASSERT_EQ(slash->count, 1);
+      const float top = 16 + 40 + 36 + 32.0f * k;
+      EXPECT_EQ(glyph_at(row.space[1]), (std::vector<float>{16 + 24 + 376 - slash->advance, top}));
+      const DigitString* used = Digit_Get(row.space[0]);
+      EXPECT_EQ(glyph_at(row.space[0]),
+                (std::vector<float>{16 + 24 + 368 - used->count * used->advance, top}));
+      EXPECT_EQ(glyph_at(row.stat[0])[1], top);
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "SYSTEM/system_world.h"
 #include "screens/class_names.h"
 #include "sim/map_menu.h"
+#include "sim/map_menu_art.h"
 #include "tests/sim/map_menu_fixture.h"
 
 namespace {
@@ -274,8 +275,8 @@ TEST_F(MapMenuPagesTest, DetailNamesTheClassOnlyWhereTheSheetHasACell) {
   }
 }
 
-// The top-left, in pixels of a 256 x 256 picture, of the piece an item shows.
-std::vector<int> PieceOrigin(int16_t window, uint16_t item) {
+// The top-left, in pixels of a `size` x `size` picture, of the piece an item shows.
+std::vector<int> PieceOrigin(int16_t window, uint16_t item, float size = 256) {
   const ObjectRecord* o = Object_GetPointer(Window_Get(window)->items[item].object_no);
   if (!o) return {};
   auto* v = static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no));
@@ -286,7 +287,7 @@ std::vector<int> PieceOrigin(int16_t window, uint16_t item) {
     t = std::min(t, v[i].v);
   }
   Polygon_Unlock(o->polygon_no);
-  return {static_cast<int>(u * 256 + 0.5f), static_cast<int>(t * 256 + 0.5f)};
+  return {static_cast<int>(u * size + 0.5f), static_cast<int>(t * size + 0.5f)};
 }
 
 TEST_F(MapMenuPagesTest, SquadPiecesShowThePlaceInTheSquadAndTheNumberedSquads) {
@@ -616,6 +617,49 @@ TEST(ClassNameCells, EachTypeNamesItsClassesAndTheCellsFillTwoColumns) {
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
   }
+}
+
+// ---- The point overview on the map ----------------------------------------------------
+
+using MapMenuOverviewTest = MapMenuPagesTest;
+
+// The overview's level badges are the pieces of the city overview page's rule: eight
+// levels a row from (0, 98), levels 9 and 10 on the row below, level 0 apart.
+TEST_F(MapMenuOverviewTest, TheIconsLevelBadgesFollowTheCityPagesPieces) {
+  const struct {
+    int16_t level;
+    std::vector<int> piece;
+  } cases[] = {{1, {0, 98}}, {2, {16, 98}}, {8, {112, 98}}, {9, {0, 110}}, {10, {16, 110}}, {0, {32, 110}}};
+  MapMenu_ResetOverview(m_);
+  const int16_t win = static_cast<int16_t>(m_->panel.panel_a);
+  for (const auto& c : cases) {
+    MapMenu_SetOverviewIcon(m_, 2, 1, c.level, 0);
+    EXPECT_EQ(PieceOrigin(win, m_->squad.badge[2], MAP_MENU_SMALL_SLOT_SIZE), c.piece) << "level " << c.level;
+  }
+}
+
+// Leaving the map's overview closes the city pages' windows with it: the tip of the
+// icon under the pointer does not stay behind on the map.
+TEST_F(MapMenuOverviewTest, HidingTheOverviewTakesTheFacilityTipAlong) {
+  const int16_t base = 1;
+  ASSERT_GT(World_CountFacilities(base), 0);
+  MapMenu_ResetOverview(m_);
+  MapMenu_ShowPoint(m_, World_GetBasePoint(base), -1);
+  MapMenu_SetOverviewPosition(m_, 331, 16);
+  const int16_t win = static_cast<int16_t>(m_->panel.panel_a);
+  float p[2];
+  Window_GetItemScreenPos(p, win, static_cast<int16_t>(m_->squad.icon[0]));
+  g_System.mouse[0] = static_cast<int32_t>(p[0]) + 4;
+  g_System.mouse[1] = static_cast<int32_t>(p[1]) + 4;
+  MapMenu_RunOverviewTip(m_);
+  const int16_t tip = static_cast<int16_t>(m_->build.tip_window);
+  ASSERT_EQ(m_->tip_row, 0);
+  ASSERT_TRUE(Window_Get(tip)->visible);
+  MapMenu_HideOverview(m_);
+  EXPECT_FALSE(Window_Get(tip)->visible);
+  EXPECT_FALSE(Window_Get(win)->visible);
+  for (int i = 0; i < OVERVIEW_ICONS; ++i) EXPECT_FALSE(Visible(win, m_->squad.icon[i])) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Visible(win, m_->squad.divider[i])) << i;
 }
 
 }  // namespace

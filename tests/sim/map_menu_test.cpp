@@ -9,6 +9,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_squad.h"
@@ -20,6 +21,7 @@
 #include "sim/map_menu.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_menu_fixture.h"
+#include "tests/sim/map_player_fixture.h"
 
 namespace {
 
@@ -831,6 +833,96 @@ TEST_F(MapMenuTest, TheMapsItemTextureSlotsFitTheTable) {
   EXPECT_LE(SlotsInUse(), WINDOW_KOUMOKU_TEXTURE_MAX) << at_set_up << " slots at set-up";
   RecordProperty("slots_at_set_up", at_set_up);
   RecordProperty("slots_with_name_sheets", SlotsInUse());
+}
+
+// ---- The squad menu: the member interaction and the move ---------------------------
+
+// Page 1 opened by a click on squad 0 on the map: the squad menu beside the squad
+// window. The map stops tracking its hover while the menu is open, so only the
+// pointer tells a click on the squad from a click in its window.
+class MapMenuSquadMenu : public MapPlayerTest {
+ protected:
+  void SetUp() override {
+    MapPlayerTest::SetUp();
+    Ready();
+    m_ = s_->menu;
+    OnSquad();
+    Frame(3);
+    ASSERT_EQ(s_->hover_squad, 0);
+    Click();
+    ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND);
+    ASSERT_EQ(MapMenu_GetCommandMenu(m_), COMMAND_MENU_SQUAD);
+    Frame(3);  // past the first frames of the page, in which a click does not act
+  }
+  void OnSquad() { PointAt(s_->units[0].x, s_->units[0].y - 20); }
+  void OnItem(uint16_t item) {
+    float p[2];
+    Window_GetItemScreenPos(p, Win(), static_cast<int16_t>(item));
+    g_System.mouse[0] = static_cast<int32_t>(p[0]) + 4;
+    g_System.mouse[1] = static_cast<int32_t>(p[1]) + 4;
+  }
+  void OnMember(int16_t slot) { OnItem(m_->squad.windows[0].rows[slot].highlight); }
+  void Click() {
+    key_.mouse[0].released = true;
+    Frame();
+  }
+  int16_t Win() const { return static_cast<int16_t>(m_->squad.windows[0].window); }
+  MapMenu* m_ = nullptr;
+};
+
+TEST_F(MapMenuSquadMenu, AClickOnTheSquadOnTheMapSelectsItForAMove) {
+  OnSquad();
+  Frame();
+  Click();
+  EXPECT_EQ(s_->move_select, 1);
+  EXPECT_EQ(s_->selected_squad, 0);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+}
+
+TEST_F(MapMenuSquadMenu, AClickOnAMemberSelectsItAndASecondClickLeavesForItsSkillScreen) {
+  const int16_t front = Squad_GetMember(0, 0);
+  ASSERT_GT(front, 0);
+  OnMember(0);
+  Frame();
+  Click();
+  EXPECT_EQ(s_->move_select, 0) << "a click in the window is no click on the squad";
+  EXPECT_EQ(MapMenu_HasMemberSelection(m_), 1);
+  EXPECT_EQ(m_->squad.selected_member, 0);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND);
+  Click();
+  EXPECT_EQ(s_->move_select, 0);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
+  EXPECT_EQ(System_GetReturnScene(), MAP_SCENE_NO);
+  EXPECT_EQ(s_->phase, 5) << "the hand-over phase";
+  EXPECT_EQ(s_->phase_args[0], 2) << "to the skill screen";
+  EXPECT_EQ(s_->phase_args[2], front);
+}
+
+TEST_F(MapMenuSquadMenu, ASelectedMemberSwapsWithAnotherSlotAndTheStatusButtonOpensItsScreen) {
+  const int16_t front = Squad_GetMember(0, 0), middle = Squad_GetMember(0, 1);
+  OnMember(0);
+  Frame();
+  Click();
+  ASSERT_EQ(MapMenu_HasMemberSelection(m_), 1);
+  OnMember(1);
+  Frame();
+  Click();
+  EXPECT_EQ(MapMenu_HasMemberSelection(m_), 0);
+  EXPECT_EQ(Squad_GetMember(0, 0), middle);
+  EXPECT_EQ(Squad_GetMember(0, 1), front);
+  EXPECT_EQ(s_->units[0].member[1], front);
+  EXPECT_EQ(s_->move_select, 0);
+
+  OnMember(1);
+  Frame();
+  Click();
+  ASSERT_EQ(MapMenu_HasMemberSelection(m_), 1);
+  OnItem(m_->squad.status_highlight);
+  Frame();
+  Click();
+  EXPECT_EQ(System_GetMenuChara(), front);
+  EXPECT_EQ(g_System.next_scene, 2) << "the skill screen";
+  EXPECT_EQ(s_->move_select, 0);
 }
 
 }  // namespace
