@@ -18,9 +18,11 @@ using SystemLoopFunction = int (*)(GameSystem*);
 constexpr int SYSTEM_TABLE_FILES = 10;
 constexpr int SYSTEM_PATH_MAX = 260;
 
-// Option bits computed at construction from the marker files.
+// Option bits: the first two computed at construction from the marker files. No marker
+// sets the third; the map only reads it.
 constexpr int32_t OPTION_NO_BATTLE_VOICE = 1;
 constexpr int32_t OPTION_NO_BATTLE_APPEAR = 2;
+constexpr int32_t OPTION_NO_MAP_ZOOM = 4;
 
 struct GameSystem {
   GameSystem();  // System_Construct

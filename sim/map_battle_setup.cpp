@@ -11,6 +11,7 @@
 #include "platform/AppLog.h"
 #include "sim/map_input.h"
 #include "sim/map_menu.h"
+#include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
@@ -55,7 +56,7 @@ int16_t Offer(MapScene* s, int16_t out[MAP_PLAYER_SQUADS]) {
 }
 
 void Withdraw(MapScene* s) {
-  Camera_ZoomBy((g_System.option_bits & OPTION_NO_BATTLE_APPEAR) ? 0.0f : 200.0f, 32);
+  Camera_ZoomBy(Map_Zoom(200), 32);
   if (s->menu) SquadEdit_Close(s->menu);
   Map_PlaceUnitAtSquadPoint(s, System_GetBattleRequest()->player_squad);
   System_ClearBattleRequest();

@@ -49,7 +49,7 @@ void BeginWalk(MapScene* s, int16_t squad, int16_t to) {
   s->walk_y = static_cast<float>(u.y);
 }
 
-void ZoomBack() { Camera_ZoomBy((g_System.option_bits & OPTION_NO_BATTLE_APPEAR) ? 0.0f : 200.0f, 32); }
+void ZoomBack() { Camera_ZoomBy(Map_Zoom(200), 32); }
 
 }  // namespace
 

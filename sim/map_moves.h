@@ -32,6 +32,9 @@ void Map_EnemyDecide(MapScene* scene, int16_t squad);
 
 // The view glides to a squad (sim/map_viewctl.cpp); an object's screen pixel.
 void Map_MoveViewToSquad(MapScene* scene, int16_t squad, int16_t frames, int16_t zoom);
+// The zoom the map asks for around moves, withdrawals and battles: `zoom`, or 0 while
+// the option that keeps the map's distance is set.
+int16_t Map_Zoom(int16_t zoom);
 void Map_ObjectToScreen(int16_t object, int16_t out[2]);
 // Of the command menu: the point overview window closes.
 void MapMenu_HideOverview(MapMenu* menu);

@@ -26,6 +26,7 @@
 #include "screens/saveload_window.h"
 #include "sim/map_location.h"
 #include "sim/map_markers.h"
+#include "sim/map_moves.h"
 #include "sim/map_view.h"
 
 namespace {
@@ -296,7 +297,8 @@ void Map_RestoreUnits(MapScene* s) {
   } else {
     APP_LOG(0, "battle request squad %d out of range\n", attacker);
   }
-  if (!enemy_attacks && (g_System.option_bits & OPTION_NO_BATTLE_APPEAR) == 0) Camera_ZoomBy(-200, 1);
+  const int16_t zoom = Map_Zoom(-200);
+  if (!enemy_attacks && zoom != 0) Camera_ZoomBy(zoom, 1);
   if (encounter && ValidSquad(q->player_squad)) Map_SetUnitActed(s, q->player_squad, 0);
   Map_InsertEvent(s, 10, -1, -1, -1, -1, -1);
   Map_PopEvent(s);

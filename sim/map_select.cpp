@@ -24,8 +24,6 @@ constexpr int16_t kZoomIn = -200, kSelectFrames = 16;
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
 
-bool NoZoom() { return (g_System.option_bits & OPTION_NO_BATTLE_APPEAR) != 0; }
-
 void MovePointerByArrows() {
   if (Key_CheckHold(kKeyUp))
     Key_MoveCursor(0, -4);
@@ -46,7 +44,7 @@ int16_t NeighbourUnderPointer(const MapScene* s) {
 }
 
 void Cancel(MapScene* s) {
-  Camera_ZoomBy(NoZoom() ? 0.0f : static_cast<float>(-kZoomIn), kSelectFrames);
+  Camera_ZoomBy(Map_Zoom(-kZoomIn), kSelectFrames);
   Map_StopEmphasis(s);
   Map_EndSelection(s);
   s->move_select = 0;
@@ -110,7 +108,7 @@ void ShowDestination(MapScene* s, int16_t step) {
 
 void Map_SelectForMove(MapScene* s, int16_t squad) {
   if (squad < 0 || squad >= MAP_PLAYER_SQUADS) return;
-  Map_MoveViewToSquad(s, squad, kSelectFrames, NoZoom() ? int16_t{0} : kZoomIn);
+  Map_MoveViewToSquad(s, squad, kSelectFrames, Map_Zoom(kZoomIn));
   Map_SetEmphasis(s, squad, 0, 1);
   s->hover_destination = 0;
   s->selected_squad = squad;

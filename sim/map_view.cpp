@@ -308,13 +308,14 @@ void MapView_ScrollToTile(MapScene* s, int16_t column, int16_t row) {
   s->hover_point = 0;
   s->route_pulse = 0;
   const int16_t variant = Variant();
-  // The grid's first cell shows the tile before the scroll tile, so the grid spans
-  // [256 scroll_x - 256, 256 scroll_x + 768) as the squads and the camera place it.
+  // The picture grid has a border column and row around the map (picture column t covers
+  // map x [256 t - 256, 256 t)), so cell (c, r) showing picture (scroll + c, scroll + r) spans
+  // the same [256 scroll_x - 256, 256 scroll_x + 768) as the squads and the camera place it.
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
       int16_t picture, cache;
-      MapView_TilePicture(variant, static_cast<int16_t>(column + c - 1), static_cast<int16_t>(row + r - 1),
-                          &picture, &cache);
+      MapView_TilePicture(variant, static_cast<int16_t>(column + c), static_cast<int16_t>(row + r), &picture,
+                          &cache);
       int16_t source = s->blank_tile_texture;
       if (picture >= 0) {
         if (s->tile_cache[cache] == -1) s->tile_cache[cache] = Texture_LoadFile(picture, -1);

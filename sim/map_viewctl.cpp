@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "OBJECT/camera.h"
+#include "SYSTEM/system.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
@@ -51,6 +52,10 @@ void LookAt(MapScene* s, int32_t x, int32_t y, int16_t zoom) {
 bool ValidPoint(int16_t point) { return point >= 1 && point < World_GetPointCount(); }
 
 }  // namespace
+
+int16_t Map_Zoom(int16_t zoom) {
+  return (g_System.option_bits & OPTION_NO_MAP_ZOOM) != 0 ? int16_t{0} : zoom;
+}
 
 void Map_MoveViewToSquad(MapScene* s, int16_t squad, int16_t frames, int16_t zoom) {
   if (squad < 0 || squad >= MAP_UNIT_MAX) return;

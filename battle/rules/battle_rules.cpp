@@ -308,6 +308,9 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
   action->power = P;
   const float tf4 = static_cast<float>(Battle_GetTerrain(t, 4) / 100.0);
   const float tf5 = static_cast<float>(Battle_GetTerrain(t, 5) / 100.0);
+  // The field's physical and counter bonuses favour the side that acts second, whichever
+  // side that is in this battle.
+  const int16_t second = static_cast<int16_t>(1 - t->first_side);
   int16_t mods[BATTLE_MOD_WORDS];
   const int has_mods = Battle_GetSkillMods(skill, mods);
   const bool physical = sk.phase_code == SKILL_CODE_PHYSICAL;
@@ -348,7 +351,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       int32_t D;
       if (physical) {
         action->kind = BATTLE_KIND_PHYSICAL;
-        const double bonus = A == 1 ? static_cast<double>(tf4) : 0.0;
+        const double bonus = A == second ? static_cast<double>(tf4) : 0.0;
         const int32_t L = static_cast<int32_t>((1.0 + bonus) * J * H);
         const float M = no_elemental ? 0.0f : (M0 + 1.0f) * static_cast<float>(L);
         int32_t CL = 0, CM = 0;
@@ -365,7 +368,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
           if (counter_ok == 0) H2 *= 0.5f;
           const float J2 = Battle_AddAttrBonus(
               t, target, std::max(0.0f, static_cast<float>(Battle_GetUnitStat(t, T, 1, 2)) / 100.0f));
-          const float bonus2 = T == 1 ? tf5 : 0.0f;
+          const float bonus2 = T == second ? tf5 : 0.0f;
           CL = static_cast<int32_t>((1.0f + bonus2) * J2 * H2);
           CM = no_elemental ? 0
                             : static_cast<int32_t>((Battle_GetAffinity(t, T, 1, q.element) + 1.0f) *

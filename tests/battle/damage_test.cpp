@@ -91,30 +91,6 @@ const DamageCase kCases[] = {
      250,
      100,
      0},
-    // L = trunc((1 + 0.2) x 1.5 x 200) = 360, M = 360: D = 720.
-    {"the second side's physical bonus",
-     10,
-     1,
-     7,
-     100,
-     0,
-     0,
-     1,
-     0,
-     250,
-     0,
-     1000,
-     20,
-     0,
-     0,
-     0,
-     0,
-     12,
-     720,
-     0,
-     250,
-     280,
-     0},
     // Attack as the first row: L = 300, M = 300, total 600. Counter: H' = 300 x 50 / 100 = 150,
     // J' = 1.0, CL = 150, CM = (0 + 1) x (1.0 x 150) = 150; D = (300 - 150) + (300 - 150) = 300.
     // Recoil 0.5 x 600 = 300, cut to 250 - 1.
@@ -385,53 +361,64 @@ const DamageCase kCases[] = {
      0},
 };
 
+// The fixture of the header for one case, with `first_side` acting first; the actor's
+// action is added.
+void RunCase(FakeBattleWorld& world, BattleTask* t, const DamageCase& c, int16_t first_side = 0,
+             int16_t terrain5 = 0) {
+  FakeBattle_Clear(t);
+  t->first_side = first_side;
+  t->second_side = static_cast<int16_t>(1 - first_side);
+  const int16_t tier = c.actor_slot == 0 ? 0 : 2;
+  world.DefineSkill(c.skill, c.code, c.kind, c.power, c.absolute).skill_class = c.no_elemental;
+  SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 50);
+  counter.counter_recoil = 50;
+
+  FakeChara actor{.no = kActor, .stat = {150, 100, 100}, .hp = 200, .max_hp = 300};
+  actor.skill[tier] = c.skill;
+  actor.uses[tier] = 1;
+  world.AddChara(actor);
+  world.AddChara({.no = 4, .hp = 200, .max_hp = 300});
+  world.AddChara({.no = 40, .hp = 200, .max_hp = 200, .class_type = c.class_type});
+  world.AddChara({.no = 41,
+                  .hp = 200,
+                  .max_hp = 300,
+                  .class_type = c.class_type,
+                  .skill = {-1, kCounter, -1},
+                  .uses = {0, 1, 0}});
+  world.AddChara({.no = 42, .hp = 200, .max_hp = 200});
+
+  const int16_t A = c.actor_side, O = static_cast<int16_t>(1 - A);
+  t->scripted = c.scripted;
+  FakeBattle_SetUnit(t, A, c.actor_slot, kActor);
+  if (c.actor_slot != 0) FakeBattle_SetUnit(t, A, 0, 4);
+  FakeBattle_SetUnit(t, O, 0, 40);
+  FakeBattle_SetUnit(t, O, 1, 41);
+  FakeBattle_SetUnit(t, O, 2, 42);
+  if (c.scripted) {
+    for (int u = 0; u < BATTLE_UNITS; ++u) t->setup[u] = {t->chara_no[u], 0, 0};
+    t->fixed_damage[BattleUnit(A, 0)] = 37;
+    t->fixed_damage[BattleUnit(A, 2)] = 55;
+  }
+  t->hp[BattleUnit(A, c.actor_slot)] = c.actor_hp;
+  t->hp[c.target_unit] = c.target_hp;
+  t->hp_max[c.target_unit] = std::max(t->hp_max[c.target_unit], c.target_hp);
+  t->defeated[c.target_unit] = c.target_hp == 0 ? 1 : 0;
+  t->terrain[4] = c.terrain4;
+  t->terrain[5] = terrain5;
+  t->halve_damage = c.halve;
+  t->no_phase4 = c.no_phase4;
+
+  Battle_AddAction(t, A, c.actor_slot, c.actor_slot == 0 ? 5 : 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+}
+
 TEST(BattleDamage, WorkedCases) {
   for (const DamageCase& c : kCases) {
     SCOPED_TRACE(c.what);
     FakeBattleWorld world;
     auto task = std::make_unique<BattleTask>();
     BattleTask* t = task.get();
-    FakeBattle_Clear(t);
-    const int16_t tier = c.actor_slot == 0 ? 0 : 2;
-    world.DefineSkill(c.skill, c.code, c.kind, c.power, c.absolute).skill_class = c.no_elemental;
-    SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 50);
-    counter.counter_recoil = 50;
-
-    FakeChara actor{.no = kActor, .stat = {150, 100, 100}, .hp = 200, .max_hp = 300};
-    actor.skill[tier] = c.skill;
-    actor.uses[tier] = 1;
-    world.AddChara(actor);
-    world.AddChara({.no = 4, .hp = 200, .max_hp = 300});
-    world.AddChara({.no = 40, .hp = 200, .max_hp = 200, .class_type = c.class_type});
-    world.AddChara({.no = 41,
-                    .hp = 200,
-                    .max_hp = 300,
-                    .class_type = c.class_type,
-                    .skill = {-1, kCounter, -1},
-                    .uses = {0, 1, 0}});
-    world.AddChara({.no = 42, .hp = 200, .max_hp = 200});
-
-    const int16_t A = c.actor_side, O = static_cast<int16_t>(1 - A);
-    t->scripted = c.scripted;
-    FakeBattle_SetUnit(t, A, c.actor_slot, kActor);
-    if (c.actor_slot != 0) FakeBattle_SetUnit(t, A, 0, 4);
-    FakeBattle_SetUnit(t, O, 0, 40);
-    FakeBattle_SetUnit(t, O, 1, 41);
-    FakeBattle_SetUnit(t, O, 2, 42);
-    if (c.scripted) {
-      for (int u = 0; u < BATTLE_UNITS; ++u) t->setup[u] = {t->chara_no[u], 0, 0};
-      t->fixed_damage[BattleUnit(A, 0)] = 37;
-      t->fixed_damage[BattleUnit(A, 2)] = 55;
-    }
-    t->hp[BattleUnit(A, c.actor_slot)] = c.actor_hp;
-    t->hp[c.target_unit] = c.target_hp;
-    t->hp_max[c.target_unit] = std::max(t->hp_max[c.target_unit], c.target_hp);
-    t->defeated[c.target_unit] = c.target_hp == 0 ? 1 : 0;
-    t->terrain[4] = c.terrain4;
-    t->halve_damage = c.halve;
-    t->no_phase4 = c.no_phase4;
-
-    Battle_AddAction(t, A, c.actor_slot, c.actor_slot == 0 ? 5 : 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+    RunCase(world, t, c);
+    const int16_t A = c.actor_side;
     ASSERT_EQ(t->action_count, 1);
     const BattleAction& e = t->actions[0];
     EXPECT_EQ(e.target_side, c.target_unit / 3);
@@ -446,6 +433,58 @@ TEST(BattleDamage, WorkedCases) {
     EXPECT_EQ(t->hp[BattleUnit(A, c.actor_slot)], c.actor_hp_after);
     EXPECT_EQ(t->hp[c.target_unit], c.target_hp_after);
     EXPECT_EQ(world.writes, c.writes);
+  }
+}
+
+// The field's physical bonus (terrain word 4) raises the attack of the side that acts
+// second, and its counter bonus (word 5) the counter of that side, whichever side acts
+// first. Both words 20: tf4 = tf5 = 0.2.
+//   attack on the front, bonus: L = trunc(1.2 x 1.5 x 200) = 360, M = 360: D = 720;
+//   without: L = M = 300: D = 600.
+//   attack on the middle, countered: H' = 150, J' = 1; a bonus gives CL = trunc(1.2 x 150)
+//   = 180 and CM = 180, without CL = CM = 150; D = max(0, M - CM) + max(0, L - CL).
+TEST(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
+  struct Case {
+    const char* what;
+    int16_t first_side, actor_side;
+    int16_t slot;  // of the target on the other side
+    int16_t terrain4, terrain5;
+    int32_t damage;
+  };
+  const Case cases[] = {
+      {"the second side attacks, side 0 first", 0, 1, 0, 20, 0, 720},
+      {"the second side attacks, side 1 first", 1, 0, 0, 20, 0, 720},
+      {"the first side attacks, side 0 first", 0, 0, 0, 20, 0, 600},
+      {"the first side attacks, side 1 first", 1, 1, 0, 20, 0, 600},
+      {"the second side counters, side 0 first", 0, 0, 1, 0, 20, 240},
+      {"the second side counters, side 1 first", 1, 1, 1, 0, 20, 240},
+      {"the first side counters, side 0 first", 0, 1, 1, 0, 20, 300},
+      {"the first side counters, side 1 first", 1, 0, 1, 0, 20, 300},
+      {"both bonuses, the second side attacks", 1, 0, 1, 20, 20, 420},
+      {"both bonuses, the first side attacks", 1, 1, 1, 20, 20, 240},
+  };
+  for (const Case& b : cases) {
+    SCOPED_TRACE(b.what);
+    DamageCase c{};
+    c.what = b.what;
+    c.skill = 10;
+    c.code = 1;
+    c.kind = static_cast<int16_t>(7 + b.slot);
+    c.power = 100;
+    c.actor_side = b.actor_side;
+    c.actor_hp = 250;
+    c.target_unit = BattleUnit(static_cast<int16_t>(1 - b.actor_side), b.slot);
+    c.target_hp = 1000;
+    c.terrain4 = b.terrain4;
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    RunCase(world, t, c, b.first_side, b.terrain5);
+    ASSERT_EQ(t->action_count, 1);
+    const BattleAction& e = t->actions[0];
+    EXPECT_EQ(e.reaction[0], b.slot == 1 ? BATTLE_REACTION_COUNTER : BATTLE_REACTION_HIT);
+    EXPECT_EQ(e.damage[0], b.damage);
+    EXPECT_EQ(t->hp[c.target_unit], 1000 - b.damage);
   }
 }
 

@@ -182,11 +182,53 @@ TEST_F(BattleSetup, StartFightsWithTheSquadShownThroughTheBattleBanner) {
   System_SetBattleChain(0);
 }
 
-TEST_F(BattleSetup, WithdrawalGoesBackToTheMapWithAnEmptyQueue) {
-  for (const bool no_zoom : {false, true}) {
-    SCOPED_TRACE(no_zoom ? "without the zoom" : "with the zoom");
+// A chained fight the player's squad started: back on the map its squad stands on the
+// enemy's point and the view closes in at once, unless the map's own option is set (the
+// battle's entrance marker leaves it zooming). An enemy attacker never zooms.
+TEST_F(BattleSetup, AChainedFightOfThePlayerZoomsInUnlessTheMapOptionIsSet) {
+  struct Case {
+    int32_t bits;
+    int16_t kind;
+    bool zooms;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{OPTION_NO_BATTLE_APPEAR, 0, true},
+                       Case{OPTION_NO_MAP_ZOOM, 0, false}, Case{0, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "option bits " << c.bits << ", kind " << c.kind);
     Again();
-    g_System.option_bits = no_zoom ? OPTION_NO_BATTLE_APPEAR : 0;
+    g_System.option_bits = c.bits;
+    const int16_t enemy = Map_CreateEnemyUnit(s_, 1, 10, 1);
+    System_SetBattleRequest(enemy, 0, 0, c.kind);
+    System_SetBattleChain(1);
+    System_SetBattleRequestState(2);
+    g_Camera.zoom_task = -1;
+    Map_RestoreUnits(s_);
+    if (c.zooms) {
+      ASSERT_NE(g_Camera.zoom_task, -1);
+      const auto* zoom = static_cast<const CameraZoomRecord*>(Task_GetBufferByIndex(g_Camera.zoom_task));
+      ASSERT_NE(zoom, nullptr);
+      EXPECT_EQ(zoom->frames, 1);
+      EXPECT_FLOAT_EQ(zoom->step, -200);
+    } else {
+      EXPECT_EQ(g_Camera.zoom_task, -1);
+    }
+    System_SetBattleChain(0);
+    System_SetBattleRequestState(0);
+    System_ClearBattleRequest();
+  }
+  g_System.option_bits = 0;
+}
+
+TEST_F(BattleSetup, WithdrawalGoesBackToTheMapWithAnEmptyQueue) {
+  struct Option {
+    int32_t bits;
+    bool zooms;
+  };
+  for (const Option option :
+       {Option{0, true}, Option{OPTION_NO_BATTLE_APPEAR, true}, Option{OPTION_NO_MAP_ZOOM, false}}) {
+    const bool no_zoom = !option.zooms;
+    SCOPED_TRACE(testing::Message() << "option bits " << option.bits);
+    Again();
+    g_System.option_bits = option.bits;
     const int16_t enemy = Map_CreateEnemyUnit(s_, 1, 10, 1);
     System_SetBattleRequest(enemy, 0, 0, 0);
     Map_PushEvent(s_, 11, 4, 0, 0, 1);

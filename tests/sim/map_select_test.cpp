@@ -117,12 +117,27 @@ TEST_F(MapSelect, ADecideOnALockedNeighbourRefusesAndOnAnUnlockedOneOrdersTheMov
   }
 }
 
+// The option bits that keep the map's distance: only the map's own; the battle's
+// entrance marker leaves the map zooming.
+struct ZoomOption {
+  const char* name;
+  int32_t bits;
+  bool zooms;
+};
+constexpr ZoomOption kZoomOptions[] = {
+    {"no option", 0, true},
+    {"no battle entrance", OPTION_NO_BATTLE_APPEAR, true},
+    {"no battle voice", OPTION_NO_BATTLE_VOICE, true},
+    {"no map zoom", OPTION_NO_MAP_ZOOM, false},
+};
+
 TEST_F(MapSelect, ARightClickOrEscCancelsAndZoomsBack) {
   for (const bool esc : {false, true}) {
-    for (const bool no_zoom : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (esc ? "Esc" : "right click") << (no_zoom ? ", no zoom" : ""));
+    for (const ZoomOption& option : kZoomOptions) {
+      const bool no_zoom = !option.zooms;
+      SCOPED_TRACE(testing::Message() << (esc ? "Esc" : "right click") << ", " << option.name);
       Again(false);
-      if (no_zoom) g_System.option_bits |= OPTION_NO_BATTLE_APPEAR;
+      g_System.option_bits = option.bits;
       Ready();
       const float distance = g_Camera.distance;
       Choose();
@@ -140,8 +155,32 @@ TEST_F(MapSelect, ARightClickOrEscCancelsAndZoomsBack) {
       Frame(20);
       EXPECT_FLOAT_EQ(g_Camera.distance, distance);
       EXPECT_EQ(s_->menu_open, 0) << "the cancel opens no menu";
-      g_System.option_bits &= ~OPTION_NO_BATTLE_APPEAR;
+      g_System.option_bits = 0;
     }
+  }
+}
+
+TEST_F(MapSelect, AMoveWithoutAnEnemyZoomsBackOnArrival) {
+  for (const ZoomOption& option : kZoomOptions) {
+    SCOPED_TRACE(option.name);
+    Again(false);
+    g_System.option_bits = option.bits;
+    Ready();
+    const float distance = g_Camera.distance;
+    Choose();
+    EXPECT_FLOAT_EQ(g_Camera.distance, distance - (option.zooms ? 200 : 0));
+    PointAtPoint(10);
+    Frame();
+    key_.keys[28].released = true;
+    Frame();
+    Frame(MAP_WALK_FRAMES + 2);
+    ASSERT_EQ(s_->units[0].point, 10);
+    ASSERT_NE(g_Camera.zoom_task, -1);
+    const auto* zoom = static_cast<const CameraZoomRecord*>(Task_GetBufferByIndex(g_Camera.zoom_task));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->frames, 32);
+    EXPECT_FLOAT_EQ(zoom->step * 32, option.zooms ? 200 : 0);
+    g_System.option_bits = 0;
   }
 }
 

@@ -93,16 +93,45 @@ TEST_F(MapViewTest, ALookAtWithinTheShownTileCopiesNothingAndADirectScrollStaysO
   EXPECT_EQ(s_->tile_copies, copies);
   MapView_LookAt(s_, 1200, 500, 0);
   EXPECT_EQ(s_->tile_copies, copies + 16);
-  // The grid starts one tile before the scroll tile: its first column and row lie off
-  // the map at scroll (0, 0), and a direct scroll past the last row stops at row 6.
+}
+
+// Cell (c, r) of the grid shows tile (scroll_x + c, scroll_y + r); a direct scroll is
+// clamped to columns 0..4 and rows 0..6 of the campaign map, so column 7 shows at the
+// right end, and row 9 (past the pictures) is blank at the bottom.
+TEST_F(MapViewTest, EachCellShowsTheTileAtTheScrollPlusItsPlace) {
+  Enter();
+  struct Case {
+    int16_t column, row;  // asked for
+    int16_t scroll_x, scroll_y;
+    int cell;                // r x 4 + c
+    int16_t tile_x, tile_y;  // -1: the blank tile
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, 0},     {0, 0, 0, 0, 3, 3, 0},        {0, 0, 0, 0, 12, 0, 3},
+      {0, 0, 0, 0, 15, 3, 3},    {-5, -5, 0, 0, 5, 1, 1},      {2, 1, 2, 1, 0, 2, 1},
+      {2, 1, 2, 1, 6, 4, 2},     {100, 100, 4, 6, 3, 7, 6},    {100, 100, 4, 6, 11, 7, 8},
+      {100, 100, 4, 6, 0, 4, 6}, {100, 100, 4, 6, 12, -1, -1}, {100, 100, 4, 6, 15, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scroll to " << c.column << ", " << c.row << " cell " << c.cell);
+    MapView_ScrollToTile(s_, c.column, c.row);
+    EXPECT_EQ(std::make_pair(s_->scroll_x, s_->scroll_y), std::make_pair(c.scroll_x, c.scroll_y));
+    const int16_t want = c.tile_x < 0 ? s_->blank_tile_texture : s_->tile_cache[8 * c.tile_y + c.tile_x];
+    EXPECT_NE(want, -1) << "the tile is loaded";
+    EXPECT_EQ(s_->tile_sources[c.cell], want);
+  }
+  // The small maps: their border column and row hold no pictures, so scroll (0, 0) shows
+  // a blank first column and row around pictures 0.. of variant 1.
+  Task_DestroyAll();
+  NewGame();
+  World_SetupMap(1);
+  Enter();
   MapView_ScrollToTile(s_, 0, 0);
   EXPECT_EQ(s_->tile_sources[0], s_->blank_tile_texture);
   EXPECT_EQ(s_->tile_sources[3], s_->blank_tile_texture);
   EXPECT_EQ(s_->tile_sources[4], s_->blank_tile_texture);
-  EXPECT_EQ(s_->tile_sources[5], s_->tile_cache[0]);
-  MapView_ScrollToTile(s_, 0, 100);
-  EXPECT_EQ(s_->scroll_y, 6);
-  EXPECT_EQ(s_->tile_sources[15], s_->tile_cache[8 * 8 + 2]) << "row 8 is the last row of pictures";
+  EXPECT_EQ(s_->tile_sources[5], s_->tile_cache[4 * 1 + 1]);
+  EXPECT_EQ(s_->tile_sources[15], s_->tile_cache[4 * 3 + 3]);
 }
 
 TEST_F(MapViewTest, ScrollingHidesSquadsFarOutsideTheGrid) {

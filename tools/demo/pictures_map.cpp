@@ -74,8 +74,10 @@ uint32_t ground(double x, double y) {
   return c;
 }
 
+// Tile (column, row) of the picture grid: the grid has a border column and row before
+// the map, so its tile (1, 1) starts at map pixel (0, 0).
 void draw_tile(Canvas& c, int column, int row) {
-  const double ox = column * kTileW, oy = row * kTileH;
+  const double ox = (column - 1) * kTileW, oy = (row - 1) * kTileH;
   c.fill({0, 0, kTileW, kTileH}, [&](double x, double y) { return ground(ox + x, oy + y); });
   const DemoMap& map = demo_map();
   for (const auto& [a, b] : map.roads) {
