@@ -15,25 +15,25 @@ constexpr uint32_t kWhite = rgb(255, 255, 255);
 constexpr uint32_t kGold = rgb(232, 196, 110);
 constexpr uint32_t kShadow = argb(170, 0, 0, 0);
 
-// The heroines by heroine index, then the other portraits (Quessa, the old guard,
-// the last one) with their colours.
+// The heroines by heroine index (3, the guide, is the one a game of the demo ends
+// with), then the other portraits (the chronicler, the old guard, the last one) with
+// their colours.
 struct Person {
   const char* name;
   const char* line;
   uint32_t hair, robe;
 };
 constexpr Person kHeroines[7] = {
-    {"Talvin", "kept the northern watch", rgb(90, 60, 40), rgb(60, 90, 150)},
-    {"Veshka", "opened a school by the river", rgb(200, 80, 60), rgb(150, 60, 90)},
-    {"Timmel", "went back to her forge", rgb(60, 50, 50), rgb(110, 100, 70)},
-    {"Binnet", "sails with the spice fleet", rgb(230, 200, 120), rgb(60, 130, 110)},
-    {"Parvane", "sits on the new council,\nand still argues with all of it", rgb(40, 40, 70),
-     rgb(120, 60, 140)},
-    {"Hadrie", "tends the orchard at Lessing", rgb(160, 110, 60), rgb(70, 120, 60)},
-    {"Sorrel", "walks the roads as a healer,\nthe scar of that winter still on her hand", rgb(220, 220, 230),
+    {"リゼ", "北の砦で見張りを続けている", rgb(90, 60, 40), rgb(60, 90, 150)},
+    {"ヴェシカ", "川辺に小さな学校をひらいた", rgb(200, 80, 60), rgb(150, 60, 90)},
+    {"ティメル", "自分の鍛冶場へ帰っていった", rgb(60, 50, 50), rgb(110, 100, 70)},
+    {"エリン", "いまも村の案内役をつとめている", rgb(230, 200, 120), rgb(60, 130, 110)},
+    {"パルヴァネ", "新しい評議会の席につき、\nいまも皆と言い争っている", rgb(40, 40, 70), rgb(120, 60, 140)},
+    {"ハドリエ", "レッシングの果樹園を守っている", rgb(160, 110, 60), rgb(70, 120, 60)},
+    {"ソレル", "癒し手として街道を歩いている。\nあの冬の傷あとを手に残したまま", rgb(220, 220, 230),
      rgb(90, 90, 110)},
 };
-constexpr const char* kSorrelLost = "is remembered each spring,\nwhen the first snow melts on the pass";
+constexpr const char* kSorrelLost = "峠の雪が解けはじめるころ、\n春ごとに思い出される";
 
 void text_with_shadow(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, int x, int y,
                       uint32_t colour) {
@@ -105,14 +105,14 @@ void block(Canvas& c, const Fonts& f, const EndingRollItem& it, const std::strin
 }
 
 constexpr const char* kStaffHeadings[ENDING_STAFF_ITEMS] = {
-    "TALVIN",      "Director",  "Story",  "Scenario", "Characters", "Art",        "Background",     "Music",
-    "Programming", "Sound",     "Voices", "Movie",    "Testing",    "Support",    "Special Thanks", "",
-    "Producer",    "Publicity", "",       "Thanks",   "Planning",   "Production", "And you",
+    "タルヴィン", "監督",   "原作",     "シナリオ", "キャラクターデザイン", "原画",   "背景", "音楽",
+    "プログラム", "効果音", "音声",     "ムービー", "テスト",               "協力",   "スペシャルサンクス", "",
+    "プロデューサー", "宣伝", "",       "謝辞",     "企画",                 "制作",   "そして、あなたへ",
 };
 constexpr const char* kChronology[3] = {
-    "Year 1\n  The northern pass closes.\n  Talvin takes the watch.\n\nYear 2\n  The siege of Lessing.",
-    "Year 3\n  The council meets again.\n  The roads are opened.\n\nYear 4\n  The spice fleet returns.",
-    "Year 6\n  A school by the river.\n\nYear 9\n  The seven oaths are kept.",
+    "一年目\n  北の峠が閉ざされる。\n  リゼが見張りにつく。\n\n二年目\n  レッシング包囲戦。",
+    "三年目\n  評議会がふたたび開かれる。\n  街道がひらかれる。\n\n四年目\n  香料の船団が帰ってくる。",
+    "六年目\n  川辺に学校ができる。\n\n九年目\n  七つの誓いが果たされる。",
 };
 
 }  // namespace
@@ -133,14 +133,14 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
     add(6206 + pic, 512, "cast roll " + std::to_string(pic), [pic](Canvas& c, const Fonts& f) {
       for (int k = pic * 14; k < ENDING_CAST_ITEMS && k < pic * 14 + 14; ++k) {
         const EndingRollItem& it = ENDING_CAST_ROLL[k];
-        const std::string role = k < 7 ? kHeroines[k].name : "Villager " + std::to_string(k - 6);
+        const std::string role = k < 7 ? kHeroines[k].name : "村人 " + std::to_string(k - 6);
         text_with_shadow(c, f.medium.get(), role, it.u + 6, it.v + 8, kGold);
-        text_with_shadow(c, f.small.get(), "played by Cast " + std::to_string(k + 1), it.u + 16, it.v + 38,
+        text_with_shadow(c, f.small.get(), "出演　キャスト " + std::to_string(k + 1), it.u + 16, it.v + 38,
                          kWhite);
       }
     });
   const char* titles[4][2] = {
-      {"TALVIN", ""}, {"Epilogue", "the seven oaths"}, {"Years later", ""}, {"CAST", ""}};
+      {"タルヴィン", ""}, {"エピローグ", "七つの誓い"}, {"それから数年後", ""}, {"キャスト", ""}};
   for (int k = 0; k < 4; ++k)
     add(6208 + k, 512, std::string("title ") + titles[k][0],
         [k, titles](Canvas& c, const Fonts& f) { title(c, f, titles[k][0], titles[k][1]); });
@@ -150,9 +150,9 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
     add(6212 + h, 1024, std::string("portrait of ") + kHeroines[h].name,
         [h, height](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[h], kHeroines[h].line, height); });
   }
-  add(6218, 1024, "portrait of Quessa", [](Canvas& c, const Fonts& f) {
-    portrait(c, f, {"Quessa", "keeps the chronicle", rgb(30, 30, 30), rgb(40, 40, 60)}, "keeps the chronicle",
-             50);
+  add(6218, 1024, "portrait of the chronicler", [](Canvas& c, const Fonts& f) {
+    portrait(c, f, {"ケッサ", "年代記を書きつづけている", rgb(30, 30, 30), rgb(40, 40, 60)},
+             "年代記を書きつづけている", 50);
   });
   add(6219, 1024, "portrait of Sorrel (survived)",
       [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kHeroines[6].line, 90); });
@@ -160,14 +160,13 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
       [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kSorrelLost, 90); });
   add(6221, 1024, "portrait of the old guard", [](Canvas& c, const Fonts& f) {
     portrait(c, f,
-             {"Captain Orrin", "retired to the coast,\nwhere he writes long letters", rgb(150, 150, 150),
-              rgb(100, 60, 40)},
-             "retired to the coast,\nwhere he writes long letters", 90);
+             {"オリン隊長", "海辺の町に退いて、\n長い手紙を書いている", rgb(150, 150, 150), rgb(100, 60, 40)},
+             "海辺の町に退いて、\n長い手紙を書いている", 90);
   });
   // The last portrait: the hero, with the chosen heroine's name strip under the caption.
   add(6222, 1024, "portrait of the hero, with the heroines' name strips", [](Canvas& c, const Fonts& f) {
     portrait_scene(c, rgb(50, 40, 30), rgb(50, 70, 120), rgb(250, 190, 140), rgb(120, 80, 120));
-    caption(c, f, "Aren", "and beside him,", 50);
+    caption(c, f, "アレン", "そして、そのとなりに", 50);
     glow(c);
     for (int h = 0; h < 7; ++h) {
       const double v = Ending_HeroineNameV(h);
@@ -184,7 +183,7 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
       c.circle(x, 250, 26, rgb(90, 70, 50));
       c.polygon({{x - 36, 450}, {x - 22, 280}, {x + 22, 280}, {x + 36, 450}}, rgb(90, 70, 50));
     }
-    centred(c, f.small.get(), "the company, the spring after", 320, 60, rgb(80, 60, 40));
+    centred(c, f.small.get(), "あくる春、仲間たちと", 320, 60, rgb(80, 60, 40));
   });
   add(ENDING_PICTURE_PHOTO_2, 1024, "photograph: the wedding, and its strip", [](Canvas& c, const Fonts& f) {
     c.fill({0, 0, 640, 480}, rgb(50, 40, 40));
@@ -195,23 +194,23 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
       c.polygon({{x - 40, 450}, {x - 24, 272}, {x + 24, 272}, {x + 40, 450}}, rgb(80, 60, 60));
     }
     c.fill({0, 512, 512, 592}, argb(160, 20, 16, 12));
-    text_with_shadow(c, f.medium.get(), "Lessing, in the year of the oaths", 40, 540, kWhite);
+    text_with_shadow(c, f.medium.get(), "誓いの年、レッシングにて", 40, 540, kWhite);
   });
   add(ENDING_PICTURE_CLOSING, 1024, "closing picture", [](Canvas& c, const Fonts& f) {
     c.vertical_gradient({0, 0, 640, 480}, rgb(250, 200, 150), rgb(110, 70, 110));
     c.circle(320, 300, 90, argb(160, 255, 240, 200));
     c.circle(320, 300, 60, rgb(255, 236, 190));
     c.fill({0, 380, 640, 480}, rgb(60, 40, 60));
-    centred(c, f.large.get(), "and so the chronicle closes", 320, 120, kWhite);
+    centred(c, f.large.get(), "こうして、年代記は閉じられる", 320, 120, kWhite);
   });
   // The cast names, drawn where their sprites put them: even names on the left
   // (the sprite at x -50), odd ones lower and right (at x 50); added on the screen.
   for (int k = 0; k < ENDING_CAST_NAME_COUNT; ++k)
     add(ENDING_PICTURE_FIRST_NAME + k, 512, "cast name " + std::to_string(k), [k](Canvas& c, const Fonts& f) {
       const int x = 90, y = k % 2 ? 300 : 160;
-      const std::string name = k < 7 ? kHeroines[k].name : "Cast " + std::to_string(k + 1);
+      const std::string name = k < 7 ? kHeroines[k].name : "キャスト " + std::to_string(k + 1);
       if (f.large) c.text(f.large.get(), name, x, y, kGold);
-      if (f.small) c.text(f.small.get(), "as " + name, x + 20, y + 34, rgb(200, 200, 220));
+      if (f.small) c.text(f.small.get(), name + " 役", x + 20, y + 34, rgb(200, 200, 220));
     });
   // The chronology: three pages of years.
   for (int k = 0; k < 3; ++k)
@@ -227,8 +226,8 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
         const int lines = std::max(1, (it.height - 30) / 16);
         std::string text;
         for (int l = 0; l < lines && l < 20; ++l)
-          text += (l ? "\n" : "") + std::string("Staff member ") + std::to_string(i * 20 + l + 1);
-        block(c, f, it, kStaffHeadings[i][0] ? kStaffHeadings[i] : "With", text);
+          text += (l ? "\n" : "") + std::string("スタッフ ") + std::to_string(i * 20 + l + 1);
+        block(c, f, it, kStaffHeadings[i][0] ? kStaffHeadings[i] : "ほか", text);
       }
     });
 }
