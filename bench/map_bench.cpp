@@ -17,14 +17,24 @@
 // heap allocations counted during the searches (target: the worst search at most
 // 200 us, no allocation).
 //
+// The story scene's frame (render_bench's, bench/story_scene.h) is timed in the same
+// process, before the map is entered and after it has gone, and the still frame (the
+// board tilted, the clouds drifting) is given against it: "map/story frame ratio"
+// (target: at most 3). Then how a full frame grows: 0, 15, 30 and 60 squads shown, then
+// the 60 squads with the 126 marks, on one line.
+//
+// Every figure is the thread's CPU time, not the wall clock, so that other work on the
+// machine shows less in it; each is the median of its rounds.
+//
 // The last line gathers the figures: the frame ratio, the event pass, the worst
 // search with its ratio to the breadth-first one, and the full frame with its ratio
 // to the still one.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "OBJECT/camera.h"
@@ -35,6 +45,7 @@
 #include "sim/map_markers.h"
 #include "sim/map_route.h"
 #include "sim/map_view.h"
+#include "bench/story_scene.h"
 #include "tests/sim/map_fixture.h"
 
 namespace {
@@ -65,19 +76,31 @@ class MapBench : public MapSceneTest {
   MapScene* scene() const { return s_; }
 };
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time in microseconds.
+double CpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
-// The median of `rounds` timings of `frame`, in microseconds.
+// The median of `rounds` timings of `frame`, in microseconds of CPU.
 template <class F>
 double MedianUs(int rounds, F frame) {
   std::vector<double> us;
   for (int i = 0; i < rounds; ++i) {
-    const auto t0 = Clock::now();
+    const double t0 = CpuUs();
     frame(i);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    us.push_back(CpuUs() - t0);
   }
   std::sort(us.begin(), us.end());
   return us[us.size() / 2];
+}
+
+// The story frame of render_bench on a device of its own.
+double StoryUs(int rounds) {
+  bench::StoryScene story;
+  story.SetSize(true);
+  return MedianUs(rounds, [&story](int) { bench::StoryFrame(story); });
 }
 
 void Draw() {
@@ -128,13 +151,13 @@ Worst Searches(MapScene* s, const std::vector<int16_t>& points, size_t step) {
       int16_t n = 0, b = 0;
       for (int k = 0; k < 3; ++k) {
         const size_t allocated = g_allocations;
-        auto t0 = Clock::now();
+        double t0 = CpuUs();
         n = Route_Find(s, start, goal, out);
-        route = std::min(route, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        route = std::min(route, CpuUs() - t0);
         if (s->route_skipped == 0) w.allocations += g_allocations - allocated;
-        t0 = Clock::now();
+        t0 = CpuUs();
         b = Bfs(start, goal, count);
-        bfs = std::min(bfs, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        bfs = std::min(bfs, CpuUs() - t0);
       }
       if (s->route_skipped > 0) {
         w.exhausted_us = std::max(w.exhausted_us, route);
@@ -186,17 +209,26 @@ void JunctionGraph(MapScene* s) {
   s->junction_count = World_GetFlaggedPointCount();
 }
 
-// Every squad in use and shown, in rows over the view; a mark on points 1..126 in a
+// The first n squads in use and shown, in rows over the view; the others hidden.
+void ShowSquads(MapScene* s, int n) {
+  for (int16_t i = 0; i < MAP_UNIT_MAX; ++i) {
+    MapUnit& u = s->units[i];
+    u.in_use = 1;
+    u.visible = i < n ? 1 : 0;
+    Map_SetUnitPos(s, i, 380 + 48 * (i % 10), 330 + 50 * (i / 10));
+    if (i < n)
+      Object_Show(static_cast<int16_t>(u.object));
+    else
+      Object_Hide(static_cast<int16_t>(u.object));
+    MapView_PlaceUnitSprite(s, i);
+  }
+}
+
+// Every squad in use and shown; a mark on points 1..126 in a
 // grid over the view (marks 1 to 4 in turn), one marker of each kind no mark shows,
 // the beacon on a point and the emphasis on squad 0, both held.
 void Populate(MapScene* s) {
-  for (int16_t i = 0; i < MAP_UNIT_MAX; ++i) {
-    MapUnit& u = s->units[i];
-    u.in_use = u.visible = 1;
-    Map_SetUnitPos(s, i, 380 + 48 * (i % 10), 330 + 50 * (i / 10));
-    Object_Show(static_cast<int16_t>(u.object));
-    MapView_PlaceUnitSprite(s, i);
-  }
+  ShowSquads(s, MAP_UNIT_MAX);
   for (int16_t p = 1; p <= 126; ++p) {
     g_PointRecords[p].x = static_cast<int16_t>(360 + 40 * ((p - 1) % 14));
     g_PointRecords[p].y = static_cast<int16_t>(300 + 36 * ((p - 1) / 14));
@@ -213,13 +245,30 @@ void Populate(MapScene* s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // `map_bench still N` or `map_bench story N`: only N frames of one kind, for a profiler.
+  const std::string only = argc == 3 ? argv[1] : "";
+  if (only == "story") {
+    StoryUs(std::atoi(argv[2]));
+    return 0;
+  }
+  const bool profile = only == "still";
+  const double story_before = profile ? 0 : StoryUs(600);
   MapBench bench;
   bench.Start();
   MapScene* s = bench.scene();
   if (!s) {
     std::printf("the map scene could not be entered\n");
     return 1;
+  }
+  if (profile) {
+    MapView_LookAt(s, 640, 480, 0);
+    for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
+      MapView_AnimateBackground(s);
+      Draw();
+    }
+    bench.Stop();
+    return 0;
   }
   constexpr int kRounds = 300;
   // Two look-ats three tiles apart: every frame refills the whole grid.
@@ -236,6 +285,17 @@ int main() {
     MapView_AnimateBackground(s);
     Draw();
   });
+
+  // How the full frame grows with the squads shown, without marks.
+  double with_squads[4] = {};
+  const int kSquads[4] = {0, 15, 30, 60};
+  for (int k = 0; k < 4; ++k) {
+    ShowSquads(s, kSquads[k]);
+    with_squads[k] = MedianUs(150, [&bench](int) {
+      bench.RunTasks();
+      Draw();
+    });
+  }
 
   Populate(s);
   int live = 0;
@@ -270,6 +330,7 @@ int main() {
   for (int16_t p = 1; p <= 249; ++p) all.push_back(p);
   const Worst dense = Searches(s, all, 8);
   bench.Stop();
+  const double story = 0.5 * (story_before + StoryUs(600));
   std::printf("tile copies per scrolling frame: %u\n", per_frame);
   std::printf("map frame: scrolling %.1f us, still %.1f us, ratio %.2f\n", scrolling, still,
               scrolling / still);
@@ -286,6 +347,10 @@ int main() {
   std::printf("route search: worst %.1f us, breadth-first %.2f us, ratio %.1f\n", worst, bfs, worst / bfs);
   std::printf("full map frame: %.1f us, still %.1f us, ratio %.2f; %d markers at the start, %d at the end\n",
               full, still, full / still, live, live_after);
+  std::printf("story frame %.1f us, still map frame %.1f us\n", story, still);
+  std::printf("map/story frame ratio: %.2f\n", still / story);
+  std::printf("map frame by squads shown: 0 %.0f us, 15 %.0f us, 30 %.0f us, 60 %.0f us; 60 and 126 marks %.0f us\n",
+              with_squads[0], with_squads[1], with_squads[2], with_squads[3], full);
   std::printf("map: frame ratio %.2f, event pass %.1f us, route search worst %.1f us (ratio %.1f), ",
               scrolling / still, pass, worst, worst / bfs);
   std::printf("full frame %.1f us (ratio %.2f)\n", full, full / still);

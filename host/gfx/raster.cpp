@@ -826,6 +826,39 @@ PerspRow persp_row(const Setup& su, int32_t j) {
   return pr;
 }
 
+// A perspective row of one depth whose texel row does not change along it either (q and
+// t have no x term: a plane tilted about the screen's horizontal axis, as the map's board
+// and its sky are): the depth's reciprocal and the texel rows are the row's, and only s is
+// taken per pixel, by the same operations as persp_pixel's, so the pixels are the same.
+struct LevelRow {
+  bool on = false;
+  double inv = 0;
+  int64_t t = 0;
+  const uint32_t* row0 = nullptr;  // linear: row1 below, fy its weight
+  const uint32_t* row1 = nullptr;
+  uint32_t fy = 0;
+};
+
+LevelRow level_row(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t xl, bool linear) {
+  LevelRow lr;
+  const double dx = static_cast<double>(xl) - su.x0;
+  // a * dx is +-0 for every x, which leaves the sums the same along the row.
+  const double q = su.pq.c + su.pq.a * dx + pr.bq;
+  if (!(q > 0)) return lr;  // the general steps leave every pixel of the row alone
+  lr.inv = 1.0 / q;
+  lr.t = fix16((su.pt.c + su.pt.a * dx + pr.bt) * lr.inv);
+  if (linear) {
+    const int64_t tl = lr.t - 32768;
+    lr.fy = static_cast<uint32_t>((tl >> 8) & 255);
+    lr.row0 = sp.texels + wrap_coord(tl >> 16, sp.h, sp.addr_v) * sp.w;
+    lr.row1 = sp.texels + wrap_coord((tl >> 16) + 1, sp.h, sp.addr_v) * sp.w;
+  } else {
+    lr.row0 = sp.texels + wrap_coord(lr.t >> 16, sp.h, sp.addr_v) * sp.w;
+  }
+  lr.on = true;
+  return lr;
+}
+
 // One pixel of a perspective span: its texel coordinates and the diffuse channels the
 // combine reads; false when q <= 0 (the pixel is not drawn).
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -966,13 +999,78 @@ TALVIN_AVX2 void persp_steps_wide(const Setup& su, const PerspRow& pr, int32_t x
       keep[k] = persp_pixel<kTex, kDifA, kDifRgb>(su, pr, x + k, s + k, t + k, dif + k) ? ~0u : 0u;
   }
 }
+
+// The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
+// false (nothing written) when an s needs more than 32 bits or a sample would need its
+// index wrapped, which the general steps then take.
+template <int Filter>
+TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
+                                   int32_t x, int32_t m, uint32_t* tex) {
+  alignas(16) int32_t s[kChunk];
+  const int32_t n4 = m / 4 * 4;
+  const __m256d inv = _mm256_set1_pd(lr.inv), x0 = _mm256_set1_pd(su.x0);
+  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN);
+  bool ok = true;
+  for (int32_t k = 0; k < n4; k += 4) {
+    const int32_t i = x + k;
+    const __m256d dx = _mm256_sub_pd(_mm256_set_pd(i + 3, i + 2, i + 1, i), x0);
+    const __m128i v = fix4(su.ps, pr.bs, dx, inv, &ok);
+    _mm_store_si128(reinterpret_cast<__m128i*>(s + k), v);
+    lo = _mm_min_epi32(lo, v);
+    hi = _mm_max_epi32(hi, v);
+  }
+  if (!ok) return false;
+  if (n4 > 0) {
+    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int64_t bias = Filter == 1 ? 32768 : 0;
+    const int64_t first = (_mm_cvtsi128_si32(lo) - bias) >> 16, last = (_mm_cvtsi128_si32(hi) - bias) >> 16;
+    if (first < 0 || last + (Filter == 1 ? 1 : 0) >= static_cast<int64_t>(sp.w)) return false;
+  }
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
+  if constexpr (Filter == 1) {
+    const __m128i wy = _mm_set1_epi32(static_cast<int>(lr.fy)), k255 = _mm_set1_epi32(255),
+                  half = _mm_set1_epi32(32768);
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i sl = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), half);
+      const __m128i i = _mm_srai_epi32(sl, 16);
+      __m128i c00, c10, c01, c11;
+      load_pairs(lr.row0, i, &c00, &c10);
+      load_pairs(lr.row1, i, &c01, &c11);
+      const __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(sl, 8), k255), wy);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+    }
+  } else {
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i i = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(load4(lr.row0, i), aor));
+    }
+  }
+  for (int32_t k = n4; k < m; ++k) {
+    const double dx = static_cast<double>(x + k) - su.x0;
+    tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * dx + pr.bs) * lr.inv), lr.t);
+  }
+  return true;
+}
 #undef TALVIN_AVX2
 #else
 template <bool kTex, bool kDifA, bool kDifRgb>
 void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*, int64_t*, uint32_t*,
                       uint32_t*) {}
+template <int Filter>
+bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
+                       uint32_t*) {
+  return false;
+}
 #endif
 #else
+template <int Filter>
+bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
+                       uint32_t*) {
+  return false;
+}
 template <bool kTex, bool kDifA, bool kDifRgb>
 inline bool persp_block(const Setup&, const PerspRow&, int32_t, int64_t*, int64_t*, uint32_t*) {
   return false;
@@ -1018,8 +1116,11 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   // Channels the combine reads that are not all flat are stepped per pixel.
   constexpr uint32_t kRead = (kDifA ? 0xFF000000u : 0u) | (kDifRgb ? 0xFFFFFFu : 0u);
   const bool dif_steps = (su.flat_mask & kRead) != kRead;
+  LevelRow lr;
   if constexpr (Persp) {
     pr = persp_row(su, r.j);
+    if (kTex && tex_bound && wide && !dif_steps && su.pq.a == 0 && su.pt.a == 0)
+      lr = level_row(sp, su, pr, r.xl, Filter == 1);
   } else {
     const double xl = r.xl, j = r.j;
     as = fix16(su.ps.at(xl, j, su.x0, su.y0));
@@ -1033,6 +1134,17 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   }
   for (int32_t x = r.xl; x < r.xr; x += kChunk) {
     const int32_t m = std::min(kChunk, r.xr - x);
+    if (lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) {
+      for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], su.flat_bits);
+      simd::SpanArgs la = a;
+      la.dst = r.dst + (x - r.xl);
+      la.n = m;
+      la.keep = nullptr;
+      la.difs = nullptr;
+      la.dif = su.flat_bits;
+      finish_span<BK>(la, r.func);
+      continue;
+    }
     if constexpr (Persp) {
       if (dif_steps)
         persp_steps<kTex, kDifA, kDifRgb>(su, pr, x, m, vector, wide, s, t, dif, keep);

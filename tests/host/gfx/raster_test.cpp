@@ -675,7 +675,7 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
 // Spans whose texel row or colour change along the row (3D sprites and shadows through a
 // perspective camera, rotated or flipped quads, shaded ones) against the general path.
 TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
-  enum Geometry { kPerspective, kRotated, kFlipped, kCamera };
+  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel };
   struct Case {
     const char* name;
     Geometry geo;
@@ -712,6 +712,12 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
        kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
       {"billboards through the camera, modulated, additive, point", kCamera, 3, 3, kFilterPoint, kFilterPoint,
        kAddressWrap, kCmpGreater, 0, true},
+      {"planes of one depth a row, texture, opaque, point, wrap", kLevel, 1, 1, kFilterPoint, kFilterPoint,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"planes of one depth a row, modulated, alpha blend, linear, clamp", kLevel, 3, 2, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
+      {"planes of one depth a row, modulated, additive, linear, wrap", kLevel, 3, 3, kFilterLinear,
+       kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
   };
   std::vector<uint32_t> pic(32 * 24);
   for (int i = 0; i < 32 * 24; ++i) pic[i] = uint32_t(i * 2654435761u) ^ (uint32_t(i) << 27);
@@ -765,6 +771,21 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
                                  {x0 + w, y0, 0, q1, k1, u1, v0},
                                  {x0, y0 + h, 0, q0, k0, u0, v1},
                                  {x0 + w, y0 + h, 0, q1, k1, u1, v1}};
+            draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
+            break;
+          }
+          case kLevel: {
+            // A plane tilted about the screen's horizontal axis (the map's board and sky):
+            // one depth and one texel row along each row, one diffuse colour; u reaches past
+            // the texture's edges on some, so that rows which would wrap are met too.
+            float y0 = uni(-40, 300), y1 = y0 + uni(20, 260), xa = uni(-40, 400), xb = xa + uni(20, 300);
+            float spread = uni(0, 120), q0 = uni(0.2f, 1), q1 = q0 * uni(1, 4);
+            float u0 = n % 2 ? uni(-0.6f, 0.1f) : 0.02f, u1 = n % 2 ? uni(0.9f, 1.7f) : 0.98f;
+            uint32_t k = color() | 0x40000000u;
+            std::vector<V2> v = {{xa, y0, 0, q0, k, u0, 0.05f},
+                                 {xb, y0, 0, q0, k, u1, 0.05f},
+                                 {xa - spread, y1, 0, q1, k, u0, 0.95f},
+                                 {xb + spread, y1, 0, q1, k, u1, 0.95f}};
             draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
             break;
           }
