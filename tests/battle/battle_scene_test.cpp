@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,17 +247,38 @@ TEST_F(BattleSceneTest, NextActionStopsTheCurrentChannelsAndStopsAtTheEndMarker)
 }
 
 TEST_F(BattleSceneTest, PairLinesMatchInOrderAndOpeningLinesMatchAnyoneOnTheOtherSide) {
+  struct Case {
+    const char* name;
+    int16_t actor, target, code, side;
+    int16_t units[BATTLE_UNITS];  // chara_no of units 0..5 (3..5 are side 1)
+    int16_t want;
+  };
+  const Case cases[] = {
+      {"an opening line against anyone of the other side", 3001, 0, 1, 0, {0, 0, 0, 0, 3017, 0}, 411},
+      {"not against the actor's own side", 3001, 0, 1, 1, {0, 0, 0, 0, 3017, 0}, -1},
+      // Two opening rows match: the earlier row wins, whichever unit stands first.
+      {"3037's row before 3017's", 3001, 0, 1, 0, {0, 0, 0, 3017, 0, 3037}, 410},
+      {"3189's row before 3190's", 3001, 0, 1, 0, {0, 0, 0, 3190, 3189, 0}, 415},
+      {"12 towards 31 before 12 towards 32", 12, 0, 1, 0, {0, 0, 0, 32, 31, 0}, 386},
+      {"11 towards 31 before 11 towards 32", 11, 0, 1, 0, {0, 0, 0, 32, 0, 31}, 385},
+      {"31 towards 1 before 31 towards 12 and 11", 31, 0, 1, 1, {11, 12, 1, 0, 0, 0}, 397},
+      // Other codes match actor, target and code alone.
+      {"a kill line against its target", 3001, 3017, 38, 0, {}, 412},
+      {"the same line for another target", 3001, 3014, 38, 0, {}, 414},
+      {"a code the pair has no row for", 3001, 3017, 12, 0, {}, -1},
+      {"the last row", 33, 13, 18, 1, {}, 389},
+  };
   auto t = std::make_unique<BattleTask>();
-  t->pair_line_count = BATTLE_PAIR_LINE_COUNT;
-  t->chara_no[4] = 3017;
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 0, 1, 0), 411);
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 0, 1, 1), -1);  // 3017 stands on the actor's side
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3017, 38, 0), 412);
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3014, 38, 0), 414);
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 3001, 3017, 12, 0), -1);
-  // The first of two rows with the same key wins: actor 2 towards 4 is 390.
-  EXPECT_EQ(Battle_FindPairLine(t.get(), 33, 13, 18, 1), 389);
-  EXPECT_EQ(BATTLE_PAIR_LINES[BATTLE_PAIR_LINE_COUNT - 1].line, 389);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->pair_line_count = BATTLE_PAIR_LINE_COUNT;
+    std::copy(std::begin(c.units), std::end(c.units), t->chara_no);
+    EXPECT_EQ(Battle_FindPairLine(t.get(), c.actor, c.target, c.code, c.side), c.want);
+  }
+  // The search covers the rows counted, no more.
+  EXPECT_EQ(BATTLE_PAIR_LINE_COUNT, 147);
+  t->pair_line_count = BATTLE_PAIR_LINE_COUNT - 1;
+  EXPECT_EQ(Battle_FindPairLine(t.get(), 33, 13, 18, 1), -1);
 }
 
 }  // namespace

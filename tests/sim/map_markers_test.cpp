@@ -3,6 +3,7 @@
 // map start rebuilding them, and phase 22's one-shot effects and its fade stage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
 #include "sim/map_events.h"
+#include "sim/map_location.h"
 #include "sim/map_markers.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_fixture.h"
@@ -155,35 +157,97 @@ TEST_F(MapMarkers, MarksOnHighPointsAreShownRestoredAndRemoved) {
 
 TEST_F(MapMarkers, TheKindsKeepMovingThroughTheirPeriods) {
   Ready();
-  // Kinds 9 and 10 have no period of their own to use; a long life shows their
-  // counters never divide by zero and their motion repeats.
-  Marker_SetMark(s_, 41, 4);
-  Marker_SetMark(s_, 43, 2);
-  const MarkerInstance* arrow = Marker_GetInstance(s_->point_markers[41][0]);
-  const MarkerInstance* ring = Marker_GetInstance(s_->point_markers[41][1]);
-  const MarkerInstance* circle = Marker_GetInstance(s_->point_markers[43][0]);
-  const float rest_y = Object(arrow->object).pos_y;
-  struct Seen {
-    float arrow_y, ring_scale, circle_scale;
-    int ring_alpha;
+  // One marker of every kind on point 41, and a kind-4 marker beside them that stands
+  // still at the point's placement (X, Y). Each frame's look of each marker is kept,
+  // by its counter t (the first frame runs t = 0), while the marker lives.
+  int32_t pos[2];
+  Map_GetLocationPos(pos, 41);
+  const int16_t still = Marker_Create(s_, 4, pos[0], pos[1]);
+  int16_t tasks[MARKER_KIND_MAX];
+  for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) tasks[k] = Marker_Create(s_, k, pos[0], pos[1]);
+  struct Look {
+    float x, y, scale_x, scale_y, rot_z;
+    int alpha;
+    bool visible;
   };
-  std::vector<Seen> seen;
-  for (int f = 0; f < 600; ++f) {
-    Frame();
-    if (f == 64 || f == 200 || f == 64 + 256)
-      seen.push_back({Object(arrow->object).pos_y - rest_y, Object(ring->object).scale_x,
-                      Object(circle->object).scale_x, Object(ring->object).alpha});
+  constexpr int kFrames = 400;
+  std::vector<Look> seen[MARKER_KIND_MAX];
+  int lived[MARKER_KIND_MAX] = {};  // frames each marker ran
+  Frame();
+  const float X = Object(Marker_GetInstance(still)->object).pos_x;
+  const float Y = Object(Marker_GetInstance(still)->object).pos_y;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f > 0) Frame();
+    for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) {
+      const MarkerInstance* m = Marker_GetInstance(tasks[k]);
+      if (!m) continue;
+      const ObjectRecord& o = Object(m->object);
+      seen[k].push_back({o.pos_x, o.pos_y, o.scale_x, o.scale_y, o.rot_z, o.alpha, o.visible != 0});
+      lived[k] = f + 1;
+    }
   }
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_FLOAT_EQ(seen[0].arrow_y, -4) << "four pixels down at the bottom of the bob";
-  EXPECT_FLOAT_EQ(seen[0].ring_scale, 65.0f / 128) << "the ring at counter 64";
-  EXPECT_EQ(seen[0].ring_alpha, 255);
-  EXPECT_FLOAT_EQ(seen[1].ring_scale, 201.0f / 128);
-  EXPECT_EQ(seen[1].ring_alpha, 109) << "fading in the pulse's second half";
-  EXPECT_FLOAT_EQ(seen[2].arrow_y, seen[0].arrow_y);
-  EXPECT_FLOAT_EQ(seen[2].ring_scale, seen[0].ring_scale) << "the ring pulses every 256 frames";
-  EXPECT_FLOAT_EQ(seen[0].circle_scale, 1.0f + 0.25f * 64 / 150);
-  EXPECT_FLOAT_EQ(Object(circle->object).rot_z, 600) << "a degree a frame";
+  // Kinds 0 and 1 end when the counter reaches 160, kind 2 at 158; the others live on.
+  const int lives[MARKER_KIND_MAX] = {160,     160,     158,     kFrames, kFrames, kFrames,
+                                      kFrames, kFrames, kFrames, kFrames, kFrames};
+  for (int16_t k = 0; k < MARKER_KIND_MAX; ++k) EXPECT_EQ(lived[k], lives[k]) << "kind " << k;
+  const auto at = [&](int16_t kind, int t) -> const Look& { return seen[kind][static_cast<size_t>(t)]; };
+
+  // Kind 0, the burst: hidden and clear until t = 30, then rising into view.
+  EXPECT_FALSE(at(0, 29).visible);
+  EXPECT_EQ(at(0, 29).alpha, 0);
+  EXPECT_FLOAT_EQ(at(0, 29).scale_x, 0.01f);
+  EXPECT_TRUE(at(0, 30).visible);
+  EXPECT_EQ(at(0, 30).alpha, 25);
+  EXPECT_FLOAT_EQ(at(0, 30).y, Y + 30 - 126);
+  EXPECT_EQ(at(0, 39).alpha, 250);
+  EXPECT_FLOAT_EQ(at(0, 39).y, Y + 39 - 126);
+  EXPECT_FLOAT_EQ(at(0, 40).y, Y);
+  EXPECT_NEAR(at(0, 39).scale_x, 0.01f + 0.05f * 10, 1e-4f);
+  EXPECT_EQ(at(0, 141).alpha, 250 - 13);
+  // Kind 1, the shock ring: shrinks from 0.3, then grows and shakes by up to 4.
+  EXPECT_FLOAT_EQ(at(1, 0).scale_x, 0.3f);
+  EXPECT_NEAR(at(1, 29).scale_x, 0.01f, 1e-4f);
+  EXPECT_NEAR(at(1, 30).scale_x, 0.06f, 1e-4f);
+  EXPECT_FLOAT_EQ(at(1, 29).x, X);
+  for (int t = 30; t < 160; ++t) {
+    EXPECT_LE(std::abs(at(1, t).x - X), 4.0f) << t;
+    EXPECT_LE(std::abs(at(1, t).y - Y), 4.0f) << t;
+  }
+  EXPECT_EQ(at(1, 141).alpha, 255 - 13);
+  // Kind 2, the rising light: at alpha 200, it stretches 0.1 a frame upwards only.
+  EXPECT_EQ(at(2, 0).alpha, 200);
+  EXPECT_NEAR(at(2, 9).scale_y, 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(at(2, 9).scale_x, 1.0f);
+  // Kind 3 trembles by a pixel at most, past its 24-frame period.
+  for (int t = 0; t < kFrames; ++t) {
+    EXPECT_LE(std::abs(at(3, t).x - X), 1.0f) << t;
+    EXPECT_LE(std::abs(at(3, t).y - Y), 1.0f) << t;
+  }
+  // Kinds 4 and 8 stand still.
+  for (int16_t k : {4, 8}) {
+    EXPECT_FLOAT_EQ(at(k, 300).x, X) << k;
+    EXPECT_FLOAT_EQ(at(k, 300).y, Y) << k;
+  }
+  // Kinds 5, 7 and 10 pulse every 256 frames, fading in the second half.
+  for (int16_t k : {5, 7, 10}) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(at(k, 64).scale_x, 65.0f / 128);
+    EXPECT_EQ(at(k, 64).alpha, 255);
+    EXPECT_FLOAT_EQ(at(k, 200).scale_x, 201.0f / 128);
+    EXPECT_EQ(at(k, 200).alpha, 109);
+    EXPECT_FLOAT_EQ(at(k, 64 + 256).scale_x, 65.0f / 128);
+    EXPECT_FLOAT_EQ(at(k, 64).x, X);
+  }
+  // Kind 6 swells to 1.25 and back over 300 frames and turns a degree a frame.
+  EXPECT_FLOAT_EQ(at(6, 64).scale_x, 1.0f + 0.25f * 64 / 150);
+  EXPECT_FLOAT_EQ(at(6, 250).scale_x, 1.0f + 0.25f * 50 / 150);
+  EXPECT_FLOAT_EQ(at(6, 250).scale_y, at(6, 250).scale_x);
+  EXPECT_FLOAT_EQ(at(6, 299).rot_z, 300);
+  // Kind 9 bobs 0 to 4 map pixels down over 128 frames.
+  EXPECT_FLOAT_EQ(at(9, 15).y, Y);
+  EXPECT_FLOAT_EQ(at(9, 64).y, Y - 4);
+  EXPECT_FLOAT_EQ(at(9, 100).y, Y - 2);
+  EXPECT_FLOAT_EQ(at(9, 128 + 64).y, Y - 4);
 }
 
 TEST_F(MapMarkers, PhaseTwentyTwoPlaysItsEffectAndPops) {
