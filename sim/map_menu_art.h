@@ -76,10 +76,13 @@ constexpr MapMenuArtItem MAP_MENU_LIST_ARROWS[2] = {{168, 184, 26, 8, 115, 29}, 
 constexpr MapMenuArtItem MAP_MENU_LIST_ARROW_GLOWS[2] = {{110, 176, 32, 16, 111, 26},
                                                          {110, 192, 32, 16, 111, 303}};
 constexpr MapMenuArtRect MAP_MENU_LIST_CURSOR = {0, 36, 194, 24};
-// List titles: strips of 188 x 34 stacked every 34 pixels in the title sheet.
+// List titles: strips of 188 x 34 stacked every 34 pixels in the title sheet, in the
+// order the pages cut them: facilities (pages 2 and 8) at y 0, construction lines 34,
+// training 68, cities (pages 5 and 11) 102, the roster (pages 7, 9 and the squads of
+// page 10) 136, an unused strip at 170, the briefings (page 16) 204.
 constexpr int MAP_MENU_LIST_TITLES = 7;
 constexpr const char* MAP_MENU_LIST_TITLE_WORDS[MAP_MENU_LIST_TITLES] = {
-    "Cities", "Facilities", "Lines", "Characters", "Training", "Squads", "Help"};
+    "Facilities", "Lines", "Training", "Cities", "Roster", "", "Help"};
 constexpr MapMenuArtRect MapMenu_ListTitleRect(int16_t title) {
   return {0, static_cast<int16_t>(34 * title), 188, 34};
 }

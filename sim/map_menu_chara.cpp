@@ -35,12 +35,14 @@ int16_t CharaPicture(int chara) {
   return chara <= 22 ? static_cast<int16_t>(24599 + chara) : kSecondForms[chara - 23];
 }
 
-// The detail strings' places in panel A: the values right of their captions, the next
-// level's beyond the ">" markers.
+// The detail strings' places in panel A, where each string's right edge stands: the
+// values right of their captions, the next level's beyond the ">" markers. The next
+// level's column ends at 280, the right edge of the panel's inner area (308 less the
+// margins' 14 on either side), so the whole table lies inside the panel.
 constexpr float kValuePos[8][2] = {{238, 48},  {172, 89},  {172, 115}, {172, 139},
                                    {172, 163}, {269, 236}, {279, 334}, {279, 352}};
-constexpr float kNextPos[5][2] = {{266, 48}, {250, 89}, {250, 115}, {250, 139}, {250, 163}};
-constexpr float kMarkerPos[5][2] = {{250, 48}, {200, 89}, {200, 115}, {200, 139}, {200, 163}};
+constexpr float kNextPos[5][2] = {{280, 48}, {274, 89}, {274, 115}, {274, 139}, {274, 163}};
+constexpr float kMarkerPos[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {207, 163}};
 // Panel A's pieces of its background, placed inside the panel's margins: captions
 // 1..7 (60 x 20), the cost and mana captions (46 x 16), and the dividers, one piece
 // stretched to three long and two short lines.

@@ -48,13 +48,14 @@ void MapMenu_BuildListWindow(MapMenu* m) {
 
   const int16_t w = Window_Create();
   l.list_window = static_cast<uint16_t>(w);
-  Window_SetSize(w, 262, 326);
-  Window_SetPosition(w, 30, 61);
   Window_SetMargins(w, 40, 24, 21, 24);
   for (const MapMenuArtPart& p : MAP_MENU_LIST_FRAME_PARTS)
     Window_AddPart(w, p.anchor, {static_cast<float>(p.x), static_cast<float>(p.y)},
                    {static_cast<float>(p.width), static_cast<float>(p.height)},
                    {static_cast<float>(p.src_x), static_cast<float>(p.src_y)}, l.list_frame_slot);
+  // A window anchors its parts when it is sized, so the size comes after them.
+  Window_SetSize(w, 262, 326);
+  Window_SetPosition(w, 30, 61);
   for (int i = 0; i < MAP_MENU_VISIBLE_ROWS; ++i) {
     const int16_t hit = Window_CreateHitArea(w, 194, 24);
     Window_SetItemOrigin(w, hit, 0);

@@ -374,6 +374,44 @@ TEST_F(MapMenuPagesTest, ClosingTheRosterHidesThePanelAndEveryDetailPiece) {
   EXPECT_FALSE(Window_Get(panel)->visible);
 }
 
+// The roster panel's strings stand where the page's table puts them, each right-aligned
+// to its place inside the panel's margins (panel at (309, 61)); none reaches past the
+// panel's right edge.
+TEST_F(MapMenuPagesTest, TheRosterPanelsStringsStandAtTheirTablePlaces) {
+  const MapMenuPagesBlock& p = m_->pages;
+  Place(Stand::kTrainingBase, false, 10, 10, false);
+  m_->command_menu = COMMAND_MENU_CHARA;
+  MapMenu_OpenPage(m_, MAP_MENU_CHARAS, 0, 0);
+  MapMenu_ShowCharaDetail(m_, kChara - 1);
+  const struct {
+    const char* name;
+    int16_t string;
+    float x, y;
+  } places[] = {
+      {"level", p.chara_value[0], 238, 48},          {"hit points", p.chara_value[1], 172, 89},
+      {"rate 1", p.chara_value[2], 172, 115},        {"rate 2", p.chara_value[3], 172, 139},
+      {"rate 3", p.chara_value[4], 172, 163},        {"tendency", p.chara_value[5], 269, 236},
+      {"cost", p.chara_value[6], 279, 334},          {"mana", p.chara_value[7], 279, 352},
+      {"next level", p.chara_next[0], 280, 48},      {"next hit points", p.chara_next[1], 274, 89},
+      {"next rate 1", p.chara_next[2], 274, 115},    {"next rate 2", p.chara_next[3], 274, 139},
+      {"next rate 3", p.chara_next[4], 274, 163},    {"> level", p.chara_marker[0], 254, 48},
+      {"> hit points", p.chara_marker[1], 207, 89},  {"> rate 1", p.chara_marker[2], 207, 115},
+      {"> rate 2", p.chara_marker[3], 207, 139},     {"> rate 3", p.chara_marker[4], 207, 163},
+  };
+  for (const auto& c : places) {
+    SCOPED_TRACE(c.name);
+    const DigitString* d = Digit_Get(c.string);
+    ASSERT_GT(d->count, 0);
+    EXPECT_EQ(d->pos_x, c.x);
+    EXPECT_EQ(d->pos_y, c.y);
+    const ObjectRecord* last = Object_GetPointer(g_WindowManager.glyph_slots[d->glyphs[d->count - 1]].object_no);
+    const float right = last->pos_x - last->pivot_x + d->advance;
+    EXPECT_EQ(right, 309 + 16 + c.x) << "the right edge";
+    EXPECT_EQ(last->pos_y - last->pivot_y, 61 + 16 + c.y);
+    EXPECT_LE(right, 309 + 308);
+  }
+}
+
 // ---- Gate transfers ----------------------------------------------------------------
 
 // Six owned or unowned cities with gates: base 1 both gate types, 2 and 6 type 10, 3

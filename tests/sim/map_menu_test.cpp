@@ -490,6 +490,26 @@ TEST_F(MapMenuList, ScrollingArrowsKeysPointerTouchAndEmptyLists) {
   }
 }
 
+// The list window's frame parts hang on its edges (window 262 x 326 at (30, 61)): the
+// title tab at the top centre, 8 pixels up; the corner pieces beside the corners.
+TEST_F(MapMenuList, TheFramePartsStandOnTheWindowsEdges) {
+  const struct {
+    const char* name;
+    float x, y;
+  } parts[] = {
+      {"bottom-left", 30 - 16, 61 + 16 + 326 - 88}, {"bottom-right", 30 + 16 + 262 - 52, 61 + 16 + 326 - 88},
+      {"top-right", 30 + 8 + 262 - 52, 61 - 8},     {"top-left", 30 - 8, 61 - 8},
+      {"title", 30 + 131 - 94, 61 - 8},
+  };
+  const Window* w = Window_Get(static_cast<int16_t>(m_->list.list_window));
+  ASSERT_EQ(w->part_count, 5);
+  for (int i = 0; i < 5; ++i) {
+    const ObjectRecord* o = Object_GetPointer(w->parts[i].object_no);
+    EXPECT_EQ(o->pos_x - o->pivot_x, parts[i].x) << parts[i].name;
+    EXPECT_EQ(o->pos_y - o->pivot_y, parts[i].y) << parts[i].name;
+  }
+}
+
 TEST_F(MapMenuList, ARememberedCursorPastTheNewCountStartsAtTheTop) {
   struct Case {
     int16_t cursor, count;
