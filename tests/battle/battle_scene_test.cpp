@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON_TASK/message_window.h"
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
@@ -15,6 +16,7 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
+#include "SYSTEM/task_manager.h"
 #include "battle/anime_engine.h"
 #include "battle/battle_hud.h"
 #include "battle/battle_scene.h"
@@ -94,6 +96,32 @@ TEST_F(BattleSceneTest, TheEntryCreatesTheBattlesTasksInOrder) {
   EXPECT_NE(Record<PopupQueue>(PopupQueue_TaskMain), nullptr);
   EXPECT_NE(Record<BattleUiLayer>(BattleUi_Task), nullptr);
   EXPECT_EQ(t->popup_task >= 0 && t->ui_task >= 0 && t->hud_task >= 0, true);
+  // Tree order is creation order: the battle task, the stage task its initialisation
+  // creates, the HUD with the empty-slot changes of its panels, the message window, the
+  // pop-up queue and the UI layer.
+  struct Named {
+    TaskCallback callback;
+    const char* name;
+  };
+  const Named named[] = {{Battle_TaskMain, "battle"},
+                         {Stage_Task, "stage"},
+                         {BattleHud_Task, "hud"},
+                         {BattleHudChange_Task, "hud change"},
+                         {MsgWin_Task, "message window"},
+                         {PopupQueue_TaskMain, "pop-up queue"},
+                         {BattleUi_Task, "ui"}};
+  std::vector<std::string> order;
+  for (const TaskNode* n = g_TaskManager.root.first_child; n; n = n->next) {
+    for (const Named& k : named)
+      if (n->in_use && n->callback == k.callback && (order.empty() || order.back() != k.name))
+        order.push_back(k.name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"battle", "stage", "hud", "hud change", "message window",
+                                             "pop-up queue", "ui"}));
+  EXPECT_EQ(g_TaskManager.nodes[t->hud_task].callback, BattleHud_Task);
+  EXPECT_EQ(g_TaskManager.nodes[t->popup_task].callback, PopupQueue_TaskMain);
+  EXPECT_EQ(g_TaskManager.nodes[t->ui_task].callback, BattleUi_Task);
+  EXPECT_EQ(g_TaskManager.nodes[t->stage_task].callback, Stage_Task);
   // The HUD's panels run player back, middle, front, enemy front, middle, back; the
   // empty ones (units 2 and 4: panels 0 and 4) get the empty-slot change.
   EXPECT_EQ(std::vector<int16_t>(hud->chara_no, hud->chara_no + BATTLE_UNITS),

@@ -35,6 +35,29 @@ TEST_F(MapGolden, TheDemoMapAtANewGame) {
   EXPECT_EQ(test::compare_golden("map_new_game", Draw()), "");
 }
 
+// The board at the corners the look-at can reach, tilted and flat: the border column
+// and row of the tile pictures fill the grid to its edges, so no black band shows
+// beside or above the landscape, and the last column of pictures shows at the right.
+TEST_F(MapGolden, TheBoardAtItsCorners) {
+  struct Case {
+    const char* golden;
+    int16_t view_mode;
+    float x, y;
+  };
+  for (const Case c : {Case{"map_corner_top_left", 0, 0, 0}, Case{"map_corner_bottom_right", 0, 5000, 5000},
+                       Case{"map_corner_flat_top_left", 1, 0, 0}}) {
+    SCOPED_TRACE(c.golden);
+    Again(false);
+    System_SetMapViewMode(c.view_mode);
+    Enter();
+    Frame(MAP_OPENING_FRAMES);
+    MapView_LookAt(s_, c.x, c.y, 0);
+    Frame();
+    EXPECT_EQ(test::compare_golden(c.golden, Draw()), "");
+  }
+  System_SetMapViewMode(0);
+}
+
 TEST_F(MapGolden, TheFlatView) {
   System_SetMapViewMode(1);
   Enter();
