@@ -7,14 +7,13 @@
 // by itself; on turn 2, once the finished training's skill screen is left, it steps
 // back. End ends every later player's phase: the enemy appears on turn 2, marches onto
 // squad 0 on base 1 and is beaten after the squad windows; the result screen and story
-// script 11 follow, which lead to the ending. Before the battle, on turn 3, the help
-// page replays the stage briefing and slot 0 is saved; the window's close and the quit
-// dialog's yes end the run in the ending.
+// script 11 follow, which lead to the ending; the window's close and the quit dialog's
+// yes end the run there.
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "SYSTEM/save_records.h"
 #include "tests/main/demo_runs.h"
