@@ -8,10 +8,13 @@
 // back. End ends every later player's phase: the enemy appears on turn 2, marches onto
 // squad 0 on base 1 and is beaten after the squad windows; the result screen and story
 // script 11 follow, which lead to the ending; the window's close and the quit dialog's
-// yes end the run there.
+// yes end the run there. A second game from the title takes squad 0 through the gates
+// from base 1 to base 14 on turn 1; on turn 2 the help page replays the stage briefing,
+// the same character is put to training again and slot 0 is saved.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -32,6 +35,15 @@ std::string Key(int pass, int scan) {
 
 // A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
 std::string Yes(int pass) { return Key(pass, kScanLeft) + Key(pass + 6, kScanReturn); }
+
+// The title's start item, Ctrl held, the opening clicked through and the stage's
+// objective caption clicked away at pass 1,000; the map takes input from pass 1,200.
+std::string NewGameToTheMap() {
+  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
+                      demo_line(405, "key " + std::to_string(kScanCtrl) + " down");
+  for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
+  return input + demo_line(1000, "click 320 240");
+}
 
 // The main menu opened by a right click where no point or squad lies, then its item
 // (the rows stand 30 pixels apart from y 136, the transfer row among them) and the
@@ -67,10 +79,7 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
   // and the briefing then plays by itself. Every later step comes kCaption passes
   // after it would come without the caption.
   constexpr int kCaption = 200;
-  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
-                      demo_line(405, "key " + std::to_string(kScanCtrl) + " down");
-  for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
-  input += demo_line(1000, "click 320 240");
+  std::string input = NewGameToTheMap();
   // Turn 1: the main menu's character item (the opening gave bases 1 and 14 their
   // gates, so the transfer row is shown) and the roster; the character trains.
   input += demo_line(1020 + kCaption, "move 480 400") + MainMenu(1040 + kCaption, 166, 200) +
@@ -142,6 +151,87 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
     const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
     EXPECT_NE((save[byte] >> (script % 8)) & 1, 0) << script;
   }
+}
+
+TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSaves) {
+  // Turn 1: the character trains (the opening gave bases 1 and 14 their gates, so the
+  // main menu shows the transfer row); then the transfer: the gate city to leave (base
+  // 1), squad 0, the gate city to reach (base 14). Squad 0 has then acted, which ends
+  // the phase.
+  std::string input = NewGameToTheMap() + demo_line(1220, "move 480 400") + MainMenu(1240, 166, 200) +
+                      Train(1350) + MainMenu(1700, 196) + demo_click(1790, "160 111") +
+                      demo_click(1840, "160 111") + demo_click(1890, "160 111");
+  // Turn 2: the training's end brings the skill screen, which a click off its rows
+  // leaves; the information menu's help item and its first row, the stage briefing;
+  // the character to training again, then the system menu's save into slot 0 and a
+  // right click that closes the window.
+  input += demo_line(2740, "move 20 470") + demo_line(2800, "click 20 470 right") +
+           demo_line(2900, "click 20 470") + demo_line(2960, "move 480 400");
+  input += MainMenu(3000, 256, 383) + demo_click(3110, "160 111");
+  input += MainMenu(3350, 166, 200) + Train(3460);
+  input += MainMenu(3800, 346, 200) + demo_click(3920, "203 95") + demo_line(3980, "click 203 95 right");
+  // Ctrl let go, the window's close and the quit dialog's yes.
+  input += demo_line(4050, "key " + std::to_string(kScanCtrl) + " up") + demo_line(4070, "close") +
+           demo_line(4110, "click 270 187");
+  std::string dumps;
+  for (const char* shot : {"1780:gates", "1830:squads", "1870:target", "3100:help", "3140:replay"}) {
+    const std::string s = shot;
+    const size_t colon = s.find(':');
+    dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
+  }
+  Run(input, 0, {}, dumps);
+
+  const test::Frame gates = Shot("gates"), squads = Shot("squads"), target = Shot("target");
+  const test::Frame help = Shot("help"), replay = Shot("replay");
+  for (const test::Frame* f : {&gates, &squads, &target, &help, &replay}) ASSERT_EQ(f->size(), 640u * 480u);
+  // The gate pages: the city to leave, the squads there with squad 0's window on the
+  // right, the city to reach; each a list of its own.
+  EXPECT_LT(test::alike(gates, squads, kPanel), 0.7);
+  EXPECT_LT(test::alike(squads, target, kPanel), 0.7);
+  EXPECT_LT(test::alike(gates, target, {50, 100, 270, 150}), 0.95) << "another city list";
+  // The help page's list, then the briefing's message window in its place.
+  EXPECT_LT(test::alike(help, replay, kMessage), 0.3);
+  EXPECT_LT(test::alike(help, replay, kList), 0.5);
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  SaveSlot slot;
+  std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
+  EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
+  EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
+  const SavedGameState& state = slot.state;
+  EXPECT_EQ(state.game_turns, 2);
+  EXPECT_EQ(state.map_turns, 2);
+  // The stage's line of events went through the briefing, the mark on point 41, the
+  // enemy's arrival on turn 2 and its sighting.
+  EXPECT_EQ(state.event_vars[0], 4);
+  // Squad 0 on base 14, crossed through the gates.
+  EXPECT_EQ(state.squads[0].point, state.bases[14].point);
+  EXPECT_NE(state.squads[0].point, state.bases[1].point);
+  // The gates were given once, by the opening.
+  auto count_type = [&state](int base, int16_t type) {
+    int n = 0;
+    for (const FacilitySlot& f : state.bases[base].slot) n += f.type == type;
+    return n;
+  };
+  EXPECT_EQ(count_type(1, 11), 1);
+  EXPECT_EQ(count_type(14, 10), 1);
+  // The second training runs at base 1 for the character who trained on turn 1.
+  int orders = 0;
+  for (const TrainingOrder& t : state.training_queue) {
+    if (!t.in_use) continue;
+    ++orders;
+    EXPECT_EQ(t.base, 1);
+    ASSERT_GT(t.chara, 0);
+    const CharaRecord* c = nullptr;
+    for (const CharaRecord& r : slot.party)
+      if (r.chara_no == t.chara) c = &r;
+    ASSERT_NE(c, nullptr) << t.chara;
+    EXPECT_EQ(c->squad, -1) << "in no squad";
+    EXPECT_EQ(t.new_level, c->level + 1);
+    EXPECT_EQ(c->training, 1);
+  }
+  EXPECT_EQ(orders, 1);
 }
 
 }  // namespace
