@@ -41,7 +41,7 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   // 2,400; the squad windows open by pass 2,660 and the next Return on their start
   // button brings the battle banner, which leads to the battle, over by pass 3,000;
   // back on the map script 3 runs, the result screen counts and pays, and the map hands
-  // over to story script 8, whose end comes back to the map.
+  // over to story script 11, which leads on to the ending.
   for (int pass = 200; pass < 4400; pass += 40)
     input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
   input += demo_line(4500, "key " + std::to_string(kScanCtrl) + " up");
@@ -64,7 +64,7 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   EXPECT_TRUE(SimScriptSeen(save, 3)) << "the battle against template 1 was won";
   for (int script : {1, 2, 5, 9}) EXPECT_TRUE(SimScriptSeen(save, script)) << script;
-  EXPECT_TRUE(test::read_mark(save, 8)) << "the story went on with script 8 after the result screen";
+  EXPECT_TRUE(test::read_mark(save, 11)) << "the story went on with script 11 after the result screen";
   EXPECT_EQ(Log().find("out of range"), std::string::npos) << Log();
 }
 

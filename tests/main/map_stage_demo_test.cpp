@@ -1,19 +1,22 @@
 // A stage of the demo as a player plays it, by the built program, headless, with Ctrl
 // held (skip mode) from the title on: the title's start item (a new game), the opening
-// clicked through into the map, whose stage briefing plays over the board. On turn 1
+// clicked through into the map, whose objective caption is clicked away and whose stage
+// briefing plays over the board. On turn 1
 // a character in no squad is put to training from the roster (the roster, the training
 // list, the question's yes) and squad 0 steps off base 1, which ends the player's phase
 // by itself; on turn 2, once the finished training's skill screen is left, it steps
 // back. End ends every later player's phase: the enemy appears on turn 2, marches onto
 // squad 0 on base 1 and is beaten after the squad windows; the result screen and story
-// script 8 follow. Then squad 0 crosses from base 1 to base 14 through the gates, the
-// help page replays the stage briefing, the same character is put to training again
-// and slot 0 is saved before the window's close and the quit dialog's yes end the run.
+// script 11 follow, which lead to the ending; the window's close and the quit dialog's
+// yes end the run there. A second game from the title takes squad 0 through the gates
+// from base 1 to base 14 on turn 1; on turn 2 the help page replays the stage briefing,
+// the same character is put to training again and slot 0 is saved.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "SYSTEM/save_records.h"
 #include "tests/main/demo_runs.h"
@@ -32,6 +35,15 @@ std::string Key(int pass, int scan) {
 
 // A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
 std::string Yes(int pass) { return Key(pass, kScanLeft) + Key(pass + 6, kScanReturn); }
+
+// The title's start item, Ctrl held, the opening clicked through and the stage's
+// objective caption clicked away at pass 1,000; the map takes input from pass 1,200.
+std::string NewGameToTheMap() {
+  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
+                      demo_line(405, "key " + std::to_string(kScanCtrl) + " down");
+  for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
+  return input + demo_line(1000, "click 320 240");
+}
 
 // The main menu opened by a right click where no point or squad lies, then its item
 // (the rows stand 30 pixels apart from y 136, the transfer row among them) and the
@@ -60,50 +72,42 @@ constexpr Rect kPanelLow{330, 290, 600, 450}, kQuestion{215, 215, 445, 315}, kBa
 
 using MapStageDemo = test::DemoRunTest;
 
-TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBriefingAndASave) {
+TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStoryAfterIt) {
   // The title takes input after the logo; its start item, then Ctrl held. The
   // opening's messages and its choice list's first row are clicked on until the map
-  // takes over by pass 850; the briefing then plays by itself.
-  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
-                      demo_line(405, "key " + std::to_string(kScanCtrl) + " down");
-  for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
+  // takes over by pass 850; its objective caption waits for the click of pass 1,000,
+  // and the briefing then plays by itself. Every later step comes kCaption passes
+  // after it would come without the caption.
+  constexpr int kCaption = 200;
+  std::string input = NewGameToTheMap();
   // Turn 1: the main menu's character item (the opening gave bases 1 and 14 their
   // gates, so the transfer row is shown) and the roster; the character trains.
-  input += demo_line(1020, "move 480 400") + MainMenu(1040, 166, 200) + Train(1150);
+  input += demo_line(1020 + kCaption, "move 480 400") + MainMenu(1040 + kCaption, 166, 200) +
+           Train(1150 + kCaption);
   // Key 1 picks squad 0 for a move, the point below base 1 takes it.
-  input += Key(1500, kScanOne) + demo_line(1530, "move 320 410") + demo_line(1550, "click 320 410");
+  input += Key(1500 + kCaption, kScanOne) + demo_line(1530 + kCaption, "move 320 410") +
+           demo_line(1550 + kCaption, "click 320 410");
   // Turn 2: the training's end brings the skill screen, which a click off its rows
   // leaves; squad 0 back onto base 1.
-  input += demo_line(2440, "move 20 470") + demo_line(2500, "click 20 470 right") +
-           demo_line(2600, "click 20 470") + demo_line(2660, "move 480 400") + Key(2700, kScanOne) +
-           demo_line(2730, "move 320 123") + demo_line(2750, "click 320 123") +
-           demo_line(2800, "move 480 400");
+  input += demo_line(2440 + kCaption, "move 20 470") + demo_line(2500 + kCaption, "click 20 470 right") +
+           demo_line(2600 + kCaption, "click 20 470") + demo_line(2660 + kCaption, "move 480 400") +
+           Key(2700 + kCaption, kScanOne) + demo_line(2730 + kCaption, "move 320 123") +
+           demo_line(2750 + kCaption, "click 320 123") + demo_line(2800 + kCaption, "move 480 400");
   // End every 40 passes ends each later player's phase soon after it starts; Left and
   // Return between them answer turn 3's dialog with yes, start the battle from the
-  // squad windows and move the battle's lines and the result screen on. Script 8 is
-  // over and the map back by pass 5,950.
-  for (int pass = 2850; pass <= 5850; pass += 40)
+  // squad windows and move the battle's lines, the result screen and the story after
+  // it on, into the ending.
+  for (int pass = 2850 + kCaption; pass <= 5850 + kCaption; pass += 40)
     input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
-  // The transfer: the gate city to leave (base 1), squad 0, the gate city to reach
-  // (base 14). Squad 0 has then acted, which ends the phase.
-  input += MainMenu(6000, 196) + demo_click(6090, "160 111") + demo_click(6140, "160 111") +
-           demo_click(6190, "160 111");
-  // Turn 7: the information menu's help item and its first row, the stage briefing.
-  input += MainMenu(6700, 256, 383) + demo_click(6810, "160 111");
-  // The character to training again, then the system menu's save into slot 0 and a
-  // right click that closes the window.
-  input += MainMenu(6950, 166, 200) + Train(7060);
-  input += MainMenu(7400, 346, 200) + demo_click(7520, "203 95") + demo_line(7580, "click 203 95 right");
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += demo_line(7650, "key " + std::to_string(kScanCtrl) + " up") + demo_line(7670, "close") +
-           demo_line(7710, "click 270 187");
+  input += demo_line(5900 + kCaption, "key " + std::to_string(kScanCtrl) + " up") +
+           demo_line(5920 + kCaption, "close") + demo_line(5960 + kCaption, "click 270 187");
   std::string dumps;
-  for (const char* shot : {"900:briefing", "1000:map", "1149:roster", "1240:training", "1300:question",
-                           "4600:board", "4720:windows", "5100:battle", "5500:result", "5800:story",
-                           "6080:gates", "6130:squads", "6170:target", "6800:help", "6840:replay"}) {
-    const std::string s = shot;
-    const size_t colon = s.find(':');
-    dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
+  for (const auto& [pass, name] : {std::pair<int, const char*>{1100, "briefing"}, {1000, "map"}, {1149, "roster"},
+                                   {1240, "training"}, {1300, "question"}, {4600, "board"}, {4720, "windows"},
+                                   {5100, "battle"}, {5500, "result"}, {5700, "story"}}) {
+    const int at = pass + (std::string(name) == "briefing" ? 0 : kCaption);
+    dumps += (dumps.empty() ? "" : ",") + std::to_string(at) + ":" + DumpFile(name);
   }
   // No frame limit: only the quit dialog's yes ends the run.
   Run(input, 0, {}, dumps);
@@ -111,10 +115,9 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
   const test::Frame briefing = Shot("briefing"), map = Shot("map"), roster = Shot("roster");
   const test::Frame training = Shot("training"), question = Shot("question"), board = Shot("board");
   const test::Frame windows = Shot("windows"), battle = Shot("battle"), result = Shot("result");
-  const test::Frame story = Shot("story"), gates = Shot("gates"), squads = Shot("squads");
-  const test::Frame target = Shot("target"), help = Shot("help"), replay = Shot("replay");
-  for (const test::Frame* f : {&briefing, &map, &roster, &training, &question, &board, &windows, &battle,
-                               &result, &story, &gates, &squads, &target, &help, &replay})
+  const test::Frame story = Shot("story");
+  for (const test::Frame* f :
+       {&briefing, &map, &roster, &training, &question, &board, &windows, &battle, &result, &story})
     ASSERT_EQ(f->size(), 640u * 480u);
 
   // The briefing's message window over the board, gone once the map takes input.
@@ -138,6 +141,49 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
   EXPECT_LT(test::alike(board, battle, kBattleBar), 0.3);
   EXPECT_LT(test::alike(board, result, {190, 20, 440, 130}), 0.3);
   EXPECT_LT(test::alike(board, story, kMessage), 0.3);
+  EXPECT_EQ(Log().find("size error"), std::string::npos) << Log();
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  for (int script : {1, 8, 11}) EXPECT_TRUE(test::read_mark(save, script)) << script;
+  // The map's scripts of the briefing, the sighting and the won battle are marked seen.
+  for (int script : {1, 2, 3}) {
+    const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
+    EXPECT_NE((save[byte] >> (script % 8)) & 1, 0) << script;
+  }
+}
+
+TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSaves) {
+  // Turn 1: the character trains (the opening gave bases 1 and 14 their gates, so the
+  // main menu shows the transfer row); then the transfer: the gate city to leave (base
+  // 1), squad 0, the gate city to reach (base 14). Squad 0 has then acted, which ends
+  // the phase.
+  std::string input = NewGameToTheMap() + demo_line(1220, "move 480 400") + MainMenu(1240, 166, 200) +
+                      Train(1350) + MainMenu(1700, 196) + demo_click(1790, "160 111") +
+                      demo_click(1840, "160 111") + demo_click(1890, "160 111");
+  // Turn 2: the training's end brings the skill screen, which a click off its rows
+  // leaves; the information menu's help item and its first row, the stage briefing;
+  // the character to training again, then the system menu's save into slot 0 and a
+  // right click that closes the window.
+  input += demo_line(2740, "move 20 470") + demo_line(2800, "click 20 470 right") +
+           demo_line(2900, "click 20 470") + demo_line(2960, "move 480 400");
+  input += MainMenu(3000, 256, 383) + demo_click(3110, "160 111");
+  input += MainMenu(3350, 166, 200) + Train(3460);
+  input += MainMenu(3800, 346, 200) + demo_click(3920, "203 95") + demo_line(3980, "click 203 95 right");
+  // Ctrl let go, the window's close and the quit dialog's yes.
+  input += demo_line(4050, "key " + std::to_string(kScanCtrl) + " up") + demo_line(4070, "close") +
+           demo_line(4110, "click 270 187");
+  std::string dumps;
+  for (const char* shot : {"1780:gates", "1830:squads", "1870:target", "3100:help", "3140:replay"}) {
+    const std::string s = shot;
+    const size_t colon = s.find(':');
+    dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
+  }
+  Run(input, 0, {}, dumps);
+
+  const test::Frame gates = Shot("gates"), squads = Shot("squads"), target = Shot("target");
+  const test::Frame help = Shot("help"), replay = Shot("replay");
+  for (const test::Frame* f : {&gates, &squads, &target, &help, &replay}) ASSERT_EQ(f->size(), 640u * 480u);
   // The gate pages: the city to leave, the squads there with squad 0's window on the
   // right, the city to reach; each a list of its own.
   EXPECT_LT(test::alike(gates, squads, kPanel), 0.7);
@@ -146,33 +192,23 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToTheTransferTheBrief
   // The help page's list, then the briefing's message window in its place.
   EXPECT_LT(test::alike(help, replay, kMessage), 0.3);
   EXPECT_LT(test::alike(help, replay, kList), 0.5);
-  EXPECT_EQ(Log().find("size error"), std::string::npos) << Log();
 
   const test::Bytes save = Save();
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  for (int script : {1, 8}) EXPECT_TRUE(test::read_mark(save, script)) << script;
-  // The map's scripts of the briefing, the sighting and the won battle are marked seen.
-  for (int script : {1, 2, 3}) {
-    const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
-    EXPECT_NE((save[byte] >> (script % 8)) & 1, 0) << script;
-  }
   SaveSlot slot;
   std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
   EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
   EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
   const SavedGameState& state = slot.state;
-  // Seven turns in all; the result screen started the map's own count again, for
-  // turns 6 and 7.
-  EXPECT_EQ(state.game_turns, 7);
+  EXPECT_EQ(state.game_turns, 2);
   EXPECT_EQ(state.map_turns, 2);
-  // The stage's line of events went through the briefing, the enemy's arrival and
-  // sighting, the won battle's script and story script 8.
-  EXPECT_EQ(state.event_vars[0], 7);
+  // The stage's line of events went through the briefing, the mark on point 41, the
+  // enemy's arrival on turn 2 and its sighting.
+  EXPECT_EQ(state.event_vars[0], 4);
   // Squad 0 on base 14, crossed through the gates.
   EXPECT_EQ(state.squads[0].point, state.bases[14].point);
   EXPECT_NE(state.squads[0].point, state.bases[1].point);
-  // The gates were given once, by the opening: story script 8, which plays again after
-  // the stage's result, adds none.
+  // The gates were given once, by the opening.
   auto count_type = [&state](int base, int16_t type) {
     int n = 0;
     for (const FacilitySlot& f : state.bases[base].slot) n += f.type == type;
