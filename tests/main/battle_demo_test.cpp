@@ -45,6 +45,7 @@ class BattleDemo : public test::DemoRunTest {
         test::run_program_with_args(test::program_path(), args, d, Install(), settings, 300);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+    ExpectEveryPictureLoaded(d);
   }
   // Dumps every 4 passes from 150 to 330, over the whole battle and past it.
   std::string SpanDumps() const {

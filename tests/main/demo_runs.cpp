@@ -105,7 +105,15 @@ RunResult DemoRunTest::Run(const std::string& input, int frames, std::map<std::s
   EXPECT_FALSE(run.timed_out) << run.err;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  ExpectEveryPictureLoaded(d);
   return run;
+}
+
+void DemoRunTest::ExpectEveryPictureLoaded(const TempDir& home) const {
+  // Every picture a screen of the demo loads is in its archive.
+  const std::string log = Log(&home);
+  const size_t at = log.find("texture load failed");
+  EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 200);
 }
 
 DemoRun DemoRunTest::Play(const char* scene, const char* script, const std::string& input, int frames,
@@ -122,6 +130,7 @@ DemoRun DemoRunTest::Play(const char* scene, const char* script, const std::stri
   if (!spec.empty()) settings["TALVIN_DUMP"] = spec.c_str();
   const RunResult run = run_program(dir_, Install(install), settings, 300);
   EXPECT_EQ(run.status, 0) << run.err;
+  ExpectEveryPictureLoaded(dir_);
   DemoRun out;
   out.err = run.err;
   for (int pass : dumps) out.shots.push_back(Shot("dump" + std::to_string(pass)));

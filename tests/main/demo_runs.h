@@ -54,14 +54,16 @@ class DemoRunTest : public ::testing::Test {
   // A run in the folders of `home` (dir_ when null) with the input script and
   // `settings` (a null value removes a variable); `frames` passes, or 0 for a run
   // that must end by itself (killed after 300 s); the dumps in TALVIN_DUMP's form.
-  // EXPECTs a normal exit with status 0 and no message box.
+  // EXPECTs a normal exit with status 0, no message box and no picture that failed
+  // to load.
   RunResult Run(const std::string& input, int frames, std::map<std::string, const char*> settings = {},
                 const std::string& dumps = "", const TempDir* home = nullptr,
                 const std::string& install = "install");
 
   // `frames` passes from `scene` (and `script` for the story scene, or null) with the
   // input script, in dir_'s home, on the tree `install`; EXPECTs a normal exit and a
-  // frame for every dump. A message box is the caller's to check.
+  // frame for every dump, and no picture that failed to load. A message box is the
+  // caller's to check.
   DemoRun Play(const char* scene, const char* script, const std::string& input, int frames,
                const std::vector<int>& dumps = {}, const char* install = "install");
 
@@ -75,6 +77,8 @@ class DemoRunTest : public ::testing::Test {
 
   // The save file of home (dir_ when null); EXPECTs that there is one.
   Bytes Save(const TempDir* home = nullptr) const;
+  // EXPECTs that the log of home names no picture that could not be loaded.
+  void ExpectEveryPictureLoaded(const TempDir& home) const;
   // The program's log of home (dir_ when null), "" when there is none.
   std::string Log(const TempDir* home = nullptr) const;
 

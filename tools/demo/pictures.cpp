@@ -8,6 +8,7 @@
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "host/gfx/glyph.h"
+#include "tools/demo/cast.h"
 
 namespace demo {
 
@@ -16,10 +17,14 @@ const SceneMap kBackgrounds[3] = {{0, 18}, {1, 20}, {2, 23}};
 const SceneMap kEventPictures[1] = {{0, 262}};
 // The game's pose tables: character 2's poses start at picture 3780, character 3's
 // at 3790; their name plates are 8775 and 8776.
-const CharacterMap kCharacters[2] = {{2, {3780, 3781}, 8775}, {3, {3790, 3791}, 8776}};
+// The story's speakers by their cast numbers: Erin and Gard.
+const CharacterMap kCharacters[2] = {{3, {3790, 3791}, 8776}, {11, {3978, 3979}, 8784}};
 
 Fonts::Fonts() {
   auto make = [](int height) { return host::gfx::GlyphFont::create(host::gfx::FontSpec{height, {}}); };
+  tiny = make(10);
+  digits = make(15);
+  digits_large = make(26);
   small = make(12);
   medium = make(16);
   large = make(24);
@@ -148,6 +153,11 @@ struct Look {
   bool long_hair;
 };
 
+Look look_of(int chara) {
+  const CastMember& m = *cast_member(chara);
+  return {m.hair, m.coat, mix(m.coat, rgb(0, 0, 0), 0.35), m.eyes, m.long_hair};
+}
+
 void figure(Canvas& c, const Look& look, int pose) {
   const double cx = 256;
   constexpr uint32_t kSkin = rgb(248, 220, 198);
@@ -193,11 +203,6 @@ void figure(Canvas& c, const Look& look, int pose) {
   }
 }
 
-const Look kLooks[2] = {
-    {rgb(120, 70, 40), rgb(60, 110, 170), rgb(40, 80, 130), rgb(40, 90, 60), true},
-    {rgb(40, 40, 50), rgb(150, 60, 50), rgb(110, 40, 34), rgb(90, 50, 30), false},
-};
-const char* const kNames[2] = {"エリン", "ガルド"};
 
 // The plate stands 26 pixels above the message frame, which covers the rest of its
 // strip: the name sits in that top band.
@@ -446,9 +451,12 @@ void adv_interface_sheet(Canvas& c, const Fonts& f) {
   c.fill({147, 72, 161, 78}, kGold);
   c.round_rect({147, 78, 161, 84}, 3, kGold);
   c.fill({147, 78, 161, 81}, kGold);
-  // Menu item frame (100,228) and its hover highlight (0,228), 100 x 28.
+  // Menu item frame (100,228) and its hover highlight (0,228), 100 x 28. The highlight
+  // lies over the frame and under the white label: a warm, dark ground with a bright
+  // rim, so that the label keeps its contrast.
   panel(c, {100, 228, 200, 256}, 6);
-  c.round_rect({0, 228, 100, 256}, 6, argb(120, 255, 240, 200));
+  c.round_rect({0, 228, 100, 256}, 6, argb(200, 150, 90, 20));
+  c.round_frame({0, 228, 100, 256}, 6, 2, kHighlight);
 }
 
 void choice_frame(Canvas& c, const Fonts&) {
@@ -519,9 +527,10 @@ void save_window_cells(Canvas& c, const Fonts& f) {
     Rect r;
     const char* text;
   };
-  for (const Label l : {Label{{116, 94, 214, 114}, "第六章"}, Label{{96, 114, 254, 134}, "クリアデータ"},
+  // In the rows' font size, as labels 1 to 15 are.
+  for (const Label l : {Label{{116, 94, 214, 114}, "第16章"}, Label{{96, 114, 254, 134}, "クリアデータ"},
                         Label{{96, 134, 254, 154}, "終章"}})
-    centred_text(c, f.small.get(), l.text, l.r, kWhite);
+    centred_text(c, f.medium.get(), l.text, l.r, kWhite);
 }
 
 void param_labels(Canvas& c, const Fonts& f) {
@@ -539,30 +548,36 @@ void param_popup(Canvas& c, const Fonts&) { panel(c, {0, 0, 128, 128}, 10); }
 
 // --- digits: codes 0-9, '.', ':', '/', '%', '+', '-', '>'
 
-// A 5 x 7 dot font for the glyph pictures.
-constexpr uint8_t kDots[17][7] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}, {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00},
-    {0x01, 0x02, 0x02, 0x04, 0x08, 0x08, 0x10}, {0x19, 0x19, 0x02, 0x04, 0x08, 0x13, 0x13},
-    {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}, {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},
-    {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08},
-};
-
-// The glyph fills the font's cell (from the top-left) of a square picture.
-void digit_glyph(Canvas& c, int code, double cell, uint32_t colour) {
-  const double dot = cell / 9.0;
-  const double x0 = cell * 0.5 - 2.5 * dot, y0 = cell * 0.5 - 3.5 * dot;
-  for (int row = 0; row < 7; ++row)
-    for (int col = 0; col < 5; ++col)
-      if (kDots[code][row] & (0x10 >> col)) {
-        const Rect r{x0 + col * dot, y0 + row * dot, x0 + (col + 1) * dot, y0 + (row + 1) * dot};
-        c.round_rect({r.x0 + 1, r.y0 + 1, r.x1 + 1, r.y1 + 1}, dot * 0.3, argb(160, 0, 0, 0));
-        c.round_rect(r, dot * 0.3, colour);
+// A digit font's glyph: the character's ink centred on the font's cell (from the
+// picture's top-left), with a shadow below right. The strings place glyphs an advance
+// apart, which is less than the cell: the ink and its shadow keep two pixels clear of
+// the next glyph's ink at that advance.
+void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, double advance, uint32_t colour) {
+  static const char* const kText[17] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
+                                        "9", ".", ":", "/", "%", "+", "-", ">"};
+  if (!font) return;
+  Canvas ink(64, 64);
+  ink.text(font, kText[code], 8, 8, colour);
+  int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (ink.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) >> 24) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
       }
+  if (x1 < 0) return;
+  // Bold where the advance leaves room for a second stroke beside the first.
+  const int bold = x1 - x0 + 1 + 2 <= advance - 2 ? 1 : 0;
+  const int dx = static_cast<int>(std::lround(cell / 2 - (x0 + x1 + 1 + bold) / 2.0));
+  const int dy = static_cast<int>(std::lround(cell / 2 - (y0 + y1 + 1) / 2.0));
+  for (int pass = 0; pass < 2; ++pass)
+    for (int b = 0; b <= bold; ++b)
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const uint32_t p = ink.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+          if (!(p >> 24)) continue;
+          const int s = pass == 0 ? 1 : 0;
+          c.blend(x + dx + b + s, y + dy + s, pass == 0 ? argb(170, 0, 0, 0) : p, 1.0);
+        }
 }
 
 std::vector<PictureSpec> build_table() {
@@ -584,9 +599,11 @@ std::vector<PictureSpec> build_table() {
     for (size_t pose = 0; pose < ch.poses.size(); ++pose)
       add(ch.poses[pose], 512, 512,
           "character " + std::to_string(ch.chara_no) + " pose " + std::to_string(pose),
-          [k, pose](Canvas& c, const Fonts&) { figure(c, kLooks[k], static_cast<int>(pose)); });
+          [k, pose](Canvas& c, const Fonts&) {
+            figure(c, look_of(kCharacters[k].chara_no), static_cast<int>(pose));
+          });
     add(ch.name_plate, 256, 64, "name plate of character " + std::to_string(ch.chara_no),
-        [k](Canvas& c, const Fonts& f) { name_plate(c, f, kNames[k]); });
+        [k](Canvas& c, const Fonts& f) { name_plate(c, f, cast_member(kCharacters[k].chara_no)->name); });
   }
 
   // The three system textures: the mouse cursor, the system bar, the exit-dialog panel.
@@ -633,14 +650,16 @@ std::vector<PictureSpec> build_table() {
   struct DigitFont {
     int first;
     uint32_t size;
-    double cell;
+    double cell, advance;
     uint32_t colour;
+    std::unique_ptr<host::gfx::GlyphFont> Fonts::*font;
   };
-  for (const DigitFont d : {DigitFont{8924, 32, 32, rgb(255, 236, 170)}, DigitFont{8941, 32, 18, kWhite},
-                            DigitFont{8958, 16, 16, kWhite}})
+  for (const DigitFont d : {DigitFont{8924, 32, 32, 16, rgb(255, 236, 170), &Fonts::digits_large},
+                            DigitFont{8941, 32, 18, 10, kWhite, &Fonts::digits},
+                            DigitFont{8958, 16, 16, 10, kWhite, &Fonts::digits}})
     for (int code = 0; code < 17; ++code)
       add(d.first + code, d.size, d.size, "digit font glyph " + std::to_string(code),
-          [d, code](Canvas& c, const Fonts&) { digit_glyph(c, code, d.cell, d.colour); });
+          [d, code](Canvas& c, const Fonts& f) { digit_glyph(c, (f.*d.font).get(), code, d.cell, d.advance, d.colour); });
 
   // Message window: wait cursor and the choice highlight bar.
   add(PICTURE_WAIT_CURSOR, 32, 32, "message wait cursor", wait_cursor);

@@ -14,12 +14,19 @@ namespace demo {
 // The fonts pictures with text are drawn with. A missing font leaves the text out
 // (the pictures keep their sizes and shapes).
 struct Fonts {
+  std::unique_ptr<host::gfx::GlyphFont> tiny;    // 10 px cell
   std::unique_ptr<host::gfx::GlyphFont> small;   // 12 px cell
   std::unique_ptr<host::gfx::GlyphFont> medium;  // 16 px cell
   std::unique_ptr<host::gfx::GlyphFont> large;   // 24 px cell
+  // The digit fonts' glyphs: those of the 10 px advance, and those of the 16 px one.
+  std::unique_ptr<host::gfx::GlyphFont> digits;        // 15 px cell
+  std::unique_ptr<host::gfx::GlyphFont> digits_large;  // 26 px cell
   Fonts();
   ~Fonts();
 };
+
+// The galleries' thumbnails are 64 x 64 textures whose pictures fill the top rows.
+constexpr double kThumbHeight = 48;
 
 struct PictureSpec {
   int number;  // entry of archive 01

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -57,12 +58,11 @@ void rock(Canvas& c) {
   c.polygon({{30, 76}, {58, 48}, {86, 58}, {60, 70}}, rgb(136, 128, 150));
 }
 
-// A portrait: a coloured ground with a head-and-shoulders shape and the number.
-void portrait(Canvas& c, const Fonts& f, int chara, uint32_t ground) {
-  c.vertical_gradient({0, 0, 128, 128}, ground, rgb(20, 20, 30));
-  c.circle(64, 52, 26, rgb(240, 214, 190));
-  c.round_rect({24, 86, 104, 140}, 24, rgb(60, 70, 120));
-  if (f.small) c.text(f.small.get(), std::to_string(chara), 6, 4, rgb(255, 255, 255));
+// A portrait: a ground in the character's colour with its head and shoulders in the
+// top-left 88 x 88 that the portrait box shows.
+void portrait(Canvas& c, const CastMember& m) {
+  c.vertical_gradient({0, 0, 128, 128}, mix(m.coat, rgb(255, 255, 255), 0.3), rgb(20, 20, 30));
+  cast_bust(c, m, {0, 0, 88, 88});
 }
 
 }  // namespace
@@ -99,17 +99,13 @@ void add_battle_pictures(std::vector<PictureSpec>& t) {
       [](Canvas& c, const Fonts&) { floor_strip(c, rgb(206, 186, 140), rgb(226, 208, 170), 2); });
   add(334, 128, 128, "stage 2 prop: a rock", [](Canvas& c, const Fonts&) { rock(c); });
   add(335, 64, 64, "stage 2 backdrop", [](Canvas& c, const Fonts&) { backdrop(c); });
-  // Battle portraits: picture 2838 + the character's portrait number.
-  struct Face {
-    int chara;
-    uint32_t ground;
-  };
-  for (const Face& p :
-       {Face{3, rgb(200, 120, 80)}, Face{5, rgb(90, 160, 200)}, Face{7, rgb(120, 190, 110)},
-        Face{200, rgb(150, 60, 60)}, Face{201, rgb(130, 50, 90)}, Face{202, rgb(110, 60, 120)},
-        Face{203, rgb(160, 110, 40)}, Face{204, rgb(140, 90, 30)}, Face{205, rgb(120, 70, 20)}})
-    add(2838 + p.chara, 128, 128, "battle portrait",
-        [p](Canvas& c, const Fonts& f) { portrait(c, f, p.chara, p.ground); });
+  // Battle portraits: picture 2838 + the character's portrait number, of everyone in
+  // the cast's battles.
+  for (const CastMember& m : demo_cast()) {
+    if (m.role == CastRole::Story) continue;
+    const CastMember* p = &m;
+    add(2838 + m.chara, 128, 128, "battle portrait", [p](Canvas& c, const Fonts&) { portrait(c, *p); });
+  }
 }
 
 }  // namespace demo

@@ -11,6 +11,7 @@
 #include "battle/battle_ui.h"
 #include "host/gfx/glyph.h"
 #include "screens/skill_widgets.h"
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
 
@@ -45,12 +46,6 @@ void dots(Canvas& c, int g, double x, double y, double dot, uint32_t ink) {
           c.fill({x + col * dot + d, y + row * dot + d, x + (col + 1) * dot + d, y + (row + 1) * dot + d},
                  pass == 0 ? kShadow : ink);
         }
-}
-
-// A number in dots, left to right.
-void dot_number(Canvas& c, int n, double x, double y, uint32_t ink) {
-  const std::string s = std::to_string(n);
-  for (size_t k = 0; k < s.size(); ++k) dots(c, s[k] - '0', x + 5.0 * k, y, 1, ink);
 }
 
 void text_in(Canvas& c, host::gfx::GlyphFont* font, const char* text, const Rect& r, uint32_t ink) {
@@ -128,7 +123,7 @@ void hud_sheet(Canvas& c, const Fonts&) {
   c.fill({120, 120, 128, 128}, argb(128, 255, 60, 40));
 }
 
-void plate_sheet(Canvas& c, const Fonts&) {
+void plate_sheet(Canvas& c, const Fonts& f) {
   const std::vector<int16_t> charas = demo_characters();
   for (size_t k = 0; k < charas.size(); ++k) {
     const double x = static_cast<double>(k % 3) * 85, y = static_cast<double>(k / 3) * 10;
@@ -136,7 +131,8 @@ void plate_sheet(Canvas& c, const Fonts&) {
     const uint32_t left = enemy ? rgb(150, 40, 40) : rgb(40, 80, 150);
     c.horizontal_gradient({x, y, x + 85, y + 10}, left, with_alpha(left, 60));
     c.fill({x, y + 9, x + 85, y + 10}, kBrass);
-    dot_number(c, charas[k], x + 4, y + 1, kInk);
+    const CastMember* m = cast_member(charas[k]);
+    if (m && f.tiny) c.text(f.tiny.get(), m->name, static_cast<int>(x) + 4, static_cast<int>(y), kInk);
   }
 }
 

@@ -1,6 +1,7 @@
 // The demo's pictures of the title's extras: the music room's atlas with its
 // background, buttons, panels, arrows, bars, exit highlight and the list's row
 // labels, the device's and the side parts' frames and the four rising notes.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +42,17 @@ void arrow(Canvas& c, double x, double y, bool up, uint32_t ink) {
     c.polygon({{x + 8, y + 3}, {x + 24, y + 3}, {x + 16, y + 13}}, ink);
 }
 
+// A bar of the list, 350 x 20 at (590, y) of the atlas, for additive blending: a dim
+// band with bright rims along its top and bottom, fading out at both ends.
+void list_bar(Canvas& c, double y, uint32_t band, uint32_t rim) {
+  c.fill({590, y, 940, y + 20}, [&](double x, double py) {
+    const double t = (x - 590) / 350;
+    const double ends = std::min(1.0, std::min(t, 1 - t) * 12);
+    const bool edge = py < y + 2 || py >= y + 18;
+    return with_alpha(edge ? rim : band, static_cast<uint32_t>(255 * ends));
+  });
+}
+
 void music_room_atlas(Canvas& c, const Fonts& f) {
   // The room: a dark stage on the left, the list's place on the right.
   c.vertical_gradient({0, 0, 640, 480}, rgb(34, 26, 58), rgb(12, 10, 26));
@@ -67,9 +79,10 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   c.fill({214 + 52, 480 + 66, 214 + 332, 480 + 436}, argb(200, 20, 16, 36));
   centred(c, f.medium.get(), "TRACKS", {214, 480 + 18, 590, 480 + 46}, kInk);
 
-  // Bars: the playing bar, then the hover bar.
-  c.horizontal_gradient({590, 483, 940, 503}, argb(200, 255, 200, 120), argb(40, 255, 200, 120));
-  c.horizontal_gradient({590, 503, 940, 523}, argb(160, 150, 170, 255), argb(30, 150, 170, 255));
+  // Bars: the playing bar, then the hover bar. Both are added over the row, so they
+  // light its ground a little and rim it, and leave its white words readable.
+  list_bar(c, 483, rgb(80, 52, 12), rgb(240, 180, 80));
+  list_bar(c, 503, rgb(28, 36, 90), rgb(130, 150, 255));
   // The left panel in two layers: a plate and its rim.
   c.round_rect({590, 523, 852, 710}, 18, argb(220, 70, 56, 110));
   c.round_frame({590, 710, 852, 897}, 18, 4, rgb(200, 180, 240));
@@ -157,10 +170,12 @@ void gallery_atlas(Canvas& c, const Fonts& f) {
             kInk);
 }
 
+// Thumbnails fill the top 64 x 48 of their 64 x 64 textures (the pictures' shape):
+// the galleries set them 58 pixels apart, so the rows keep a gap between them.
 void locked_thumbnail(Canvas& c, const Fonts& f) {
-  c.fill({0, 0, 64, 64}, rgb(40, 40, 52));
-  c.round_frame({2, 2, 62, 62}, 4, 2, rgb(90, 90, 110));
-  centred(c, f.medium.get(), "?", {0, 0, 64, 64}, rgb(140, 140, 160));
+  c.fill({0, 0, 64, kThumbHeight}, rgb(40, 40, 52));
+  c.round_frame({1, 1, 63, kThumbHeight - 1}, 4, 2, rgb(90, 90, 110));
+  centred(c, f.medium.get(), "?", {0, 0, 64, kThumbHeight}, rgb(140, 140, 160));
 }
 
 // A gallery picture: a sky over hills, `width` wide, in the top-left of its texture.
@@ -171,8 +186,8 @@ void gallery_picture(Canvas& c, int width, uint32_t sky, uint32_t hill) {
 }
 
 void thumbnail(Canvas& c, uint32_t sky, uint32_t hill) {
-  c.vertical_gradient({0, 0, 64, 64}, sky, rgb(250, 220, 180));
-  c.circle(32, 80, 36, hill);
+  c.vertical_gradient({0, 0, 64, kThumbHeight}, sky, rgb(250, 220, 180));
+  c.shape({0, 0, 64, kThumbHeight}, [](double x, double y) { return std::hypot(x - 32, y - 64) - 28; }, hill);
 }
 
 }  // namespace

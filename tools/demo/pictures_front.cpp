@@ -142,7 +142,8 @@ void title_sub_items(Canvas& c, const Fonts& f) {
 void chapter_labels(Canvas& c, const Fonts& f) {
   for (int n = 1; n <= 15; ++n) {
     const Rect r{0, 20.0 * (n - 1), 212, 20.0 * n};
-    label(c, f.small.get(), "第" + std::to_string(n) + "章", r, rgb(255, 255, 255), false);
+    // A 16 px font in the 20 px row: the rows' digits are 18 px cells.
+    label(c, f.medium.get(), "第" + std::to_string(n) + "章", r, rgb(255, 255, 255), false);
   }
 }
 

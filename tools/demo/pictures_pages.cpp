@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -13,21 +14,18 @@ namespace {
 constexpr uint32_t kInk = rgb(250, 244, 225);
 constexpr uint32_t kCaptionInk = rgb(200, 220, 255);
 
-// The characters the demo's new game and its first stage enlist, with a name and the
-// colours of their picture.
-struct Member {
-  int chara;
-  const char* name;
-  uint32_t hair, coat;
-};
-constexpr Member kMembers[] = {{3, "エリン", rgb(220, 150, 90), rgb(170, 60, 70)},
-                               {5, "カイル", rgb(90, 70, 50), rgb(60, 90, 150)},
-                               {7, "ミラ", rgb(240, 220, 150), rgb(70, 130, 80)},
-                               {14, "ソラ", rgb(120, 160, 220), rgb(120, 90, 160)}};
-
-// The picture numbers of a character (1..22 here): its name and its picture.
-int NamePicture(int chara) { return 3225 + chara; }
-int CharaPicture(int chara) { return 24599 + chara; }
+// The name and picture numbers of characters 1..26: the second forms 23..26 stand in
+// reverse order after the others. The roster loads all 26: characters outside the
+// demo's party get empty pictures.
+constexpr int kRosterCharas = 26;
+int NamePicture(int chara) {
+  constexpr int kSecondForms[4] = {3251, 3250, 3249, 3252};
+  return chara <= 22 ? 3225 + chara : kSecondForms[chara - 23];
+}
+int CharaPicture(int chara) {
+  constexpr int kSecondForms[4] = {24624, 24623, 24622, 24625};
+  return chara <= 22 ? 24599 + chara : kSecondForms[chara - 23];
+}
 
 // Text centred on a rectangle, in the font that fits.
 void Centred(Canvas& c, const Fonts& f, const std::string& text, const Rect& r, uint32_t ink) {
@@ -39,19 +37,15 @@ void Centred(Canvas& c, const Fonts& f, const std::string& text, const Rect& r, 
 }
 
 // A name: the list row and the panel show its top-left 151 x 25.
-void Name(Canvas& c, const Fonts& f, const Member& m) {
+void Name(Canvas& c, const Fonts& f, const CastMember& m) {
   c.horizontal_gradient({0, 0, 151, 25}, with_alpha(rgb(60, 70, 110), 200), with_alpha(rgb(30, 34, 60), 120));
   c.text(f.medium.get(), m.name, 10, 4, kInk);
 }
 
-// A bust: the character's face and coat over a soft backdrop.
-void Portrait(Canvas& c, const Member& m) {
+// A bust over a soft backdrop.
+void Portrait(Canvas& c, const CastMember& m) {
   c.vertical_gradient({0, 0, 128, 128}, rgb(70, 80, 120), rgb(30, 34, 56));
-  c.polygon({{20, 128}, {34, 92}, {94, 92}, {108, 128}}, m.coat);
-  c.circle(64, 62, 28, rgb(250, 220, 190));
-  c.polygon({{34, 58}, {44, 30}, {84, 30}, {94, 58}, {80, 44}, {48, 44}}, m.hair);
-  c.circle(54, 66, 3, rgb(40, 40, 60));
-  c.circle(74, 66, 3, rgb(40, 40, 60));
+  cast_bust(c, m, {0, 0, 128, 128});
 }
 
 }  // namespace
@@ -99,11 +93,20 @@ void squad_row_pieces(Canvas& c, const Fonts& f) {
 }
 
 void add_pages_pictures(std::vector<PictureSpec>& t) {
-  for (const Member& m : kMembers) {
-    t.push_back({NamePicture(m.chara), 256, 32, "name of character " + std::to_string(m.chara),
-                 [m](Canvas& c, const Fonts& f) { Name(c, f, m); }});
-    t.push_back({CharaPicture(m.chara), 128, 128, "picture of character " + std::to_string(m.chara),
-                 [m](Canvas& c, const Fonts&) { Portrait(c, m); }});
+  for (int chara = 1; chara <= kRosterCharas; ++chara) {
+    const CastMember* m = cast_member(chara);
+    const std::string who = "character " + std::to_string(chara);
+    if (!m || m->role != CastRole::Party) {
+      t.push_back({NamePicture(chara), 256, 32, "name of " + who + " (not in the demo: empty)",
+                   [](Canvas&, const Fonts&) {}});
+      t.push_back({CharaPicture(chara), 128, 128, "picture of " + who + " (not in the demo: empty)",
+                   [](Canvas&, const Fonts&) {}});
+      continue;
+    }
+    t.push_back({NamePicture(chara), 256, 32, "name of " + who + ": " + m->name,
+                 [m](Canvas& c, const Fonts& f) { Name(c, f, *m); }});
+    t.push_back({CharaPicture(chara), 128, 128, "picture of " + who,
+                 [m](Canvas& c, const Fonts&) { Portrait(c, *m); }});
   }
 }
 

@@ -4,6 +4,7 @@
 // the portraits the result screen shows for the demo's top scorers.
 #include <string>
 
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -94,19 +95,23 @@ void result_sheet(Canvas& c, const Fonts& f) {
   }
 }
 
-// A top scorer's portrait: a head and shoulders in the character's colours.
-void portrait(Canvas& c, uint32_t hair, uint32_t cloth) {
-  c.vertical_gradient({0, 0, 256, 256}, rgb(70, 90, 130), rgb(30, 40, 70));
-  c.round_rect({48, 176, 208, 300}, 50, cloth);
-  c.circle(128, 110, 62, rgb(250, 220, 190));
-  c.fill({62, 40, 194, 92}, [&](double x, double y) {
-    const double dx = (x - 128) / 70, dy = (y - 110) / 72;
-    return dx * dx + dy * dy <= 1 ? hair : 0u;
-  });
-  c.circle(104, 118, 7, rgb(40, 40, 60));
-  c.circle(152, 118, 7, rgb(40, 40, 60));
-  c.line(112, 150, 144, 150, 3, rgb(180, 90, 90));
+// A top scorer's portrait: the result screen shows it over the middle of the report,
+// so it is a figure without a ground, faint enough for the report's figures to read
+// through it.
+void portrait(Canvas& c, const CastMember& m) {
+  Canvas figure(256, 256);
+  cast_bust(figure, m, {0, 0, 256, 256});
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x) {
+      const uint32_t p = figure.pixel(x, y);
+      c.set(static_cast<int>(x), static_cast<int>(y), with_alpha(p, (p >> 24) * 2 / 5));
+    }
 }
+
+// The top scorers' portraits by character 0..22, as the result screen looks them up.
+constexpr int16_t kTopScorerPortraits[23] = {-1,    23672, 14755, 10547, 13824, 20061, 14292, 14449,
+                                             13994, 23440, 14666, 19633, 19553, 23298, 13153, 12936,
+                                             13153, 22843, 22722, 17265, 17156, 19374, 19451};
 
 // The notice sheet: the caption block, the seven row captions, the four squad pieces,
 // the empty plate and line areas the notices copy names into, and the banner.
@@ -160,12 +165,12 @@ void add_phase_pictures(std::vector<PictureSpec>& t) {
                }});
   t.push_back({9805, 512, 512, "map result sheet", result_sheet});
   t.push_back({9798, 256, 256, "map notice sheet", notice_sheet});
-  t.push_back({10547, 256, 256, "result portrait of character 3",
-               [](Canvas& c, const Fonts&) { portrait(c, rgb(60, 40, 30), rgb(70, 110, 190)); }});
-  t.push_back({14449, 256, 256, "result portrait of character 7",
-               [](Canvas& c, const Fonts&) { portrait(c, rgb(230, 200, 90), rgb(170, 60, 70)); }});
-  t.push_back({20061, 256, 256, "result portrait of character 5",
-               [](Canvas& c, const Fonts&) { portrait(c, rgb(140, 140, 160), rgb(60, 140, 90)); }});
+  for (const CastMember& m : demo_cast()) {
+    if (m.role != CastRole::Party || m.chara > 22) continue;
+    const CastMember* p = &m;
+    t.push_back({kTopScorerPortraits[m.chara], 256, 256, "result portrait of character " + std::to_string(m.chara),
+                 [p](Canvas& c, const Fonts&) { portrait(c, *p); }});
+  }
 }
 
 }  // namespace demo

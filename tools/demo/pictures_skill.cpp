@@ -5,10 +5,12 @@
 // portraits of the demo's characters. The label pictures are 128 x 128 because the
 // battle's name plates copy them whole; a skill row shows their top 128 x 20.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "host/gfx/glyph.h"
 #include "screens/skill_widgets.h"
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -20,21 +22,11 @@ constexpr uint32_t kRim = rgb(196, 168, 104);
 constexpr uint32_t kShade = argb(150, 0, 0, 16);
 constexpr uint32_t kTierColour[3] = {rgb(58, 84, 128), rgb(104, 68, 120), rgb(120, 84, 52)};
 
-// The demo's skills by id (their label index), and its characters' portraits.
+// The demo's skills by id (their label index).
 const char* const kSkillNames[] = {"",     "斬撃", "二段斬り", "烈風斬",   "守りの構え", "鉄壁",
                                    "火球", "業火", "突き",     "疾風突き", "癒しの光",   "祈り",
                                    "氷槍", "吹雪", "爪撃",     "威嚇",     "咆哮"};
 constexpr int kSkillCount = 16;
-struct Portrait {
-  int picture;
-  uint32_t hair, robe;
-};
-constexpr Portrait kPortraits[] = {{2967, rgb(60, 40, 30), rgb(60, 90, 160)},
-                                   {2969, rgb(200, 170, 110), rgb(150, 60, 70)},
-                                   {2993, rgb(30, 30, 30), rgb(80, 80, 60)},
-                                   {2994, rgb(90, 30, 30), rgb(70, 60, 90)},
-                                   {2995, rgb(40, 20, 60), rgb(120, 40, 40)}};
-
 void centred(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, const Rect& r, uint32_t ink) {
   if (!font) return;
   const int w = Canvas::text_width(font, text), h = font->metrics().height;
@@ -259,14 +251,10 @@ void page(Canvas& c, const Fonts& f, int n) {
 
 void label(Canvas& c, const Fonts& f, int id) { skill_label(c, f, kSkillNames[id]); }
 
-void portrait(Canvas& c, const Portrait& p) {
+// The character panel's portrait (its top-left 176 x 169).
+void portrait(Canvas& c, const CastMember& m) {
   c.vertical_gradient({0, 0, 176, 169}, rgb(70, 80, 110), rgb(30, 34, 50));
-  c.shape(
-      {0, 0, 176, 169}, [](double x, double y) { return std::hypot((x - 88) / 1.3, y - 190) - 62; }, p.robe);
-  c.circle(88, 78, 38, rgb(240, 210, 180));
-  c.shape(
-      {0, 0, 176, 169}, [](double x, double y) { return std::max(std::hypot(x - 88, y - 70) - 42, y - 72); },
-      p.hair);
+  cast_bust(c, m, {4, 8, 172, 169});
 }
 
 }  // namespace
@@ -299,9 +287,16 @@ void add_skill_screen_pictures(std::vector<PictureSpec>& t) {
   for (int id = 1; id <= kSkillCount; ++id)
     t.push_back({Skill_LabelPicture(id), 128, 128, std::string("skill label: ") + kSkillNames[id],
                  [id](Canvas& c, const Fonts& f) { label(c, f, id); }});
-  for (const Portrait& p : kPortraits)
-    t.push_back({p.picture, 256, 256, "skill screen: portrait " + std::to_string(p.picture),
-                 [p](Canvas& c, const Fonts&) { portrait(c, p); }});
+  // The portraits of the cast's party and enemies (characters 1 to 10 share theirs
+  // with their second forms); the names are the status screen's.
+  std::set<int16_t> portraits;
+  for (const CastMember& m : demo_cast()) {
+    const int16_t picture = SkillChara_PortraitPicture(m.chara);
+    if (m.role == CastRole::Story || picture < 0 || !portraits.insert(picture).second) continue;
+    const CastMember* p = &m;
+    t.push_back({picture, 256, 256, "skill screen: portrait of character " + std::to_string(m.chara),
+                 [p](Canvas& c, const Fonts&) { portrait(c, *p); }});
+  }
 }
 
 }  // namespace demo

@@ -5,11 +5,14 @@
 // large portrait, name, profile and, for 3 to 10, the six affection pictures).
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "host/gfx/glyph.h"
 #include "screens/squad_edit.h"
 #include "screens/status.h"
+#include "sim/map_menu_squad.h"
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -19,7 +22,6 @@ constexpr uint32_t kInk = rgb(236, 228, 250);
 constexpr uint32_t kGold = rgb(226, 190, 110);
 constexpr uint32_t kFrameFill = argb(230, 30, 40, 84);
 constexpr uint32_t kFrameRim = rgb(150, 160, 220);
-constexpr int kCharas = 10;
 
 void text_in(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, const Rect& cell, uint32_t ink) {
   if (!font) return;
@@ -31,18 +33,6 @@ void text_in(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, con
 void frame(Canvas& c, const Rect& r, uint32_t fill, uint32_t rim) {
   c.round_rect(r, 6, fill);
   c.round_frame(r, 6, 2, rim);
-}
-
-// Each pair of characters (a character and its second form) has its own colour.
-uint32_t chara_colour(int chara) {
-  static const uint32_t kColours[5] = {rgb(90, 140, 230), rgb(230, 120, 150), rgb(120, 200, 130),
-                                       rgb(230, 180, 80), rgb(170, 120, 220)};
-  return kColours[((chara - 1) / 2) % 5];
-}
-
-const char* chara_name(int chara) {
-  static const char* const kNames[5] = {"レオン", "エリン", "ミラ", "カイ", "ソラ"};
-  return kNames[((chara - 1) / 2) % 5];
 }
 
 void squad_background(Canvas& c, const Fonts&) {
@@ -116,50 +106,50 @@ void list_sheet(Canvas& c, const Fonts& f) {
   button(c, f, {200, 209, 256, 230}, "戻る");
 }
 
-// A character's portrait strip (71 x 25) and face (72 x 18) at the top-left.
-void portrait(Canvas& c, int chara) {
-  const uint32_t col = chara_colour(chara);
-  c.horizontal_gradient({0, 0, 71, 25}, col, mix(col, rgb(0, 0, 0), 0.6));
-  c.circle(14, 12, 9, rgb(250, 220, 190));
-  c.fill({6, 3, 22, 8}, mix(col, rgb(0, 0, 0), 0.3));
+// A character's portrait strip (71 x 25: a head and the name; the squad windows show
+// it as the name plate) and face (72 x 18) at the top-left.
+void portrait(Canvas& c, const Fonts& f, const CastMember& m) {
+  c.horizontal_gradient({0, 0, 71, 25}, mix(m.coat, rgb(0, 0, 0), 0.3), mix(m.coat, rgb(0, 0, 0), 0.75));
+  c.circle(11, 13, 8, rgb(250, 220, 190));
+  c.shape({2, 3, 20, 12}, [](double x, double y) { return std::max(std::hypot(x - 11, y - 13) - 9, y - 10); },
+          m.hair);
+  text_in(c, f.small.get(), m.name, {21, 0, 71, 25}, kInk);
 }
 
-void face(Canvas& c, int chara) {
-  const uint32_t col = chara_colour(chara);
+void face(Canvas& c, const CastMember& m) {
   c.fill({0, 0, 72, 18}, rgb(250, 220, 190));
-  c.fill({0, 0, 72, 4}, col);
-  c.circle(24, 10, 3, rgb(40, 30, 30));
-  c.circle(48, 10, 3, rgb(40, 30, 30));
+  c.fill({0, 0, 72, 5}, m.hair);
+  c.circle(24, 10, 3, m.eyes);
+  c.circle(48, 10, 3, m.eyes);
 }
 
 // The large portrait: a figure standing at the bottom centre of 512 x 512.
-void big_portrait(Canvas& c, int chara) {
-  const uint32_t col = chara_colour(chara);
-  c.polygon({{156, 512}, {356, 512}, {316, 300}, {196, 300}}, col);
+void big_portrait(Canvas& c, const CastMember& m) {
+  if (m.long_hair) c.round_rect({170, 150, 342, 360}, 60, m.hair);
+  c.polygon({{156, 512}, {356, 512}, {316, 300}, {196, 300}}, m.coat);
   c.circle(256, 230, 80, rgb(250, 220, 190));
   c.shape(
       {160, 140, 352, 230},
-      [](double x, double y) { return std::hypot(x - 256, y - 220) - 92 + (y > 200 ? 1e3 : 0); },
-      mix(col, rgb(0, 0, 0), 0.4));
-  c.circle(226, 240, 8, rgb(40, 30, 30));
-  c.circle(286, 240, 8, rgb(40, 30, 30));
+      [](double x, double y) { return std::hypot(x - 256, y - 220) - 92 + (y > 200 ? 1e3 : 0); }, m.hair);
+  c.circle(226, 240, 8, m.eyes);
+  c.circle(286, 240, 8, m.eyes);
 }
 
-void name_picture(Canvas& c, const Fonts& f, int chara) {
-  text_in(c, f.large.get(), chara_name(chara), {0, 0, 256, 26}, kInk);
+void name_picture(Canvas& c, const Fonts& f, const CastMember& m) {
+  text_in(c, f.large.get(), m.name, {0, 0, 256, 26}, kInk);
 }
 
-void profile(Canvas& c, const Fonts& f, int chara) {
-  frame(c, {1, 1, 209, 215}, argb(220, 24, 30, 64), chara_colour(chara));
-  text_in(c, f.medium.get(), chara_name(chara), {1, 10, 209, 34}, kGold);
+void profile(Canvas& c, const Fonts& f, const CastMember& m) {
+  frame(c, {1, 1, 209, 215}, argb(220, 24, 30, 64), m.coat);
+  text_in(c, f.medium.get(), m.name, {1, 10, 209, 34}, kGold);
   for (int k = 0; k < 6; ++k)
     c.fill({20, 50.0 + 24 * k, 190.0 - 17 * k, 56.0 + 24 * k}, argb(160, 200, 200, 240));
 }
 
 // Six bands of affection: a heart that fills from empty to full.
-void affection_picture(Canvas& c, int chara, int band) {
+void affection_picture(Canvas& c, const CastMember& m, int band) {
   c.round_rect({1, 1, 241, 231}, 12, argb(200, 30, 20, 40));
-  const uint32_t col = chara_colour(chara);
+  const uint32_t col = m.coat;
   // Two round lobes over a point: the nearest of the two circles and the triangle.
   const auto heart = [](double x, double y) {
     const double lobes = std::min(std::hypot(x - 91, y - 92) - 34, std::hypot(x - 151, y - 92) - 34);
@@ -255,33 +245,39 @@ void add_squad_pictures(std::vector<PictureSpec>& t) {
                "squad screen: rows, arrows, buttons, panel, open extra squads", list_sheet});
   t.push_back({SQUAD_EDIT_CLOSED_PICTURE, 256, 256, "squad screen: closed extra squads",
                [](Canvas& c, const Fonts&) { extra_frames(c, false); }});
-  // Characters 1 to 10 share their portrait picture with their second form.
-  for (int chara = 1; chara <= kCharas; chara += 2)
-    t.push_back(
-        {SquadEdit_PortraitPicture(static_cast<int16_t>(chara)), 128, 128,
-         "portrait strip of characters " + std::to_string(chara) + " and " + std::to_string(chara + 1),
-         [chara](Canvas& c, const Fonts&) { portrait(c, chara); }});
-  for (int chara = 1; chara <= kCharas; ++chara) {
-    const auto n = static_cast<int16_t>(chara);
-    const std::string who = "character " + std::to_string(chara);
-    t.push_back({SquadEdit_FacePicture(n), 128, 128, "face of " + who,
-                 [chara](Canvas& c, const Fonts&) { face(c, chara); }});
+  // Of the party: the portrait strips (characters 1 to 10 share theirs with their
+  // second forms), faces, large portraits, names, profiles and, for those with a set,
+  // the six affection pictures; of the enemies the strips and faces the squad windows
+  // show.
+  std::set<int> portraits, affections;
+  for (const CastMember& m : demo_cast()) {
+    if (m.role == CastRole::Story) continue;
+    const auto n = m.chara;
+    const std::string who = "character " + std::to_string(n) + " (" + m.name + ")";
+    const CastMember* p = &m;
+    const int16_t strip = SquadEdit_PortraitPicture(n) >= 0 ? SquadEdit_PortraitPicture(n)
+                                                            : static_cast<int16_t>(SQUAD_NAME_PLATE_PICTURE + n);
+    const int16_t face_no = SquadEdit_FacePicture(n) >= 0 ? SquadEdit_FacePicture(n)
+                                                          : static_cast<int16_t>(SQUAD_FACE_PLATE_PICTURE + n);
+    if (m.role == CastRole::Enemy && n >= 200) continue;  // in no squad window
+    if (portraits.insert(strip).second)
+      t.push_back({strip, 128, 128, "portrait strip of " + who, [p](Canvas& c, const Fonts& f) { portrait(c, f, *p); }});
+    t.push_back({face_no, 128, 128, "face of " + who, [p](Canvas& c, const Fonts&) { face(c, *p); }});
+    if (m.role != CastRole::Party) continue;
     t.push_back({Status_BigPortraitPicture(n), 512, 512, "large portrait of " + who,
-                 [chara](Canvas& c, const Fonts&) { big_portrait(c, chara); }});
+                 [p](Canvas& c, const Fonts&) { big_portrait(c, *p); }});
     t.push_back({Status_NamePicture(n), 256, 32, "name of " + who,
-                 [chara](Canvas& c, const Fonts& f) { name_picture(c, f, chara); }});
+                 [p](Canvas& c, const Fonts& f) { name_picture(c, f, *p); }});
     t.push_back({Status_ProfilePicture(n), 256, 256, "profile of " + who,
-                 [chara](Canvas& c, const Fonts& f) { profile(c, f, chara); }});
-  }
-  // The affection pictures: one set per pair of characters 3 to 10.
-  for (int chara = 3; chara <= kCharas; chara += 2)
+                 [p](Canvas& c, const Fonts& f) { profile(c, f, *p); }});
+    if (Status_AffectionPicture(n, -1) < 0 || !affections.insert(Status_AffectionPicture(n, -1)).second) continue;
     for (int band = 0; band < 6; ++band) {
       const int16_t affection = static_cast<int16_t>(band == 0 ? -1 : 25 * (band - 1));
-      t.push_back({Status_AffectionPicture(static_cast<int16_t>(chara), affection), 256, 256,
-                   "affection of characters " + std::to_string(chara) + " and " + std::to_string(chara + 1) +
-                       ", band " + std::to_string(band),
-                   [chara, band](Canvas& c, const Fonts&) { affection_picture(c, chara, band); }});
+      t.push_back({Status_AffectionPicture(n, affection), 256, 256,
+                   "affection of " + who + ", band " + std::to_string(band),
+                   [p, band](Canvas& c, const Fonts&) { affection_picture(c, *p, band); }});
     }
+  }
   t.push_back({STATUS_BACK_PICTURE, 1024, 1024, "status screen: background", status_background});
   t.push_back({STATUS_FRAMES_PICTURE, 256, 256,
                "status screen: panel 1, banner, navigation and return buttons", status_frames});

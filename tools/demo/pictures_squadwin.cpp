@@ -106,16 +106,6 @@ void shortcut_sheet(Canvas& c, const Fonts& f) {
             kInk);
 }
 
-// The name plate (its top-left 71 x 25) and face plate (70 x 16) of an enemy.
-void name_plate(Canvas& c, const Fonts& f, int chara) {
-  plate(c, {0, 0, 71, 25}, rgb(120, 40, 40), rgb(60, 16, 20), rgb(230, 190, 150));
-  centred(c, f.small.get(), "敵兵" + std::to_string(chara - 99), {0, 0, 71, 25}, kInk);
-}
-void face_plate(Canvas& c, int chara) {
-  c.horizontal_gradient({0, 0, 70, 16}, rgb(90, 40, 50), rgb(40, 20, 30));
-  c.circle(10, 8, 6, chara == 100 ? rgb(200, 120, 90) : rgb(170, 140, 200));
-}
-
 }  // namespace
 
 void add_squad_window_pictures(std::vector<PictureSpec>& t) {
@@ -124,14 +114,8 @@ void add_squad_window_pictures(std::vector<PictureSpec>& t) {
   t.push_back({SQUAD_WINDOW_SHEET_PICTURES[1], 256, 256, "squad windows: boss frame, attribute cells",
                window_sheet2});
   t.push_back({SQUAD_SHORTCUT_PICTURE, 256, 256, "squad shortcuts: frames, marks, labels", shortcut_sheet});
-  // The enemies of template 1 (characters 100 and 101; their portrait and face
-  // numbers are their character numbers).
-  for (int chara : {100, 101}) {
-    t.push_back({SQUAD_NAME_PLATE_PICTURE + chara, 128, 32, "name plate of enemy " + std::to_string(chara),
-                 [chara](Canvas& c, const Fonts& f) { name_plate(c, f, chara); }});
-    t.push_back({SQUAD_FACE_PLATE_PICTURE + chara, 128, 16, "face plate of enemy " + std::to_string(chara),
-                 [chara](Canvas& c, const Fonts&) { face_plate(c, chara); }});
-  }
+  // The enemies' name and face plates are their portrait strips and faces, drawn with
+  // the squad screens' pictures from the demo's cast.
 }
 
 }  // namespace demo

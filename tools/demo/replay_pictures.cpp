@@ -46,9 +46,11 @@ void atlas(Canvas& c, const Fonts& f) {
   centred(c, f.medium.get(), "戻る", {0, 894, 68, 928}, rgb(40, 20, 40));
 }
 
+// A cell's picture: the 64 x 64 texture's top 64 x 48 (the events' pictures' shape),
+// so that cells 58 pixels apart keep a gap between them; the rest stays clear.
 void cell(Canvas& c, uint32_t top, uint32_t bottom) {
-  c.vertical_gradient({0, 0, 64, 64}, top, bottom);
-  c.round_frame({0, 0, 64, 64}, 4, 2, kPaper);
+  c.vertical_gradient({0, 0, 64, kThumbHeight}, top, bottom);
+  c.round_frame({0, 0, 64, kThumbHeight}, 4, 2, kPaper);
 }
 
 }  // namespace
@@ -59,17 +61,17 @@ void add_replay_pictures(std::vector<PictureSpec>& t) {
   // The locked cell, 3710, is the one the picture gallery draws too.
   t.push_back({3779, 64, 64, "replay gallery movie cell", [](Canvas& c, const Fonts&) {
                  cell(c, rgb(40, 30, 90), rgb(120, 50, 110));
-                 c.polygon({{24, 18}, {24, 46}, {46, 32}}, kGlow);
+                 c.polygon({{24, 10}, {24, 38}, {46, 24}}, kGlow);
                }});
   // The popup rows, 25010, are the new-game questions' picture: its two story rows
   // at (100, 0) and (100, 26) are the two versions of an event.
   t.push_back({25320, 64, 64, "replay thumbnail: the village bell", [](Canvas& c, const Fonts&) {
                  cell(c, rgb(250, 170, 110), rgb(120, 60, 90));
-                 c.circle(32, 30, 12, rgb(230, 200, 90));
+                 c.circle(32, 22, 12, rgb(230, 200, 90));
                }});
   t.push_back({25322, 64, 64, "replay thumbnail: the forest path", [](Canvas& c, const Fonts&) {
                  cell(c, rgb(40, 90, 60), rgb(20, 40, 30));
-                 c.polygon({{26, 64}, {38, 64}, {33, 20}, {31, 20}}, rgb(150, 130, 90));
+                 c.polygon({{26, 47}, {38, 47}, {33, 12}, {31, 12}}, rgb(150, 130, 90));
                }});
 }
 

@@ -1,0 +1,43 @@
+// The demo's cast: every character its tables, its map, its menus, its battles and its
+// story scripts know, under one number, with the name and the colours every picture of
+// the character is drawn with. The tables give each character its own number as its
+// portrait and face number, and the story scripts name a character by the same number.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace demo {
+
+enum class CastRole {
+  Party,  // joins the player's side: roster, squad, status and skill screens, battles
+  Enemy,  // the enemy squads' members: squad windows, battles, the skill screen
+  Story,  // appears in the story scenes only
+};
+
+struct CastMember {
+  int16_t chara;
+  const char* name;  // UTF-8
+  CastRole role;
+  uint32_t hair, coat, eyes;  // 0xAARRGGBB
+  bool long_hair;
+};
+
+// In character number order.
+const std::vector<CastMember>& demo_cast();
+// The member of that number, or null.
+const CastMember* cast_member(int chara);
+// The members of one role, in number order.
+std::vector<CastMember> cast_of(CastRole role);
+
+}  // namespace demo
+
+namespace demo {
+
+class Canvas;
+struct Rect;
+
+// A head and shoulders of the member, fitted to the box (a square box of 128 is the
+// model); nothing outside the figure is drawn, so a picture's ground is the caller's.
+void cast_bust(Canvas& c, const CastMember& m, const Rect& box);
+
+}  // namespace demo
