@@ -39,10 +39,47 @@ namespace hl = host::headless;
 constexpr uint32_t kPassMs = 16;
 // Script numbers are also indices of the read marks in the system save.
 constexpr int32_t kAdvScriptCount = 4096;
-// Status of a run that refuses to start because of its headless settings.
+// Status of a run that could not start: no display, no game data, no save folder,
+// a platform service that failed (each said why, in its box or on stderr).
+constexpr int kCannotStart = 1;
+// Status of a run that refuses to start because of its settings or arguments, or
+// because another copy of the game runs for this user.
 constexpr int kBadSettings = 2;
 
 void Complain(const std::string& text) { std::fprintf(stderr, "talvin: %s\n", text.c_str()); }
+
+const char kUsageText[] =
+    "usage: talvin [ENEMY_HALF | MANA_ALL | VICTORY]\n"
+    "  ENEMY_HALF  test switch: characters above number 27 get half their max hp\n"
+    "  MANA_ALL    test switch: a new game starts with 99,999,999 mana and stock\n"
+    "  VICTORY     test switch: the K key wins a running battle at once\n"
+    "The install folder is TALVIN_INSTALL_DIR (else the program's folder); it must hold\n"
+    "DATA/data04.gd. TALVIN_HEADLESS=1 runs without a display; README.md, section\n"
+    "\"Running headless\", lists the other TALVIN_ variables.\n";
+
+// The game's own command line holds at most one of its test switches; anything else
+// is a mistake the run should not hide. Nothing when the run may start, else the
+// status to end with.
+std::optional<int> CheckArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsageText, stdout);
+      return 0;
+    }
+  }
+  if (argc <= 1) return std::nullopt;
+  const std::string first = argv[1];
+  if (argc > 2) {
+    Complain(std::string("one argument at most, not ") + std::to_string(argc - 1));
+  } else if (first == "ENEMY_HALF" || first == "MANA_ALL" || first == "VICTORY") {
+    return std::nullopt;
+  } else {
+    Complain("unknown argument " + first);
+  }
+  std::fputs(kUsageText, stderr);
+  return kBadSettings;
+}
 
 // What a run needs from its headless settings, checked before anything starts.
 struct RunPlan {
@@ -113,6 +150,7 @@ bool DumpPass(const hl::Options& o, uint32_t pass) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> end = CheckArguments(argc, argv)) return *end;
   System_SetCommandLine(argc, argv);
 
   // The host's backends and, for a headless run, its plan: chosen once, before
@@ -121,7 +159,14 @@ int main(int argc, char** argv) {
   RunPlan plan;
   if (!MakePlan(headless, &plan)) return kBadSettings;
   host::dialog::install_default_backend();
-  host::window::install_default_backend();
+  host::dialog::set_once_per_scene(true);
+  if (!host::window::install_default_backend() && !headless.headless) {
+    // Without a window the game would run unseen and never end.
+    const std::string why = host::window::no_display_reason();
+    Complain("no display could be opened" + (why.empty() ? std::string() : " (" + why + ")") +
+             "; TALVIN_HEADLESS=1 runs the game without one");
+    return kCannotStart;
+  }
   std::unique_ptr<host::time::PassClock> clock;
   // The sound threads run in step with the passes; while the main thread waits for
   // one, it moves the clock and mixes the silent output itself.
@@ -145,20 +190,31 @@ int main(int argc, char** argv) {
   APP_LOG(1, "program start.\n");
 
   APP_LOG(1, "voice init.\n");
-  if (!System_InitInstallPaths()) return 0;
+  if (!System_InitInstallPaths()) {
+    // The box names no folder; a player who started from a desktop icon, or a
+    // script, learns here where the game looked.
+    Complain("the game's data was not found: " + host::text::cp932_to_utf8(System_InstallFailure()));
+    return kCannotStart;
+  }
 
   APP_LOG(1, "check save dir.\n");
   if (!SaveData_InitFolder()) {
     APP_LOG(0, "invalid save dir.\n");
     host::dialog::show(nullptr, SJ("セーブデータの保存先を作成できません。"), SJ("エラー"),
                        host::dialog::Buttons::Ok, host::dialog::Icon::Error, host::dialog::Modality::Task);
-    return 0;
+    return kCannotStart;
   }
 
   APP_LOG(1, "system init.\n");
   if (!LibSystem::Init(nullptr)) {
     LibSystem::Shutdown();
-    return 0;
+    std::string lock;
+    if (LibSystem_AnotherCopyRuns(&lock)) {
+      // The copy that runs stays; this one asked for frames it will never make.
+      Complain("another copy of the game is already running for this user (lock " + lock + ")");
+      return kBadSettings;
+    }
+    return kCannotStart;
   }
   Gfx_SetDevice(g_lpD3DDevice);
 
@@ -209,6 +265,7 @@ int main(int argc, char** argv) {
 
   System_Shutdown();
   LibSystem::Shutdown();
+  CAppLog::EndBoxScene();
   APP_LOG(1, "program end.\n");
   for (const hl::DumpRequest& d : headless.dumps) {
     if (d.pass > pass) {

@@ -170,6 +170,10 @@ int16_t System_GetDifficulty();
 // archive: it becomes the current folder and gives the voice paths. 1 usable, 0 after
 // a box.
 int System_InitInstallPaths();
+// After System_InitInstallPaths gave 0: which folders were looked at and what was
+// missing there (CP932, one line), for the program to write where a user who never
+// saw the box can read it. Empty before a failure.
+const std::string& System_InstallFailure();
 // Fills the platform's calls into the core: the voice paths, the skip mode and the
 // game pointer.
 void System_InstallPlatformHooks();

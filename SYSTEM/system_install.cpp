@@ -19,6 +19,10 @@ void QuitBox(const char* text) {
                      host::dialog::Icon::Question, host::dialog::Modality::Task);
 }
 
+std::string g_failure;
+
+std::string Named(const std::string& folder) { return folder.empty() ? std::string("(none)") : folder; }
+
 bool HasVoiceArchive(const std::string& folder) {
   return host::file::attributes(host::path::append(folder, "DATA\\data04.gd")) != host::file::Attr::Missing;
 }
@@ -46,8 +50,10 @@ int System_InitInstallPaths() {
   // A folder whose name CP932 cannot hold is refused with the install folder's box:
   // its lossy name could find another folder's data, and the program folder must
   // not stand in for a refused registry value.
+  g_failure.clear();
   const auto refuse = [](const char* which) {
     APP_LOG(0, "%s folder has no CP932 name: refused.\n", which);
+    g_failure = std::string("the ") + which + " folder has a name code page 932 cannot hold: refused";
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
   };
@@ -61,6 +67,8 @@ int System_InitInstallPaths() {
   else if (!program.empty() && HasVoiceArchive(program))
     folder = program;
   if (folder.empty()) {
+    g_failure = "no DATA/data04.gd in the install folder " + Named(install) + " nor in the program's folder " +
+                Named(program);
     QuitBox(SJ("レジストリキーが壊れてます"));
     return 0;
   }
@@ -70,6 +78,7 @@ int System_InitInstallPaths() {
   const std::string data = host::path::append(folder, "DATA\\");
   if (!StorePath(s.voice_paths[0], data, "data04.gd") || !StorePath(s.voice_paths[1], data, "data04.dll")) {
     APP_LOG(0, "install folder path too long: %s\n", folder.c_str());
+    g_failure = "the install folder's path is too long: " + folder;
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
   }
@@ -78,9 +87,12 @@ int System_InitInstallPaths() {
     host::path::set_current_folder(folder);
     return 1;
   }
+  g_failure = "the install folder " + folder + " has no folder data";
   QuitBox(SJ("ゲームのインストール先が見つかりません。"));
   return 0;
 }
+
+const std::string& System_InstallFailure() { return g_failure; }
 
 void System_InstallPlatformHooks() {
   PlatformHooks& hooks = Platform_Hooks();

@@ -160,6 +160,21 @@ void CAppLog::AssertFailed(const char* file, int32_t line, const char* expressio
   if (answer == host::dialog::kRetry && TracerAttached()) std::raise(SIGTRAP);
 }
 
+void CAppLog::EndBoxScene() {
+  for (const host::dialog::Repeat& r : host::dialog::end_scene()) {
+    std::string text;
+    for (size_t i = 0; i < r.text.size(); ++i) {
+      if (r.text[i] == '\r' && i + 1 < r.text.size() && r.text[i + 1] == '\n') continue;
+      if (r.text[i] == '\r' || r.text[i] == '\n')
+        text += " / ";
+      else
+        text += r.text[i];
+    }
+    CAppLog(TALVIN_SOURCE_FILE, __LINE__, 0)
+        .Write("MessageBox repeated %u more times: %s | %s\n", r.count, r.caption.c_str(), text.c_str());
+  }
+}
+
 const char* CAppLog::LogPath() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_log_path;

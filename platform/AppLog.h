@@ -42,6 +42,13 @@ class CAppLog {
   // and returns on Ignore (and on Retry without a debugger).
   static void AssertFailed(const char* file, int32_t line, const char* expression);
 
+  // Ends the message boxes' scene (host::dialog::set_once_per_scene): each box that
+  // was held back is written once at level 0, as
+  // "MessageBox repeated <n> more times: <caption> | <text>" (line breaks of the text
+  // as " / "), and the next scene shows every box again. The scene switch calls it,
+  // and the program once more at its end.
+  static void EndBoxScene();
+
   // The log file's path (CP932) and whether lines go to it. A per-user path too long
   // for the 260-byte path turns file logging off instead of naming another file.
   static const char* LogPath();

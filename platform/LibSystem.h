@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class BaseDSound;
 
@@ -63,3 +64,7 @@ class LibSystem {
 extern BaseDSound* lpBaseDSound;
 // True from the configuration's load until the release wrote it back.
 bool LibSystem_IsFileSystemUp();
+// After LibSystem::Init gave null: true when it ended because another copy of the
+// game holds the single-instance lock of this user; *lock_file, when given, gets that
+// lock's native path.
+bool LibSystem_AnotherCopyRuns(std::string* lock_file = nullptr);

@@ -32,6 +32,7 @@ constexpr const char* kInstanceName = "MutexGameLibrary";
 constexpr const char* kConfigName = "talvin_kv_cfg.dat";
 
 std::unique_ptr<host::instance::Lock> g_instance;
+bool g_another_copy = false;
 FileSystemObject* g_file_system = nullptr;
 // The desktop needs no per-thread component set-up; the flag keeps the release's
 // bookkeeping (0 while "initialised", 1 after).
@@ -74,10 +75,16 @@ LibDSound* LibDSound::Create() {
 
 bool LibSystem_IsFileSystemUp() { return g_file_system != nullptr; }
 
+bool LibSystem_AnotherCopyRuns(std::string* lock_file) {
+  if (lock_file) *lock_file = host::instance::Lock::path(kInstanceName);
+  return g_another_copy;
+}
+
 void* LibSystem::Init(void* instance) {
-  // A copy that already runs stays; this one ends without a word. The lock also
-  // stands for the search for the running copy's window.
+  // A copy that already runs stays; this one ends without a box (the program says
+  // why on stderr). The lock also stands for the search for the running copy's window.
   g_instance = host::instance::Lock::acquire(kInstanceName);
+  g_another_copy = !g_instance;
   if (!g_instance) return nullptr;
 
   g_file_system = new (std::nothrow) FileSystemObject;

@@ -7,6 +7,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
+#include "platform/AppLog.h"
 #include "platform/LibD3D.h"
 #include "platform/TouchGesture.h"
 #include "SYSTEM/system_sound.h"
@@ -64,6 +65,8 @@ void System_TearDownScene() {
 
 void System_ResetScene() {
   GameSystem& s = g_System;
+  // A box seen in the scene before may be shown again, once, in this one.
+  CAppLog::EndBoxScene();
   host::time::begin_period(1);
   Task_Reset();
   Object_InitScene();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "host/os/text.h"
 
@@ -66,6 +67,38 @@ size_t RecordBackend::count() const {
 }
 
 namespace {
+
+// The boxes of the scene so far. A damaged file read each frame would otherwise open
+// a box each frame, thousands a scene, and each must be closed by hand.
+struct Seen {
+  std::string caption, text;
+  int answer = 0;
+  uint32_t repeats = 0;
+};
+std::atomic<bool> g_once_per_scene{false};
+std::mutex g_seen_mutex;
+std::vector<Seen> g_seen;
+
+// The answer for a repeat of a box seen this scene; nothing for a box not seen yet,
+// which is then entered with the default answer until it is closed.
+std::optional<int> repeat_answer(const Box& box) {
+  std::lock_guard<std::mutex> lock(g_seen_mutex);
+  for (Seen& s : g_seen) {
+    if (s.caption == box.caption && s.text == box.text) {
+      ++s.repeats;
+      return s.answer;
+    }
+  }
+  g_seen.push_back(Seen{box.caption, box.text, default_answer(box.buttons), 0});
+  return std::nullopt;
+}
+
+void remember_answer(const Box& box, int answer) {
+  std::lock_guard<std::mutex> lock(g_seen_mutex);
+  for (Seen& s : g_seen)
+    if (s.caption == box.caption && s.text == box.text) s.answer = answer;
+}
+
 StderrBackend& stderr_backend() {
   static StderrBackend b;
   return b;
@@ -89,7 +122,22 @@ int show(const void* owner, std::string_view text, std::string_view caption, But
   box.buttons = buttons;
   box.icon = icon;
   box.modality = modality;
-  return backend().show(box);
+  if (!g_once_per_scene.load()) return backend().show(box);
+  if (const std::optional<int> answer = repeat_answer(box)) return *answer;
+  const int answer = backend().show(box);
+  remember_answer(box, answer);
+  return answer;
+}
+
+void set_once_per_scene(bool on) { g_once_per_scene.store(on); }
+
+std::vector<Repeat> end_scene() {
+  std::lock_guard<std::mutex> lock(g_seen_mutex);
+  std::vector<Repeat> out;
+  for (const Seen& s : g_seen)
+    if (s.repeats > 0) out.push_back(Repeat{s.caption, s.text, s.repeats});
+  g_seen.clear();
+  return out;
 }
 
 }  // namespace host::dialog

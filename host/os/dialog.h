@@ -64,7 +64,21 @@ class RecordBackend : public Backend {
 void set_backend(Backend* backend);  // nullptr restores stderr
 Backend& backend();
 
-// Shows a box through the current backend and returns the answer.
+// Once per scene: while on, a box whose caption and text equal those of a box shown
+// since the last end_scene() is not shown again. It gets the answer the first one got
+// (the default while that one is still open) and is counted instead. Off until the
+// program turns it on, so a test sees every box it causes.
+void set_once_per_scene(bool on);
+struct Repeat {
+  std::string caption, text;  // CP932
+  uint32_t count = 0;         // how often it was held back
+};
+// Forgets the boxes shown so far; returns those held back at least once, in the
+// order they were first shown.
+std::vector<Repeat> end_scene();
+
+// Shows a box through the current backend (see set_once_per_scene) and returns the
+// answer.
 int show(const void* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
          Modality modality = Modality::Application);
 

@@ -1,6 +1,9 @@
 #include "host/os/headless.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 
@@ -41,6 +44,22 @@ std::optional<uint32_t> parse_pass(std::string_view s) {
 const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+// The start-up makes the install folder the current folder; a file named by a switch
+// is meant from the folder the program was started in, so it is fixed before that.
+std::string from_start_folder(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::string here;
+  for (size_t cap = 256; cap <= (1u << 20); cap *= 2) {
+    here.resize(cap);
+    if (::getcwd(here.data(), here.size())) {
+      here.resize(std::char_traits<char>::length(here.c_str()));
+      return here == "/" ? "/" + path : here + "/" + path;
+    }
+    if (errno != ERANGE) break;
+  }
+  return path;  // no current folder to tell: left as given
 }
 
 }  // namespace
@@ -260,7 +279,13 @@ bool read_input_script(const std::string& native_file, std::vector<InputEvent>* 
 
 Options read_options() {
   Options o;
-  if (const char* v = env("TALVIN_HEADLESS")) o.headless = std::string_view(v) == "1";
+  if (const char* v = env("TALVIN_HEADLESS")) {
+    const std::string_view h = v;
+    if (h == "1")
+      o.headless = true;
+    else if (h != "0")
+      o.errors.push_back(std::string("TALVIN_HEADLESS=") + v + ": not 1 (headless) or 0 (in a window)");
+  }
   if (const char* v = env("TALVIN_FRAMES")) {
     const auto n = parse_pass(v);
     if (n)
@@ -268,10 +293,11 @@ Options read_options() {
     else
       o.errors.push_back(std::string("TALVIN_FRAMES=") + v + ": not a pass count of 1 or more");
   }
-  if (const char* v = env("TALVIN_INPUT")) o.input_file = v;
+  if (const char* v = env("TALVIN_INPUT")) o.input_file = from_start_folder(v);
   if (const char* v = env("TALVIN_DUMP")) {
     std::string what;
     if (!parse_dump_spec(v, &o.dumps, &what)) o.errors.push_back(std::string("TALVIN_DUMP: ") + what);
+    for (DumpRequest& d : o.dumps) d.file = from_start_folder(d.file);
   }
   auto number = [&](const char* name, std::optional<int32_t>* slot) {
     const char* v = env(name);

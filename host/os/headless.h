@@ -3,11 +3,14 @@
 // nowhere else, so the rest of the program asks this module instead of getenv.
 //
 //   TALVIN_HEADLESS=1       memory presenter, dummy audio, boxes on stderr, virtual clock
+//                           (0 or unset: a window; any other value is refused)
 //   TALVIN_FRAMES=N         the main loop ends after N passes as if the window had quit
 //   TALVIN_INPUT=FILE       scripted input by pass number (format below)
 //   TALVIN_DUMP=N:F.png,..  the 640 x 480 render target written after pass N
 //   TALVIN_START_SCENE=S    start in scene S instead of the logo,
 //   TALVIN_START_SCRIPT=N   with scenario script N
+// A relative FILE is taken from the folder the program was started in (read_options
+// makes it absolute, before the start-up changes the current folder).
 //
 // Input script: one event per line; '#' starts a comment, blank lines are skipped.
 //   <pass> move <x> <y>                  pointer to (x, y) of the 640 x 480 picture

@@ -10,9 +10,8 @@
 #include <string>
 
 namespace host::instance {
-namespace {
 
-std::string lock_path(std::string_view name) {
+std::string Lock::path(std::string_view name) {
   // The name is only ever a file name: nothing in it can lead elsewhere.
   std::string file(name);
   for (char& c : file)
@@ -24,17 +23,15 @@ std::string lock_path(std::string_view name) {
   return "/tmp/" + file + "-" + std::to_string(::getuid()) + ".lock";
 }
 
-}  // namespace
-
 Lock::~Lock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 std::unique_ptr<Lock> Lock::acquire(std::string_view name) {
-  const std::string path = lock_path(name);
+  const std::string file = path(name);
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   } while (fd < 0 && errno == EINTR);
   // Without a lock file the check cannot be made; refusing to start would let any
   // stray file in /tmp keep the game from running, so it runs unguarded.

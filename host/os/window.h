@@ -208,6 +208,9 @@ ScriptedBackend& headless_backend();
 // Installs the SDL backend unless TALVIN_HEADLESS=1 or no display can be opened;
 // true when SDL is in use.
 bool install_default_backend();
+// Why make_sdl_backend found no display (the toolkit's words, UTF-8); empty when it
+// found one or was not asked.
+std::string no_display_reason();
 
 // The application's own queue (posted messages come before the desktop's events,
 // as they do on the desktop this stands in for). Thread-safe.

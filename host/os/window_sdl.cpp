@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/os/headless.h"
 #include "host/os/window.h"
@@ -261,7 +262,11 @@ class SdlBackend final : public Backend {
   uint16_t next_id_ = 0;
 };
 
+std::string g_no_display;
+
 }  // namespace
+
+std::string no_display_reason() { return g_no_display; }
 
 Backend* make_sdl_backend() {
   static SdlBackend* sdl = nullptr;
@@ -271,7 +276,21 @@ Backend* make_sdl_backend() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    g_no_display = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back on drivers that show nothing; those serve only
+  // a run that names them itself.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strstr(asked, driver))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_no_display = "neither DISPLAY nor WAYLAND_DISPLAY leads to a display";
+    return nullptr;
+  }
+  g_no_display.clear();
   sdl = new SdlBackend();
   return sdl;
 }

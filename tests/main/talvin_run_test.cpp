@@ -4,7 +4,9 @@
 // test's folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -150,6 +152,8 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
       {{{"TALVIN_START_SCENE", "3"}, {"TALVIN_START_SCRIPT", "4096"}}, "TALVIN_START_SCRIPT=4096"},
       {{{"TALVIN_FRAMES", "-4"}}, "TALVIN_FRAMES"},
       {{{"TALVIN_DUMP", "3:frame.bmp"}}, "TALVIN_DUMP"},
+      // Taken as a window before; the game then ran unseen.
+      {{{"TALVIN_HEADLESS", "yes"}}, "TALVIN_HEADLESS=yes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -162,13 +166,20 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
 }
 
 // Without the voice archive in the install folder or the program's folder, the start
-// ends with the box that blames the registry key, with status 0, before any per-user
-// folder is made.
+// ends with the box that blames the registry key, before any per-user folder is made;
+// stderr names the folders looked at, and the status tells that the game did not run.
 TEST_F(TalvinRun, WithoutTheVoiceArchiveTheStartEndsWithTheRegistryBox) {
   fs::remove(dir_ / "DATA/data04.gd");
   const test::RunResult run = Start({{"TALVIN_FRAMES", "3"}});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | レジストリキーが壊れてます"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("talvin: the game's data was not found: no DATA/data04.gd in the install folder " +
+                         dir_.path()),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("the program's folder " + fs::path(test::program_path()).parent_path().string()),
+            std::string::npos)
       << run.err;
   EXPECT_TRUE(fs::is_empty(dir_ / "home"));
 }
@@ -204,7 +215,7 @@ TEST_F(TalvinRun, TheProgramFolderStandsInForAMissingOrUselessRegistryFolder) {
     std::map<std::string, const char*> with = settings;
     with["TALVIN_INSTALL_DIR"] = c.install;
     const test::RunResult run = test::run_program(program, dir_, "", with);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, c.starts ? 0 : 1) << run.err;
     if (c.starts) {
       // The same run as from the install folder; the registry folder, had it been
       // used, would have failed at its first picture.
@@ -213,14 +224,17 @@ TEST_F(TalvinRun, TheProgramFolderStandsInForAMissingOrUselessRegistryFolder) {
     } else {
       EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | レジストリキーが壊れてます"), std::string::npos)
           << run.err;
+      EXPECT_NE(run.err.find("nor in the program's folder " + fs::path(program).parent_path().string()),
+                std::string::npos)
+          << run.err;
     }
     fs::remove_all(dir_ / "home");
   }
 }
 
-// A copy that starts while another runs ends at once: no box, no frame, and the
-// configuration is neither read nor written.
-TEST_F(TalvinRun, ASecondCopyIsRefusedSilently) {
+// A copy that starts while another of the same user runs ends at once: no box, no
+// frame, the configuration neither read nor written, and a line on stderr with status 2.
+TEST_F(TalvinRun, ASecondCopyIsRefusedWithoutABox) {
   dir_.mkdirs("run");
   const std::string run_dir = dir_ / "run";
   test::ScopedEnv env("XDG_RUNTIME_DIR", run_dir.c_str());
@@ -228,8 +242,12 @@ TEST_F(TalvinRun, ASecondCopyIsRefusedSilently) {
   ASSERT_NE(running, nullptr);
   const std::string dump = "1:" + (dir_ / "pass1.png");
   const test::RunResult run = Start({{"TALVIN_FRAMES", "5"}, {"TALVIN_DUMP", dump.c_str()}});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("talvin: another copy of the game is already running for this user (lock " + run_dir +
+                         "/MutexGameLibrary.lock)"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(test::file_exists(dir_ / "pass1.png"));
   EXPECT_TRUE(FindConfig().empty());
   // Once the first copy has gone, the next one starts.
@@ -251,7 +269,7 @@ TEST_F(TalvinRun, AHomeWithoutACp932NameIsRefusedWithTheSaveFolderBox) {
     dir_.mkdirs("jos?");
     const std::string native = dir_ / home;
     const test::RunResult run = Start({{"TALVIN_FRAMES", "2"}, {"HOME", native.c_str()}});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("MessageBox: エラー | セーブデータの保存先を作成できません。"), std::string::npos)
         << run.err;
     EXPECT_TRUE(fs::is_empty(native));
@@ -271,11 +289,73 @@ TEST_F(TalvinRun, AnInstallFolderWithoutACp932NameIsRefusedWithItsBox) {
     dir_.mkdirs(std::string(folder) + "/data");
   }
   const test::RunResult run = test::run_program(dir_, dir_ / "josé", {{"TALVIN_FRAMES", "2"}});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"),
             std::string::npos)
       << run.err;
   EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
+}
+
+// Files named by relative paths are those of the folder the run was started in
+// (run/ of the test folder), though the start-up makes the install folder current.
+TEST_F(TalvinRun, RelativeDumpAndInputFilesAreThoseOfTheStartingFolder) {
+  dir_.write("run/in.txt", "2 move 10 10\n");
+  dir_.write("in.txt", "2 press 1 1\n");  // the install folder's: would be refused
+  const test::RunResult run = Start({{"TALVIN_FRAMES", "3"},
+                                     {"TALVIN_START_SCENE", "12"},
+                                     {"TALVIN_INPUT", "in.txt"},
+                                     {"TALVIN_DUMP", "3:shot.png"}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::file_exists(dir_ / "run/shot.png"));
+  EXPECT_FALSE(test::file_exists(dir_ / "shot.png"));
+}
+
+// Started with no display and no headless switch, the game says so and ends at once,
+// instead of running unseen.
+TEST_F(TalvinRun, WithoutADisplayTheStartEndsAtOnce) {
+  const test::RunResult run = test::run_program(
+      dir_, dir_.path(),
+      {{"TALVIN_HEADLESS", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+      60);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("talvin: no display could be opened"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("TALVIN_HEADLESS=1"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+}
+
+// The program and its tools print their usage on stdout for --help, and on stderr,
+// with status 2, for an argument they do not take.
+TEST(ProgramUsage, HelpAndWrongArgumentsPrintTheUsage) {
+  struct Case {
+    const char* program;
+    const char* wrong;
+  } cases[] = {
+      {TALVIN_PROGRAM_PATH, "ENEMY"},
+      {TALVIN_PROGRAM_PATH, "VICTORY MANA_ALL"},
+      {TALVIN_DEMO_PATH, "--bogus"},
+      {TALVIN_ARC_PATH, "unpack"},
+      {TALVIN_SCRIPT_PATH, "build"},
+  };
+  // Status and one stream of `command`.
+  auto run = [](const std::string& command, std::string* out) {
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    out->clear();
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.wrong);
+    std::string out;
+    EXPECT_EQ(run(std::string("'") + c.program + "' --help 2>/dev/null", &out), 0);
+    EXPECT_EQ(out.rfind("usage:", 0), 0u) << out;
+    EXPECT_EQ(run(std::string("'") + c.program + "' " + c.wrong + " 2>&1 >/dev/null", &out), 2);
+    EXPECT_NE(out.find("usage:"), std::string::npos) << out;
+  }
 }
 
 // A FIFO (or a device) in place of a file the program reads or writes is refused at
@@ -304,13 +384,13 @@ TEST_F(TalvinRun, AFifoOrDeviceInPlaceOfAFileIsRefusedAndTheRunEnds) {
        "home/.config/pellam/registry.ini",
        nullptr,
        {{"TALVIN_INSTALL_DIR", nullptr}},
-       0,
+       1,  // no install folder then: the start ends
        "registry.ini is no regular file"},
       {"registry.ini as /dev/urandom",
        "home/.config/pellam/registry.ini",
        "/dev/urandom",
        {{"TALVIN_INSTALL_DIR", nullptr}},
-       0,
+       1,  // no install folder then: the start ends
        "registry.ini is no regular file"},
       {"archive", "DATA/data01.dll", nullptr, {}, std::nullopt, "data01.dllのオープンに失敗！！"},
       {"input file", "input.txt", nullptr, {}, 2, "input.txt is no regular file"},

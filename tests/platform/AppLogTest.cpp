@@ -65,6 +65,28 @@ TEST_F(AppLogTest, LongMessageKeepsItsFirst511Bytes) {
   EXPECT_EQ(Log(), "f.cpp(9): 0: " + std::string(511, 'm'));
 }
 
+// The boxes held back in a scene reach the log once each, with their count, when the
+// scene ends; a box shown only once leaves no line.
+TEST_F(AppLogTest, EndBoxSceneLogsEachHeldBackBoxWithItsCount) {
+  host::dialog::set_once_per_scene(true);
+  for (int i = 0; i < 61; ++i)
+    host::dialog::show(nullptr, "DATA\\data06.dll 12\r\nmissing", "read", host::dialog::Buttons::Ok,
+                       host::dialog::Icon::None);
+  host::dialog::show(nullptr, "once", "read", host::dialog::Buttons::Ok, host::dialog::Icon::None);
+  CAppLog::EndBoxScene();
+  host::dialog::set_once_per_scene(false);
+  EXPECT_EQ(boxes_->count(), 2u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("): 0: MessageBox repeated 60 more times: read | DATA\\data06.dll 12 / missing\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("once"), std::string::npos) << log;
+  // The scene's boxes are forgotten: nothing more to write.
+  CAppLog::ClearFile();
+  CAppLog::EndBoxScene();
+  EXPECT_EQ(Log(), "");
+}
+
 TEST_F(AppLogTest, ClearFileLeavesOnlyTheNewRunsLines) {
   APP_LOG(0, "first run\n");
   ASSERT_NE(Log(), "");

@@ -59,6 +59,16 @@ int usage(const char* problem) {
   return kUsage;
 }
 
+// --help or -h before a "--": the usage on stdout, and nothing else is done.
+bool asks_for_help(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "talvin-arc: %s\n", message.c_str());
   return kFailed;
@@ -220,6 +230,10 @@ int main(int argc, char** argv) {
   static host::dialog::StderrBackend stderr_boxes;
   host::dialog::set_backend(&stderr_boxes);
 
+  if (asks_for_help(argc, argv)) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
   if (argc < 2) return usage("no command");
   const std::string command = argv[1];
   PackOptions pack_options;

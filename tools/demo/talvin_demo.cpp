@@ -11,12 +11,15 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+const char kUsageText[] =
+    "usage: talvin-demo [--scripts DIR] OUT_DIR\n"
+    "           builds the demo's install tree in OUT_DIR from the readable sources\n"
+    "           in DIR (the project's demo/scripts by default)\n"
+    "       talvin-demo --list\n"
+    "           prints the pictures the demo draws: number, size, what it shows\n";
+
 int usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "talvin-demo: %s\n"
-               "usage: talvin-demo [--scripts DIR] OUT_DIR\n"
-               "       talvin-demo --list\n",
-               problem.c_str());
+  std::fprintf(stderr, "talvin-demo: %s\n%s", problem.c_str(), kUsageText);
   return kUsage;
 }
 
@@ -27,6 +30,10 @@ int main(int argc, char** argv) {
   std::string out;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsageText, stdout);
+      return 0;
+    }
     if (arg == "--list") {
       for (const demo::PictureSpec& p : demo::demo_pictures())
         std::printf("%5d  %4ux%-4u  %s\n", p.number, p.width, p.height, p.what.c_str());

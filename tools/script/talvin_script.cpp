@@ -36,6 +36,13 @@ int usage(const std::string& problem) {
   return kUsage;
 }
 
+// --help or -h anywhere: the usage on stdout, and nothing else is done.
+bool asks_for_help(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return true;
+  return false;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "talvin-script: %s\n", message.c_str());
   return kFailed;
@@ -125,6 +132,10 @@ int main(int argc, char** argv) {
   // Failure boxes of the archive reader become lines on stderr.
   static host::dialog::StderrBackend stderr_boxes;
   host::dialog::set_backend(&stderr_boxes);
+  if (asks_for_help(argc, argv)) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
   if (argc < 2) return usage("no command");
   const std::string command = argv[1];
   if (command == "asm") return assemble(argc, argv);

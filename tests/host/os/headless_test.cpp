@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -273,6 +274,10 @@ TEST(HeadlessOptions, TheEnvironmentIsReadAndBadValuesAreReported) {
       {"1", "ten", "x", nullptr, nullptr, 2},
       {"1", nullptr, nullptr, nullptr, "4", 1},  // a script without a scene
       {"1", nullptr, nullptr, "99999", nullptr, 1},
+      // Only the two documented values: "yes" is no way to ask for a window.
+      {"yes", nullptr, nullptr, nullptr, nullptr, 1},
+      {"true", nullptr, nullptr, nullptr, nullptr, 1},
+      {"01", nullptr, nullptr, nullptr, nullptr, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.frames ? c.frames : "-") << " " << (c.scene ? c.scene : "-"));
@@ -281,14 +286,30 @@ TEST(HeadlessOptions, TheEnvironmentIsReadAndBadValuesAreReported) {
     const hl::Options o = hl::read_options();
     EXPECT_EQ(o.headless, std::string(c.headless) == "1");
     EXPECT_EQ(o.errors.size(), c.errors);
-    EXPECT_EQ(o.input_file, "in.txt");
+    // Relative files are meant from the folder the run starts in.
+    EXPECT_EQ(o.input_file, std::filesystem::current_path() / "in.txt");
     if (c.errors == 0) {
       EXPECT_EQ(o.frames.has_value(), c.frames != nullptr);
       EXPECT_EQ(o.start_scene.has_value(), c.scene != nullptr);
       EXPECT_EQ(o.start_script.has_value(), c.script != nullptr);
-      EXPECT_EQ(o.dumps.size(), c.dump ? 1u : 0u);
+      ASSERT_EQ(o.dumps.size(), c.dump ? 1u : 0u);
+      if (c.dump) {
+        EXPECT_EQ(o.dumps[0].file, std::filesystem::current_path() / "a.png");
+      }
     }
   }
+}
+
+// Files given with a full path stay as they are; relative ones hang off the folder the
+// run started in, and stay there when the current folder changes later.
+TEST(HeadlessOptions, FilesAreTakenFromTheStartingFolder) {
+  test::ScopedEnv h("TALVIN_HEADLESS", "1"), i("TALVIN_INPUT", "/abs/in.txt"),
+      d("TALVIN_DUMP", "2:/abs/a.png,3:sub/b.png");
+  const hl::Options o = hl::read_options();
+  EXPECT_EQ(o.input_file, "/abs/in.txt");
+  ASSERT_EQ(o.dumps.size(), 2u);
+  EXPECT_EQ(o.dumps[0].file, "/abs/a.png");
+  EXPECT_EQ(o.dumps[1].file, std::filesystem::current_path() / "sub/b.png");
 }
 
 TEST(PassClock, PassesAreOneFrameApartAndOnlyTheMainThreadMovesTime) {
