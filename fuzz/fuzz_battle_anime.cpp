@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size < 3) return 0;
   const uint8_t mode = data[0];
+  const fuzz_rig::InPrivateFolder here;
   const size_t script_size = std::min<size_t>(data[1] | data[2] << 8, size - 3);
   const uint8_t* script = data + 3;
   fuzz_rig::WriteArchive(6, {fuzz_rig::Bytes(script, script + script_size)});

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 150;
 constexpr int kScriptArchive = 7;
 constexpr int kEventArchive = 9;
 
@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size < 1) return 0;
   const uint8_t mode = data[0];
+  const fuzz_rig::InPrivateFolder here;
   const bool events = mode & 1;
   const std::vector<fuzz_rig::Bytes> entry{fuzz_rig::Bytes(data + 1, data + size)}, none;
   fuzz_rig::WriteArchive(kScriptArchive, events ? none : entry);

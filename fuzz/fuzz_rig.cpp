@@ -1,10 +1,14 @@
 #include "fuzz/fuzz_rig.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -27,6 +31,7 @@ namespace fuzz_rig {
 namespace {
 
 std::string g_dir;
+int g_start_dir = -1;  // where libFuzzer runs: its corpus and crash files
 host::dialog::RecordBackend g_boxes;
 host::time::FakeClock g_clock(100000);
 host::gfx::MemoryPresenter g_presenter;
@@ -57,14 +62,37 @@ std::string ArchivePath(int archive, const char* extension) {
 
 }  // namespace
 
-void EnterPrivateFolder(const char* name) {
-  std::string tmpl = std::string("/tmp/fuzz-") + name + "-XXXXXX";
-  if (!mkdtemp(tmpl.data())) std::abort();
-  g_dir = tmpl;
+void MakePrivateFolder(const char* name) {
+  // Named by the process, so that the folders of runs that ended without their exit
+  // handlers (a crash, a time-out, an interrupt) are found and removed by the next.
+  const std::string prefix = std::string("fuzz-") + name + "-";
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator("/tmp", error)) {
+    const std::string file = e.path().filename().string();
+    if (file.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(file.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const bool gone = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    struct stat st;
+    if (!gone || lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+    std::filesystem::remove_all(e.path(), error);
+  }
+  g_dir = "/tmp/" + prefix + std::to_string(getpid());
+  std::filesystem::remove_all(g_dir, error);  // a stale one of a process of the same number
+  if (mkdir(g_dir.c_str(), 0700) != 0) std::abort();
   std::atexit(RemoveFolder);
-  if (mkdir((g_dir + "/DATA").c_str(), 0700) != 0 || chdir(g_dir.c_str()) != 0) std::abort();
+  g_start_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_start_dir < 0 || mkdir((g_dir + "/DATA").c_str(), 0700) != 0) std::abort();
   Platform_Hooks().get_user_folder = LongUserFolder;
   CAppLog::SetDebugSink([](const char*) {});
+}
+
+InPrivateFolder::InPrivateFolder() {
+  if (chdir(g_dir.c_str()) != 0) std::abort();
+}
+InPrivateFolder::~InPrivateFolder() {
+  if (fchdir(g_start_dir) != 0) std::abort();
 }
 
 void WriteFile(const std::string& relative, const uint8_t* bytes, size_t size) {
@@ -137,7 +165,7 @@ void RestartGraphics() {
 void NextScene() { test::NextSceneGraphics(); }
 
 void SetUpDrawingTarget(const char* name) {
-  EnterPrivateFolder(name);
+  MakePrivateFolder(name);
   StartCore();
   StartGraphics();
   // An empty picture archive: every picture is missing, and looking for one is quick.

@@ -1,5 +1,5 @@
 // What the fuzz targets over the game's data files share: a private folder that is
-// the current folder while the game reads (removed at exit), files and archive pairs
+// the current folder while an input runs (removed at exit), files and archive pairs
 // written into its DATA, a fresh core for each input, and the graphics managers on a
 // device with a memory presenter.
 #pragma once
@@ -12,9 +12,20 @@ namespace fuzz_rig {
 
 using Bytes = std::vector<uint8_t>;
 
-// Makes /tmp/fuzz-<name>-XXXXXX with its DATA folder, changes into it and removes
-// it (with everything written there) at exit. Once a process.
-void EnterPrivateFolder(const char* name);
+// Makes /tmp/fuzz-<name>-<pid> with its DATA folder and removes it (with everything
+// written there) at exit; the folders of earlier runs whose process is gone go first.
+// Once a process.
+void MakePrivateFolder(const char* name);
+
+// The private folder is the current folder while one lives, as the install folder
+// is the game's; libFuzzer's own folder again after it, for its corpus and crash
+// files.
+struct InPrivateFolder {
+  InPrivateFolder();
+  ~InPrivateFolder();
+  InPrivateFolder(const InPrivateFolder&) = delete;
+  InPrivateFolder& operator=(const InPrivateFolder&) = delete;
+};
 
 // Writes (replaces) a file below the private folder, e.g. "DATA/data13.gd".
 void WriteFile(const std::string& relative, const uint8_t* bytes, size_t size);

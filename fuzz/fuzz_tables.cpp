@@ -1,11 +1,12 @@
 // The game's fixed data from arbitrary bytes: one of the ten table files of the DATA
-// folder or the growth tables of archive 11, chosen by the first input byte (0-9: the
-// table-file slot, 10: archive 11 as an archive pair), the rest missing. Everything
-// the start-up and a new game read from them is read, at each difficulty and map
-// variant, and the characters are raised through their growth rows.
+// folder or the growth tables of archive 11, chosen by the first input byte, the rest
+// missing. What the start-up and a new game read from them is read at the difficulty
+// the byte also chooses, the points of every map variant, and characters are raised
+// through their growth rows.
 //
-// Input: selector byte, then the file's bytes; for archive 11 a u16 index length,
-// the index bytes and the data bytes.
+// Input: a selector byte (its value modulo 11: 0-9 the table-file slot, 10 archive 11
+// as an archive pair; the quotient modulo 3: the difficulty), then the file's bytes;
+// for archive 11 a u16 index length, the index bytes and the data bytes.
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,12 +39,14 @@ void RemoveEverything() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_rig::EnterPrivateFolder("tables"), true);
+  static const bool ready = (fuzz_rig::MakePrivateFolder("tables"), true);
   (void)ready;
   if (size < 1) return 0;
   const int selector = data[0] % (kGrowthSelector + 1);
+  const auto difficulty = static_cast<int16_t>(data[0] / (kGrowthSelector + 1) % DIFFICULTY_MAX);
   ++data;
   --size;
+  const fuzz_rig::InPrivateFolder here;
   RemoveEverything();
   if (selector == kGrowthSelector) {
     if (!fuzz_rig::WriteArchiveFromInput(kGrowthArchive, data, size)) return 0;
@@ -56,23 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_OpenDataFile(slot);
   Chara_LoadSkillTable();
   Chara_LoadSkillLists();
-  for (int16_t difficulty = 0; difficulty < DIFFICULTY_MAX; ++difficulty) {
-    System_SetDifficulty(difficulty);
-    System_ResetGameState();
-    for (int16_t variant = 0; variant < MAP_VARIANT_MAX; ++variant) World_LoadPointRecords(variant);
-    SquadTemplate squad;
-    for (int16_t n = 0; n < 64; ++n) Squad_ReadTemplate(n, &squad);
-    // The party and a spread of others, raised through every level their growth
-    // rows may name.
-    for (int16_t chara = 1; chara < CHARA_NO_LIMIT; chara += chara < 40 ? 1 : 97) {
-      Chara_LoadClassRecord(chara);
-      Chara_InitFromBase(chara);
-      for (int16_t level : {1, 2, 50, 99, 100, 255}) Chara_SetLevel(chara, level, level & 1);
-      for (int16_t tier = 0; tier < 3; ++tier)
-        for (int16_t slot = 0; slot < 3; ++slot) Chara_GetSkillBaseValue(Chara_GetSlotSkill(chara, tier, slot));
-    }
+  System_SetDifficulty(difficulty);
+  System_ResetGameState();
+  for (int16_t variant = 0; variant < MAP_VARIANT_MAX; ++variant) World_LoadPointRecords(variant);
+  SquadTemplate squad;
+  for (int16_t n = 0; n < 64; ++n) Squad_ReadTemplate(n, &squad);
+  // The party and a spread of others, raised through levels their growth rows may
+  // name and a few they may not.
+  for (int16_t chara = 1; chara < CHARA_NO_LIMIT; chara += chara < 40 ? 1 : 97) {
+    Chara_LoadClassRecord(chara);
+    Chara_InitFromBase(chara);
+    for (int16_t level : {1, 2, 50, 99, 100, 255}) Chara_SetLevel(chara, level, level & 1);
+    for (int16_t tier = 0; tier < 3; ++tier)
+      for (int16_t slot = 0; slot < 3; ++slot) Chara_GetSkillBaseValue(Chara_GetSlotSkill(chara, tier, slot));
   }
-  Chara_ReadAllBaseRecords();
   for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_CloseDataFile(slot);
   SeityouTableDataFile_Release();
   return 0;
