@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OBJECT/camera.h"
-#include "OBJECT/indexbuf.h"
 #include "OBJECT/object.h"
-#include "OBJECT/polygon.h"
 #include "OBJECT/render.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
@@ -28,16 +25,6 @@ void Observe(int is_end) {
 }
 
 }  // namespace
-
-void release_graphics() {
-  Texture_FreeAll();
-  Polygon_FreeAll();
-  IndexBuf_FreeAll();
-  Object_FreeAll();
-  Texture_ReleaseSystem();
-  Polygon_ReleaseFixed();
-  IndexBuf_ReleaseFixed();
-}
 
 Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
   Bytes b(18, 0);
@@ -153,21 +140,6 @@ LogLines::LogLines() {
 LogLines::~LogLines() {
   CAppLog::SetObserver(nullptr);
   g_log_lines = nullptr;
-}
-
-void RestartGraphics() {
-  release_graphics();
-  Object_Init();
-  IndexBuf_ClearFixed();
-  Polygon_ClearFixed();
-  Texture_ClearSystem();
-  Texture_InstallPlatformHooks();
-  Object_InitScene();
-  IndexBuf_InitScene();
-  Polygon_InitScene();
-  Texture_InitScene();
-  Camera_Reset();
-  Camera_Update();
 }
 
 }  // namespace test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/gfx/device.h"
+#include "tests/OBJECT/graphics_restart.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -53,11 +54,6 @@ class GfxRig {
   host::gfx::Device* device_ = nullptr;
 };
 
-// Releases everything the graphics managers hold and starts them again as start-up
-// and the first scene set-up do (the system objects, quads, lists and textures).
-void RestartGraphics();
-// Releases everything the graphics managers hold (before their device goes).
-void release_graphics();
 
 // A lost device and its reset, in the device layer's order: the VRAM textures are
 // released and rebuilt from their restore sources. False when the reset failed.
