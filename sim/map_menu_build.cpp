@@ -57,6 +57,13 @@ int16_t NewString(int16_t window, float x, float y, int16_t font, int16_t align)
   return s;
 }
 
+int16_t NewInnerString(int16_t window, float x, float y) {
+  const int16_t s = NewString(window, x, y);
+  Digit_SetOriginMode(s, 0);
+  Digit_SetPosition(s, x, y);
+  return s;
+}
+
 void Retexture(int16_t window, const uint16_t* items, int count, int16_t slot) {
   int16_t t = Window_GetItemDrawTexture(slot);
   if (t < 0) t = Window_GetItemTexture(slot);

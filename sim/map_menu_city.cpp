@@ -124,10 +124,11 @@ void MapMenu_BuildTrainingPanel(MapMenu* m) {
     Window_SetItemSize(a, Id(b.training_divider[i]), 286, 4);
     b.training_cap[i] = NewString(a, 270, static_cast<float>(56 + 26 * i));
   }
-  for (int k = 0; k < 10; ++k)
+  for (int k = 0; k < 10; ++k) {
+    const MapMenuArtRect r = MapMenu_TrainingLabelRect(static_cast<int16_t>(k));
     b.training_label[k] =
-        NewItem(a, slot, static_cast<float>(64 * (k % 4)), static_cast<float>(132 + 22 * (k / 4)), 62, 20,
-                k < 5 ? 16 : 150, static_cast<float>(54 + 26 * (k % 5)));
+        NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150, static_cast<float>(54 + 26 * (k % 5)));
+  }
   b.training_name = NewItem(a, m->panel.panel_slot[1], 0, 44, 126, 22, 28, 16);
 }
 
@@ -423,14 +424,8 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
       Window_SetItemSize(w, Id(row.badge[j]), 12, 9);
       Window_SetItemFilter(w, Id(row.badge[j]), 1);
     }
-    // A string's glyphs are laid out in the origin mode it has when it is placed, and
-    // the "/" is never written again: each string takes its mode before its place.
-    auto string_at = [w](float x, float sy) {
-      const int16_t str = NewString(w, x, sy);
-      Digit_SetOriginMode(str, 0);
-      Digit_SetPosition(str, x, sy);
-      return str;
-    };
+    // The "/" is never written again: it must take its origin mode before its place.
+    auto string_at = [w](float x, float sy) { return NewInnerString(w, x, sy); };
     for (int j = 0; j < 6; ++j) row.stat[j] = string_at(static_cast<float>(138 + 42 * j), y);
     row.space[0] = string_at(368, y);
     row.space[1] = string_at(376, y);
