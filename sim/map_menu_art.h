@@ -94,6 +94,8 @@ constexpr MapMenuArtRect MapMenu_ListTitleRect(int16_t title) {
   return {0, static_cast<int16_t>(34 * title), 188, 34};
 }
 
+// The facility tip's caption in the badge picture, beside the tip's number.
+constexpr MapMenuArtRect MAP_MENU_TIP_CAPTION = {75, 105, 50, 21};
 // Badges 1..3 of the badge picture (busy, acted, training).
 constexpr MapMenuArtRect MapMenu_BadgeRect(int16_t badge) {
   return {0, static_cast<int16_t>(25 * (badge - 1)), 75, 25};

@@ -122,7 +122,7 @@ void MapMenu_BuildTrainingPanel(MapMenu* m) {
   for (int i = 0; i < 5; ++i) {
     b.training_divider[i] = NewItem(a, slot, 188, 0, 26, 4, 10, static_cast<float>(78 + 26 * i));
     Window_SetItemSize(a, Id(b.training_divider[i]), 286, 4);
-    b.training_cap[i] = NewString(a, 270, static_cast<float>(56 + 26 * i));
+    b.training_cap[i] = NewInnerString(a, 270, static_cast<float>(56 + 26 * i));
   }
   for (int k = 0; k < 10; ++k) {
     const MapMenuArtRect r = MapMenu_TrainingLabelRect(static_cast<int16_t>(k));

@@ -64,7 +64,7 @@ void MapMenu_BuildLinePage(MapMenu* m) {
     Window_SetItemSize(a, Id(b.line_divider[i]), 276, 4);
   }
   b.line_label_item = NewItem(a, m->panel.panel_slot[1], 0, 22, 126, 22, 28, 32);
-  for (int i = 0; i < 3; ++i) b.line_value[i] = NewString(a, 187, static_cast<float>(70 + 30 * i));
+  for (int i = 0; i < 3; ++i) b.line_value[i] = NewInnerString(a, 187, static_cast<float>(70 + 30 * i));
   // The icons' slot is taken when a page first shows them; until then the cells are
   // made on the small picture slot.
   b.icon_slot = m->panel.small_slot;

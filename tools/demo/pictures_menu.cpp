@@ -77,6 +77,10 @@ void Badges(Canvas& c, const Fonts& f) {
                  kColours[b - 1]);
     Word(c, f, r, kWords[b - 1]);
   }
+  // The facility tip's caption beside its number: the highest level.
+  const MapMenuArtRect& tip = MAP_MENU_TIP_CAPTION;
+  c.round_rect(RectOf(tip), 4, argb(150, 40, 48, 84));
+  Word(c, f, tip, "最高Lv", rgb(200, 220, 255));
 }
 
 // The frame parts hang over the list window's corners: each is a gold bracket along
