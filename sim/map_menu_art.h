@@ -144,10 +144,11 @@ constexpr int MAP_MENU_DETAIL_LABEL_PIECES = 24;
 constexpr MapMenuArtRect MapMenu_DetailLabelRect(int16_t k) {
   return {static_cast<int16_t>(64 * (k % 4)), static_cast<int16_t>(8 + 22 * (k / 4)), 62, 20};
 }
-// The training page's panel (24668): label k (0..9), 62 x 20, four a row from y 132.
+// The training page's panel (24668): label k (0..9), 62 x 16, four a row from y 132;
+// 16 high, so that the fifth row still fits the 200-high panel.
 constexpr int MAP_MENU_TRAINING_LABEL_PIECES = 10;
 constexpr MapMenuArtRect MapMenu_TrainingLabelRect(int16_t k) {
-  return {static_cast<int16_t>(64 * (k % 4)), static_cast<int16_t>(132 + 22 * (k / 4)), 62, 20};
+  return {static_cast<int16_t>(64 * (k % 4)), static_cast<int16_t>(132 + 22 * (k / 4)), 62, 16};
 }
 // The construction line page's panel (24667): captions 1..3, then the piece that
 // captions 4..6 share.

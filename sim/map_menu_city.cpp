@@ -20,6 +20,7 @@ namespace {
 
 constexpr int16_t kCaptionTraining = 1, kCaptionBuildCity = 2, kCaptionDemolishCity = 6;
 constexpr int16_t kTitleTraining = 68, kTitleCities = 102;
+constexpr int16_t kTrainingBottomMargin = 2;
 constexpr int16_t kBusyBadge = 1, kTrainingBadge = 3;
 constexpr int kBuildQueueSlots = 36;
 constexpr int kCapColumns = 5;
@@ -127,7 +128,7 @@ void MapMenu_BuildTrainingPanel(MapMenu* m) {
   for (int k = 0; k < 10; ++k) {
     const MapMenuArtRect r = MapMenu_TrainingLabelRect(static_cast<int16_t>(k));
     b.training_label[k] =
-        NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150, static_cast<float>(54 + 26 * (k % 5)));
+        NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150, static_cast<float>(56 + 26 * (k % 5)));
   }
   b.training_name = NewItem(a, m->panel.panel_slot[1], 0, 44, 126, 22, 28, 16);
 }
@@ -161,12 +162,16 @@ void MapMenu_EnterTrainingPage(MapMenu* m) {
       SetListRow(m, b.training_row_item, k, v, LevelBelowCap(chara, line) ? Row::kOffered : Row::kReddish);
   }
   ShowListWithTitle(m, kTitleTraining);
+  // The fifth row of caps stands at y 160 and its divider at 182: the panel keeps a
+  // narrow bottom margin on this page so that neither is cut off.
+  Window_SetMargins(Id(m->panel.panel_a), 16, kTrainingBottomMargin, 16, 16);
   OpenListPanel(m, TrainingPanel(m), 309, 200, 309, 61, 2, 10);
 }
 
 void MapMenu_LeaveTrainingPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   CloseListPanel(m, TrainingPanel(m));
+  Window_SetMargins(Id(m->panel.panel_a), 16, 16, 16, 16);
   const int16_t a = Id(m->panel.panel_a);
   Window_SetItemVisible(a, Id(b.training_name), 0);
   for (int16_t s : b.training_cap) Digit_SetVisible(s, 0, -1);
