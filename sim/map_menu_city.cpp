@@ -127,8 +127,8 @@ void MapMenu_BuildTrainingPanel(MapMenu* m) {
   }
   for (int k = 0; k < 10; ++k) {
     const MapMenuArtRect r = MapMenu_TrainingLabelRect(static_cast<int16_t>(k));
-    b.training_label[k] =
-        NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150, static_cast<float>(56 + 26 * (k % 5)));
+    b.training_label[k] = NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150,
+                                  static_cast<float>(56 + 26 * (k % 5)));
   }
   b.training_name = NewItem(a, m->panel.panel_slot[1], 0, 44, 126, 22, 28, 16);
 }

@@ -39,7 +39,6 @@ constexpr float kValuePos[MAP_MENU_DETAIL_VALUES][2] = {{130, 32},  {130, 54},  
                                                         {80, 240},  {172, 240}, {264, 240}, {110, 262}};
 constexpr float kCostPos[2] = {270, 292}, kManaPos[2] = {270, 318};
 
-
 int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 ListPanel DetailPanel(const MapMenu* m) {
   const MapMenuBuildBlock& b = m->build;
@@ -305,7 +304,8 @@ void MapMenu_BuildConfirmWindow(MapMenu* m) {
     b.confirm_arrow_glow[a] =
         NewItem(w, frame, g.src_x, g.src_y, g.width, g.height, 106, arrow_y[a] - 4, kWindowOrigin);
     Window_SetItemBlend(w, Id(b.confirm_arrow_glow[a]), MAP_MENU_BLEND_ADDITIVE);
-    b.confirm_arrow[a] = NewItem(w, frame, r.src_x, r.src_y, r.width, r.height, 110, arrow_y[a], kWindowOrigin);
+    b.confirm_arrow[a] =
+        NewItem(w, frame, r.src_x, r.src_y, r.width, r.height, 110, arrow_y[a], kWindowOrigin);
   }
   auto button = [&](const MapMenuArtRect& r, float x) {
     return NewItem(w, sheet, r.x, r.y, r.width, r.height, x, 80, kWindowOrigin);
@@ -333,10 +333,10 @@ void MapMenu_EnterBuildConfirm(MapMenu* m) {
   const struct {
     uint16_t item;
     const MapMenuArtRect& piece;
-  } pieces[] = {{b.confirm_back, MAP_MENU_LEVEL_GROUND},     {b.confirm_title, MAP_MENU_LEVEL_TITLE},
-                {b.confirm_ok, MAP_MENU_LEVEL_OK[0]},
-                {b.confirm_ok_glow, MAP_MENU_LEVEL_OK[1]},   {b.confirm_cancel, MAP_MENU_LEVEL_CANCEL[0]},
-                {b.confirm_cancel_glow, MAP_MENU_LEVEL_CANCEL[1]}};
+  } pieces[] = {
+      {b.confirm_back, MAP_MENU_LEVEL_GROUND},      {b.confirm_title, MAP_MENU_LEVEL_TITLE},
+      {b.confirm_ok, MAP_MENU_LEVEL_OK[0]},         {b.confirm_ok_glow, MAP_MENU_LEVEL_OK[1]},
+      {b.confirm_cancel, MAP_MENU_LEVEL_CANCEL[0]}, {b.confirm_cancel_glow, MAP_MENU_LEVEL_CANCEL[1]}};
   for (const auto& p : pieces)
     Window_SetItemRect(w, Id(p.item), sheet, p.piece.x, p.piece.y, p.piece.width, p.piece.height);
   Window_SetItemSize(w, Id(b.confirm_back), 144, 104);

@@ -156,15 +156,15 @@ void Label(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string
 // terrain words: the four elements, then the physical and the counter bonus; the
 // facility pages show the bonuses with those two first.
 constexpr const char* kDetailLabels[MAP_MENU_DETAIL_LABEL_PIECES] = {
-    "物理", "反撃", "火", "水", "風", "地", "レベル", "敷地", "建築", "技術", "魔導", "工期",
-    "費用", "マナ", "ターン", "外観", "払戻", "在庫", "効果", "効果", "効果", "効果", "効果", "回復"};
+    "物理", "反撃", "火",     "水",   "風",   "地",   "レベル", "敷地", "建築", "技術", "魔導", "工期",
+    "費用", "マナ", "ターン", "外観", "払戻", "在庫", "効果",   "効果", "効果", "効果", "効果", "回復"};
 constexpr const char* kTrainingLabels[MAP_MENU_TRAINING_LABEL_PIECES] = {
     "火属性", "水属性", "風属性", "地属性", "無属性", "上限", "上限", "上限", "上限", "上限"};
 constexpr const char* kLineCaptions[4] = {"建築力", "技術力", "魔導力", "能力"};
 // The overview's labels in the order of its label items: the city, its space, then the
 // six values in the places the window gives them.
 constexpr const char* kOverviewLabels[8] = {"都市", "敷地", "火", "水", "風", "物理", "地", "反撃"};
-constexpr uint32_t kEmblemColours[6] = {rgb(60, 110, 200), rgb(190, 60, 50), rgb(70, 150, 80),
+constexpr uint32_t kEmblemColours[6] = {rgb(60, 110, 200), rgb(190, 60, 50),  rgb(70, 150, 80),
                                         rgb(200, 170, 60), rgb(140, 80, 170), rgb(90, 90, 100)};
 constexpr const char* kEmblemMarks[6] = {"我", "赤", "緑", "黄", "紫", "黒"};
 
@@ -185,7 +185,8 @@ void PanelBackground(Canvas& c, const Fonts& f, int k) {
     }
   }
   if (picture == kFacilityBackground)
-    for (int16_t i = 0; i < MAP_MENU_DETAIL_LABEL_PIECES; ++i) Label(c, f, MapMenu_DetailLabelRect(i), kDetailLabels[i]);
+    for (int16_t i = 0; i < MAP_MENU_DETAIL_LABEL_PIECES; ++i)
+      Label(c, f, MapMenu_DetailLabelRect(i), kDetailLabels[i]);
   if (picture == kTrainingBackground)
     for (int16_t i = 0; i < MAP_MENU_TRAINING_LABEL_PIECES; ++i)
       Label(c, f, MapMenu_TrainingLabelRect(i), kTrainingLabels[i]);
