@@ -51,6 +51,13 @@ constexpr const char* MAP_MENU_LABEL_WORDS[MAP_MENU_LABEL_PIECES] = {
 constexpr MapMenuArtRect MAP_MENU_PLATE_NORMAL = {100, 200, 100, 28};
 constexpr MapMenuArtRect MAP_MENU_PLATE_LIT = {0, 200, 100, 28};
 constexpr MapMenuArtRect MAP_MENU_DIVIDER = {102, 140, 26, 4};
+// The level window of the construction order: its title, and its OK and cancel
+// buttons (normal, lit) with their words on them.
+constexpr MapMenuArtRect MAP_MENU_LEVEL_TITLE = {64, 144, 62, 16};  // below the divider piece
+constexpr MapMenuArtRect MAP_MENU_LEVEL_OK[2] = {{64, 232, 46, 24}, {110, 232, 46, 24}};
+constexpr MapMenuArtRect MAP_MENU_LEVEL_CANCEL[2] = {{156, 232, 46, 24}, {202, 232, 46, 24}};
+// A solid piece stretched over the level window's inside, which lies over the list.
+constexpr MapMenuArtRect MAP_MENU_LEVEL_GROUND = {248, 232, 8, 8};
 // The status panel's eight row labels, top to bottom.
 constexpr MapMenuArtRect MAP_MENU_STATUS_LABEL_RECTS[8] = {
     {64, 160, 62, 20}, {128, 160, 62, 20}, {192, 160, 62, 20}, {0, 180, 62, 20},
@@ -87,6 +94,8 @@ constexpr MapMenuArtRect MapMenu_ListTitleRect(int16_t title) {
   return {0, static_cast<int16_t>(34 * title), 188, 34};
 }
 
+// The facility tip's caption in the badge picture, beside the tip's number.
+constexpr MapMenuArtRect MAP_MENU_TIP_CAPTION = {75, 105, 50, 21};
 // Badges 1..3 of the badge picture (busy, acted, training).
 constexpr MapMenuArtRect MapMenu_BadgeRect(int16_t badge) {
   return {0, static_cast<int16_t>(25 * (badge - 1)), 75, 25};
@@ -119,7 +128,29 @@ constexpr bool MapMenu_LabelArtRect(int16_t type, int16_t index, MapMenuArtRect*
 }
 
 // The first panel texture: the header banners and the panel frames' corner pieces
-// (top-left, top-right, bottom-left, bottom-right, 16 x 16).
+// (top-left, top-right, bottom-left, bottom-right, 16 x 16). The panels cut their
+// corners from whichever background they show, so every background keeps the corner
+// block free: it lies below the overview's emblems, right of every label.
 constexpr MapMenuArtRect MAP_MENU_BANNER_RECTS[2] = {{0, 228, 178, 28}, {0, 200, 178, 28}};
 constexpr MapMenuArtRect MAP_MENU_PANEL_CORNERS[4] = {
-    {200, 200, 16, 16}, {216, 200, 16, 16}, {200, 216, 16, 16}, {216, 216, 16, 16}};
+    {224, 224, 16, 16}, {240, 224, 16, 16}, {224, 240, 16, 16}, {240, 240, 16, 16}};
+
+// The detail panels' pieces of their backgrounds. The divider every panel stretches
+// into its lines.
+constexpr MapMenuArtRect MAP_MENU_PANEL_DIVIDER = {188, 0, 26, 4};
+// The facility pages' detail panel (24665): label k (0..23), 62 x 20, four a row from 8
+// rows down, below the divider.
+constexpr int MAP_MENU_DETAIL_LABEL_PIECES = 24;
+constexpr MapMenuArtRect MapMenu_DetailLabelRect(int16_t k) {
+  return {static_cast<int16_t>(64 * (k % 4)), static_cast<int16_t>(8 + 22 * (k / 4)), 62, 20};
+}
+// The training page's panel (24668): label k (0..9), 62 x 16, four a row from y 132;
+// 16 high, so that the fifth row still fits the 200-high panel.
+constexpr int MAP_MENU_TRAINING_LABEL_PIECES = 10;
+constexpr MapMenuArtRect MapMenu_TrainingLabelRect(int16_t k) {
+  return {static_cast<int16_t>(64 * (k % 4)), static_cast<int16_t>(132 + 22 * (k / 4)), 62, 16};
+}
+// The construction line page's panel (24667): captions 1..3, then the piece that
+// captions 4..6 share.
+constexpr MapMenuArtRect MAP_MENU_LINE_CAPTIONS[4] = {
+    {0, 65, 100, 22}, {0, 87, 100, 22}, {0, 109, 100, 22}, {100, 65, 42, 22}};

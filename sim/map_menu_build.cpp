@@ -57,6 +57,13 @@ int16_t NewString(int16_t window, float x, float y, int16_t font, int16_t align)
   return s;
 }
 
+int16_t NewInnerString(int16_t window, float x, float y) {
+  const int16_t s = NewString(window, x, y);
+  Digit_SetOriginMode(s, 0);
+  Digit_SetPosition(s, x, y);
+  return s;
+}
+
 void Retexture(int16_t window, const uint16_t* items, int count, int16_t slot) {
   int16_t t = Window_GetItemDrawTexture(slot);
   if (t < 0) t = Window_GetItemTexture(slot);
@@ -214,10 +221,11 @@ void MapMenu_BuildFacilityTip(MapMenu* m) {
   Window_SetMargins(w, 16, 16, 16, 16);
   Window_SetPosition(w, 0, 0);
   b.tip_label = NewItem(w, m->panel.panel_slot[1], 0, kNameTypeRowY, 152, 22, 0, 0);
-  b.tip_caption = NewItem(w, m->list.badge_slot, 75, 105, 50, 21, 0, 32);
+  const MapMenuArtRect& caption = MAP_MENU_TIP_CAPTION;
+  b.tip_caption = NewItem(w, m->list.badge_slot, caption.x, caption.y, caption.width, caption.height, 0, 32);
   const MapMenuArtRect badge = MapMenu_BadgeRect(1);
   b.tip_badge = NewItem(w, m->list.badge_slot, badge.x, badge.y, badge.width, badge.height, 80, 32);
-  b.tip_number = NewString(w, 68, 32);
+  b.tip_number = NewInnerString(w, 68, 32);
   Window_Show(w, 0);
 }
 
@@ -265,8 +273,8 @@ void MapMenu_BuildAssignPanel(MapMenu* m) {
   b.assign_caption[0] = NewItem(w, sheet, city.x, city.y, city.width, city.height, 0, kAssignY);
   b.assign_name = NewItem(w, m->panel.panel_slot[1], 0, 22, 126, 22, 88, kAssignY);
   b.assign_facility = NewItem(w, m->panel.panel_slot[1], 0, 0, 152, 22, 0, kAssignY + 26);
-  b.assign_number[0] = NewString(w, 220, kAssignY + 28);
-  b.assign_number[1] = NewString(w, 270, kAssignY + 28);
+  b.assign_number[0] = NewInnerString(w, 220, kAssignY + 28);
+  b.assign_number[1] = NewInnerString(w, 270, kAssignY + 28);
 }
 
 void MapMenu_ShowAssignment(MapMenu* m, int16_t kind, int16_t a, int16_t type, int16_t first,

@@ -62,6 +62,7 @@ struct MapMenuBuildBlock {
   int16_t detail_value[MAP_MENU_DETAIL_VALUES];
   int16_t detail_cost, detail_mana;
   // Page 6.
+  uint16_t confirm_back;  // the opaque ground under the window's pieces
   uint16_t confirm_window, confirm_title;
   uint16_t confirm_arrow[2], confirm_arrow_glow[2];
   uint16_t confirm_ok, confirm_ok_glow, confirm_cancel, confirm_cancel_glow;

@@ -19,6 +19,9 @@ uint16_t NewItem(int16_t window, int16_t slot, float sx, float sy, float w, floa
 void NewRowItems(MapMenu* m, uint16_t* items, int count, int16_t label_type);
 // A hidden digit string in a window, right-aligned unless align says otherwise.
 int16_t NewString(int16_t window, float x, float y, int16_t font = 1, int16_t align = 1);
+// The same string placed inside the window's margins, as the items in origin mode 0: it
+// takes that mode before its place, since a string lays its glyphs out when placed.
+int16_t NewInnerString(int16_t window, float x, float y);
 // Points items made by NewItem at `slot`'s picture again, with the pieces they were
 // made with: an item keeps the picture its slot showed when it was made, and the
 // pages re-point their slots as they open.

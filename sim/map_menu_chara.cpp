@@ -146,12 +146,7 @@ void MapMenu_BuildCharaPage(MapMenu* m) {
   p.chara_squad_slot = NewItem(panel, background, kSlotSrcX, kSlotSrcY, 80, 20, 158, 299);
   p.chara_squad_number = NewItem(panel, background, 0, 0, 20, 20, 232, 299);
   // The strings sit inside the panel's margins, as its items do.
-  auto string_at = [panel](const float at[2]) {
-    const int16_t s = NewString(panel, at[0], at[1]);
-    Digit_SetOriginMode(s, 0);
-    Digit_SetPosition(s, at[0], at[1]);
-    return s;
-  };
+  auto string_at = [panel](const float at[2]) { return NewInnerString(panel, at[0], at[1]); };
   for (int i = 0; i < 8; ++i) p.chara_value[i] = string_at(kValuePos[i]);
   for (int i = 0; i < 5; ++i) {
     p.chara_next[i] = string_at(kNextPos[i]);

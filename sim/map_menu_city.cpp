@@ -20,6 +20,7 @@ namespace {
 
 constexpr int16_t kCaptionTraining = 1, kCaptionBuildCity = 2, kCaptionDemolishCity = 6;
 constexpr int16_t kTitleTraining = 68, kTitleCities = 102;
+constexpr int16_t kTrainingBottomMargin = 2;
 constexpr int16_t kBusyBadge = 1, kTrainingBadge = 3;
 constexpr int kBuildQueueSlots = 36;
 constexpr int kCapColumns = 5;
@@ -122,12 +123,13 @@ void MapMenu_BuildTrainingPanel(MapMenu* m) {
   for (int i = 0; i < 5; ++i) {
     b.training_divider[i] = NewItem(a, slot, 188, 0, 26, 4, 10, static_cast<float>(78 + 26 * i));
     Window_SetItemSize(a, Id(b.training_divider[i]), 286, 4);
-    b.training_cap[i] = NewString(a, 270, static_cast<float>(56 + 26 * i));
+    b.training_cap[i] = NewInnerString(a, 270, static_cast<float>(56 + 26 * i));
   }
-  for (int k = 0; k < 10; ++k)
-    b.training_label[k] =
-        NewItem(a, slot, static_cast<float>(64 * (k % 4)), static_cast<float>(132 + 22 * (k / 4)), 62, 20,
-                k < 5 ? 16 : 150, static_cast<float>(54 + 26 * (k % 5)));
+  for (int k = 0; k < 10; ++k) {
+    const MapMenuArtRect r = MapMenu_TrainingLabelRect(static_cast<int16_t>(k));
+    b.training_label[k] = NewItem(a, slot, r.x, r.y, r.width, r.height, k < 5 ? 16 : 150,
+                                  static_cast<float>(56 + 26 * (k % 5)));
+  }
   b.training_name = NewItem(a, m->panel.panel_slot[1], 0, 44, 126, 22, 28, 16);
 }
 
@@ -160,12 +162,16 @@ void MapMenu_EnterTrainingPage(MapMenu* m) {
       SetListRow(m, b.training_row_item, k, v, LevelBelowCap(chara, line) ? Row::kOffered : Row::kReddish);
   }
   ShowListWithTitle(m, kTitleTraining);
+  // The fifth row of caps stands at y 160 and its divider at 182: the panel keeps a
+  // narrow bottom margin on this page so that neither is cut off.
+  Window_SetMargins(Id(m->panel.panel_a), 16, kTrainingBottomMargin, 16, 16);
   OpenListPanel(m, TrainingPanel(m), 309, 200, 309, 61, 2, 10);
 }
 
 void MapMenu_LeaveTrainingPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   CloseListPanel(m, TrainingPanel(m));
+  Window_SetMargins(Id(m->panel.panel_a), 16, 16, 16, 16);
   const int16_t a = Id(m->panel.panel_a);
   Window_SetItemVisible(a, Id(b.training_name), 0);
   for (int16_t s : b.training_cap) Digit_SetVisible(s, 0, -1);
@@ -423,14 +429,8 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
       Window_SetItemSize(w, Id(row.badge[j]), 12, 9);
       Window_SetItemFilter(w, Id(row.badge[j]), 1);
     }
-    // A string's glyphs are laid out in the origin mode it has when it is placed, and
-    // the "/" is never written again: each string takes its mode before its place.
-    auto string_at = [w](float x, float sy) {
-      const int16_t str = NewString(w, x, sy);
-      Digit_SetOriginMode(str, 0);
-      Digit_SetPosition(str, x, sy);
-      return str;
-    };
+    // The "/" is never written again: it must take its origin mode before its place.
+    auto string_at = [w](float x, float sy) { return NewInnerString(w, x, sy); };
     for (int j = 0; j < 6; ++j) row.stat[j] = string_at(static_cast<float>(138 + 42 * j), y);
     row.space[0] = string_at(368, y);
     row.space[1] = string_at(376, y);

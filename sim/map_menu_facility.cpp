@@ -39,9 +39,6 @@ constexpr float kValuePos[MAP_MENU_DETAIL_VALUES][2] = {{130, 32},  {130, 54},  
                                                         {80, 240},  {172, 240}, {264, 240}, {110, 262}};
 constexpr float kCostPos[2] = {270, 292}, kManaPos[2] = {270, 318};
 
-float LabelSrcX(int k) { return static_cast<float>(64 * (k % 4)); }
-float LabelSrcY(int k) { return static_cast<float>(22 * (k / 4)); }
-
 int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 ListPanel DetailPanel(const MapMenu* m) {
   const MapMenuBuildBlock& b = m->build;
@@ -179,9 +176,10 @@ void MapMenu_BuildFacilityPanel(MapMenu* m) {
   NewRowItems(m, b.type_row_item, MAP_MENU_FACILITY_KINDS, 0);
   const int16_t w = Detail(m);
   const int16_t slot = m->panel.panel_slot[0];
-  for (int k = 0; k < MAP_MENU_DETAIL_LABELS; ++k)
-    b.detail_label[k] =
-        NewItem(w, slot, LabelSrcX(k), LabelSrcY(k), 62, 20, kLabelPos[k][0], kLabelPos[k][1]);
+  for (int k = 0; k < MAP_MENU_DETAIL_LABELS; ++k) {
+    const MapMenuArtRect r = MapMenu_DetailLabelRect(static_cast<int16_t>(k));
+    b.detail_label[k] = NewItem(w, slot, r.x, r.y, r.width, r.height, kLabelPos[k][0], kLabelPos[k][1]);
+  }
   b.detail_divider[0] = NewItem(w, slot, 188, 0, 26, 4, 28, 170);
   b.detail_divider[1] = NewItem(w, slot, 188, 0, 26, 4, 28, 212);
   for (uint16_t d : b.detail_divider) Window_SetItemSize(w, Id(d), 266, 4);
@@ -190,9 +188,9 @@ void MapMenu_BuildFacilityPanel(MapMenu* m) {
   const MapMenuArtRect& view = MAP_MENU_LABEL_RECTS[29];
   b.picture_button = NewItem(w, Id(m->command.sheet), view.x, view.y, view.width, view.height, 192, 346);
   for (int i = 0; i < MAP_MENU_DETAIL_VALUES; ++i)
-    b.detail_value[i] = NewString(w, kValuePos[i][0], kValuePos[i][1]);
-  b.detail_cost = NewString(w, kCostPos[0], kCostPos[1]);
-  b.detail_mana = NewString(w, kManaPos[0], kManaPos[1]);
+    b.detail_value[i] = NewInnerString(w, kValuePos[i][0], kValuePos[i][1]);
+  b.detail_cost = NewInnerString(w, kCostPos[0], kCostPos[1]);
+  b.detail_mana = NewInnerString(w, kManaPos[0], kManaPos[1]);
 }
 
 void MapMenu_BuildFacilityList(MapMenu* m) {
@@ -284,30 +282,38 @@ void MapMenu_BuildConfirmWindow(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   const int16_t w = Window_Create();
   b.confirm_window = static_cast<uint16_t>(w);
+  Window_SetMargins(w, 16, 16, 16, 16);
   Window_SetSize(w, 160, 120);
   Window_SetPosition(w, 64, 200);
-  Window_SetMargins(w, 16, 16, 16, 16);
+  // The window's pieces stand in window coordinates, as its counter does: the buttons
+  // at y 80 reach below the inner area. The sheet's pieces are cut when the window
+  // opens (the sheet is loaded after this window is made).
   const int16_t sheet = Id(m->command.sheet);
-  const MapMenuArtRect& title = MAP_MENU_LABEL_RECTS[4];
-  b.confirm_title = NewItem(w, sheet, title.x, title.y, title.width, title.height, 0, 0);
+  constexpr int16_t kWindowOrigin = 1;
+  const MapMenuArtRect& ground = MAP_MENU_LEVEL_GROUND;
+  b.confirm_back = NewItem(w, sheet, ground.x, ground.y, ground.width, ground.height, 8, 8, kWindowOrigin);
+  Window_SetItemSize(w, Id(b.confirm_back), 144, 104);
+  const MapMenuArtRect& title = MAP_MENU_LEVEL_TITLE;
+  b.confirm_title = NewItem(w, sheet, title.x, title.y, title.width, title.height, 20, 12, kWindowOrigin);
   b.confirm_counter = NewString(w, 100, 40, 1, 1);
   const int16_t frame = m->list.list_frame_slot;
   const float arrow_y[2] = {30, 62};
   for (int a = 0; a < 2; ++a) {
     const MapMenuArtItem& g = MAP_MENU_LIST_ARROW_GLOWS[a];
     const MapMenuArtItem& r = MAP_MENU_LIST_ARROWS[a];
-    b.confirm_arrow_glow[a] = NewItem(w, frame, g.src_x, g.src_y, g.width, g.height, 106, arrow_y[a] - 4);
+    b.confirm_arrow_glow[a] =
+        NewItem(w, frame, g.src_x, g.src_y, g.width, g.height, 106, arrow_y[a] - 4, kWindowOrigin);
     Window_SetItemBlend(w, Id(b.confirm_arrow_glow[a]), MAP_MENU_BLEND_ADDITIVE);
-    b.confirm_arrow[a] = NewItem(w, frame, r.src_x, r.src_y, r.width, r.height, 110, arrow_y[a]);
+    b.confirm_arrow[a] =
+        NewItem(w, frame, r.src_x, r.src_y, r.width, r.height, 110, arrow_y[a], kWindowOrigin);
   }
-  const MapMenuArtRect& lit = MAP_MENU_PLATE_LIT;
-  const MapMenuArtRect& plain = MAP_MENU_PLATE_NORMAL;
-  b.confirm_ok = NewItem(w, sheet, plain.x, plain.y, plain.width, plain.height, 40, 80);
-  b.confirm_ok_glow = NewItem(w, sheet, lit.x, lit.y, lit.width, lit.height, 40, 80);
-  b.confirm_cancel = NewItem(w, sheet, plain.x, plain.y, plain.width, plain.height, 90, 80);
-  b.confirm_cancel_glow = NewItem(w, sheet, lit.x, lit.y, lit.width, lit.height, 90, 80);
-  for (uint16_t item : {b.confirm_ok, b.confirm_ok_glow, b.confirm_cancel, b.confirm_cancel_glow})
-    Window_SetItemSize(w, Id(item), 46, 24);
+  auto button = [&](const MapMenuArtRect& r, float x) {
+    return NewItem(w, sheet, r.x, r.y, r.width, r.height, x, 80, kWindowOrigin);
+  };
+  b.confirm_ok = button(MAP_MENU_LEVEL_OK[0], 40);
+  b.confirm_ok_glow = button(MAP_MENU_LEVEL_OK[1], 40);
+  b.confirm_cancel = button(MAP_MENU_LEVEL_CANCEL[0], 90);
+  b.confirm_cancel_glow = button(MAP_MENU_LEVEL_CANCEL[1], 90);
   Window_SetItemBlend(w, Id(b.confirm_ok_glow), MAP_MENU_BLEND_ADDITIVE);
   Window_SetItemBlend(w, Id(b.confirm_cancel_glow), MAP_MENU_BLEND_ADDITIVE);
   Window_Show(w, 0);
@@ -321,7 +327,21 @@ void MapMenu_EnterBuildConfirm(MapMenu* m) {
   b.build_count = 1;
   Digit_SetNumber(b.confirm_counter, 1);
   Digit_SetVisible(b.confirm_counter, 1, -1);
+  // The window is made before the command menus load their sheet, so its pieces of
+  // that sheet are cut once it is there.
+  const int16_t sheet = Id(m->command.sheet);
+  const struct {
+    uint16_t item;
+    const MapMenuArtRect& piece;
+  } pieces[] = {
+      {b.confirm_back, MAP_MENU_LEVEL_GROUND},      {b.confirm_title, MAP_MENU_LEVEL_TITLE},
+      {b.confirm_ok, MAP_MENU_LEVEL_OK[0]},         {b.confirm_ok_glow, MAP_MENU_LEVEL_OK[1]},
+      {b.confirm_cancel, MAP_MENU_LEVEL_CANCEL[0]}, {b.confirm_cancel_glow, MAP_MENU_LEVEL_CANCEL[1]}};
+  for (const auto& p : pieces)
+    Window_SetItemRect(w, Id(p.item), sheet, p.piece.x, p.piece.y, p.piece.width, p.piece.height);
+  Window_SetItemSize(w, Id(b.confirm_back), 144, 104);
   Window_Show(w, 1);
+  Window_SetItemVisible(w, Id(b.confirm_back), 1);
   Window_SetItemVisible(w, Id(b.confirm_title), 1);
   Window_SetItemVisible(w, Id(b.confirm_arrow[0]), 1);
   Window_SetItemVisible(w, Id(b.confirm_arrow[1]), 1);
@@ -335,7 +355,7 @@ void MapMenu_LeaveBuildConfirm(MapMenu* m) {
   const int16_t w = Id(b.confirm_window);
   Window_Show(w, 0);
   for (uint16_t item :
-       {b.confirm_title, b.confirm_arrow[0], b.confirm_arrow[1], b.confirm_arrow_glow[0],
+       {b.confirm_back, b.confirm_title, b.confirm_arrow[0], b.confirm_arrow[1], b.confirm_arrow_glow[0],
         b.confirm_arrow_glow[1], b.confirm_ok, b.confirm_ok_glow, b.confirm_cancel, b.confirm_cancel_glow})
     Window_SetItemVisible(w, Id(item), 0);
   Digit_SetVisible(b.confirm_counter, 0, -1);

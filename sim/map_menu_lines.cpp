@@ -24,8 +24,7 @@ constexpr int kBuildQueueSlots = 36;
 // Levels 0..5 per line 1..16 and type 1..10, counted when page 3 opens.
 int16_t g_line_level[MAP_MENU_LINES_MAX + 1][MAP_MENU_LINE_TYPES + 1];
 
-// Panel A's captions (first three 100 wide, the rest 42) and where they stand.
-constexpr float kCaptionSrc[6][2] = {{0, 65}, {0, 87}, {0, 109}, {100, 65}, {100, 65}, {100, 65}};
+// Where panel A's captions stand (their pieces in the art table).
 constexpr float kCaptionPos[6][2] = {{25, 70}, {25, 100}, {25, 130}, {134, 70}, {134, 100}, {134, 130}};
 
 float CellX(int t) { return static_cast<float>(37 + 42 * (t % 6)); }
@@ -54,16 +53,18 @@ void MapMenu_BuildLinePage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   NewRowItems(m, b.line_row_item, MAP_MENU_LINES_MAX, 3);
   const int16_t a = Id(m->panel.panel_a);
-  for (int i = 0; i < 6; ++i)
-    b.line_caption[i] = NewItem(a, m->panel.panel_slot[0], kCaptionSrc[i][0], kCaptionSrc[i][1],
-                                i < 3 ? 100 : 42, 22, kCaptionPos[i][0], kCaptionPos[i][1]);
+  for (int i = 0; i < 6; ++i) {
+    const MapMenuArtRect& r = MAP_MENU_LINE_CAPTIONS[std::min(i, 3)];
+    b.line_caption[i] =
+        NewItem(a, m->panel.panel_slot[0], r.x, r.y, r.width, r.height, kCaptionPos[i][0], kCaptionPos[i][1]);
+  }
   for (int i = 0; i < 2; ++i) {
     b.line_divider[i] =
         NewItem(a, m->panel.panel_slot[0], 188, 0, 26, 4, 16, static_cast<float>(95 + 30 * i));
     Window_SetItemSize(a, Id(b.line_divider[i]), 276, 4);
   }
   b.line_label_item = NewItem(a, m->panel.panel_slot[1], 0, 22, 126, 22, 28, 32);
-  for (int i = 0; i < 3; ++i) b.line_value[i] = NewString(a, 187, static_cast<float>(70 + 30 * i));
+  for (int i = 0; i < 3; ++i) b.line_value[i] = NewInnerString(a, 187, static_cast<float>(70 + 30 * i));
   // The icons' slot is taken when a page first shows them; until then the cells are
   // made on the small picture slot.
   b.icon_slot = m->panel.small_slot;

@@ -977,7 +977,7 @@ constexpr SquadArtPos kLabelPos[OVERVIEW_LABELS] = {{20, 20}, {20, 44},  {20, 72
 constexpr SquadArtPos kValuePos[8] = {{236, 44},  {150, 72}, {290, 72},  {150, 96},
                                       {150, 120}, {290, 96}, {290, 120}, {290, 20}};
 constexpr SquadArtPos kUsedPos = {226, 44}, kTotalPos = {290, 44};
-constexpr SquadArtPos kEmblemPos = {256, 12}, kNamePos = {90, 16};
+constexpr SquadArtPos kEmblemPos = {190, 12}, kNamePos = {90, 16};
 // A point without a city shows its six stats only, 64 pixels higher.
 constexpr int16_t kPointOffset = -64;
 

@@ -614,8 +614,10 @@ TEST_F(MapMenuBuildTest, TheCursorAndButtonGlowsAreAdditive) {
     int16_t window;
     uint16_t item;
   } glows[] = {
-      {"list cursor", ListWin(), m_->list.cursor_glow},    {"up arrow", w, b.confirm_arrow_glow[0]},
-      {"down arrow", w, b.confirm_arrow_glow[1]},          {"OK", w, b.confirm_ok_glow},
+      {"list cursor", ListWin(), m_->list.cursor_glow},
+      {"up arrow", w, b.confirm_arrow_glow[0]},
+      {"down arrow", w, b.confirm_arrow_glow[1]},
+      {"OK", w, b.confirm_ok_glow},
       {"cancel", w, b.confirm_cancel_glow},
   };
   for (const auto& g : glows) EXPECT_EQ(ItemObject(g.window, g.item)->blend_mode, 3) << g.name;

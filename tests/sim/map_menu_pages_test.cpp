@@ -388,15 +388,15 @@ TEST_F(MapMenuPagesTest, TheRosterPanelsStringsStandAtTheirTablePlaces) {
     int16_t string;
     float x, y;
   } places[] = {
-      {"level", p.chara_value[0], 238, 48},          {"hit points", p.chara_value[1], 172, 89},
-      {"rate 1", p.chara_value[2], 172, 115},        {"rate 2", p.chara_value[3], 172, 139},
-      {"rate 3", p.chara_value[4], 172, 163},        {"tendency", p.chara_value[5], 269, 236},
-      {"cost", p.chara_value[6], 279, 334},          {"mana", p.chara_value[7], 279, 352},
-      {"next level", p.chara_next[0], 280, 48},      {"next hit points", p.chara_next[1], 274, 89},
-      {"next rate 1", p.chara_next[2], 274, 115},    {"next rate 2", p.chara_next[3], 274, 139},
-      {"next rate 3", p.chara_next[4], 274, 163},    {"> level", p.chara_marker[0], 254, 48},
-      {"> hit points", p.chara_marker[1], 207, 89},  {"> rate 1", p.chara_marker[2], 207, 115},
-      {"> rate 2", p.chara_marker[3], 207, 139},     {"> rate 3", p.chara_marker[4], 207, 163},
+      {"level", p.chara_value[0], 238, 48},         {"hit points", p.chara_value[1], 172, 89},
+      {"rate 1", p.chara_value[2], 172, 115},       {"rate 2", p.chara_value[3], 172, 139},
+      {"rate 3", p.chara_value[4], 172, 163},       {"tendency", p.chara_value[5], 269, 236},
+      {"cost", p.chara_value[6], 279, 334},         {"mana", p.chara_value[7], 279, 352},
+      {"next level", p.chara_next[0], 280, 48},     {"next hit points", p.chara_next[1], 274, 89},
+      {"next rate 1", p.chara_next[2], 274, 115},   {"next rate 2", p.chara_next[3], 274, 139},
+      {"next rate 3", p.chara_next[4], 274, 163},   {"> level", p.chara_marker[0], 254, 48},
+      {"> hit points", p.chara_marker[1], 207, 89}, {"> rate 1", p.chara_marker[2], 207, 115},
+      {"> rate 2", p.chara_marker[3], 207, 139},    {"> rate 3", p.chara_marker[4], 207, 163},
   };
   for (const auto& c : places) {
     SCOPED_TRACE(c.name);
@@ -404,7 +404,8 @@ TEST_F(MapMenuPagesTest, TheRosterPanelsStringsStandAtTheirTablePlaces) {
     ASSERT_GT(d->count, 0);
     EXPECT_EQ(d->pos_x, c.x);
     EXPECT_EQ(d->pos_y, c.y);
-    const ObjectRecord* last = Object_GetPointer(g_WindowManager.glyph_slots[d->glyphs[d->count - 1]].object_no);
+    const ObjectRecord* last =
+        Object_GetPointer(g_WindowManager.glyph_slots[d->glyphs[d->count - 1]].object_no);
     const float right = last->pos_x - last->pivot_x + d->advance;
     EXPECT_EQ(right, 309 + 16 + c.x) << "the right edge";
     EXPECT_EQ(last->pos_y - last->pivot_y, 61 + 16 + c.y);

@@ -497,8 +497,10 @@ TEST_F(MapMenuList, TheFramePartsStandOnTheWindowsEdges) {
     const char* name;
     float x, y;
   } parts[] = {
-      {"bottom-left", 30 - 16, 61 + 16 + 326 - 88}, {"bottom-right", 30 + 16 + 262 - 52, 61 + 16 + 326 - 88},
-      {"top-right", 30 + 8 + 262 - 52, 61 - 8},     {"top-left", 30 - 8, 61 - 8},
+      {"bottom-left", 30 - 16, 61 + 16 + 326 - 88},
+      {"bottom-right", 30 + 16 + 262 - 52, 61 + 16 + 326 - 88},
+      {"top-right", 30 + 8 + 262 - 52, 61 - 8},
+      {"top-left", 30 - 8, 61 - 8},
       {"title", 30 + 131 - 94, 61 - 8},
   };
   const Window* w = Window_Get(static_cast<int16_t>(m_->list.list_window));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/map_menu_art.h"
+#include "sim/map_menu_squad_art.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -52,6 +53,18 @@ void CommandSheet(Canvas& c, const Fonts& f) {
     Word(c, f, MAP_MENU_STATUS_LABEL_RECTS[i], MAP_MENU_STATUS_WORDS[i], rgb(200, 220, 255));
   Plate(c, MAP_MENU_PLATE_NORMAL, with_alpha(kPlate, 200), rgb(120, 130, 170));
   Plate(c, MAP_MENU_PLATE_LIT, rgb(200, 150, 60), rgb(255, 230, 150));
+  c.fill(RectOf(MAP_MENU_LEVEL_GROUND), rgb(28, 32, 52));
+  // The level window's title and its two buttons, normal and lit.
+  Word(c, f, MAP_MENU_LEVEL_TITLE, "建設レベル", rgb(255, 230, 160));
+  const MapMenuArtRect* buttons[2] = {MAP_MENU_LEVEL_OK, MAP_MENU_LEVEL_CANCEL};
+  const char* button_words[2] = {"決定", "取消"};
+  for (int b = 0; b < 2; ++b) {
+    Plate(c, buttons[b][0], rgb(54, 62, 96), rgb(150, 160, 200));
+    Word(c, f, buttons[b][0], button_words[b]);
+    // The lit piece is added over the normal one: a warm light, the word brighter.
+    c.round_rect(RectOf(buttons[b][1]), 5, rgb(110, 80, 30));
+    Word(c, f, buttons[b][1], button_words[b], rgb(120, 100, 60));
+  }
   c.fill(RectOf(MAP_MENU_DIVIDER), rgb(180, 170, 130));
 }
 
@@ -64,13 +77,27 @@ void Badges(Canvas& c, const Fonts& f) {
                  kColours[b - 1]);
     Word(c, f, r, kWords[b - 1]);
   }
+  // The facility tip's caption beside its number: the highest level.
+  const MapMenuArtRect& tip = MAP_MENU_TIP_CAPTION;
+  c.round_rect(RectOf(tip), 4, argb(150, 40, 48, 84));
+  Word(c, f, tip, "最高Lv", rgb(200, 220, 255));
+}
+
+// The frame parts hang over the list window's corners: each is a gold bracket along
+// its two outer edges, clear inside, so the rows under it stay readable.
+void CornerBracket(Canvas& c, const MapMenuArtPart& p, bool left, bool top) {
+  const double x0 = p.src_x, y0 = p.src_y, x1 = p.src_x + p.width, y1 = p.src_y + p.height;
+  const double x = left ? x0 + 3 : x1 - 3, y = top ? y0 + 3 : y1 - 3;
+  c.line(x, y0 + 3, x, y1 - 3, 4, kEdge);
+  c.line(x0 + 3, y, x1 - 3, y, 4, kEdge);
+  c.circle(x, y, 5, rgb(250, 230, 160));
 }
 
 void ListFrame(Canvas& c, const Fonts&) {
-  for (const MapMenuArtPart& p : MAP_MENU_LIST_FRAME_PARTS) {
-    const Rect r{double(p.src_x), double(p.src_y), double(p.src_x + p.width), double(p.src_y + p.height)};
-    c.vertical_gradient(r, with_alpha(kPlate, 230), with_alpha(rgb(30, 34, 60), 230));
-    c.round_frame(r, 4, 2, kEdge);
+  // Anchors 1 and 3 hang below the window, 2 and 0 above it; 0 and 1 on the left.
+  for (int i = 0; i < 4; ++i) {
+    const MapMenuArtPart& p = MAP_MENU_LIST_FRAME_PARTS[i];
+    CornerBracket(c, p, p.anchor == 0 || p.anchor == 1, p.anchor == 0 || p.anchor == 2);
   }
   const MapMenuArtRect& bar = MAP_MENU_LIST_CURSOR;
   c.round_rect(RectOf(bar), 6, argb(150, 255, 210, 110));
@@ -119,18 +146,68 @@ void IconSheet(Canvas& c, const Fonts& f) {
   piece(32, 110, "0");
 }
 
-// A panel background: a gradient under the banners and the frame corners at the
-// places the menu cuts them from.
+// A label of a panel: its word on a faint plate, inside the piece the panel cuts.
+void Label(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string& word) {
+  c.round_rect(RectOf(r), 4, argb(150, 40, 48, 84));
+  Word(c, f, r, word, rgb(200, 220, 255));
+}
+
+// The words of the panels' labels. The six stat values of a point or city are its
+// terrain words: the four elements, then the physical and the counter bonus; the
+// facility pages show the bonuses with those two first.
+constexpr const char* kDetailLabels[MAP_MENU_DETAIL_LABEL_PIECES] = {
+    "物理", "反撃", "火",     "水",   "風",   "地",   "レベル", "敷地", "建築", "技術", "魔導", "工期",
+    "費用", "マナ", "ターン", "外観", "払戻", "在庫", "効果",   "効果", "効果", "効果", "効果", "回復"};
+constexpr const char* kTrainingLabels[MAP_MENU_TRAINING_LABEL_PIECES] = {
+    "火属性", "水属性", "風属性", "地属性", "無属性", "上限", "上限", "上限", "上限", "上限"};
+constexpr const char* kLineCaptions[4] = {"建築力", "技術力", "魔導力", "能力"};
+// The overview's labels in the order of its label items: the city, its space, then the
+// six values in the places the window gives them.
+constexpr const char* kOverviewLabels[8] = {"都市", "敷地", "火", "水", "風", "物理", "地", "反撃"};
+constexpr uint32_t kEmblemColours[6] = {rgb(60, 110, 200), rgb(190, 60, 50),  rgb(70, 150, 80),
+                                        rgb(200, 170, 60), rgb(140, 80, 170), rgb(90, 90, 100)};
+constexpr const char* kEmblemMarks[6] = {"我", "赤", "緑", "黄", "紫", "黒"};
+
+constexpr int16_t kFacilityBackground = 24665, kLineBackground = 24667, kTrainingBackground = 24668,
+                  kOverviewBackground = 24669;
+
+// A panel background: the pieces its panel cuts (the labels, the overview's own
+// background and emblems), the divider, the frame corners and, on the two banner
+// textures, the header banners.
 void PanelBackground(Canvas& c, const Fonts& f, int k) {
-  const uint32_t tints[5] = {rgb(40, 50, 80), rgb(50, 70, 60), rgb(70, 50, 60), rgb(60, 60, 40),
-                             rgb(40, 60, 80)};
-  c.vertical_gradient({0, 0, 256, 200}, tints[k], rgb(20, 22, 34));
-  static const char* kBanners[2] = {"Command", "Details"};
-  for (int b = 0; b < 2; ++b) {
-    const MapMenuArtRect& r = MAP_MENU_BANNER_RECTS[b];
-    c.horizontal_gradient(RectOf(r), rgb(140, 100, 40), rgb(60, 40, 20));
-    Word(c, f, r, kBanners[b], rgb(255, 235, 170));
+  const int16_t picture = MAP_MENU_PANEL_BACKGROUNDS[k];
+  if (picture == kFacilityBackground || picture == kLineBackground) {
+    static const char* kBanners[2] = {"Command", "Details"};
+    for (int b = 0; b < 2; ++b) {
+      const MapMenuArtRect& r = MAP_MENU_BANNER_RECTS[b];
+      c.horizontal_gradient(RectOf(r), rgb(140, 100, 40), rgb(60, 40, 20));
+      Word(c, f, r, kBanners[b], rgb(255, 235, 170));
+    }
   }
+  if (picture == kFacilityBackground)
+    for (int16_t i = 0; i < MAP_MENU_DETAIL_LABEL_PIECES; ++i)
+      Label(c, f, MapMenu_DetailLabelRect(i), kDetailLabels[i]);
+  if (picture == kTrainingBackground)
+    for (int16_t i = 0; i < MAP_MENU_TRAINING_LABEL_PIECES; ++i)
+      Label(c, f, MapMenu_TrainingLabelRect(i), kTrainingLabels[i]);
+  if (picture == kLineBackground)
+    for (int i = 0; i < 4; ++i) Label(c, f, MAP_MENU_LINE_CAPTIONS[i], kLineCaptions[i]);
+  if (picture == kOverviewBackground) {
+    const MapMenuArtRect& bg = OVERVIEW_ART_BACKGROUND;
+    c.vertical_gradient(RectOf(bg), argb(200, 40, 46, 70), argb(200, 20, 22, 34));
+    for (int i = 0; i < 8; ++i)
+      Label(c, f,
+            {0, static_cast<int16_t>(OVERVIEW_ART_LABEL_Y + OVERVIEW_ART_LABEL_H * i), OVERVIEW_ART_LABEL_W,
+             OVERVIEW_ART_LABEL_H},
+            kOverviewLabels[i]);
+    for (int e = 0; e < OVERVIEW_ART_EMBLEMS; ++e) {
+      const double x = OVERVIEW_ART_EMBLEM_X, y = OVERVIEW_ART_EMBLEM_Y + OVERVIEW_ART_EMBLEM_STEP * e;
+      c.circle(x + 16, y + 16, 15, kEmblemColours[e]);
+      c.ring(x + 16, y + 16, 14, 2, rgb(240, 220, 160));
+      Word(c, f, {static_cast<int16_t>(x), static_cast<int16_t>(y), 32, 32}, kEmblemMarks[e]);
+    }
+  }
+  c.fill(RectOf(MAP_MENU_PANEL_DIVIDER), rgb(180, 170, 130));
   for (const MapMenuArtRect& r : MAP_MENU_PANEL_CORNERS) {
     c.fill(RectOf(r), with_alpha(kPlate, 230));
     c.round_frame(RectOf(r), 3, 2, kEdge);
