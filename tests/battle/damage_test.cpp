@@ -529,8 +529,8 @@ TEST(BattleDamage, HealsOfExtremeGrowthWordsStopAtMaxHp) {
 }
 
 // A countered physical hit with every word at 0x7FFF: stats, powers, max hp and both
-// terrain bonuses. The amounts saturate; the target falls and the recoil leaves the
-// attacker its last point.
+// terrain bonuses. The attack and the counter both saturate, so the hit deals nothing;
+// the recoil, saturated too, leaves the attacker its last point.
 TEST(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
   FakeBattleWorld world;
   auto task = std::make_unique<BattleTask>();
@@ -559,8 +559,8 @@ TEST(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
   ASSERT_EQ(t->action_count, 1);
   const BattleAction& e = t->actions[0];
   EXPECT_EQ(e.reaction[0], BATTLE_REACTION_COUNTER);
-  EXPECT_GE(e.damage[0], 0);
-  EXPECT_GE(t->hp[BattleUnit(1, 1)], 0);
+  EXPECT_EQ(e.damage[0], 0);
+  EXPECT_EQ(t->hp[BattleUnit(1, 1)], 0x7FFF7FFF);
   EXPECT_EQ(t->hp[0], 1) << "the recoil stops at the attacker's last point";
   EXPECT_EQ(e.recoil, 0x7FFF7FFF - 1);
 }
