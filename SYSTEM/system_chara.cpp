@@ -244,6 +244,7 @@ void SeityouTableDataFile_Init() {
     t.count = static_cast<int32_t>(bytes / sizeof(GrowthRow));
     t.rows = std::make_unique<GrowthRow[]>(static_cast<size_t>(t.count));
     std::memcpy(t.rows.get(), block.get(), static_cast<size_t>(t.count) * sizeof(GrowthRow));
+    for (int32_t i = 0; i < t.count; ++i) System_BoundGrowthRow(&t.rows[i]);
   }
 }
 

@@ -1,6 +1,7 @@
 // The table files, the in-memory tables and their loaders, and the skill accessors.
 #include "SYSTEM/system_tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "SYSTEM/record_lookup.h"
@@ -86,6 +87,8 @@ const GrowthRow* System_GetGrowthRow(int32_t table, int32_t row) {
   if (row < 0 || row >= t.count || !t.rows) return &kZeroRow;
   return &t.rows[row];
 }
+
+void System_BoundGrowthRow(GrowthRow* row) { row->max_hp = std::clamp(row->max_hp, 0, GROWTH_MAX_HP); }
 
 int32_t System_GetGrowthRowCount(int32_t table) {
   return table >= 1 && table <= GROWTH_TABLE_MAX ? g_System.growth[table - 1].count : 0;

@@ -291,6 +291,11 @@ void SeityouTableDataFile_Release();
 // Row `row` of growth table `table` (1..39); a shared zero row for a table that is
 // none or empty and for a row outside the table.
 const GrowthRow* System_GetGrowthRow(int32_t table, int32_t row);
+// The largest max hp a growth row may give: the most the battle's panels can show. A
+// row read from the archive keeps its max hp within 0..GROWTH_MAX_HP, so that the
+// heals and halvings built on it stay within an int32.
+constexpr int32_t GROWTH_MAX_HP = 99999;
+void System_BoundGrowthRow(GrowthRow* row);
 int32_t System_GetGrowthRowCount(int32_t table);
 
 // ---- In-memory tables ------------------------------------------------------------------

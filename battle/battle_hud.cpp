@@ -320,9 +320,11 @@ void BattleHudChange_Task() {
 }
 
 void BattleHudChange_ApplyValue(BattleHudChange* c) {
-  if (c->kind == HUD_CHANGE_DAMAGE) c->old_hp -= c->value;
-  if (c->kind == HUD_CHANGE_RESTORE || c->kind == HUD_CHANGE_REVIVE) c->old_hp += c->value;
-  c->old_hp = Clamp(c->old_hp, 0, std::max(0, c->hp_max));
+  // Summed wide: a heal's or a hit's value may be as large as an int32 holds.
+  int64_t hp = c->old_hp;
+  if (c->kind == HUD_CHANGE_DAMAGE) hp -= c->value;
+  if (c->kind == HUD_CHANGE_RESTORE || c->kind == HUD_CHANGE_REVIVE) hp += c->value;
+  c->old_hp = static_cast<int32_t>(std::clamp<int64_t>(hp, 0, std::max(0, c->hp_max)));
   int16_t textures[BATTLE_HUD_GLYPHS];
   std::copy(c->glyph_tex, c->glyph_tex + BATTLE_HUD_GLYPHS - 1, textures);
   textures[HUD_GLYPH_BLANK] = c->blank_glyph;

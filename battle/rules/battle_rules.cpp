@@ -4,6 +4,7 @@
 #include "battle/rules/battle_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "battle/rules/battle_services.h"
@@ -14,6 +15,16 @@ namespace {
 const BattleServices* g_services = nullptr;
 
 const BattleServices& S() { return *g_services; }
+
+// A result truncated toward zero into an int32, saturating at +-INT32_MAX (NaN gives 0):
+// extreme table words give extreme amounts, not undefined ones, and every amount can
+// still be negated where a heal is shown.
+int32_t Trunc32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (v <= -static_cast<double>(INT32_MAX)) return -INT32_MAX;
+  return static_cast<int32_t>(v);
+}
 
 constexpr int PARTY_LIMIT = 27;  // characters below it count defeats and lose tendency for them
 
@@ -352,7 +363,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       if (physical) {
         action->kind = BATTLE_KIND_PHYSICAL;
         const double bonus = A == second ? static_cast<double>(tf4) : 0.0;
-        const int32_t L = static_cast<int32_t>((1.0 + bonus) * J * H);
+        const int32_t L = Trunc32((1.0 + bonus) * J * H);
         const float M = no_elemental ? 0.0f : (M0 + 1.0f) * static_cast<float>(L);
         int32_t CL = 0, CM = 0;
         if (ts == 1 && Battle_CanUseTier(t, T, 1) && t->no_phase4 == 0) {
@@ -369,11 +380,11 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
           const float J2 = Battle_AddAttrBonus(
               t, target, std::max(0.0f, static_cast<float>(Battle_GetUnitStat(t, T, 1, 2)) / 100.0f));
           const float bonus2 = T == second ? tf5 : 0.0f;
-          CL = static_cast<int32_t>((1.0f + bonus2) * J2 * H2);
+          CL = Trunc32((1.0f + bonus2) * J2 * H2);
           CM = no_elemental ? 0
-                            : static_cast<int32_t>((Battle_GetAffinity(t, T, 1, q.element) + 1.0f) *
-                                                   (static_cast<float>(Battle_GetUnitStat(t, T, 1, 3)) /
-                                                    100.0f * static_cast<float>(CL)));
+                            : Trunc32((Battle_GetAffinity(t, T, 1, q.element) + 1.0f) *
+                                      (static_cast<float>(Battle_GetUnitStat(t, T, 1, 3)) / 100.0f *
+                                       static_cast<float>(CL)));
           action->reaction[place] = BATTLE_REACTION_COUNTER;
           action->counter_pos = qpos;
           action->counter_skill = counter;
@@ -381,36 +392,36 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
         } else {
           action->reaction[place] = BATTLE_REACTION_HIT;
         }
-        total = static_cast<int32_t>(static_cast<float>(L) + M);
-        D = static_cast<int32_t>(std::max(0.0f, M - static_cast<float>(CM)) +
-                                 std::max(0.0f, static_cast<float>(L - CL)));
+        total = Trunc32(static_cast<float>(L) + M);
+        D = Trunc32(std::max(0.0f, M - static_cast<float>(CM)) +
+                    std::max(0.0f, static_cast<float>(static_cast<int64_t>(L) - CL)));
         D = S().Chara_GetClassType(target) == 3 ? std::max(0, D / 2) : std::max(0, D);
       } else {
         action->kind = BATTLE_KIND_SKILL;
         if (A == T) {
           action->reaction[place] = BATTLE_REACTION_NONE;
-          D = -static_cast<int32_t>(H);
+          D = Trunc32(-static_cast<double>(H));
         } else {
           const float defence = static_cast<float>(Battle_GetUnitStat(t, T, ts, 3)) / 100.0f;
           float X;
           if (no_elemental) {
             const float V = Battle_AddAttrBonus(t, target, std::max(0.5f, defence * 0.5f));
-            X = static_cast<float>(static_cast<int32_t>(J / V * J * H)) * 0.5f;
+            X = static_cast<float>(Trunc32(J / V * J * H)) * 0.5f;
           } else {
             const float V = Battle_AddAttrBonus(t, target, std::max(0.5f, defence));
-            X = static_cast<float>(static_cast<int32_t>(J / V * J * H * 0.5f)) *
+            X = static_cast<float>(Trunc32(J / V * J * H * 0.5f)) *
                 (M0 - Battle_GetAffinity(t, T, ts, sk.element) + 1.0f);
           }
           action->reaction[place] = BATTLE_REACTION_SKILL_HIT;
           if (sacrifice) {
             const float cost =
                 static_cast<float>(Battle_GetUnitStat(t, A, a, 6)) * static_cast<float>(P) / 100.0f;
-            D = static_cast<int32_t>(cost * 0.5f);
+            D = Trunc32(cost * 0.5f);
             R = cost;
           } else if (skill == SKILL_THIRD_OF_HP) {
-            D = static_cast<int32_t>(static_cast<float>(t->hp[tu]) * 0.333f);
+            D = Trunc32(static_cast<float>(t->hp[tu]) * 0.333f);
           } else {
-            D = static_cast<int32_t>(X);
+            D = Trunc32(X);
           }
           D = std::max(0, D);
         }
@@ -426,7 +437,9 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
           S().Chara_AddTendency(actor, -1);
         }
       } else {
-        t->hp[tu] -= D;
+        // A heal is a negative D: summed wide, so that it cannot wrap before the cap.
+        t->hp[tu] =
+            static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(t->hp[tu]) - D, t->hp_max[tu]));
       }
       t->hp[tu] = std::min(t->hp[tu], t->hp_max[tu]);
       action->damage[place] = D;
@@ -434,7 +447,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       if (R > 0.0f) {
         if (lvl == 0) R *= 0.5f;
         if (!sacrifice) R *= static_cast<float>(total);
-        int32_t W = static_cast<int32_t>(R);
+        int32_t W = Trunc32(R);
         if (W >= t->hp[actor_u]) W = t->hp[actor_u] - 1;
         // An actor already at 0 hp (a scripted hp of 0) would otherwise be healed.
         W = std::max(0, W);
@@ -517,7 +530,7 @@ void Battle_Revive(BattleTask* t, int16_t side, BattleAction* action) {
   action->target_slot = chosen;
   const float x = static_cast<float>(Battle_GetUnitStat(t, side, chosen, 4)) * 0.5f;
   const int32_t before = t->hp[u];
-  t->hp[u] = std::min(static_cast<int32_t>(static_cast<float>(before) + x), t->hp_max[u]);
+  t->hp[u] = std::min(Trunc32(static_cast<float>(before) + x), t->hp_max[u]);
   action->damage[0] = t->hp[u] - before;
   action->absent[u] = 0;
   action->hits = 1;

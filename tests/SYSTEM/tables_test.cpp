@@ -110,6 +110,37 @@ TEST_F(TablesTest, PointsOfEachVariantComeFromTheirFirstRecordAndPointZeroIsZero
   EXPECT_TRUE(Logged("map variant 3"));
 }
 
+// Growth tables whose words all read 0x7FFF, or 0x8000: each row's max hp is held within
+// 0 and the most the battle can show, 99,999; the other words are kept as they are.
+TEST_F(TablesTest, GrowthRowsOfExtremeWordsKeepMaxHpWithinItsBound) {
+  EXPECT_EQ(GROWTH_MAX_HP, 99999);
+  struct Case {
+    int table;
+    uint8_t low, high;
+    int32_t max_hp, word32;
+    int16_t stat;
+  };
+  const Case cases[] = {{5, 0xFF, 0x7F, 99999, 0x7FFF7FFF, 0x7FFF},
+                        {6, 0x00, 0x80, 0, static_cast<int32_t>(0x80008000u), -0x8000}};
+  for (const Case& c : cases) {
+    test::Bytes body;
+    for (int i = 0; i < 3 * 10; ++i) body.insert(body.end(), {c.low, c.high});
+    tables_.growth_body[c.table] = body;
+  }
+  LoadTables(tables_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    ASSERT_EQ(System_GetGrowthRowCount(c.table), 3);
+    for (int row = 0; row < 3; ++row) {
+      const GrowthRow* r = System_GetGrowthRow(c.table, row);
+      EXPECT_EQ(r->max_hp, c.max_hp);
+      EXPECT_EQ(r->level, c.word32);
+      EXPECT_EQ(r->cost, c.word32);
+      EXPECT_EQ(r->stat[2], c.stat);
+    }
+  }
+}
+
 TEST_F(TablesTest, GrowthTablesCountWholeRowsAndAnUnreadableOneStaysEmpty) {
   tables_.growth_body[1] = test::Bytes(1000, 0);
   tables_.growth_body[2] = test::Bytes(1019, 0);

@@ -488,6 +488,83 @@ TEST(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
   }
 }
 
+// Heals and hits built on growth words at 0x7FFF: a max hp as far as a growth row may
+// give it (99,999), and one as an unbounded row of such words would (0x7FFF7FFF) or an
+// int32 holds, with a power of 0x7FFF. The heal stops at max hp; an amount too large
+// for an int32 is recorded as the largest one.
+TEST(BattleDamage, HealsOfExtremeGrowthWordsStopAtMaxHp) {
+  struct Case {
+    const char* what;
+    int32_t max_hp, hp;
+    int16_t absolute;
+    int32_t damage;
+  };
+  const Case cases[] = {
+      {"the growth bound, a percentage", 99999, 1, 0, -static_cast<int32_t>(99999.0f * 32767.0f / 100.0f)},
+      {"0x7FFF7FFF, a percentage", 0x7FFF7FFF, 0x7FFF7FFF - 1, 0, -INT32_MAX},
+      {"an int32's largest, an absolute amount", INT32_MAX, INT32_MAX - 5, 1, -0x7FFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    FakeBattle_Clear(t);
+    world.DefineSkill(80, 5, 2, 0x7FFF, c.absolute);
+    world.AddChara({.no = kActor,
+                    .stat = {0x7FFF, 0x7FFF, 0x7FFF},
+                    .hp = 200,
+                    .max_hp = 300,
+                    .skill = {-1, -1, 80},
+                    .uses = {0, 0, 1}});
+    world.AddChara({.no = 4, .stat = {0x7FFF, 0x7FFF, 0x7FFF}, .hp = c.hp, .max_hp = c.max_hp});
+    FakeBattle_SetUnit(t, 0, 2, kActor);
+    FakeBattle_SetUnit(t, 0, 0, 4);
+    FakeBattle_SetUnit(t, 1, 0, 40);
+    Battle_AddAction(t, 0, 2, 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+    ASSERT_EQ(t->action_count, 1);
+    EXPECT_EQ(t->actions[0].damage[0], c.damage);
+    EXPECT_EQ(t->hp[0], c.max_hp);
+  }
+}
+
+// A countered physical hit with every word at 0x7FFF: stats, powers, max hp and both
+// terrain bonuses. The attack and the counter both saturate, so the hit deals nothing;
+// the recoil, saturated too, leaves the attacker its last point.
+TEST(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
+  FakeBattleWorld world;
+  auto task = std::make_unique<BattleTask>();
+  BattleTask* t = task.get();
+  FakeBattle_Clear(t);
+  world.DefineSkill(10, 1, 8, 0x7FFF);
+  SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 0x7FFF);
+  counter.counter_recoil = 0x7FFF;
+  const int16_t top[3] = {0x7FFF, 0x7FFF, 0x7FFF};
+  world.AddChara({.no = kActor,
+                  .stat = {top[0], top[1], top[2]},
+                  .hp = 0x7FFF7FFF,
+                  .max_hp = 0x7FFF7FFF,
+                  .skill = {10, -1, -1},
+                  .uses = {1, 0, 0}});
+  world.AddChara({.no = 41,
+                  .stat = {top[0], top[1], top[2]},
+                  .hp = 0x7FFF7FFF,
+                  .max_hp = 0x7FFF7FFF,
+                  .skill = {-1, kCounter, -1},
+                  .uses = {0, 1, 0}});
+  FakeBattle_SetUnit(t, 0, 0, kActor);
+  FakeBattle_SetUnit(t, 1, 1, 41);
+  t->terrain[4] = t->terrain[5] = 0x7FFF;
+  Battle_AddAction(t, 0, 0, 5, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+  ASSERT_EQ(t->action_count, 1);
+  const BattleAction& e = t->actions[0];
+  EXPECT_EQ(e.reaction[0], BATTLE_REACTION_COUNTER);
+  EXPECT_EQ(e.damage[0], 0);
+  EXPECT_EQ(t->hp[BattleUnit(1, 1)], 0x7FFF7FFF);
+  EXPECT_EQ(t->hp[0], 1) << "the recoil stops at the attacker's last point";
+  EXPECT_EQ(e.recoil, 0x7FFF7FFF - 1);
+}
+
 // Recoil with an actor already at 0 hp (a scripted hp of 0) takes nothing and heals
 // nothing.
 TEST(BattleDamage, RecoilOfAnActorAtZeroHp) {

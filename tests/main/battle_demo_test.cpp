@@ -56,10 +56,12 @@ class BattleDemo : public test::DemoRunTest {
   }
   // Every spanned frame that shows the stage as the reference frame does (at full
   // brightness) shows the HUD's terrain band exactly as the reference does, and the
-  // battle fills many of them. (The panels above it move while a hit changes them.)
+  // battle fills many of them. (The panels above it move while a hit changes them: a
+  // damaged panel sinks 16 pixels, its frame down to row 70, so the band is compared
+  // from row 72.)
   void ExpectHudThroughout(const test::Frame& reference) {
     ASSERT_EQ(reference.size(), 640u * 480u);
-    constexpr size_t kBandFirst = 640u * 60u, kBand = 640u * 88u, kStage = 640u * 240u + 320u;
+    constexpr size_t kBandFirst = 640u * 72u, kBand = 640u * 88u, kStage = 640u * 240u + 320u;
     EXPECT_NE(reference[640u * 3u + 220u] & 0xFFFFFFu, 0u);  // the front panel's rim
     int battle = 0;
     for (int pass = kSpanFirst; pass <= kSpanLast; pass += 4) {

@@ -552,6 +552,48 @@ TEST(TalvinDemo, DialogQuestionsStayClearOfTheFrameAndTheButtons) {
   }
 }
 
+// Draws picture `number` of the demo's table.
+demo::Canvas DrawPicture(int number) {
+  const demo::Fonts fonts;
+  const auto& table = demo::demo_pictures();
+  const auto spec = std::find_if(table.begin(), table.end(),
+                                 [&](const demo::PictureSpec& p) { return p.number == number; });
+  EXPECT_NE(spec, table.end()) << "picture " << number;
+  if (spec == table.end()) return demo::Canvas(1, 1);
+  demo::Canvas c(spec->width, spec->height);
+  spec->draw(c, fonts);
+  return c;
+}
+
+// The hit flash (the 65 x 18 cell at (128, 0) of picture 316) stands where the hit's
+// numbers rise: its middle is clear, its light is at the ends.
+TEST(TalvinDemo, TheHitFlashLeavesItsMiddleToTheNumbers) {
+  const demo::Canvas c = DrawPicture(316);
+  int lit = 0;
+  for (uint32_t y = 0; y < 18; ++y)
+    for (uint32_t x = 128; x < 193; ++x) {
+      const uint32_t alpha = c.pixel(x, y) >> 24;
+      if (x >= 128 + 14 && x < 193 - 14)
+        EXPECT_EQ(alpha, 0u) << x << ", " << y;
+      else
+        lit += alpha != 0 ? 1 : 0;
+    }
+  EXPECT_GT(lit, 0) << "the ends are lit";
+}
+
+// The tile pictures of the campaign map have a border column and row before the map:
+// picture (c, r) covers map pixels from (256 (c - 1), 240 (r - 1)). The town plate of
+// point 9's base (at map pixel (400, 480)) lies in tile (2, 3); 10 pixels below the
+// point, under the roofs, the tile shows the plate.
+TEST(TalvinDemo, MapTilesCoverTheMapFromTheirBorderColumnAndRow) {
+  table_files::Image image = demo::demo_tables();
+  const PointRecord& p = image.point(0, 9);
+  ASSERT_EQ(std::make_pair(p.x, p.y), std::make_pair(int16_t{400}, int16_t{480}));
+  ASSERT_GE(p.value[0], 20) << "a base";
+  const demo::Canvas tile = DrawPicture(9571 + 8 * 3 + 2);
+  EXPECT_EQ(tile.pixel(400 - 256, 490 - 480), demo::rgb(170, 160, 146));
+}
+
 // Every filled row of the campaign map's roads runs from the lower-numbered point of
 // its road in the demo's points to the higher-numbered one; every demo road has its
 // row.

@@ -5,6 +5,7 @@
 // captions, flash, clash and burst labels, the marker), the tag sheet (317: corner
 // tags and floating labels), the status sheet (318) and the name plates of the
 // battle skills the skill screen has no label for.
+#include <cmath>
 #include <string>
 
 #include "battle/battle_hud.h"
@@ -152,12 +153,24 @@ void badge(Canvas& c, const Fonts& f, const Rect& r, const char* text, uint32_t 
   text_in(c, f.small.get(), text, r, kInk);
 }
 
+// The hit flash: light gathered at the two ends of its cell and clear in the middle,
+// where the hit's numbers rise over it (they stand at the flash's height).
+void flash_streak(Canvas& c, const Rect& r, uint32_t face) {
+  const double middle = (r.x0 + r.x1) / 2, half = (r.x1 - r.x0) / 2;
+  c.fill(r, [&](double x, double y) {
+    const double d = std::fabs(x + 0.5 - middle) / half;  // 0 in the middle, 1 at the ends
+    const double v = 1 - std::fabs(y + 0.5 - (r.y0 + r.y1) / 2) / ((r.y1 - r.y0) / 2);
+    const double a = d < 0.6 ? 0.0 : std::pow((d - 0.6) / 0.4, 1.5) * (0.4 + 0.6 * v);
+    return with_alpha(face, static_cast<uint32_t>(230 * a));
+  });
+}
+
 void effect_sheet(Canvas& c, const Fonts& f) {
   const char* captions[BATTLE_CAPTION_COUNT] = {"単体",     "味方全体", "敵全体", "味方前列", "味方中列",
                                                 "味方後列", "敵前列",   "敵中列", "敵後列"};
   for (int k = 0; k < BATTLE_CAPTION_COUNT; ++k)
     cell(c, f, 0, 20.0 * k, 128, 20, captions[k], rgb(60, 90, 160));
-  badge(c, f, {128, 0, 193, 18}, "会心", rgb(230, 170, 40));
+  flash_streak(c, {128, 0, 193, 18}, rgb(255, 220, 120));
   badge(c, f, {128, 20, 196, 38}, "迎撃", rgb(200, 60, 60));
   badge(c, f, {128, 40, 186, 58}, "反撃", rgb(200, 90, 200));
   c.fill({128, 60, 228, 80}, argb(120, 40, 40, 40));
