@@ -150,16 +150,23 @@ constexpr char kManual[] = R"(<!DOCTYPE html>
 <head><meta charset="utf-8"><title>タルヴィン ― Nocturne Folio ― 説明書</title></head>
 <body>
 <h1>タルヴィン ― Nocturne Folio ―</h1>
-<p>This demo data set plays the opening scenario. Click or press Return to advance a message;
-the right button opens the menu of the story screen (save, load, settings, quit).</p>
-<h2>Title menu</h2>
+<p>この体験版では、村でのはじまりから最初の戦場、戦いのあとの物語、エンディングまでを遊べます。</p>
+<h2>操作</h2>
 <ul>
-<li>はじめから: a new game from the first scenario</li>
-<li>つづきから: load a saved game</li>
-<li>設定: settings</li>
-<li>おまけ: music room, CG gallery and event replay</li>
-<li>説明書: this page</li>
-<li>ゲーム終了: quit</li>
+<li>左クリック・Return: 決定、メッセージを進める</li>
+<li>右クリック: メニューを開く、戻る</li>
+<li>ホイール: 下でメッセージを進める、上で履歴を見る</li>
+<li>Ctrl: 押している間スキップ</li>
+<li>戦場で End: ターン終了</li>
+</ul>
+<h2>タイトルメニュー</h2>
+<ul>
+<li>はじめから: 最初から遊ぶ</li>
+<li>つづきから: セーブしたところから遊ぶ</li>
+<li>設定: 設定画面</li>
+<li>おまけ: 音楽鑑賞、CG鑑賞、回想鑑賞</li>
+<li>説明書: このページ</li>
+<li>ゲーム終了: 終了する</li>
 </ul>
 </body>
 </html>
