@@ -30,9 +30,9 @@
 // search with its ratio to the breadth-first one, and the full frame with its ratio
 // to the still one.
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -41,11 +41,11 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_tables.h"
+#include "bench/story_scene.h"
 #include "sim/map_events.h"
 #include "sim/map_markers.h"
 #include "sim/map_route.h"
 #include "sim/map_view.h"
-#include "bench/story_scene.h"
 #include "tests/sim/map_fixture.h"
 
 namespace {
@@ -349,8 +349,9 @@ int main(int argc, char** argv) {
               full, still, full / still, live, live_after);
   std::printf("story frame %.1f us, still map frame %.1f us\n", story, still);
   std::printf("map/story frame ratio: %.2f\n", still / story);
-  std::printf("map frame by squads shown: 0 %.0f us, 15 %.0f us, 30 %.0f us, 60 %.0f us; 60 and 126 marks %.0f us\n",
-              with_squads[0], with_squads[1], with_squads[2], with_squads[3], full);
+  std::printf(
+      "map frame by squads shown: 0 %.0f us, 15 %.0f us, 30 %.0f us, 60 %.0f us; 60 and 126 marks %.0f us\n",
+      with_squads[0], with_squads[1], with_squads[2], with_squads[3], full);
   std::printf("map: frame ratio %.2f, event pass %.1f us, route search worst %.1f us (ratio %.1f), ",
               scrolling / still, pass, worst, worst / bfs);
   std::printf("full frame %.1f us (ratio %.2f)\n", full, full / still);

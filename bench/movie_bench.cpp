@@ -4,7 +4,8 @@
 // in the same process decoded and converted by a bare FFmpeg loop (every picture to the
 // texture's pixel format, every sound packet resampled for the mixer). Work is counted
 // as process CPU time, since the game's way decodes on a thread of its own; runs are
-// interleaved and the median of each kept. Last line: "movie/bare ratio: R".
+// interleaved and the median of each kept, 45 runs of 360 frames each in three batches;
+// the batches' ratios and their spread come before the last line, "movie/bare ratio: R".
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -191,9 +192,13 @@ int main() {
   CVFS::Create(g_lpD3DDevice, 640, 480);
   g_lpLibDShow = LibDShow::Create();
 
+  // Three batches of interleaved runs: the ratio of each batch's medians, and their spread
+  // as the run-to-run variation of the figure.
+  constexpr int kBatches = 3, kRuns = 15;
   Cost game, bare;
+  std::vector<double> batch_ratios;
   int shown = 0, decoded = 0;
-  for (int run = 0; run < 11; ++run) {
+  for (int run = 0; run < kBatches * kRuns; ++run) {
     double c0 = CpuSeconds(), w0 = WallSeconds();
     decoded = BareLoop(movie);
     double c1 = CpuSeconds(), w1 = WallSeconds();
@@ -205,6 +210,11 @@ int main() {
     }
     bare.keep(c1 - c0, w1 - w0);
     game.keep(c2 - c1, w2 - w1);
+    if ((run + 1) % kRuns == 0) {
+      const std::vector<double> g(game.cpus.end() - kRuns, game.cpus.end()),
+          b(bare.cpus.end() - kRuns, bare.cpus.end());
+      batch_ratios.push_back(Cost::median(g) / Cost::median(b));
+    }
   }
   delete g_lpLibDShow;
   g_lpLibDShow = nullptr;
@@ -221,6 +231,11 @@ int main() {
   std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown,
               game.cpu() * 1000, game.wall() * 1000);
   std::printf("per frame: %.3f ms against %.3f ms\n", game.cpu() * 1000 / shown, bare.cpu() * 1000 / decoded);
-  std::printf("movie/bare ratio: %.3f\n", game.cpu() / bare.cpu());
+  const auto [lo, hi] = std::minmax_element(batch_ratios.begin(), batch_ratios.end());
+  const double ratio = game.cpu() / bare.cpu();
+  std::printf("batches of %d runs: ratios", kRuns);
+  for (double r : batch_ratios) std::printf(" %.3f", r);
+  std::printf(", spread %.1f %% of the ratio\n", 100.0 * (*hi - *lo) / ratio);
+  std::printf("movie/bare ratio: %.3f\n", ratio);
   return 0;
 }

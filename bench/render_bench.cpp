@@ -3,10 +3,14 @@
 // name plate, buttons and the cursor. The same tree is then drawn with every sprite
 // shrunk to nothing, which keeps all the managers' work (tree walk, state checks,
 // quad rebuilds, draw calls) but leaves the rasterizer almost nothing to fill: the
-// ratio of the two is the share of a frame spent outside the rasterizer.
+// ratio of the two is the share of a frame spent outside the rasterizer. Last, how a
+// frame grows with 100, 400 and 1,600 objects, on one line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -52,6 +56,31 @@ void ReportShare() {
       s.sprites.size(), full, empty, 100.0 * empty / full);
 }
 
+// How a frame grows with the objects drawn: glyph sprites added until the tree holds
+// 100, 400 and 1,600 objects; the thread's CPU time per frame, the median of 60.
+void ReportScaling() {
+  Scene& s = *g_scene;
+  s.SetSize(true);
+  std::string line = "render frame by objects:";
+  for (int objects : {100, 400, 1600}) {
+    s.AddGlyphs(objects - static_cast<int>(s.sprites.size()));
+    bench::StoryFrame(s);
+    std::vector<double> us;
+    for (int i = 0; i < 60; ++i) {
+      timespec t0{}, t1{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+      bench::StoryFrame(s);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+      us.push_back((t1.tv_sec - t0.tv_sec) * 1e6 + (t1.tv_nsec - t0.tv_nsec) / 1e3);
+    }
+    std::sort(us.begin(), us.end());
+    char part[64];
+    std::snprintf(part, sizeof part, " %d %.0f us%s", objects, us[us.size() / 2], objects < 1600 ? "," : "");
+    line += part;
+  }
+  std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +88,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   if (!g_scene) g_scene = new Scene();
   ReportShare();
+  ReportScaling();
   delete g_scene;
   benchmark::Shutdown();
   return 0;

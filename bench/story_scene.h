@@ -22,6 +22,7 @@ struct StoryScene {
   host::gfx::Gfx* gfx = nullptr;
   std::vector<int16_t> sprites;
   std::vector<FloatPair> scale;
+  int16_t glyph_texture = -1;
 
   StoryScene() {
     gfx = host::gfx::Gfx::create();
@@ -116,6 +117,19 @@ struct StoryScene {
     const int16_t plate = Object_CreateFromTextureRect({0, 0}, {120, 28}, {40, 310}, {128, 128}, frame);
     Object_GetPointer(plate)->visible = 1;
     Add(plate);
+  }
+
+  // n more glyph sprites over the message window, as a longer text would add them.
+  void AddGlyphs(int n) {
+    if (glyph_texture < 0) glyph_texture = Picture(256, 256, 200);
+    for (int k = 0; k < n; ++k) {
+      const int cell = static_cast<int>(sprites.size()) + k;
+      const FloatPair src{static_cast<float>(20 * (cell % 12)), static_cast<float>(20 * (cell / 12 % 12))};
+      const FloatPair at{52.0f + 20 * (cell % 28), 356.0f + 24 * (cell / 28 % 4)};
+      const int16_t g = Object_CreateFromTextureRect(src, {20, 20}, at, {256, 256}, glyph_texture);
+      Object_GetPointer(g)->visible = 1;
+      Add(g);
+    }
   }
 
   // Every sprite at its full size, or shrunk below a pixel.

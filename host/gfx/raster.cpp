@@ -1884,10 +1884,13 @@ void fill_rect(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
     return;
   }
   uint32_t v = t.format == Format::X8R8G8B8 ? argb | 0xFF000000u : argb;
-  for (int32_t j = y0; j < y1; ++j) {
-    auto* p = reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch);
-    std::fill(p + x0, p + x1, v);
-  }
+  if (y0 >= y1 || x0 >= x1) return;
+  // The first row pixel by pixel, the others copies of it (the library's copy is wider).
+  auto* first = reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(y0) * t.pitch) + x0;
+  std::fill(first, first + (x1 - x0), v);
+  for (int32_t j = y0 + 1; j < y1; ++j)
+    std::memcpy(reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch) + x0, first,
+                static_cast<size_t>(x1 - x0) * 4);
 }
 
 }  // namespace host::gfx::raster

@@ -2,6 +2,7 @@
 // compiled for SSE2 and for AVX2 (chosen at run time). Internal to the rasterizer.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 namespace host::gfx::raster::simd {
 
@@ -29,6 +30,13 @@ SpanFn span_sse2(Blend b);
 SpanFn span_avx2(Blend b);  // null when not built for this machine
 
 #ifdef TALVIN_RASTER_SPAN_BODY
+// The block of a span kernel is its loop's body: a call per block costs more than it.
+#if defined(__GNUC__)
+#define TALVIN_SPAN_INLINE __attribute__((always_inline))
+#else
+#define TALVIN_SPAN_INLINE
+#endif
+
 // Every intermediate fits 16 unsigned bits: x*y <= 65025, +128, and (t*257) >> 16 equals
 // (t + (t >> 8)) >> 8 for t < 65536, so the results are the scalar ones exactly.
 template <class V, Blend BK>
@@ -55,13 +63,17 @@ int32_t span_kernel(const SpanArgs& a) {
   // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
   const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);
   auto mul = [&](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
-  // One block of kWidth pixels; returns without writing where nothing changes.
-  auto block = [&](const uint32_t* src, const uint32_t* difs, const uint32_t* keep, uint32_t* dst) {
+  // One block of kWidth pixels; returns without writing where nothing changes. Whether
+  // the diffuse colours and the mask are per pixel is a constant of the loop (kPer, kKeep),
+  // so that spans without them pay nothing for them.
+  auto block = [&](auto per_tag, auto keep_tag, const uint32_t* src, const uint32_t* difs,
+                   const uint32_t* keep, uint32_t* dst) TALVIN_SPAN_INLINE {
+    constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
     T s32 = V::or_(V::load(src), alpha_or);
     T slo = zero, shi = zero;
     if (modulate) {
       T flo = fac, fhi = fac;
-      if (per_pixel) {
+      if constexpr (kPer) {
         T f32 = V::or_(V::load(difs), unmodulated);
         flo = V::unpacklo8(f32, zero);
         fhi = V::unpackhi8(f32, zero);
@@ -76,7 +88,7 @@ int32_t span_kernel(const SpanArgs& a) {
       // Blocks of transparent or opaque texels (margins and bodies of sprites).
       if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
       if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
-        if (!keep) {
+        if constexpr (!kKeep) {
           V::store(dst, s32);
           return;
         }
@@ -111,29 +123,37 @@ int32_t span_kernel(const SpanArgs& a) {
       T pass = V::cmpgt32(V::srl24(s32), refv);
       out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
     }
-    if (keep) {
+    if constexpr (kKeep) {
       T k = V::load(keep);
       out = V::or_(V::and_(k, out), V::andnot(k, d32));
     }
     V::store(dst, out);
   };
-  int32_t i = 0;
-  for (; i + V::kWidth <= a.n; i += V::kWidth)
-    block(a.src + i, per_pixel ? a.difs + i : nullptr, a.keep ? a.keep + i : nullptr, a.dst + i);
-  // The tail goes through the same block on copies, so every pixel gets the same values.
-  if (int32_t rest = a.n - i; rest > 0) {
-    uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {}, fbuf[V::kWidth] = {}, kbuf[V::kWidth] = {};
-    for (int32_t k = 0; k < rest; ++k) {
-      sbuf[k] = a.src[i + k];
-      dbuf[k] = a.dst[i + k];
-      if (per_pixel) fbuf[k] = a.difs[i + k];
-      if (a.keep) kbuf[k] = a.keep[i + k];
+  auto run = [&](auto per_tag, auto keep_tag) {
+    constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
+    int32_t i = 0;
+    for (; i + V::kWidth <= a.n; i += V::kWidth)
+      block(per_tag, keep_tag, a.src + i, kPer ? a.difs + i : nullptr, kKeep ? a.keep + i : nullptr,
+            a.dst + i);
+    // The tail goes through the same block on copies, so every pixel gets the same values.
+    if (int32_t rest = a.n - i; rest > 0) {
+      uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {}, fbuf[V::kWidth] = {}, kbuf[V::kWidth] = {};
+      for (int32_t k = 0; k < rest; ++k) {
+        sbuf[k] = a.src[i + k];
+        dbuf[k] = a.dst[i + k];
+        if (kPer) fbuf[k] = a.difs[i + k];
+        if (kKeep) kbuf[k] = a.keep[i + k];
+      }
+      block(per_tag, keep_tag, sbuf, fbuf, kbuf, dbuf);
+      for (int32_t k = 0; k < rest; ++k) a.dst[i + k] = dbuf[k];
+      i = a.n;
     }
-    block(sbuf, fbuf, a.keep ? kbuf : nullptr, dbuf);
-    for (int32_t k = 0; k < rest; ++k) a.dst[i + k] = dbuf[k];
-    i = a.n;
-  }
-  return i;
+    return i;
+  };
+  using Yes = std::true_type;
+  using No = std::false_type;
+  if (per_pixel) return a.keep ? run(Yes{}, Yes{}) : run(Yes{}, No{});
+  return a.keep ? run(No{}, Yes{}) : run(No{}, No{});
 }
 
 template <class V>
