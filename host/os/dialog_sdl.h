@@ -1,6 +1,7 @@
-// Message boxes through SDL, parented to the game window when the box has an owner.
-// Without a display (SDL video cannot start, or the box cannot be shown) the box goes
-// to stderr and gets its default answer.
+// Message boxes on the display, over the game window when the box has an owner: a box
+// the host draws with the game's font (dialog_drawn.h), else SDL's own box. Without
+// a display (SDL video cannot start, a driver that shows nothing, or no box could be
+// shown) the box goes to stderr and gets its default answer.
 #pragma once
 #include "host/os/dialog.h"
 

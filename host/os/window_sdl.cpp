@@ -98,16 +98,26 @@ class SdlBackend final : public Backend {
 
   int set_style(Style style, int32_t x, int32_t y, int32_t w, int32_t h) override {
     if (!window_) return -1;
-    if (style == Style::FullScreen) {
-      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return 1;
-      return 0;
+    // Full screen is a borderless window placed over the whole desktop by the game
+    // itself, as x, y, w, h say. The toolkit's desktop full screen asks the window
+    // manager for it and believes it done: without a manager (or with one that says
+    // no) the window stays small while every size read says desktop, so the picture
+    // came out cropped and the pointer missed. A desktop's manager also takes a
+    // borderless window the size of the screen for full screen.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+      if (SDL_SetWindowFullscreen(window_, 0) != 0) return 1;
     }
-    if (SDL_SetWindowFullscreen(window_, 0) != 0) return 1;
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const bool full = style == Style::FullScreen;
+    SDL_SetWindowResizable(window_, full ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowBordered(window_, full ? SDL_FALSE : SDL_TRUE);
+    if (full) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(display(), &bounds) == 0) x = bounds.x, y = bounds.y;
+    }
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, x, y);
     SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
     return 0;
   }
   Size client_size() const override {

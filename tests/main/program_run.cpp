@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "SYSTEM/system_sound.h"
+#include "host/gfx/image.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TableWriter.h"
+#include "tools/demo/sounds.h"
 
 extern char** environ;
 
@@ -94,6 +97,45 @@ RunResult run_program_with_args(const std::string& program_file, const std::vect
 }
 
 void write_start_tables(const TempDir& dir, const std::string& folder) { TableFixture{}.write(dir, folder); }
+
+namespace {
+
+Bytes Picture(const TempDir& dir, uint32_t side, uint32_t argb) {
+  const std::vector<uint32_t> pixels(static_cast<size_t>(side) * side, argb);
+  const std::string path = dir / "picture.png";
+  if (!host::gfx::write_png_rgb(path.c_str(), pixels.data(), side, side)) return {};
+  Bytes bytes = read_file(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+}  // namespace
+
+void write_small_install(const TempDir& dir) {
+  std::vector<Bytes> entries(kLogoPicture + 1);
+  for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32},
+                                                        {24599, 64},
+                                                        {184, 256},
+                                                        {25006, 128},
+                                                        {25012, 32},
+                                                        {kLogoPicture, 1024},
+                                                        {kTitlePicture, 1024},
+                                                        {25011, 256},
+                                                        {25014, 256}})
+    entries[static_cast<size_t>(no)] = Picture(dir, size, 0xFF000000u | static_cast<uint32_t>(no));
+  write_archive(dir, 1, build_archive(entries));
+  dir.write("DATA/data04.gd", "");
+  write_start_tables(dir);
+  dir.mkdirs("home");
+  dir.mkdirs("run");
+}
+
+void write_title_sounds(const TempDir& dir) {
+  std::vector<Bytes> voices(SYSTEM_VOICE_TABLE[1] + 1u);
+  voices.back() = demo::make_voice(1, 3);
+  write_archive(dir, 10, build_archive(voices));
+  write_archive(dir, 2, build_archive({demo::make_music(0).ogg}));
+}
 
 std::string find_user_file(const TempDir& dir, const std::string& name) {
   namespace fs = std::filesystem;

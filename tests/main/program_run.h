@@ -36,6 +36,15 @@ std::string program_path();
 // table one row), written into dir/folder/DATA, so that the start-up shows no box.
 void write_start_tables(const TempDir& dir, const std::string& folder = "");
 
+// A small install tree in dir: archive 01 with the system pictures at the sizes the
+// texture manager copies them into, the window frame, the logo (picture kLogoPicture)
+// and the title's pictures (kTitlePicture and its items), each one colour (0xFF000000
+// | its number); the voice archive's data file; the start tables.
+void write_small_install(const TempDir& dir);
+// The logo's system voice and the title's music, so that those scenes show no box.
+void write_title_sounds(const TempDir& dir);
+constexpr int kLogoPicture = 25043, kTitlePicture = 25007;
+
 // The first file of that name below dir/home, "" when there is none.
 std::string find_user_file(const TempDir& dir, const std::string& name);
 

@@ -26,40 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLogo = 25043, kTitleBack = 25007;
+constexpr int kLogo = test::kLogoPicture, kTitleBack = test::kTitlePicture;
 
 class TalvinRun : public testing::Test {
  protected:
-  TalvinRun() {
-    // System pictures at the sizes the texture manager copies them into, the
-    // window frame sheet and tile that the start-up's window manager loads, and the
-    // logo's and the title's pictures.
-    std::vector<test::Bytes> entries(25044);
-    for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32},
-                                                          {24599, 64},
-                                                          {184, 256},
-                                                          {25006, 128},
-                                                          {25012, 32},
-                                                          {kLogo, 1024},
-                                                          {kTitleBack, 1024},
-                                                          {25011, 256},
-                                                          {25014, 256}})
-      entries[static_cast<size_t>(no)] = Picture(size, 0xFF000000u | static_cast<uint32_t>(no));
-    test::write_archive(dir_, 1, test::build_archive(entries));
-    dir_.write("DATA/data04.gd", "");
-    test::write_start_tables(dir_);
-    dir_.mkdirs("home");
-    dir_.mkdirs("run");
-  }
-
-  test::Bytes Picture(uint32_t side, uint32_t argb) const {
-    const std::vector<uint32_t> pixels(static_cast<size_t>(side) * side, argb);
-    const std::string path = dir_ / "picture.png";
-    EXPECT_TRUE(host::gfx::write_png_rgb(path.c_str(), pixels.data(), side, side));
-    test::Bytes bytes = test::read_file(path);
-    fs::remove(path);
-    return bytes;
-  }
+  TalvinRun() { test::write_small_install(dir_); }
 
   test::RunResult Start(const std::map<std::string, const char*>& settings) const {
     return test::run_program(dir_, dir_.path(), settings);
@@ -111,11 +82,7 @@ TEST_F(TalvinRun, AFewHeadlessFramesDumpThePictureAndSaveTheConfiguration) {
 
 // Without a start scene the start-up shows the logo, which leads to the title.
 TEST_F(TalvinRun, WithoutAStartSceneTheLogoLeadsToTheTitle) {
-  // The logo's system voice and the title's music.
-  std::vector<test::Bytes> voices(SYSTEM_VOICE_TABLE[1] + 1u);
-  voices.back() = demo::make_voice(1, 3);
-  test::write_archive(dir_, 10, test::build_archive(voices));
-  test::write_archive(dir_, 2, test::build_archive({demo::make_music(0).ogg}));
+  test::write_title_sounds(dir_);
   const std::string dumps = "100:" + (dir_ / "logo.png") + ",420:" + (dir_ / "title.png");
   const test::RunResult run = Start({{"TALVIN_FRAMES", "420"}, {"TALVIN_DUMP", dumps.c_str()}});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -153,6 +153,8 @@ uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
+bool parse_xwd(const std::vector<uint8_t>& b, Screen* out);
+
 bool read_screen(int display, Screen* out) {
   const std::string cmd = "xwd -root -silent -display :" + std::to_string(display);
   FILE* p = popen(cmd.c_str(), "r");
@@ -161,7 +163,52 @@ bool read_screen(int display, Screen* out) {
   uint8_t chunk[65536];
   size_t n;
   while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) b.insert(b.end(), chunk, chunk + n);
-  if (pclose(p) != 0 || b.size() < 100) return false;
+  if (pclose(p) != 0) return false;
+  return parse_xwd(b, out);
+}
+
+bool read_xwd_file(const std::string& path, Screen* out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> b;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
+  std::fclose(f);
+  return parse_xwd(b, out);
+}
+
+pid_t Xvfb::spawn(const std::string& script) const {
+  if (display_ < 0) return -1;
+  const std::string display = ":" + std::to_string(display_);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    dup2(2, 1);
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_for(pid_t pid, int limit_s) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  for (int waited = 0; waited < limit_s * 100; ++waited) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0) return -1;
+    usleep(10 * 1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+bool have_x_tools() { return std::system("command -v xdotool >/dev/null && command -v xwd >/dev/null") == 0; }
+
+bool parse_xwd(const std::vector<uint8_t>& b, Screen* out) {
+  if (b.size() < 100) return false;
   const uint32_t header = Be32(b, 0), w = Be32(b, 16), h = Be32(b, 20), order = Be32(b, 28);
   const uint32_t bpp = Be32(b, 44), bpl = Be32(b, 48), ncolors = Be32(b, 76);
   const uint32_t red = Be32(b, 56), green = Be32(b, 60), blue = Be32(b, 64);

@@ -30,6 +30,9 @@ class Xvfb {
   // server that has only just said it is ready, so this tries for a while. Null
   // when SDL cannot open the display.
   host::window::Backend* open_sdl_backend() const;
+  // Starts `/bin/sh -c script` with DISPLAY set to this server (stdout and stderr
+  // into the test's stderr); its process id, or -1.
+  pid_t spawn(const std::string& script) const;
 
  private:
   // Runs Xvfb on display n; true once it accepts clients there.
@@ -52,8 +55,17 @@ struct Screen {
   uint32_t at(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
 };
 
+// Waits for a process Xvfb::spawn started, killing it after limit_s seconds; its exit
+// status, or -1 when it was killed or did not exit normally.
+int wait_for(pid_t pid, int limit_s);
+// True when the X client programs the tests drive the server with (xdotool, xwd)
+// can be run.
+bool have_x_tools();
+
 // The root window of `display` through xwd (a TrueColor ZPixmap of 24 or 32 bits a
 // pixel); false when xwd failed or wrote something else.
 bool read_screen(int display, Screen* out);
+// The same from a file xwd wrote.
+bool read_xwd_file(const std::string& path, Screen* out);
 
 }  // namespace test
