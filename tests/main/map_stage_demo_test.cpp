@@ -188,7 +188,8 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
   // right, the city to reach; each a list of its own.
   EXPECT_LT(test::alike(gates, squads, kPanel), 0.7);
   EXPECT_LT(test::alike(squads, target, kPanel), 0.7);
-  EXPECT_LT(test::alike(gates, target, {50, 100, 270, 150}), 0.95) << "another city list";
+  // The rows' names: the rest of the two rows is the same dark list and lit bar.
+  EXPECT_LT(test::alike(gates, target, {50, 100, 150, 150}), 0.95) << "another city list";
   // The help page's list, then the briefing's message window in its place.
   EXPECT_LT(test::alike(help, replay, kMessage), 0.3);
   EXPECT_LT(test::alike(help, replay, kList), 0.5);

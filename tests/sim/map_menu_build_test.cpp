@@ -655,4 +655,27 @@ TEST_F(MapMenuBuildTest, TheOverviewRowsSlashStandsBetweenTheSpaces) {
   }
 }
 
+// The level window is made before the command menus load their sheet; once open, its
+// title and buttons show their pieces of that sheet, on the window's solid ground.
+TEST_F(MapMenuBuildTest, TheLevelWindowShowsItsPiecesOfTheCommandSheet) {
+  OwnOnly({1});
+  m_->pick_base = 0;
+  m_->pick_line = 0;
+  m_->pick_type = 4;
+  m_->command_menu = COMMAND_MENU_FACILITY;
+  MapMenu_OpenPage(m_, MAP_MENU_BUILD_CONFIRM, 1, 0);
+  const MapMenuBuildBlock& b = m_->build;
+  const auto w = static_cast<int16_t>(b.confirm_window);
+  const int16_t sheet = Window_GetItemDrawTexture(static_cast<int16_t>(m_->command.sheet));
+  ASSERT_GE(sheet, 0);
+  for (uint16_t item : {b.confirm_back, b.confirm_title, b.confirm_ok, b.confirm_cancel}) {
+    EXPECT_EQ(ItemObject(w, item)->texture_no, sheet) << item;
+    EXPECT_TRUE(Visible(w, item)) << item;
+  }
+  float size[2];
+  Window_GetItemSize(size, w, static_cast<int16_t>(b.confirm_back));
+  EXPECT_EQ(size[0], 144);
+  EXPECT_EQ(size[1], 104);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/TouchGesture.h"
 #include "screens/saveload_window.h"
 #include "sim/map_menu.h"
+#include "sim/map_menu_art.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_menu_fixture.h"
 #include "tests/sim/map_player_fixture.h"
@@ -488,6 +489,22 @@ TEST_F(MapMenuList, ScrollingArrowsKeysPointerTouchAndEmptyLists) {
     EXPECT_EQ(ArrowShade(1), c.down_shade);
     EXPECT_EQ(GlowShown(1), c.down_glow);
   }
+}
+
+// The title sheet's words stand on the strips the pages cut: facilities at y 0, lines
+// 34, training 68, cities 102, the roster 136, the briefings 204.
+TEST(MapMenuTitles, EachStripOfTheSheetNamesThePagesThatCutIt) {
+  const struct {
+    int16_t y;
+    const char* word;
+  } strips[] = {{0, "Facilities"}, {34, "Lines"},   {68, "Training"},
+                {102, "Cities"},   {136, "Roster"}, {204, "Help"}};
+  for (const auto& s : strips) {
+    const int16_t title = static_cast<int16_t>(s.y / 34);
+    EXPECT_EQ(MapMenu_ListTitleRect(title).y, s.y);
+    EXPECT_STREQ(MAP_MENU_LIST_TITLE_WORDS[title], s.word) << s.y;
+  }
+  EXPECT_EQ(MAP_MENU_TITLE_SHEET_HEIGHT, 34 * MAP_MENU_LIST_TITLES);
 }
 
 // The list window's frame parts hang on its edges (window 262 x 326 at (30, 61)): the
