@@ -1,8 +1,8 @@
 // The strategy map's own data from arbitrary bytes, on a map scene entered as a scene
 // switch enters it (a new game, no table files, no pictures): a map script (archive
 // 07, scrambled as the archive holds it) started through Sim_Start and run frame by
-// frame, or an event list (archive 09) loaded as the stage's list and passed over on
-// several turns.
+// frame, or an event list (archive 09) loaded as the stage's list and passed over;
+// the start or the pass comes again at a frame the input names.
 //
 // Input: a mode byte (bit 0: 0 a map script, 1 an event list; bits 1-2 the start
 // flags; bit 3 skip mode; bits 4-7 the frame of a second start or pass), then the

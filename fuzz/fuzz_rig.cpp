@@ -59,6 +59,11 @@ std::string ArchivePath(int archive, const char* extension) {
   return name;
 }
 
+// The texture format the device's start-up chooses (32 bits); a fresh core has none.
+void SetDeviceFormat() {
+  g_System.texture_format = 21;
+  g_System.color16 = 0;
+}
 
 }  // namespace
 
@@ -145,6 +150,7 @@ void StartCore() {
 }
 
 void StartGraphics() {
+  SetDeviceFormat();
   static host::gfx::Gfx* gfx = host::gfx::Gfx::create({});
   host::gfx::PresentParams pp;
   pp.back_buffer_width = 640;
@@ -153,16 +159,14 @@ void StartGraphics() {
   if (!gfx || gfx->create_device(pp, &g_presenter, &device) != host::gfx::Result::Ok) std::abort();
   g_lpD3DDevice = device;
   CVFS::Create(device, 640, 480);
-  RestartGraphics();
-}
-
-void RestartGraphics() {
-  g_System.texture_format = 21;
-  g_System.color16 = 0;
   test::RestartGraphics();
 }
 
-void NextScene() { test::NextSceneGraphics(); }
+
+void NextScene() {
+  SetDeviceFormat();
+  test::NextSceneGraphics();
+}
 
 void SetUpDrawingTarget(const char* name) {
   MakePrivateFolder(name);
@@ -172,6 +176,5 @@ void SetUpDrawingTarget(const char* name) {
   WriteArchive(1, {});
 }
 
-size_t BoxCount() { return g_boxes.count(); }
 
 }  // namespace fuzz_rig

@@ -44,18 +44,13 @@ void StartCore();
 // The device (640 x 480, memory presenter) and the graphics managers as start-up
 // and a scene set-up leave them. Once a process, after the first StartCore.
 void StartGraphics();
-// Frees what the graphics managers hold and sets them up again.
-void RestartGraphics();
 // Frees what a scene made (its textures, polygons, index lists and objects) and sets
 // the managers up for the next, as a scene switch does; the system pictures stay.
-// Between inputs: far cheaper than RestartGraphics.
+// Between inputs: far cheaper than a restart of the managers.
 void NextScene();
 
 // The private folder, a core and the graphics managers, and an empty picture archive
 // (every picture missing, as a damaged archive 01 would leave them). Once a process.
 void SetUpDrawingTarget(const char* name);
-
-// The boxes shown since the last StartCore.
-size_t BoxCount();
 
 }  // namespace fuzz_rig
