@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
@@ -567,6 +568,38 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
     EXPECT_TRUE(has(Status_NamePicture(m.chara))) << "status and skill screen name";
     EXPECT_TRUE(has(Status_ProfilePicture(m.chara))) << "status profile";
     if (m.chara <= 22) EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait";
+  }
+}
+
+// A digit string sets its glyphs an advance apart, less than the font's cell: each
+// glyph's ink (its shadow with it) keeps at least two pixels clear of the next one's,
+// so numbers such as "190710" read digit by digit.
+TEST(TalvinDemo, DigitGlyphsFitTheirFontsAdvance) {
+  const demo::Fonts fonts;
+  struct Font {
+    int16_t font;
+    int first;
+  };
+  for (const Font f : {Font{0, 8958}, Font{1, 8941}, Font{2, 8924}}) {
+    const float advance = Digit_Advance(f.font), cell = Digit_CellSize(f.font);
+    for (int code = 0; code < 17; ++code) {
+      SCOPED_TRACE(testing::Message() << "font " << f.font << " code " << code);
+      const auto p = std::find_if(demo::demo_pictures().begin(), demo::demo_pictures().end(),
+                                  [&](const demo::PictureSpec& s) { return s.number == f.first + code; });
+      ASSERT_NE(p, demo::demo_pictures().end());
+      demo::Canvas c(p->width, p->height);
+      p->draw(c, fonts);
+      int x0 = static_cast<int>(c.width()), x1 = -1;
+      for (uint32_t y = 0; y < c.height(); ++y)
+        for (uint32_t x = 0; x < c.width(); ++x)
+          if (c.pixel(x, y) >> 24) {
+            x0 = std::min(x0, static_cast<int>(x));
+            x1 = std::max(x1, static_cast<int>(x));
+            EXPECT_LT(std::max(x, y), cell) << "ink outside the cell the string shows";
+          }
+      ASSERT_GE(x1, x0) << "no ink";
+      EXPECT_LE(x1 - x0 + 1, advance - 2);
+    }
   }
 }
 
