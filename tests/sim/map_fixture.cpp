@@ -28,8 +28,8 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
   auto wanted = [](int n) {
     return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
            n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
-           n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3780 ||
-           n == 3781 || n == 3790 || n == 3791 ||  // the portraits of characters 2 and 3
+           n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3790 ||
+           n == 3791 || n == 3978 || n == 3979 ||  // the portraits of characters 3 and 11
            (n >= 8906 && n <= 8923) ||             // the small marker frames
            (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
            n == 14449 || n == 20061 || n == 9798 ||  // the banners, captions, result and notice sheets

@@ -195,7 +195,7 @@ TEST_F(SimScriptTest, PortraitFadesTakeTheirFramesAndNoneTakesLessThanOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "command " << c.command << " frames " << c.frames << " skip "
                                     << c.skip);
-    Scripts({{1, Cat({Cmd(5, {1, 2}), Cmd(8, {1}), Cmd(c.command, {1, c.frames}), kEnd})}});
+    Scripts({{1, Cat({Cmd(5, {1, 3}), Cmd(8, {1}), Cmd(c.command, {1, c.frames}), kEnd})}});
     System_SetSkipMode(c.skip ? 1 : 0);
     Sim_Start(s_, 1, kNoDim);
     Frame(2);
@@ -217,20 +217,20 @@ TEST_F(SimScriptTest, APortraitKeepsItsPictureUnlessTheNewOneIsCopied) {
     std::initializer_list<int> chara, pose;  // commands 5 and 6
     bool changes;
   } cases[] = {
-      {"the next pose", {1, 2}, {1, 1}, true},
-      {"another character", {1, 3}, {1, 0}, true},
-      {"an expression past the list", {1, 2}, {1, 99}, false},
-      {"a negative expression", {1, 2}, {1, -1}, false},
+      {"the next pose", {1, 3}, {1, 1}, true},
+      {"another character", {1, 11}, {1, 0}, true},
+      {"an expression past the list", {1, 3}, {1, 99}, false},
+      {"a negative expression", {1, 3}, {1, -1}, false},
       {"a character outside 0..61 (the empty list, a blank picture)", {1, 70}, {1, 0}, true},
       {"a character without a table (the empty list)", {1, 1}, {1, 0}, true},
       {"a picture that cannot be loaded", {1, 4}, {1, 0}, false},
-      {"slot 3", {3, 3}, {3, 0}, false},
-      {"slot 0", {0, 3}, {0, 0}, false},
+      {"slot 3", {3, 11}, {3, 0}, false},
+      {"slot 0", {0, 11}, {0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scripts(
-        {{1, Cat({Cmd(5, {1, 2}), Cmd(6, {1, 0}), Cmd(5, c.chara), Cmd(6, c.pose), Cmd(30, {100}), kEnd})}});
+        {{1, Cat({Cmd(5, {1, 3}), Cmd(6, {1, 0}), Cmd(5, c.chara), Cmd(6, c.pose), Cmd(30, {100}), kEnd})}});
     Sim_Start(s_, 1, kNoDim);
     Frame(2);
     ASSERT_EQ(T()->state, SIM_STATE_WAIT);
@@ -241,11 +241,11 @@ TEST_F(SimScriptTest, APortraitKeepsItsPictureUnlessTheNewOneIsCopied) {
     const TextureRecord* picture = GetTexturePointer(slot.picture_texture);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->in_use, 1);
-    EXPECT_EQ(picture->file_no != 3780, c.changes) << "picture " << picture->file_no;
+    EXPECT_EQ(picture->file_no != 3790, c.changes) << "picture " << picture->file_no;
     EXPECT_EQ(T()->slots[1].picture_texture,
               GetTexturePointer(static_cast<int16_t>(T()->slots[1].vram_texture))->restore_source)
         << "slot B untouched";
-    EXPECT_EQ(Loaded(3780), !c.changes) << "the old picture goes once the new one has taken its place";
+    EXPECT_EQ(Loaded(3790), !c.changes) << "the old picture goes once the new one has taken its place";
     Click();
     EXPECT_TRUE(RunToEnd(5));
     Sim_TakeDone(s_);
@@ -303,7 +303,7 @@ TEST_F(SimScriptTest, JumpsChooseTheirScriptAndMarkEachScriptLeft) {
 }
 
 TEST_F(SimScriptTest, AJumpKeepsThePortraitsAndTheEndHidesThem) {
-  Scripts({{1, Cat({Cmd(5, {1, 2}), Cmd(6, {1, 0}), Cmd(8, {1}), Cmd(5, {2, 3}), Cmd(6, {2, 0}), Cmd(8, {2}),
+  Scripts({{1, Cat({Cmd(5, {1, 3}), Cmd(6, {1, 0}), Cmd(8, {1}), Cmd(5, {2, 11}), Cmd(6, {2, 0}), Cmd(8, {2}),
                     Cmd(43, {2})})},
            {2, Cat({Cmd(30, {3}), kEnd})}});
   Sim_Start(s_, 1, kNoDim);

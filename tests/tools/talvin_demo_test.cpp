@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
@@ -34,7 +35,11 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/common/archive_pair.h"
+#include "screens/skill_widgets.h"
+#include "screens/squad_edit.h"
+#include "screens/status.h"
 #include "tools/demo/battle_lines.h"
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
 
@@ -273,7 +278,7 @@ TEST_F(DemoTree, TheMapScriptsOfStageZeroReadAndEndAndTheirSoundsExist) {
       if (w.opcodes[i] == 126) facilities.insert(w.operands[i][0]);
       if (w.opcodes[i] == 127) training.insert(w.operands[i][0]);
     }
-    EXPECT_EQ(charas, (std::set<int>{2, 3}));
+    EXPECT_EQ(charas, (std::set<int>{3, 11})) << "Erin and Gard, by their cast numbers";
     EXPECT_EQ(facilities, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(training, (std::set<int>{1, 2}));
   }
@@ -299,9 +304,9 @@ TEST_F(DemoTree, PicturesDecodeAtTheSizesTheirCallersUse) {
   };
   const Expect expected[] = {
       {18, 18, 1024, 1024},     {20, 20, 1024, 1024},     {23, 23, 1024, 1024},   {262, 262, 1024, 1024},
-      {3780, 3781, 512, 512},   {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
+      {3790, 3791, 512, 512},   {6188, 6188, 32, 32},     {24599, 24599, 64, 64}, {184, 184, 256, 256},
       {25006, 25006, 128, 128}, {25012, 25012, 32, 32},   {24597, 24597, 32, 32}, {315, 315, 64, 48},
-      {25042, 25042, 64, 64},   {25041, 25041, 256, 256}, {8775, 8775, 256, 64},  {8924, 8940, 32, 32},
+      {25042, 25042, 64, 64},   {25041, 25041, 256, 256}, {8776, 8776, 256, 64},  {8924, 8940, 32, 32},
   };
   // The map's tiles are copied into 256 x 240 textures; its sheets and sprites.
   const Expect map_pictures[] = {
@@ -520,6 +525,81 @@ TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
     ASSERT_GE(list.count, static_cast<int16_t>(c.poses.size())) << "character " << c.chara_no;
     for (size_t p = 0; p < c.poses.size(); ++p)
       EXPECT_EQ(list.pictures[p], c.poses[p]) << "character " << c.chara_no << " pose " << p;
+  }
+}
+
+// One cast: every character of the tables and every speaker of the story is a member
+// of the cast, and every screen finds each member's pictures under the numbers it
+// looks them up by (the portrait and face numbers are the character numbers).
+TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
+  std::set<int> pictures;
+  for (const demo::PictureSpec& p : demo::demo_pictures()) EXPECT_TRUE(pictures.insert(p.number).second) << p.number;
+  const auto has = [&](int n) { return pictures.count(n) == 1; };
+  for (int16_t chara : demo::demo_characters()) {
+    const demo::CastMember* m = demo::cast_member(chara);
+    ASSERT_NE(m, nullptr) << "character " << chara;
+    EXPECT_NE(m->role, demo::CastRole::Story) << "character " << chara;
+  }
+  for (const demo::CharacterMap& c : demo::kCharacters) {
+    const demo::CastMember* m = demo::cast_member(c.chara_no);
+    ASSERT_NE(m, nullptr) << "story character " << c.chara_no;
+  }
+  // The roster loads the names and pictures of characters 1..26, 23..26 in reverse.
+  for (int c = 1; c <= 22; ++c) {
+    EXPECT_TRUE(has(3225 + c)) << c;
+    EXPECT_TRUE(has(24599 + c)) << c;
+  }
+  for (int n : {3249, 3250, 3251, 3252, 24622, 24623, 24624, 24625}) EXPECT_TRUE(has(n)) << n;
+  constexpr int kTopScorer[23] = {-1,    23672, 14755, 10547, 13824, 20061, 14292, 14449, 13994, 23440, 14666, 19633,
+                                  19553, 23298, 13153, 12936, 13153, 22843, 22722, 17265, 17156, 19374, 19451};
+  for (const demo::CastMember& m : demo::demo_cast()) {
+    SCOPED_TRACE(m.chara);
+    if (m.role == demo::CastRole::Story) continue;
+    EXPECT_TRUE(has(2838 + m.chara)) << "battle portrait";
+    if (m.chara <= 127) EXPECT_TRUE(has(SkillChara_PortraitPicture(m.chara))) << "skill screen portrait";
+    if (m.chara < 200) {
+      EXPECT_TRUE(has(3093 + m.chara)) << "squad window name plate";
+      EXPECT_TRUE(has(3252 + m.chara)) << "squad window face plate";
+    }
+    if (m.role != demo::CastRole::Party) continue;
+    EXPECT_TRUE(has(SquadEdit_PortraitPicture(m.chara))) << "squad screen portrait strip";
+    EXPECT_TRUE(has(SquadEdit_FacePicture(m.chara))) << "squad screen face";
+    EXPECT_TRUE(has(Status_BigPortraitPicture(m.chara))) << "status portrait";
+    EXPECT_TRUE(has(Status_NamePicture(m.chara))) << "status and skill screen name";
+    EXPECT_TRUE(has(Status_ProfilePicture(m.chara))) << "status profile";
+    if (m.chara <= 22) EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait";
+  }
+}
+
+// A digit string sets its glyphs an advance apart, less than the font's cell: each
+// glyph's ink (its shadow with it) keeps at least two pixels clear of the next one's,
+// so numbers such as "190710" read digit by digit.
+TEST(TalvinDemo, DigitGlyphsFitTheirFontsAdvance) {
+  const demo::Fonts fonts;
+  struct Font {
+    int16_t font;
+    int first;
+  };
+  for (const Font f : {Font{0, 8958}, Font{1, 8941}, Font{2, 8924}}) {
+    const float advance = Digit_Advance(f.font), cell = Digit_CellSize(f.font);
+    for (int code = 0; code < 17; ++code) {
+      SCOPED_TRACE(testing::Message() << "font " << f.font << " code " << code);
+      const auto p = std::find_if(demo::demo_pictures().begin(), demo::demo_pictures().end(),
+                                  [&](const demo::PictureSpec& s) { return s.number == f.first + code; });
+      ASSERT_NE(p, demo::demo_pictures().end());
+      demo::Canvas c(p->width, p->height);
+      p->draw(c, fonts);
+      int x0 = static_cast<int>(c.width()), x1 = -1;
+      for (uint32_t y = 0; y < c.height(); ++y)
+        for (uint32_t x = 0; x < c.width(); ++x)
+          if (c.pixel(x, y) >> 24) {
+            x0 = std::min(x0, static_cast<int>(x));
+            x1 = std::max(x1, static_cast<int>(x));
+            EXPECT_LT(std::max(x, y), cell) << "ink outside the cell the string shows";
+          }
+      ASSERT_GE(x1, x0) << "no ink";
+      EXPECT_LE(x1 - x0 + 1, advance - 2);
+    }
   }
 }
 

@@ -332,8 +332,9 @@ void wait_cursor(Canvas& c, const Fonts&) {
 
 void choice_bar(Canvas& c, const Fonts&) {
   // 64 x 48, drawn at half height: left cap 0-16, middle 16-48, right cap 48-64.
+  // Under the white choice text: a warm, dark band, as the menu's highlight.
   const Rect bar{2, 6, 62, 42};
-  c.round_rect(bar, 18, argb(150, 255, 220, 140));
+  c.round_rect(bar, 18, argb(200, 150, 90, 20));
   c.round_frame(bar, 18, 3, argb(230, 255, 240, 200));
 }
 

@@ -255,14 +255,15 @@ void add_squad_pictures(std::vector<PictureSpec>& t) {
     const auto n = m.chara;
     const std::string who = "character " + std::to_string(n) + " (" + m.name + ")";
     const CastMember* p = &m;
-    const int16_t strip = SquadEdit_PortraitPicture(n) >= 0 ? SquadEdit_PortraitPicture(n)
-                                                            : static_cast<int16_t>(SQUAD_NAME_PLATE_PICTURE + n);
-    const int16_t face_no = SquadEdit_FacePicture(n) >= 0 ? SquadEdit_FacePicture(n)
-                                                          : static_cast<int16_t>(SQUAD_FACE_PLATE_PICTURE + n);
     if (m.role == CastRole::Enemy && n >= 200) continue;  // in no squad window
-    if (portraits.insert(strip).second)
-      t.push_back({strip, 128, 128, "portrait strip of " + who, [p](Canvas& c, const Fonts& f) { portrait(c, f, *p); }});
-    t.push_back({face_no, 128, 128, "face of " + who, [p](Canvas& c, const Fonts&) { face(c, *p); }});
+    // The squad screen takes the pairs' shared strip, the squad windows the strip of
+    // the portrait number itself; both take the face of the face number.
+    for (const int16_t strip : {SquadEdit_PortraitPicture(n), static_cast<int16_t>(SQUAD_NAME_PLATE_PICTURE + n)})
+      if (strip >= 0 && portraits.insert(strip).second)
+        t.push_back({strip, 128, 128, "portrait strip of " + who,
+                     [p](Canvas& c, const Fonts& f) { portrait(c, f, *p); }});
+    t.push_back({static_cast<int16_t>(SQUAD_FACE_PLATE_PICTURE + n), 128, 128, "face of " + who,
+                 [p](Canvas& c, const Fonts&) { face(c, *p); }});
     if (m.role != CastRole::Party) continue;
     t.push_back({Status_BigPortraitPicture(n), 512, 512, "large portrait of " + who,
                  [p](Canvas& c, const Fonts&) { big_portrait(c, *p); }});
