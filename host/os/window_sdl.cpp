@@ -1,6 +1,9 @@
 // The SDL backend of the game window, apart from the scripted backend and the message
 // queue (window.cpp): a program that never opens a real window links no SDL for it.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -98,16 +101,19 @@ class SdlBackend final : public Backend {
 
   int set_style(Style style, int32_t x, int32_t y, int32_t w, int32_t h) override {
     if (!window_) return -1;
-    // Full screen is a borderless window placed over the whole desktop by the game
-    // itself, as x, y, w, h say. The toolkit's desktop full screen asks the window
-    // manager for it and believes it done: without a manager (or with one that says
-    // no) the window stays small while every size read says desktop, so the picture
-    // came out cropped and the pointer missed. A desktop's manager also takes a
-    // borderless window the size of the screen for full screen.
+    const bool full = style == Style::FullScreen;
+    if (full && window_manager_present()) {
+      // The manager carries full screen out (and keeps docks and panels below it).
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return 1;
+      return 0;
+    }
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
       if (SDL_SetWindowFullscreen(window_, 0) != 0) return 1;
     }
-    const bool full = style == Style::FullScreen;
+    // Without a manager nobody answers the toolkit's full-screen request, which then
+    // believes it done: the window stayed small while every size read said desktop,
+    // so the picture came out cropped and the pointer missed. The window then becomes
+    // a borderless one over the desktop by itself, as x, y, w, h say.
     SDL_SetWindowResizable(window_, full ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowBordered(window_, full ? SDL_FALSE : SDL_TRUE);
     if (full) {
@@ -117,7 +123,6 @@ class SdlBackend final : public Backend {
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, x, y);
     SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
     return 0;
   }
   Size client_size() const override {
@@ -178,6 +183,31 @@ class SdlBackend final : public Backend {
   void* native() const override { return window_; }
 
  private:
+  // Whether a window manager runs on the window's X display (the EWMH check window
+  // on the root that names itself); other displays always have a compositor.
+  bool window_manager_present() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return true;
+    if (info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    auto child_of = [&](Window w) -> Window {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      Window found = None;
+      if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+              Success &&
+          type == XA_WINDOW && format == 32 && count == 1 && data)
+        found = *reinterpret_cast<Window*>(data);
+      if (data) XFree(data);
+      return found;
+    };
+    const Window wm = child_of(DefaultRootWindow(d));
+    return wm != None && child_of(wm) == wm;
+  }
   int display() const {
     int d = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     return d < 0 ? 0 : d;

@@ -4,6 +4,10 @@
 // $TALVIN_TEST_SHOTS when that is set.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,6 +90,105 @@ TEST(OnADisplay, TheStartUpsBoxIsShownAndItsButtonAnswers) {
     for (uint32_t x = static_cast<uint32_t>(l.text_x); x < static_cast<uint32_t>(l.width); ++x)
       if ((screen.at(x0 + x, y0 + static_cast<uint32_t>(l.text_y) + y) & 0xFF) < 0x40) ++dark;
   EXPECT_GT(dark, 150u) << "the text was drawn";
+}
+
+// The bounding box {x0, y0, x1, y1} of the title picture's pixels (its colour is its
+// number, 0x0061AF; its items are near it), and whether any pixel of the root's white
+// is left on the screen.
+struct Seen {
+  uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+  bool white = false;
+};
+Seen Look(const test::Screen& s) {
+  Seen seen;
+  for (uint32_t y = 0; y < s.height; ++y) {
+    for (uint32_t x = 0; x < s.width; ++x) {
+      const uint32_t c = s.at(x, y);
+      if (c == 0xFFFFFF) seen.white = true;
+      if ((c >> 16) != 0 || ((c >> 8) & 0xFF) != 0x61) continue;
+      seen.x0 = std::min(seen.x0, x), seen.y0 = std::min(seen.y0, y);
+      seen.x1 = std::max(seen.x1, x + 1), seen.y1 = std::max(seen.y1, y + 1);
+    }
+  }
+  return seen;
+}
+
+// Alt+Return on the title and back, on a 1920 x 1080 desktop: in full screen the whole
+// picture fills the screen's height, letterboxed, with nothing of the desktop left;
+// back in a window it is 640 x 480 again. With no window manager the window places
+// itself; with one (openbox) the manager does what it is asked.
+TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "openbox" : "no window manager");
+    test::Xvfb server("1920x1080x24", {"-wr"});
+    std::string why;
+    if (SkipWithoutX(server, &why)) GTEST_SKIP() << why;
+    if (manager && std::system("command -v openbox > /dev/null") != 0) GTEST_SKIP() << "openbox missing";
+    test::TempDir dir;
+    test::write_small_install(dir);
+    test::write_title_sounds(dir);
+    pid_t wm = -1;
+    if (manager) {
+      // Ready once it has put up its check window on the root.
+      wm = server.spawn("exec openbox --sm-disable");
+      ASSERT_EQ(test::wait_for(server.spawn("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | "
+                                            "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
+                               30),
+                0)
+          << "openbox did not start";
+    }
+    const std::string shots = dir.path();
+    const pid_t helper = server.spawn(
+        // Keys go to the window under the pointer without a manager, to the focused
+        // one with it; Alt is held a while, as a hand would.
+        "exec 2> '" + shots + "/helper.log'; set -x; altreturn() { xdotool mousemove --window $W 300 200 && xdotool keydown Alt_L && sleep 0.1 && "
+        "xdotool key Return && sleep 0.1 && xdotool keyup Alt_L; } && "
+        // The renderer may make the window anew once: the one to drive is the newest,
+        // once the title shows.
+        "xdotool search --sync --onlyvisible --class talvin > /dev/null && sleep 2 && "
+        "W=$(xdotool search --onlyvisible --class talvin | tail -n 1) && "
+        "xwd -root -silent > '" + shots + "/window.xwd' && altreturn && sleep 2 && "
+        "xwd -root -silent > '" + shots + "/full.xwd' && altreturn && sleep 2 && "
+        "xwd -root -silent > '" + shots + "/back.xwd'; "
+        "s=$?; kill $(xdotool getwindowpid $W); exit $s");
+    std::map<std::string, const char*> settings = OnDisplay(server).settings();
+    settings["TALVIN_START_SCENE"] = "6";
+    const test::RunResult run = test::run_program(dir, dir.path(), settings, 90);
+    const auto log = test::read_file(shots + "/helper.log");
+    EXPECT_EQ(test::wait_for(helper, 10), 0) << std::string(log.begin(), log.end());
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+    if (wm > 0) {
+      kill(wm, SIGTERM);
+      test::wait_for(wm, 10);
+    }
+
+    struct Shot {
+      const char* name;
+      bool full;
+    };
+    for (const Shot& shot : {Shot{"window", false}, Shot{"full", true}, Shot{"back", false}}) {
+      SCOPED_TRACE(shot.name);
+      test::Screen screen;
+      ASSERT_TRUE(test::read_xwd_file(shots + "/" + shot.name + ".xwd", &screen));
+      KeepShot(screen, std::string(manager ? "openbox_" : "nowm_") + shot.name + ".png");
+      const Seen seen = Look(screen);
+      if (shot.full) {
+        EXPECT_FALSE(seen.white) << "the desktop shows through";
+        // 640 x 480 scaled by 2.25 into the middle of 1920 x 1080 (scaled edges blend).
+        EXPECT_NEAR(seen.x0, 240, 2);
+        EXPECT_NEAR(seen.x1, 1680, 2);
+        EXPECT_EQ(seen.y0, 0u);
+        EXPECT_EQ(seen.y1, 1080u);
+        EXPECT_EQ(screen.at(100, 540), 0u) << "the bars";
+        EXPECT_EQ(screen.at(1820, 540), 0u) << "the bars";
+      } else {
+        EXPECT_TRUE(seen.white);
+        EXPECT_EQ(seen.x1 - seen.x0, 640u);
+        EXPECT_EQ(seen.y1 - seen.y0, 480u);
+      }
+    }
+  }
 }
 
 }  // namespace
