@@ -1,6 +1,6 @@
-// Services the neighbouring subsystems own but the core needs before they exist:
-// the battle's command-line test switch, the simulation's empty handler and the
-// map's first squad of a new game.
+// Services of the neighbouring subsystems that the core itself calls, so they live
+// here rather than above it: the battle's command-line test switch, the simulation's
+// empty handler and the map's first squad of a new game.
 #include <cstring>
 #include <string>
 

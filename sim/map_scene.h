@@ -123,7 +123,8 @@ struct MapScene {
   // Copies of the tiles made since the scene began (a scroll makes 16).
   uint32_t tile_copies;
 
-  // Words of the later map parts.
+  // Words of the notices' skill visit, the base captures, the scene's task and the
+  // squad moves.
   int16_t skill_visit_pending;
   int16_t base_capture[MAP_BASE_WORDS];
   uint16_t map_task;
@@ -206,7 +207,8 @@ void Map_PhaseHandOver(MapScene* scene);
 void Map_PhaseTint(MapScene* scene);
 void Map_PhaseSetActed(MapScene* scene);
 void Map_PhaseBattleAtPoint(MapScene* scene);
-// The handlers of the later map parts.
+// The handlers of the other phases, each in the file of the part of the map it
+// belongs to.
 void Map_PhaseBanner(MapScene* scene);
 void Map_PhasePointBeacon(MapScene* scene);
 void Map_PhaseEmphasis(MapScene* scene);

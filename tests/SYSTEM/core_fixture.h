@@ -1,5 +1,5 @@
 // A fresh core for each test: the system object rebuilt, the task tree emptied, the
-// interim services reset, a fake clock, a scripted input object, recorded boxes and
+// call trace cleared, a fake clock, a scripted input object, recorded boxes and
 // a save folder of its own. Only the core's floor: no graphics and no frame step
 // (tests/SYSTEM/driver/driver_fixture.h adds them).
 #pragma once
@@ -58,7 +58,7 @@ class CoreTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Calls of that name in the interim trace.
+  // Calls of that name in the call trace.
   int Count(const std::string& call) const;
   // Writes the tables into a folder of the test and loads what the start-up loads
   // (growth tables, the ten files kept open, skill records and lists).
@@ -69,7 +69,7 @@ class CoreTest : public ::testing::Test {
   host::time::FakeClock clock_{100000};
   FakeKey key_;
   host::dialog::RecordBackend boxes_;
-  // The sound library: records its calls in the interim trace.
+  // The sound library: records its calls in the call trace.
   FakeSound* sound_ = nullptr;
   // The game window: a 640 x 480 client area, so client and game pixels agree.
   host::window::ScriptedBackend window_;

@@ -1,4 +1,4 @@
-// A sound library that plays nothing and writes every call into the interim
+// A sound library that plays nothing and writes every call into the call
 // trace ("LibDSound::PlaySe(0,-1)"), so core tests read sound requests in order
 // with the other services. Effects get slots in turn; a test can make loads fail
 // or the table full, and say whether the current voice still plays.

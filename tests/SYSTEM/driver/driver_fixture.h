@@ -1,7 +1,7 @@
 // The core with the driver on top: the game's device and graphics managers with
 // archive 01's system pictures, the frame step as the loop function, and a scene
 // table of recorders (each entry and the animation stop write their name into the
-// interim trace).
+// call trace).
 #pragma once
 #include <memory>
 
