@@ -49,9 +49,13 @@ inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 // ---------------------------------------------------------------- sampling
 
 inline int64_t wrap_coord(int64_t i, uint32_t size, uint32_t mode) {
-  if (i >= 0 && i < static_cast<int64_t>(size)) return i;  // most lookups: no division
-  if (mode == kAddressClamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
-  int64_t m = i % static_cast<int64_t>(size);
+  const int64_t n = size;
+  if (i >= 0 && i < n) return i;  // most lookups: no division
+  if (mode == kAddressClamp) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+  // One period out (a scrolled layer's texels): no division either.
+  if (i < 0 && i >= -n) return i + n;
+  if (i >= n && i < 2 * n) return i - n;
+  int64_t m = i % n;
   return m < 0 ? m + size : m;
 }
 
@@ -206,8 +210,13 @@ TALVIN_AVX2 inline bool wrap4(__m128i i, uint32_t size, uint32_t mode, __m128i* 
     *out = _mm_and_si128(i, last);
     return true;
   }
-  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), _mm_cmpgt_epi32(i, last));
-  *out = i;
+  // Other sizes one period out at most, as wrap_coord takes them: a size added to the
+  // indices below 0 and taken from those past the end; false for any further out.
+  const __m128i n = _mm_set1_epi32(static_cast<int>(size));
+  const __m128i below = _mm_cmpgt_epi32(_mm_setzero_si128(), i), past = _mm_cmpgt_epi32(i, last);
+  const __m128i w = _mm_sub_epi32(_mm_add_epi32(i, _mm_and_si128(below, n)), _mm_and_si128(past, n));
+  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), w), _mm_cmpgt_epi32(w, last));
+  *out = w;
   return _mm_testz_si128(outside, outside);
 }
 
@@ -1001,8 +1010,8 @@ TALVIN_AVX2 void persp_steps_wide(const Setup& su, const PerspRow& pr, int32_t x
 }
 
 // The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
-// false (nothing written) when an s needs more than 32 bits or a sample would need its
-// index wrapped, which the general steps then take.
+// false when an s needs more than 32 bits or an index is more than a period outside the
+// texture, which the general steps then take (and write every texel of the piece again).
 template <int Filter>
 TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
                                    int32_t x, int32_t m, uint32_t* tex) {
@@ -1020,6 +1029,7 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
     hi = _mm_max_epi32(hi, v);
   }
   if (!ok) return false;
+  bool inside = true;
   if (n4 > 0) {
     lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
     lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -1027,10 +1037,29 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
     hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
     const int64_t bias = Filter == 1 ? 32768 : 0;
     const int64_t first = (_mm_cvtsi128_si32(lo) - bias) >> 16, last = (_mm_cvtsi128_si32(hi) - bias) >> 16;
-    if (first < 0 || last + (Filter == 1 ? 1 : 0) >= static_cast<int64_t>(sp.w)) return false;
+    inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
+    // Wrapped indices as wrap4 takes them, which needs 32-bit sums.
+    if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
   }
   const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
-  if constexpr (Filter == 1) {
+  if (!inside) {  // the texels by their wrapped indices, as sample_fast has them
+    const __m128i half = _mm_set1_epi32(Filter == 1 ? 32768 : 0), one = _mm_set1_epi32(1);
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i sl = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), half);
+      const __m128i i = _mm_srai_epi32(sl, 16);
+      __m128i x0, x1;
+      if (!wrap4(i, sp.w, sp.addr_u, &x0)) return false;
+      if constexpr (Filter == 1) {
+        if (!wrap4(_mm_add_epi32(i, one), sp.w, sp.addr_u, &x1)) return false;
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sl, 8), _mm_set1_epi32(255));
+        const __m128i px = bilerp4_wide(load4(lr.row0, x0), load4(lr.row0, x1), load4(lr.row1, x0),
+                                        load4(lr.row1, x1), fx, _mm_set1_epi32(static_cast<int>(lr.fy)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(load4(lr.row0, x0), aor));
+      }
+    }
+  } else if constexpr (Filter == 1) {
     const __m128i wy = _mm_set1_epi32(static_cast<int>(lr.fy)), k255 = _mm_set1_epi32(255),
                   half = _mm_set1_epi32(32768);
     for (int32_t k = 0; k < n4; k += 4) {

@@ -722,6 +722,11 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
   std::vector<uint32_t> pic(32 * 24);
   for (int i = 0; i < 32 * 24; ++i) pic[i] = uint32_t(i * 2654435761u) ^ (uint32_t(i) << 27);
   auto tex = texture(32, 24, pic);
+  // A width that is not a power of two: wrapped indices are taken by adding or taking a
+  // period, not by masking.
+  std::vector<uint32_t> pic30(30 * 24);
+  for (int i = 0; i < 30 * 24; ++i) pic30[i] = pic[i];
+  auto tex30 = texture(30, 24, pic30);
   Camera cam;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -782,6 +787,7 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
             float spread = uni(0, 120), q0 = uni(0.2f, 1), q1 = q0 * uni(1, 4);
             float u0 = n % 2 ? uni(-0.6f, 0.1f) : 0.02f, u1 = n % 2 ? uni(0.9f, 1.7f) : 0.98f;
             uint32_t k = color() | 0x40000000u;
+            dev->set_texture(0, n % 3 == 2 ? tex30.get() : tex.get());
             std::vector<V2> v = {{xa, y0, 0, q0, k, u0, 0.05f},
                                  {xb, y0, 0, q0, k, u1, 0.05f},
                                  {xa - spread, y1, 0, q1, k, u0, 0.95f},
