@@ -41,7 +41,9 @@ uint16_t NewItem(int16_t window, int16_t slot, float sx, float sy, float w, floa
 void NewRowItems(MapMenu* m, uint16_t* items, int count, int16_t label_type) {
   const int16_t list = Id(m->list.list_window);
   for (int16_t i = 0; i < count; ++i) {
-    float r[4];
+    // A row without a label piece of its own gets an empty item, so that every row
+    // still has one to show and hide.
+    float r[4] = {0, 0, 0, 0};
     LabelPiece(label_type, i, r);
     const int16_t slot = m->list.row_strip_slot[label_type == 5 && i >= 22 ? 1 : 0];
     items[i] = NewItem(list, slot, r[0], r[1], r[2], r[3], 0, 0);

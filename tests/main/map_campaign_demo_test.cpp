@@ -42,7 +42,7 @@ TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) 
   input += demo_line(1070 + 3 * kBanners, "key " + std::to_string(kScanCtrl) + " up");
   input += demo_line(1090 + 3 * kBanners, "close") + demo_line(1130 + 3 * kBanners, "click 270 187");
   std::string dumps;
-  for (const std::string name :
+  for (const std::string& name :
        {std::string("60:briefing"), std::string("150:after"), std::to_string(490 + kBanners) + ":turn2",
         std::to_string(690 + 2 * kBanners) + ":dialog"}) {
     const std::string& s = name;

@@ -556,7 +556,7 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
     SCOPED_TRACE(m.chara);
     if (m.role == demo::CastRole::Story) continue;
     EXPECT_TRUE(has(2838 + m.chara)) << "battle portrait";
-    if (m.chara <= 127) EXPECT_TRUE(has(SkillChara_PortraitPicture(m.chara))) << "skill screen portrait";
+    if (m.chara <= 127) { EXPECT_TRUE(has(SkillChara_PortraitPicture(m.chara))) << "skill screen portrait"; }
     if (m.chara < 200) {
       EXPECT_TRUE(has(3093 + m.chara)) << "squad window name plate";
       EXPECT_TRUE(has(3252 + m.chara)) << "squad window face plate";
@@ -567,7 +567,7 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
     EXPECT_TRUE(has(Status_BigPortraitPicture(m.chara))) << "status portrait";
     EXPECT_TRUE(has(Status_NamePicture(m.chara))) << "status and skill screen name";
     EXPECT_TRUE(has(Status_ProfilePicture(m.chara))) << "status profile";
-    if (m.chara <= 22) EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait";
+    if (m.chara <= 22) { EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait"; }
   }
 }
 
