@@ -3,11 +3,11 @@
 #include "OBJECT/indexbuf.h"
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 
 ObjectManager g_ObjectManager;
 

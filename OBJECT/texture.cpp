@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "OBJECT/gfx_device.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/Hooks.h"
+#include "platform/LibD3D.h"
 #include "platform/LibFileSystemTexture.h"
+#include "platform/TouchGesture.h"
 
 TextureManager g_TextureManager;
 

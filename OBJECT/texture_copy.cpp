@@ -5,12 +5,12 @@
 
 #include "OBJECT/gfx_device.h"
 #include "OBJECT/texture.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 
 namespace {
 

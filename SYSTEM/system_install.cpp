@@ -67,8 +67,8 @@ int System_InitInstallPaths() {
   else if (!program.empty() && HasVoiceArchive(program))
     folder = program;
   if (folder.empty()) {
-    g_failure = "no DATA/data04.gd in the install folder " + Named(install) + " nor in the program's folder " +
-                Named(program);
+    g_failure = "no DATA/data04.gd in the install folder " + Named(install) +
+                " nor in the program's folder " + Named(program);
     QuitBox(SJ("レジストリキーが壊れてます"));
     return 0;
   }

@@ -188,7 +188,8 @@ bool ValidateScenarioFloats(const ScenarioState& sc, const char** why) {
   if (!AllFinite(sc.scroll_pos)) return Fail(why, "scenario scroll position");
   if (!AllFinite(sc.scroll_request)) return Fail(why, "scenario scroll request");
   for (const AdvSlotRecord& p : sc.slot) {
-    const float placement[] = {p.rotation, p.screen_x, p.screen_y, p.pivot_x, p.pivot_y, p.scale_x, p.scale_y};
+    const float placement[] = {p.rotation, p.screen_x, p.screen_y, p.pivot_x,
+                               p.pivot_y,  p.scale_x,  p.scale_y};
     if (!AllFinite(placement)) return Fail(why, "scenario picture placement");
   }
   return true;

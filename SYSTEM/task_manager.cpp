@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "host/os/time.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 
 TaskManager g_TaskManager;
 

@@ -6,8 +6,6 @@
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
@@ -15,7 +13,9 @@
 #include "adv/adv_services.h"
 #include "platform/AppLog.h"
 #include "platform/Config.h"
+#include "platform/LibD3D.h"
 #include "platform/LibFileSystem.h"
+#include "platform/TouchGesture.h"
 #include "screens/saveload_window.h"
 
 AdvInterpreter g_AdvInterpreter;

@@ -7,8 +7,6 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
@@ -17,6 +15,8 @@
 #include "adv/adv_layers.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
+#include "platform/LibD3D.h"
+#include "platform/TouchGesture.h"
 #include "screens/saveload_window.h"
 
 namespace {

@@ -119,7 +119,8 @@ int main() {
   };
   const double s = median(save), bs = median(bare_save), l = median(list), bl = median(bare_list);
   std::printf(
-      "save: a slot saved %.0f us (a bare write of the %zu-byte file %.0f us, ratio %.2f); all %d slots listed "
+      "save: a slot saved %.0f us (a bare write of the %zu-byte file %.0f us, ratio %.2f); all %d slots "
+      "listed "
       "%.0f us (bare header reads %.0f us, ratio %.2f)\n",
       s, SAVE_FILE_SIZE, bs, s / bs, SAVE_SLOT_MAX, l, bl, l / bl);
   return 0;

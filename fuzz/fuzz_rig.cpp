@@ -162,7 +162,6 @@ void StartGraphics() {
   test::RestartGraphics();
 }
 
-
 void NextScene() {
   SetDeviceFormat();
   test::NextSceneGraphics();
@@ -175,6 +174,5 @@ void SetUpDrawingTarget(const char* name) {
   // An empty picture archive: every picture is missing, and looking for one is quick.
   WriteArchive(1, {});
 }
-
 
 }  // namespace fuzz_rig

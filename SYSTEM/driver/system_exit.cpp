@@ -1,10 +1,10 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
+#include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
+#include "platform/TouchGesture.h"
 
 namespace {
 

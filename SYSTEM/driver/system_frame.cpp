@@ -5,8 +5,6 @@
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
@@ -14,7 +12,9 @@
 #include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/KeyControl.h"
+#include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
+#include "platform/TouchGesture.h"
 
 namespace {
 

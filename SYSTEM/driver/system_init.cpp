@@ -6,8 +6,6 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
@@ -20,7 +18,9 @@
 #include "host/os/time.h"
 #include "platform/Config.h"
 #include "platform/Hooks.h"
+#include "platform/LibD3D.h"
 #include "platform/LibSystem.h"
+#include "platform/TouchGesture.h"
 
 namespace {
 

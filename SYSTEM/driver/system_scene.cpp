@@ -7,13 +7,13 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
-#include "platform/AppLog.h"
-#include "platform/LibD3D.h"
-#include "platform/TouchGesture.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
+#include "platform/AppLog.h"
+#include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
+#include "platform/TouchGesture.h"
 
 namespace {
 SceneHooks g_scenes;

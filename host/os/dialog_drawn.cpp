@@ -94,7 +94,8 @@ class Canvas {
   uint32_t* data() { return px_.data(); }
   void fill(int x, int y, int w, int h, uint32_t rgb) {
     for (int yy = std::max(0, y); yy < std::min(h_, y + h); ++yy)
-      for (int xx = std::max(0, x); xx < std::min(w_, x + w); ++xx) px_[static_cast<size_t>(yy) * w_ + xx] = rgb;
+      for (int xx = std::max(0, x); xx < std::min(w_, x + w); ++xx)
+        px_[static_cast<size_t>(yy) * w_ + xx] = rgb;
   }
   void frame(int x, int y, int w, int h, int thick, uint32_t rgb) {
     fill(x, y, w, thick, rgb);
@@ -273,8 +274,8 @@ int show_drawn_box(const Box& box, gfx::GlyphFont& font, void* owner) {
     if (dirty) {
       draw(l, box, font, focused, pressed, &canvas);
       SDL_Surface* screen = SDL_GetWindowSurface(w);
-      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.data(), l.width, l.height, 32, l.width * 4,
-                                                                 SDL_PIXELFORMAT_RGB888);
+      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.data(), l.width, l.height, 32,
+                                                                l.width * 4, SDL_PIXELFORMAT_RGB888);
       if (!screen || !picture) {
         if (picture) SDL_FreeSurface(picture);
         answer = -1;

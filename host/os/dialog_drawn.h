@@ -27,9 +27,9 @@ struct DrawnLayout {
   int text_x = 0, text_y = 0, line_height = 0;
   std::vector<std::string> lines;  // CP932, wrapped to kDrawnTextWidth
   std::vector<DrawnButton> buttons;
-  int band_y = 0;          // the button band starts here
-  size_t focused = 0;      // the button Return presses at first
-  int escape_answer = 0;   // what Escape and the close button answer; 0: they do nothing
+  int band_y = 0;         // the button band starts here
+  size_t focused = 0;     // the button Return presses at first
+  int escape_answer = 0;  // what Escape and the close button answer; 0: they do nothing
 };
 
 // The widest line of text before it wraps.

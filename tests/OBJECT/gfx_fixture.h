@@ -54,7 +54,6 @@ class GfxRig {
   host::gfx::Device* device_ = nullptr;
 };
 
-
 // A lost device and its reset, in the device layer's order: the VRAM textures are
 // released and rebuilt from their restore sources. False when the reset failed.
 bool LoseAndRestore(host::gfx::Device* device);

@@ -491,13 +491,41 @@ TEST_F(SaveTest, ASlotWithAnImpossibleValueIsRefusedAndChangesNothing) {
       {"checkpoint member", [](SaveSlot& s) { s.checkpoint.state.squads[10].member[0] = 4092; }},
       {"save scene", [](SaveSlot& s) { s.save_scene = 2; }},
       // The floats of a scenario save: drawn as positions, scales and texture coordinates.
-      {"scenario zoom", [](SaveSlot& s) { s.save_scene = 1; s.scenario.zoom[1] = std::nanf(""); }},
-      {"scenario ghost offset", [](SaveSlot& s) { s.save_scene = 1; s.scenario.ghost_offset[0] = -HUGE_VALF; }},
-      {"scenario scroll request", [](SaveSlot& s) { s.save_scene = 1; s.scenario.scroll_request[1] = HUGE_VALF; }},
-      {"scenario scroll position", [](SaveSlot& s) { s.save_scene = 1; s.scenario.scroll_pos[0] = std::nanf(""); }},
-      {"scenario margins", [](SaveSlot& s) { s.save_scene = 1; s.scenario.margins[3] = std::nanf(""); }},
-      {"picture slot scale", [](SaveSlot& s) { s.save_scene = 1; s.scenario.slot[15].scale_y = std::nanf(""); }},
-      {"picture slot rotation", [](SaveSlot& s) { s.save_scene = 1; s.scenario.slot[2].rotation = HUGE_VALF; }},
+      {"scenario zoom",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.zoom[1] = std::nanf("");
+       }},
+      {"scenario ghost offset",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.ghost_offset[0] = -HUGE_VALF;
+       }},
+      {"scenario scroll request",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.scroll_request[1] = HUGE_VALF;
+       }},
+      {"scenario scroll position",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.scroll_pos[0] = std::nanf("");
+       }},
+      {"scenario margins",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.margins[3] = std::nanf("");
+       }},
+      {"picture slot scale",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.slot[15].scale_y = std::nanf("");
+       }},
+      {"picture slot rotation",
+       [](SaveSlot& s) {
+         s.save_scene = 1;
+         s.scenario.slot[2].rotation = HUGE_VALF;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

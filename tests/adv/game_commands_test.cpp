@@ -135,7 +135,9 @@ TEST_F(AdvGameCommandTest, ParameterChangesLandOnTheRecordAndCharacter27OnCharac
     Run(std::string(c.body) + "\n");
     EXPECT_EQ(Chara(c.chara).affection, affection + c.affection);
     EXPECT_EQ(Chara(c.chara).tendency, tendency + c.tendency);
-    if (c.chara == 23) { EXPECT_EQ(Chara(27).affection, other); }
+    if (c.chara == 23) {
+      EXPECT_EQ(Chara(27).affection, other);
+    }
   }
   EXPECT_EQ(Fake().Count("Adv_ShowParamPopup(3,1,2)"), 0) << "no popup before the first game clear";
 }

@@ -42,7 +42,9 @@ TEST(AdvSceneCommands, EveryOpcodeHasAHandler) {
   const AdvHandlerTable& table = Adv_SceneHandlers();
   for (int op = 0; op < SCRIPT_OPCODE_COUNT; ++op) {
     EXPECT_NE(table[op], nullptr) << "opcode " << op;
-    if (ADV_INTERPRETER_HANDLERS[op]) { EXPECT_EQ(table[op], ADV_INTERPRETER_HANDLERS[op]) << "opcode " << op; }
+    if (ADV_INTERPRETER_HANDLERS[op]) {
+      EXPECT_EQ(table[op], ADV_INTERPRETER_HANDLERS[op]) << "opcode " << op;
+    }
   }
 }
 

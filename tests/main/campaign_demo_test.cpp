@@ -22,19 +22,19 @@ struct Step {
   const char* name;
 };
 constexpr Step kSteps[] = {
-    {620, "campaign_opening"},         // the opening's question, the guide speaking
-    {900, "campaign_caption"},         // stage 0's objective caption: the checkpoint
-    {1100, "campaign_briefing"},       // the briefing over the dimmed map
-    {1440, "campaign_build"},          // base 1 builds: the facility list and the level window
-    {1600, "campaign_retry"},          // the system menu's retry question
-    {1720, "campaign_retried"},        // the stage again from its checkpoint: the caption
-    {5100, "campaign_battle"},         // the squads battle on base 1
-    {5500, "campaign_result"},         // the stage's result screen
-    {6050, "campaign_victory"},        // story script 11 in the village
-    {6300, "campaign_memory"},         // the CG gallery's first picture, shown in the story
-    {7100, "campaign_ending"},         // the ending's chronology
-    {7750, "campaign_cg_gallery"},     // the title's CG gallery: the first picture unlocked
-    {8250, "campaign_replay_gallery"}, // the title's replay gallery: two entries unlocked
+    {620, "campaign_opening"},          // the opening's question, the guide speaking
+    {900, "campaign_caption"},          // stage 0's objective caption: the checkpoint
+    {1100, "campaign_briefing"},        // the briefing over the dimmed map
+    {1440, "campaign_build"},           // base 1 builds: the facility list and the level window
+    {1600, "campaign_retry"},           // the system menu's retry question
+    {1720, "campaign_retried"},         // the stage again from its checkpoint: the caption
+    {5100, "campaign_battle"},          // the squads battle on base 1
+    {5500, "campaign_result"},          // the stage's result screen
+    {6050, "campaign_victory"},         // story script 11 in the village
+    {6300, "campaign_memory"},          // the CG gallery's first picture, shown in the story
+    {7100, "campaign_ending"},          // the ending's chronology
+    {7750, "campaign_cg_gallery"},      // the title's CG gallery: the first picture unlocked
+    {8250, "campaign_replay_gallery"},  // the title's replay gallery: two entries unlocked
 };
 
 bool Bit(const test::Bytes& save, size_t offset, int n) {

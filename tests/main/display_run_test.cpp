@@ -34,16 +34,21 @@ void KeepShot(const test::Screen& screen, const std::string& name) {
 struct OnDisplay {
   explicit OnDisplay(const test::Xvfb& server) : display(":" + std::to_string(server.display())) {}
   std::map<std::string, const char*> settings() const {
-    return {{"TALVIN_HEADLESS", nullptr}, {"DISPLAY", display.c_str()}, {"SDL_VIDEODRIVER", "x11"},
+    return {{"TALVIN_HEADLESS", nullptr},
+            {"DISPLAY", display.c_str()},
+            {"SDL_VIDEODRIVER", "x11"},
             {"WAYLAND_DISPLAY", nullptr}};
   }
   std::string display;
 };
 
 bool SkipWithoutX(const test::Xvfb& server, std::string* why) {
-  if (!test::have_x_tools()) *why = "xdotool or xwd missing (scripts/packages)";
-  else if (server.display() < 0) *why = "no X server could be started";
-  else return false;
+  if (!test::have_x_tools())
+    *why = "xdotool or xwd missing (scripts/packages)";
+  else if (server.display() < 0)
+    *why = "no X server could be started";
+  else
+    return false;
   return true;
 }
 
@@ -67,10 +72,13 @@ TEST(OnADisplay, TheStartUpsBoxIsShownAndItsButtonAnswers) {
   const host::dialog::DrawnLayout l = host::dialog::layout_drawn_box(box, *font);
   const host::dialog::DrawnButton& ok = l.buttons.at(0);
   const std::string shot = dir / "box.xwd";
-  const pid_t helper = server.spawn("W=$(xdotool search --sync --onlyvisible --class talvin | head -n 1) && "
-                                    "sleep 0.3 && xwd -root -silent > '" + shot + "' && "
-                                    "xdotool mousemove --window $W " + std::to_string(ok.x + ok.w / 2) + " " +
-                                    std::to_string(ok.y + ok.h / 2) + " click 1");
+  const pid_t helper = server.spawn(
+      "W=$(xdotool search --sync --onlyvisible --class talvin | head -n 1) && "
+      "sleep 0.3 && xwd -root -silent > '" +
+      shot +
+      "' && "
+      "xdotool mousemove --window $W " +
+      std::to_string(ok.x + ok.w / 2) + " " + std::to_string(ok.y + ok.h / 2) + " click 1");
   const test::RunResult run = test::run_program(dir, dir.path(), OnDisplay(server).settings(), 60);
   EXPECT_EQ(test::wait_for(helper, 10), 0) << "the box was not found or not clicked";
   EXPECT_FALSE(run.timed_out);
@@ -84,7 +92,8 @@ TEST(OnADisplay, TheStartUpsBoxIsShownAndItsButtonAnswers) {
   const uint32_t x0 = (screen.width - static_cast<uint32_t>(l.width)) / 2;
   const uint32_t y0 = (screen.height - static_cast<uint32_t>(l.height)) / 2;
   EXPECT_EQ(screen.at(x0 + 2, y0 + 2), 0xFFFFFFu);
-  EXPECT_EQ(screen.at(x0 + static_cast<uint32_t>(ok.x), y0 + static_cast<uint32_t>(ok.y + ok.h / 2)), 0x0078D7u);
+  EXPECT_EQ(screen.at(x0 + static_cast<uint32_t>(ok.x), y0 + static_cast<uint32_t>(ok.y + ok.h / 2)),
+            0x0078D7u);
   uint32_t dark = 0;
   for (uint32_t y = 0; y < static_cast<uint32_t>(l.line_height); ++y)
     for (uint32_t x = static_cast<uint32_t>(l.text_x); x < static_cast<uint32_t>(l.width); ++x)
@@ -141,15 +150,23 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
     const pid_t helper = server.spawn(
         // Keys go to the window under the pointer without a manager, to the focused
         // one with it; Alt is held a while, as a hand would.
-        "exec 2> '" + shots + "/helper.log'; set -x; altreturn() { xdotool mousemove --window $W 300 200 && xdotool keydown Alt_L && sleep 0.1 && "
+        "exec 2> '" + shots +
+        "/helper.log'; set -x; altreturn() { xdotool mousemove --window $W 300 200 && xdotool keydown Alt_L "
+        "&& sleep 0.1 && "
         "xdotool key Return && sleep 0.1 && xdotool keyup Alt_L; } && "
         // The renderer may make the window anew once: the one to drive is the newest,
         // once the title shows.
         "xdotool search --sync --onlyvisible --class talvin > /dev/null && sleep 2 && "
         "W=$(xdotool search --onlyvisible --class talvin | tail -n 1) && "
-        "xwd -root -silent > '" + shots + "/window.xwd' && altreturn && sleep 2 && "
-        "xwd -root -silent > '" + shots + "/full.xwd' && altreturn && sleep 2 && "
-        "xwd -root -silent > '" + shots + "/back.xwd'; "
+        "xwd -root -silent > '" +
+        shots +
+        "/window.xwd' && altreturn && sleep 2 && "
+        "xwd -root -silent > '" +
+        shots +
+        "/full.xwd' && altreturn && sleep 2 && "
+        "xwd -root -silent > '" +
+        shots +
+        "/back.xwd'; "
         "s=$?; kill $(xdotool getwindowpid $W); exit $s");
     std::map<std::string, const char*> settings = OnDisplay(server).settings();
     settings["TALVIN_START_SCENE"] = "6";

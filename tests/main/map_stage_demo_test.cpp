@@ -103,9 +103,16 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
   input += demo_line(5900 + kCaption, "key " + std::to_string(kScanCtrl) + " up") +
            demo_line(5920 + kCaption, "close") + demo_line(5960 + kCaption, "click 270 187");
   std::string dumps;
-  for (const auto& [pass, name] : {std::pair<int, const char*>{1100, "briefing"}, {1000, "map"}, {1149, "roster"},
-                                   {1240, "training"}, {1300, "question"}, {4600, "board"}, {4720, "windows"},
-                                   {5100, "battle"}, {5500, "result"}, {5700, "story"}}) {
+  for (const auto& [pass, name] : {std::pair<int, const char*>{1100, "briefing"},
+                                   {1000, "map"},
+                                   {1149, "roster"},
+                                   {1240, "training"},
+                                   {1300, "question"},
+                                   {4600, "board"},
+                                   {4720, "windows"},
+                                   {5100, "battle"},
+                                   {5500, "result"},
+                                   {5700, "story"}}) {
     const int at = pass + (std::string(name) == "briefing" ? 0 : kCaption);
     dumps += (dumps.empty() ? "" : ",") + std::to_string(at) + ":" + DumpFile(name);
   }

@@ -211,8 +211,8 @@ TEST_F(TalvinRun, ASecondCopyIsRefusedWithoutABox) {
   const test::RunResult run = Start({{"TALVIN_FRAMES", "5"}, {"TALVIN_DUMP", dump.c_str()}});
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("talvin: another copy of the game is already running for this user (lock " + run_dir +
-                         "/MutexGameLibrary.lock)"),
+  EXPECT_NE(run.err.find("talvin: another copy of the game is already running for this user (lock " +
+                         run_dir + "/MutexGameLibrary.lock)"),
             std::string::npos)
       << run.err;
   EXPECT_FALSE(test::file_exists(dir_ / "pass1.png"));
@@ -280,10 +280,12 @@ TEST_F(TalvinRun, RelativeDumpAndInputFilesAreThoseOfTheStartingFolder) {
 // Started with no display and no headless switch, the game says so and ends at once,
 // instead of running unseen.
 TEST_F(TalvinRun, WithoutADisplayTheStartEndsAtOnce) {
-  const test::RunResult run = test::run_program(
-      dir_, dir_.path(),
-      {{"TALVIN_HEADLESS", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-      60);
+  const test::RunResult run = test::run_program(dir_, dir_.path(),
+                                                {{"TALVIN_HEADLESS", nullptr},
+                                                 {"DISPLAY", nullptr},
+                                                 {"WAYLAND_DISPLAY", nullptr},
+                                                 {"SDL_VIDEODRIVER", nullptr}},
+                                                60);
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("talvin: no display could be opened"), std::string::npos) << run.err;
@@ -298,10 +300,8 @@ TEST(ProgramUsage, HelpAndWrongArgumentsPrintTheUsage) {
     const char* program;
     const char* wrong;
   } cases[] = {
-      {TALVIN_PROGRAM_PATH, "ENEMY"},
-      {TALVIN_PROGRAM_PATH, "VICTORY MANA_ALL"},
-      {TALVIN_DEMO_PATH, "--bogus"},
-      {TALVIN_ARC_PATH, "unpack"},
+      {TALVIN_PROGRAM_PATH, "ENEMY"}, {TALVIN_PROGRAM_PATH, "VICTORY MANA_ALL"},
+      {TALVIN_DEMO_PATH, "--bogus"},  {TALVIN_ARC_PATH, "unpack"},
       {TALVIN_SCRIPT_PATH, "build"},
   };
   // Status and one stream of `command`.

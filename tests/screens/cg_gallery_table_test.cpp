@@ -60,9 +60,13 @@ TEST_F(CgGalleryTableTest, TheTabsHaveTheirCountsPagesAndLargerPictures) {
     const CgEntry& e = CG_TAB_TABLE[r.tab].entries[r.entry];
     EXPECT_EQ(e.width, r.width);
     EXPECT_EQ(e.height, r.height);
-    if (r.thumbnail >= 0) { EXPECT_EQ(e.thumbnail, r.thumbnail); }
+    if (r.thumbnail >= 0) {
+      EXPECT_EQ(e.thumbnail, r.thumbnail);
+    }
     for (size_t v = 0; v < r.pictures.size(); ++v) EXPECT_EQ(e.pictures[v], r.pictures[v]);
-    if (r.variants >= 0) { EXPECT_EQ(VariantsOf(e), r.variants); }
+    if (r.variants >= 0) {
+      EXPECT_EQ(VariantsOf(e), r.variants);
+    }
   }
 
   // Every other entry fits the screen; every list ends within its 20 places and
@@ -92,12 +96,16 @@ TEST_F(CgGalleryTableTest, TheEventPictureTableHoldsEveryGalleryPictureAndNoFixe
   for (int16_t i = 0; i < count; ++i) {
     const int16_t p = Adv_EventPicture(i);
     events.insert(p);
-    if (i + 1 < count) { EXPECT_LT(p, Adv_EventPicture(static_cast<int16_t>(i + 1))) << i; }
+    if (i + 1 < count) {
+      EXPECT_LT(p, Adv_EventPicture(static_cast<int16_t>(i + 1))) << i;
+    }
     // The battle's sheets and stages, the portraits and menu pictures, and from the
     // gallery's atlas on the menus' and the poses' pictures, the last entry aside.
     EXPECT_FALSE(p >= 316 && p <= 487) << i << ": " << p;
     EXPECT_FALSE(p >= 2838 && p <= 3575) << i << ": " << p;
-    if (i + 1 < count) { EXPECT_LT(p, 3709) << i; }
+    if (i + 1 < count) {
+      EXPECT_LT(p, 3709) << i;
+    }
   }
   for (int t = 0; t < CG_TAB_MAX; ++t)
     for (int j = 0; j < CG_TAB_TABLE[t].count; ++j) {

@@ -119,7 +119,9 @@ TEST_F(CgGalleryTest, PagesTurnOnlyWhereThereIsAPage) {
   EXPECT_EQ(g_->state, CG_BROWSE);
   for (int j = 0; j < CG_PAGE_SIZE; ++j) {
     EXPECT_EQ(Thumb(j).present, j < 3) << j;
-    if (j < 3) { EXPECT_EQ(Thumb(j).entry, 20 + j); }
+    if (j < 3) {
+      EXPECT_EQ(Thumb(j).entry, 20 + j);
+    }
   }
   EXPECT_EQ(g_->page_no[g_->front_caption].number, 2);
   Click(550, 410);

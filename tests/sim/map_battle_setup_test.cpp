@@ -145,7 +145,9 @@ TEST_F(BattleSetup, TheSquadsOffered) {
       Map_GetLocationPos(want, c.enemy_point);
       EXPECT_EQ(at[0], want[0]);
       EXPECT_EQ(at[1], want[1]);
-      if (c.fights >= 0) { EXPECT_FLOAT_EQ(g_Camera.distance, 400); }
+      if (c.fights >= 0) {
+        EXPECT_FLOAT_EQ(g_Camera.distance, 400);
+      }
     } else {
       EXPECT_FLOAT_EQ(g_Camera.distance, 523) << "outside a chain the view stays";
     }

@@ -694,7 +694,9 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     OpenCommand();
     for (auto [menu, item] : c.greyed) EXPECT_TRUE(Greyed(menu, item)) << menu << "/" << item;
     for (auto [menu, item] : c.not_greyed) EXPECT_FALSE(Greyed(menu, item)) << menu << "/" << item;
-    if (c.restriction == 0 && c.variant == 0 && c.city == 0 && c.squad < 0) { EXPECT_EQ(Greyed(0, 2), !gates); }
+    if (c.restriction == 0 && c.variant == 0 && c.city == 0 && c.squad < 0) {
+      EXPECT_EQ(Greyed(0, 2), !gates);
+    }
     World_SetMenuRestriction(0);
     g_System.saved.map_variant = 0;
     s_->point_window_open = s_->squad_window_open = 0;

@@ -319,7 +319,9 @@ TEST_F(MapMoves, TheBeaconFadesInHoldsAndFadesOut) {
   for (int f = 0; f <= 191; ++f) {
     Frame();
     if (f == 10 || f == 64 || f == 100 || f == 121 || f == 183 || f == 189) alpha.push_back(b.alpha);
-    if (f == 190) { EXPECT_FALSE(b.visible); }
+    if (f == 190) {
+      EXPECT_FALSE(b.visible);
+    }
   }
   EXPECT_EQ(alpha, (std::vector<int>{40, 255, 255, 251, 3, 3}));
   EXPECT_EQ(s_->phase, 2);

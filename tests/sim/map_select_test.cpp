@@ -91,7 +91,9 @@ TEST_F(MapSelect, ADecideOnALockedNeighbourRefusesAndOnAnUnlockedOneOrdersTheMov
     }
     PointAtPoint(c.point);
     Frame();
-    if (c.locked) { EXPECT_FALSE(Object(s_->destination_marker_object).visible); }
+    if (c.locked) {
+      EXPECT_FALSE(Object(s_->destination_marker_object).visible);
+    }
     const int refusals = SePlaysInTrace(kSeLocked);
     if (c.key >= 0)
       key_.keys[c.key].released = true;

@@ -22,7 +22,7 @@ struct MovieSpec {
   int frames = 50;
   bool audio = true;
   int gop = 12;
-  int bits = kMovieBits;  // bars of the frame number
+  int bits = kMovieBits;           // bars of the frame number
   const char* container = "mpeg";  // FFmpeg's muxer
 };
 

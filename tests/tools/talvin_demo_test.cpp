@@ -30,14 +30,14 @@
 #include "platform/LibFileSystem.h"
 #include "platform/LibFileSystemTexture.h"
 #include "platform/OggSound.h"
+#include "screens/skill_widgets.h"
+#include "screens/squad_edit.h"
+#include "screens/status.h"
 #include "sim/map_roads.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/common/archive_pair.h"
-#include "screens/skill_widgets.h"
-#include "screens/squad_edit.h"
-#include "screens/status.h"
 #include "tools/demo/battle_lines.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
@@ -533,7 +533,8 @@ TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
 // looks them up by (the portrait and face numbers are the character numbers).
 TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
   std::set<int> pictures;
-  for (const demo::PictureSpec& p : demo::demo_pictures()) EXPECT_TRUE(pictures.insert(p.number).second) << p.number;
+  for (const demo::PictureSpec& p : demo::demo_pictures())
+    EXPECT_TRUE(pictures.insert(p.number).second) << p.number;
   const auto has = [&](int n) { return pictures.count(n) == 1; };
   for (int16_t chara : demo::demo_characters()) {
     const demo::CastMember* m = demo::cast_member(chara);
@@ -550,13 +551,16 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
     EXPECT_TRUE(has(24599 + c)) << c;
   }
   for (int n : {3249, 3250, 3251, 3252, 24622, 24623, 24624, 24625}) EXPECT_TRUE(has(n)) << n;
-  constexpr int kTopScorer[23] = {-1,    23672, 14755, 10547, 13824, 20061, 14292, 14449, 13994, 23440, 14666, 19633,
-                                  19553, 23298, 13153, 12936, 13153, 22843, 22722, 17265, 17156, 19374, 19451};
+  constexpr int kTopScorer[23] = {-1,    23672, 14755, 10547, 13824, 20061, 14292, 14449,
+                                  13994, 23440, 14666, 19633, 19553, 23298, 13153, 12936,
+                                  13153, 22843, 22722, 17265, 17156, 19374, 19451};
   for (const demo::CastMember& m : demo::demo_cast()) {
     SCOPED_TRACE(m.chara);
     if (m.role == demo::CastRole::Story) continue;
     EXPECT_TRUE(has(2838 + m.chara)) << "battle portrait";
-    if (m.chara <= 127) { EXPECT_TRUE(has(SkillChara_PortraitPicture(m.chara))) << "skill screen portrait"; }
+    if (m.chara <= 127) {
+      EXPECT_TRUE(has(SkillChara_PortraitPicture(m.chara))) << "skill screen portrait";
+    }
     if (m.chara < 200) {
       EXPECT_TRUE(has(3093 + m.chara)) << "squad window name plate";
       EXPECT_TRUE(has(3252 + m.chara)) << "squad window face plate";
@@ -567,7 +571,9 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
     EXPECT_TRUE(has(Status_BigPortraitPicture(m.chara))) << "status portrait";
     EXPECT_TRUE(has(Status_NamePicture(m.chara))) << "status and skill screen name";
     EXPECT_TRUE(has(Status_ProfilePicture(m.chara))) << "status profile";
-    if (m.chara <= 22) { EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait"; }
+    if (m.chara <= 22) {
+      EXPECT_TRUE(has(kTopScorer[m.chara])) << "result portrait";
+    }
   }
 }
 

@@ -64,9 +64,12 @@ void cast_bust(Canvas& c, const CastMember& m, const Rect& box) {
   c.round_rect({cx - 46 * s, top + 90 * s, cx + 46 * s, box.y1 + 24 * s}, 26 * s, m.coat);
   c.polygon({at(-8, 90), at(8, 90), at(0, 104)}, mix(m.coat, rgb(0, 0, 0), 0.35));
   c.circle(cx, top + 58 * s, 28 * s, kSkin);
-  c.shape({cx - 32 * s, top + 24 * s, cx + 32 * s, top + 56 * s},
-          [&](double x, double y) { return std::max(std::hypot(x - cx, y - top - 58 * s) - 31 * s, y - top - 46 * s); },
-          m.hair);
+  c.shape(
+      {cx - 32 * s, top + 24 * s, cx + 32 * s, top + 56 * s},
+      [&](double x, double y) {
+        return std::max(std::hypot(x - cx, y - top - 58 * s) - 31 * s, y - top - 46 * s);
+      },
+      m.hair);
   for (double ex : {-10.0, 10.0}) c.circle(cx + ex * s, top + 62 * s, 3.2 * s, m.eyes);
 }
 

@@ -238,7 +238,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
 
   // Every archive is written, also one that the scripts leave empty: the start-up
   // needs the voice archive's files to find the install folder.
-  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}},  {4, {}}, {5, {}},
+  std::map<int, std::map<int, Bytes>> archives = {{1, {}}, {2, {}}, {3, {}}, {4, {}},  {5, {}},
                                                   {6, {}}, {7, {}}, {8, {}}, {10, {}}, {12, {}}};
   std::map<int, std::string> what;
 

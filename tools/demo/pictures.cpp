@@ -203,7 +203,6 @@ void figure(Canvas& c, const Look& look, int pose) {
   }
 }
 
-
 // The plate stands 26 pixels above the message frame, which covers the rest of its
 // strip: the name sits in that top band.
 void name_plate(Canvas& c, const Fonts& f, const char* name) {
@@ -553,7 +552,8 @@ void param_popup(Canvas& c, const Fonts&) { panel(c, {0, 0, 128, 128}, 10); }
 // picture's top-left), with a shadow below right. The strings place glyphs an advance
 // apart, which is less than the cell: the ink and its shadow keep two pixels clear of
 // the next glyph's ink at that advance.
-void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, double advance, uint32_t colour) {
+void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, double advance,
+                 uint32_t colour) {
   static const char* const kText[17] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
                                         "9", ".", ":", "/", "%", "+", "-", ">"};
   if (!font) return;
@@ -660,7 +660,9 @@ std::vector<PictureSpec> build_table() {
                             DigitFont{8958, 16, 16, 10, kWhite, &Fonts::digits}})
     for (int code = 0; code < 17; ++code)
       add(d.first + code, d.size, d.size, "digit font glyph " + std::to_string(code),
-          [d, code](Canvas& c, const Fonts& f) { digit_glyph(c, (f.*d.font).get(), code, d.cell, d.advance, d.colour); });
+          [d, code](Canvas& c, const Fonts& f) {
+            digit_glyph(c, (f.*d.font).get(), code, d.cell, d.advance, d.colour);
+          });
 
   // Message window: wait cursor and the choice highlight bar.
   add(PICTURE_WAIT_CURSOR, 32, 32, "message wait cursor", wait_cursor);

@@ -187,7 +187,8 @@ void gallery_picture(Canvas& c, int width, uint32_t sky, uint32_t hill) {
 
 void thumbnail(Canvas& c, uint32_t sky, uint32_t hill) {
   c.vertical_gradient({0, 0, 64, kThumbHeight}, sky, rgb(250, 220, 180));
-  c.shape({0, 0, 64, kThumbHeight}, [](double x, double y) { return std::hypot(x - 32, y - 64) - 28; }, hill);
+  c.shape(
+      {0, 0, 64, kThumbHeight}, [](double x, double y) { return std::hypot(x - 32, y - 64) - 28; }, hill);
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ void add_phase_pictures(std::vector<PictureSpec>& t) {
   for (const CastMember& m : demo_cast()) {
     if (m.role != CastRole::Party || m.chara > 22) continue;
     const CastMember* p = &m;
-    t.push_back({kTopScorerPortraits[m.chara], 256, 256, "result portrait of character " + std::to_string(m.chara),
+    t.push_back({kTopScorerPortraits[m.chara], 256, 256,
+                 "result portrait of character " + std::to_string(m.chara),
                  [p](Canvas& c, const Fonts&) { portrait(c, *p); }});
   }
 }

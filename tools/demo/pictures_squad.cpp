@@ -111,8 +111,9 @@ void list_sheet(Canvas& c, const Fonts& f) {
 void portrait(Canvas& c, const Fonts& f, const CastMember& m) {
   c.horizontal_gradient({0, 0, 71, 25}, mix(m.coat, rgb(0, 0, 0), 0.3), mix(m.coat, rgb(0, 0, 0), 0.75));
   c.circle(11, 13, 8, rgb(250, 220, 190));
-  c.shape({2, 3, 20, 12}, [](double x, double y) { return std::max(std::hypot(x - 11, y - 13) - 9, y - 10); },
-          m.hair);
+  c.shape(
+      {2, 3, 20, 12}, [](double x, double y) { return std::max(std::hypot(x - 11, y - 13) - 9, y - 10); },
+      m.hair);
   text_in(c, f.small.get(), m.name, {21, 0, 71, 25}, kInk);
 }
 
@@ -258,7 +259,8 @@ void add_squad_pictures(std::vector<PictureSpec>& t) {
     if (m.role == CastRole::Enemy && n >= 200) continue;  // in no squad window
     // The squad screen takes the pairs' shared strip, the squad windows the strip of
     // the portrait number itself; both take the face of the face number.
-    for (const int16_t strip : {SquadEdit_PortraitPicture(n), static_cast<int16_t>(SQUAD_NAME_PLATE_PICTURE + n)})
+    for (const int16_t strip :
+         {SquadEdit_PortraitPicture(n), static_cast<int16_t>(SQUAD_NAME_PLATE_PICTURE + n)})
       if (strip >= 0 && portraits.insert(strip).second)
         t.push_back({strip, 128, 128, "portrait strip of " + who,
                      [p](Canvas& c, const Fonts& f) { portrait(c, f, *p); }});
@@ -271,7 +273,8 @@ void add_squad_pictures(std::vector<PictureSpec>& t) {
                  [p](Canvas& c, const Fonts& f) { name_picture(c, f, *p); }});
     t.push_back({Status_ProfilePicture(n), 256, 256, "profile of " + who,
                  [p](Canvas& c, const Fonts& f) { profile(c, f, *p); }});
-    if (Status_AffectionPicture(n, -1) < 0 || !affections.insert(Status_AffectionPicture(n, -1)).second) continue;
+    if (Status_AffectionPicture(n, -1) < 0 || !affections.insert(Status_AffectionPicture(n, -1)).second)
+      continue;
     for (int band = 0; band < 6; ++band) {
       const int16_t affection = static_cast<int16_t>(band == 0 ? -1 : 25 * (band - 1));
       t.push_back({Status_AffectionPicture(n, affection), 256, 256,

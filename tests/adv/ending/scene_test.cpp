@@ -9,8 +9,8 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/render.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_game_state.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/adv/ending/ending_fixture.h"
 
@@ -279,7 +279,9 @@ TEST_F(EndingScene, TheWholeEndingKeepsEveryCopyWithItsPictureAndEndsByItself) {
   EXPECT_EQ(System_GetAdvScript(), 7);
   // Every picture of the ending came on screen (the heroine's own portrait aside).
   for (int p = 6205; p <= 6250; ++p)
-    if (p != 6215 && p != 6220 && p != 6223) { EXPECT_TRUE(pictures_shown.count(p)) << p; }
+    if (p != 6215 && p != 6220 && p != 6223) {
+      EXPECT_TRUE(pictures_shown.count(p)) << p;
+    }
   EXPECT_TRUE(pictures_shown.count(25368));
 }
 

@@ -533,7 +533,8 @@ TEST_F(Raster, NonFiniteTextureCoordinatesSkipTheirTriangle) {
     const char* name;
     float u, v;
   };
-  const Case cases[] = {{"NaN u", nan, 0.5f}, {"NaN v", 0.5f, nan}, {"infinite u", inf, 0}, {"-infinite v", 0, -inf}};
+  const Case cases[] = {
+      {"NaN u", nan, 0.5f}, {"NaN v", 0.5f, nan}, {"infinite u", inf, 0}, {"-infinite v", 0, -inf}};
   // The good triangle alone, for the pixels the pair must give.
   const std::vector<V2> good = {{300, 20, 0, 1, 0xFFFFFFFFu, 0, 0},
                                 {400, 20, 0, 1, 0xFFFFFFFFu, 1, 0},

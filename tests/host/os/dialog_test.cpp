@@ -56,7 +56,8 @@ TEST(HostDialog, OncePerSceneShowsEachBoxOnceAndCountsTheRest) {
   const char* data = SJ("データ取得失敗");
   for (int i = 0; i < 6000; ++i)
     EXPECT_EQ(show(nullptr, data, size, Buttons::AbortRetryIgnore, Icon::Error), kIgnore);
-  for (int i = 0; i < 24; ++i) show(nullptr, SJ("アニメの最大テクスチャ超えた！"), size, Buttons::Ok, Icon::None);
+  for (int i = 0; i < 24; ++i)
+    show(nullptr, SJ("アニメの最大テクスチャ超えた！"), size, Buttons::Ok, Icon::None);
   show(nullptr, size, data, Buttons::Ok, Icon::None);  // caption and text swapped: another box
   ASSERT_EQ(record.count(), 3u);
   EXPECT_EQ(record.text_utf8(1), "アニメの最大テクスチャ超えた！");

@@ -45,9 +45,9 @@ struct DrawnBoxTest : testing::Test {
   // $W the box's window). The box's answer.
   int ShowAndAct(const d::Box& box, const std::string& act) {
     const std::string shot = dir / "shot.xwd";
-    const pid_t helper = server.spawn(
-        "W=$(xdotool search --sync --onlyvisible --pid " + std::to_string(getpid()) + " | head -n 1) && " +
-        "sleep 0.3 && xwd -root -silent > '" + shot + "' && xdotool " + act);
+    const pid_t helper = server.spawn("W=$(xdotool search --sync --onlyvisible --pid " +
+                                      std::to_string(getpid()) + " | head -n 1) && " +
+                                      "sleep 0.3 && xwd -root -silent > '" + shot + "' && xdotool " + act);
     const int answer = d::show(box.owner, box.text, box.caption, box.buttons, box.icon);
     EXPECT_EQ(test::wait_for(helper, 30), 0) << "the helper did not find the box or failed";
     return answer;
@@ -87,8 +87,8 @@ TEST_F(DrawnBoxTest, TheBoxShowsItsJapaneseTextAndItsButtonAnswers) {
   test::Screen screen;
   ASSERT_TRUE(test::read_xwd_file(dir / "shot.xwd", &screen));
   if (const char* keep = std::getenv("TALVIN_TEST_SHOTS"))
-    host::gfx::write_png_rgb((std::string(keep) + "/drawn_box.png").c_str(), screen.pixels.data(), screen.width,
-                             screen.height);
+    host::gfx::write_png_rgb((std::string(keep) + "/drawn_box.png").c_str(), screen.pixels.data(),
+                             screen.width, screen.height);
   // No window manager: the box sits centred, exactly as laid out.
   const d::DrawnLayout l = d::layout_drawn_box(box, *font);
   const uint32_t x0 = (screen.width - static_cast<uint32_t>(l.width)) / 2;
@@ -96,13 +96,15 @@ TEST_F(DrawnBoxTest, TheBoxShowsItsJapaneseTextAndItsButtonAnswers) {
   EXPECT_EQ(screen.at(x0 + 2, y0 + 2), 0xFFFFFFu) << "the text area";
   EXPECT_EQ(screen.at(x0 + 2, y0 + static_cast<uint32_t>(l.band_y) + 2), 0xF0F0F0u) << "the button band";
   const d::DrawnButton& ok = l.buttons[0];
-  EXPECT_EQ(screen.at(x0 + static_cast<uint32_t>(ok.x), y0 + static_cast<uint32_t>(ok.y + ok.h / 2)), 0x0078D7u)
+  EXPECT_EQ(screen.at(x0 + static_cast<uint32_t>(ok.x), y0 + static_cast<uint32_t>(ok.y + ok.h / 2)),
+            0x0078D7u)
       << "the focused button's edge";
   // The text's line holds ink: dark pixels across the width of the twenty characters.
   uint32_t dark = 0, right = 0;
   for (uint32_t y = 0; y < static_cast<uint32_t>(l.line_height); ++y)
     for (uint32_t x = static_cast<uint32_t>(l.text_x); x < static_cast<uint32_t>(l.width); ++x)
-      if ((screen.at(x0 + x, y0 + static_cast<uint32_t>(l.text_y) + y) & 0xFF) < 0x40) ++dark, right = std::max(right, x);
+      if ((screen.at(x0 + x, y0 + static_cast<uint32_t>(l.text_y) + y) & 0xFF) < 0x40)
+        ++dark, right = std::max(right, x);
   EXPECT_GT(dark, 200u);
   EXPECT_GT(right, static_cast<uint32_t>(l.text_x) + 250u) << "the line reaches across the box";
 }
@@ -129,7 +131,8 @@ TEST_F(DrawnBoxTest, EachButtonGivesItsAnswer) {
     const d::Box box = MakeBox("エラー", "読み込みに失敗しました\r\n続けますか？", c.buttons, d::Icon::Error);
     // No window manager gives the box the keyboard: the helper does.
     const std::string act =
-        c.key ? "mousemove --window $W 5 5 windowfocus --sync $W key --delay 50 " + std::string(c.key) : Click(box, c.button);
+        c.key ? "mousemove --window $W 5 5 windowfocus --sync $W key --delay 50 " + std::string(c.key)
+              : Click(box, c.button);
     EXPECT_EQ(ShowAndAct(box, act), c.answer);
   }
 }
