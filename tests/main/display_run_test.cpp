@@ -125,8 +125,9 @@ Seen Look(const test::Screen& s) {
 // Alt+Return on the title and back, on a 1920 x 1080 desktop: in full screen the whole
 // picture fills the screen's height, letterboxed, with nothing of the desktop left;
 // back in a window it is 640 x 480 again. With no window manager the window places
-// itself; with one (openbox) the manager does what it is asked.
-TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
+// itself; with one (openbox) the manager does what it is asked. Then in full screen
+// once more, a click where the exit item is shown takes it: the run ends by itself.
+TEST(OnADisplay, FullScreenAndBackShowTheWholePictureAndTakeClicksWhereShown) {
   for (const bool manager : {false, true}) {
     SCOPED_TRACE(manager ? "openbox" : "no window manager");
     test::Xvfb server("1920x1080x24", {"-wr"});
@@ -147,6 +148,10 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
           << "openbox did not start";
     }
     const std::string shots = dir.path();
+    // The middle of the exit item ((60, 429), 92 x 20 on the 640 x 480 picture) as
+    // full screen shows it: scaled by 1080 / 480 = 9 / 4, from x 240.
+    const std::string exit_item =
+        std::to_string(240 + (60 + 92 / 2) * 9 / 4) + " " + std::to_string((429 + 20 / 2) * 9 / 4);
     const pid_t helper = server.spawn(
         // Keys go to the window under the pointer without a manager, to the focused
         // one with it; Alt is held a while, as a hand would.
@@ -154,10 +159,17 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
         "/helper.log'; set -x; altreturn() { xdotool mousemove --window $W 300 200 && xdotool keydown Alt_L "
         "&& sleep 0.1 && "
         "xdotool key Return && sleep 0.1 && xdotool keyup Alt_L; } && "
-        // The renderer may make the window anew once: the one to drive is the newest,
-        // once the title shows.
-        "xdotool search --sync --onlyvisible --class talvin > /dev/null && sleep 2 && "
-        "W=$(xdotool search --onlyvisible --class talvin | tail -n 1) && "
+        "full() { for i in $(seq 100); do xdotool getwindowgeometry $W | grep -q 'Geometry: 1920x1080' && "
+        "return 0; sleep 0.1; done; return 1; } && "
+        "ended() { for i in $(seq 100); do kill -0 $P 2> /dev/null || return 0; sleep 0.1; done; "
+        "return 1; } && "
+        // The renderer may make the window anew once (a search that meets the old one
+        // going fails, so it is tried again): the one to drive is the newest, once the
+        // title shows.
+        "shown() { for i in $(seq 300); do xdotool search --onlyvisible --class talvin > /dev/null 2>&1 && "
+        "return 0; sleep 0.1; done; return 1; } && "
+        "shown && sleep 2 && "
+        "W=$(xdotool search --onlyvisible --class talvin | tail -n 1) && P=$(xdotool getwindowpid $W) && "
         "xwd -root -silent > '" +
         shots +
         "/window.xwd' && altreturn && sleep 2 && "
@@ -166,14 +178,18 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePicture) {
         "/full.xwd' && altreturn && sleep 2 && "
         "xwd -root -silent > '" +
         shots +
-        "/back.xwd'; "
-        "s=$?; kill $(xdotool getwindowpid $W); exit $s");
+        // The button is held a while too: the game looks at it once a frame.
+        "/back.xwd' && altreturn && full && xdotool mousemove --sync " + exit_item +
+        " && xdotool mousedown 1 && sleep 0.1 && xdotool mouseup 1 && ended; "
+        "s=$?; [ $s = 0 ] || [ -z \"$P\" ] || kill $P; exit $s");
     std::map<std::string, const char*> settings = OnDisplay(server).settings();
     settings["TALVIN_START_SCENE"] = "6";
     const test::RunResult run = test::run_program(dir, dir.path(), settings, 90);
+    const int helper_status = test::wait_for(helper, 10);
     const auto log = test::read_file(shots + "/helper.log");
-    EXPECT_EQ(test::wait_for(helper, 10), 0) << std::string(log.begin(), log.end());
+    EXPECT_EQ(helper_status, 0) << std::string(log.begin(), log.end());
     EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
     if (wm > 0) {
       kill(wm, SIGTERM);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -131,10 +132,19 @@ void write_small_install(const TempDir& dir) {
 }
 
 void write_title_sounds(const TempDir& dir) {
-  std::vector<Bytes> voices(SYSTEM_VOICE_TABLE[1] + 1u);
-  voices.back() = demo::make_voice(1, 3);
+  std::vector<Bytes> voices(std::max(SYSTEM_VOICE_TABLE[1], SYSTEM_VOICE_TABLE[2]) + 1u);
+  for (const int i : {1, 2}) voices[SYSTEM_VOICE_TABLE[i]] = demo::make_voice(i, 3);
   write_archive(dir, 10, build_archive(voices));
   write_archive(dir, 2, build_archive({demo::make_music(0).ogg}));
+  // The title's pointer-moved and decided sounds.
+  std::vector<Bytes> effects;
+  for (const int se : {255, 238}) {
+    demo::SoundEffect e = demo::make_sound_effect(se);
+    if (e.entry < 0) continue;
+    if (effects.size() <= static_cast<size_t>(e.entry)) effects.resize(static_cast<size_t>(e.entry) + 1);
+    effects[static_cast<size_t>(e.entry)] = std::move(e.ogg);
+  }
+  write_archive(dir, 3, build_archive(effects));
 }
 
 std::string find_user_file(const TempDir& dir, const std::string& name) {

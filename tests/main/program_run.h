@@ -41,7 +41,8 @@ void write_start_tables(const TempDir& dir, const std::string& folder = "");
 // and the title's pictures (kTitlePicture and its items), each one colour (0xFF000000
 // | its number); the voice archive's data file; the start tables.
 void write_small_install(const TempDir& dir);
-// The logo's system voice and the title's music, so that those scenes show no box.
+// The logo's and the farewell's system voices, the title's music and its sound
+// effects, so that those scenes and the end from the title show no box.
 void write_title_sounds(const TempDir& dir);
 constexpr int kLogoPicture = 25043, kTitlePicture = 25007;
 
