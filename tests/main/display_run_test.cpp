@@ -139,8 +139,12 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePictureAndTakeClicksWhereShown) {
     test::write_title_sounds(dir);
     pid_t wm = -1;
     if (manager) {
-      // Ready once it has put up its check window on the root.
-      wm = server.spawn("exec openbox --sm-disable");
+      // Started once the server takes clients (a server that has only just said it
+      // is ready may refuse the first ones); ready once it has put up its check
+      // window on the root.
+      wm = server.spawn(
+          "for i in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done; exec openbox "
+          "--sm-disable");
       ASSERT_EQ(test::wait_for(server.spawn("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | "
                                             "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
                                30),
