@@ -73,7 +73,10 @@ TEST(OnADisplay, TheStartUpsBoxIsShownAndItsButtonAnswers) {
   const host::dialog::DrawnButton& ok = l.buttons.at(0);
   const std::string shot = dir / "box.xwd";
   const pid_t helper = server.spawn(
-      "W=$(xdotool search --sync --onlyvisible --class talvin | head -n 1) && "
+      // Retried rather than --sync: such a search can die of an X error while the
+      // window is being made.
+      "for i in $(seq 300); do W=$(xdotool search --onlyvisible --class talvin 2> /dev/null | head -n 1); "
+      "[ -n \"$W\" ] && break; sleep 0.1; done; [ -n \"$W\" ] && "
       "sleep 0.3 && xwd -root -silent > '" +
       shot +
       "' && "

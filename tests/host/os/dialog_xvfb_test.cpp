@@ -45,8 +45,11 @@ struct DrawnBoxTest : testing::Test {
   // $W the box's window). The box's answer.
   int ShowAndAct(const d::Box& box, const std::string& act) {
     const std::string shot = dir / "shot.xwd";
-    const pid_t helper = server.spawn("W=$(xdotool search --sync --onlyvisible --pid " +
-                                      std::to_string(getpid()) + " | head -n 1) && " +
+    // A search with --sync can die of an X error while the window is being made, and
+    // the box would then wait for ever: the search is retried, for at most 30 s.
+    const pid_t helper = server.spawn("for i in $(seq 300); do W=$(xdotool search --onlyvisible --pid " +
+                                      std::to_string(getpid()) + " 2> /dev/null | head -n 1); " +
+                                      "[ -n \"$W\" ] && break; sleep 0.1; done; [ -n \"$W\" ] && " +
                                       "sleep 0.3 && xwd -root -silent > '" + shot + "' && xdotool " + act);
     const int answer = d::show(box.owner, box.text, box.caption, box.buttons, box.icon);
     EXPECT_EQ(test::wait_for(helper, 30), 0) << "the helper did not find the box or failed";
