@@ -142,8 +142,7 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePictureAndTakeClicksWhereShown) {
     test::write_title_sounds(dir);
     pid_t wm = -1;
     if (manager) {
-      // Started once the server takes clients (a server that has only just said it
-      // is ready may refuse the first ones); ready once it has put up its check
+      // Started once the server takes clients; ready once it has put up its check
       // window on the root.
       wm = server.spawn(
           "for i in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done; exec openbox "

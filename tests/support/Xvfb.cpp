@@ -71,8 +71,12 @@ bool Xvfb::Start(int n, const std::string& screen, const std::vector<std::string
   if (pipe(fds) != 0) return false;
   // Everything the child needs is built before the fork.
   const std::string fd = std::to_string(fds[1]);
+  // -noreset: by default the server resets whenever its last client leaves, and a
+  // client that connects during that reset fails to open the display (a probe such
+  // as xprop leaving just as a window manager starts).
   std::vector<std::string> args = {
-      "Xvfb", ":" + std::to_string(n), "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+      "Xvfb",    ":" + std::to_string(n), "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
+      "-noreset"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -26,8 +26,8 @@ class Xvfb {
   // The display number, or -1 when no server could be started (the caller skips).
   int display() const { return display_; }
   // Points SDL at this server and opens the window backend (SDL video starts once
-  // per process). A loaded machine sometimes refuses the first connections to a
-  // server that has only just said it is ready, so this tries for a while. Null
+  // per process). SDL's first attempt can still fail on a loaded machine, so this
+  // tries for a while. Null
   // when SDL cannot open the display.
   host::window::Backend* open_sdl_backend() const;
   // Starts `/bin/sh -c script` with DISPLAY set to this server (stdout and stderr
