@@ -655,9 +655,10 @@ void finish_scalar(const simd::SpanArgs& a, uint32_t func) {
   }
 }
 
+// kernel: span_kernel(BK), looked up once a draw rather than once a piece.
 template <BlendKind BK>
-void finish_span(const simd::SpanArgs& a, uint32_t func) {
-  if ((a.test && func != kCmpGreater) || span_kernel(BK)(a) == 0) finish_scalar<BK>(a, func);
+void finish_span(const simd::SpanArgs& a, uint32_t func, simd::SpanFn kernel) {
+  if ((a.test && func != kCmpGreater) || kernel(a) == 0) finish_scalar<BK>(a, func);
 }
 
 // Spans are finished in pieces of this many pixels, their sources kept on the stack.
@@ -674,6 +675,8 @@ struct FastRow {
   bool test;
   uint32_t ref;
   uint32_t func;
+  simd::SpanFn kernel;  // span_kernel(BK)
+  int level;            // vector_level()
 };
 
 template <ColorKind CK, ColorKind AK, BlendKind BK, int Filter>  // 0 point, 1 linear
@@ -694,12 +697,12 @@ void span_fast(const Sampler& sp, const FastRow& r) {
     if (r.row0 && r.sx == 65536 && in_row && weights_zero && (!r.test || r.func == kCmpGreater)) {
       a.src = r.row0 + (s0 >> 16);
       a.alpha_or = aor;
-      if (span_kernel(BK)(a) != 0) return;
+      if (r.kernel(a) != 0) return;
       a.alpha_or = 0;
     }
   }
   uint32_t src[kChunk], tex4[kChunk];
-  const int level = vector_level();
+  const int level = r.level;
   // Pixels ka .. kb - 1 read no texel outside their two rows (an interval: s is monotonic);
   // they are sampled four at a time, bilerp4 being bilerp.
   int32_t ka = 0, kb = 0;
@@ -755,7 +758,7 @@ void span_fast(const Sampler& sp, const FastRow& r) {
     a.src = src;
     a.dst = r.dst + i0;
     a.n = m;
-    finish_span<BK>(a, r.func);
+    finish_span<BK>(a, r.func, r.kernel);
   }
 }
 
@@ -819,6 +822,8 @@ struct VaryRow {
   int32_t xl, xr, j;
   bool test;
   uint32_t func, ref;
+  simd::SpanFn kernel;  // span_kernel(BK)
+  int level;            // vector_level()
 };
 
 // AttrPlane::at is c + a * (x - x0) + b * (y - y0), evaluated left to right: the last
@@ -1135,7 +1140,7 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   // The diffuse channels the combine reads: none, alpha only, colour only or all four.
   constexpr bool kDifRgb = CK != kCT, kDifA = AK != kCT;
   const bool tex_bound = kTex && sp.texels != nullptr;
-  const int level = vector_level();
+  const int level = r.level;
   const bool vector = kVectorSteps && level > 0, wide = kWideSteps && level > 1;
   uint32_t src[kChunk], dif[kChunk], keep[kChunk], tex[kChunk];
   int64_t s[kChunk], t[kChunk];
@@ -1171,7 +1176,7 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
       la.keep = nullptr;
       la.difs = nullptr;
       la.dif = su.flat_bits;
-      finish_span<BK>(la, r.func);
+      finish_span<BK>(la, r.func, r.kernel);
       continue;
     }
     if constexpr (Persp) {
@@ -1213,7 +1218,7 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
     for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], dif[k]);
     a.dst = r.dst + (x - r.xl);
     a.n = m;
-    finish_span<BK>(a, r.func);
+    finish_span<BK>(a, r.func, r.kernel);
   }
 }
 
@@ -1426,6 +1431,13 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
   }
 
   const Target& t = *d.tgt;
+  const simd::SpanFn kernel = fast || vary ? span_kernel(d.bk) : nullptr;
+  const int level = vector_level();
+  FastRow row{};
+  row.sx = fix16(su.ps.a);
+  int64_t row_xl = INT64_MIN;  // the start of the row before (fast rows only)
+  const bool s_level = su.ps.b == 0;
+  const bool dif_level = su.pc[0].b == 0 && su.pc[1].b == 0 && su.pc[2].b == 0 && su.pc[3].b == 0;
   for (int64_t j = by0; j < by1; ++j) {
     int64_t xl = bx0, xr = bx1;
     if (e && !row_span(e, j, &xl, &xr)) continue;
@@ -1436,7 +1448,9 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
                 static_cast<int32_t>(j),
                 st.alpha_test,
                 st.alpha_func,
-                st.alpha_ref};
+                st.alpha_ref,
+                kernel,
+                level};
       vary(d.sp, su, r);
       continue;
     }
@@ -1445,15 +1459,20 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
                    linear);
       continue;
     }
-    FastRow r;
+    FastRow& r = row;
     r.dst = reinterpret_cast<uint32_t*>(t.bits + static_cast<size_t>(j) * t.pitch) + xl;
     r.n = static_cast<int32_t>(xr - xl);
-    r.s = fix16(su.ps.at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
-    r.sx = fix16(su.ps.a);
-    int64_t c[4];
-    for (int k = 0; k < 4; ++k)
-      c[k] = fix16(su.pc[k].at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
-    r.dif = pack(color8(c[0]), color8(c[1]), color8(c[2]), color8(c[3]));
+    // A plane without a y term gives every row starting at the same x the same value
+    // (its last term is +-0, which leaves the sum as it is).
+    if (xl != row_xl || !s_level)
+      r.s = fix16(su.ps.at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
+    if (xl != row_xl || !dif_level) {
+      int64_t c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = fix16(su.pc[k].at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
+      r.dif = pack(color8(c[0]), color8(c[1]), color8(c[2]), color8(c[3]));
+    }
+    row_xl = xl;
     int64_t tt = fix16(su.pt.at(static_cast<double>(xl), static_cast<double>(j), su.x0, su.y0));
     r.row0 = r.row1 = nullptr;
     r.fy = 0;
@@ -1470,6 +1489,8 @@ void shade_rows(const Draw& d, const SVert* v, int64_t bx0, int64_t bx1, int64_t
     r.test = st.alpha_test;
     r.ref = st.alpha_ref;
     r.func = st.alpha_func;
+    r.kernel = kernel;
+    r.level = level;
     fast(d.sp, r);
   }
 }

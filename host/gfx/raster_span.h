@@ -62,16 +62,20 @@ int32_t span_kernel(const SpanArgs& a) {
   const bool modulate = mod_color || mod_alpha;
   // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
   const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);
-  auto mul = [&](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
+  auto mul = [=](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
   // One block of kWidth pixels; returns without writing where nothing changes. Whether
-  // the diffuse colours and the mask are per pixel is a constant of the loop (kPer, kKeep),
-  // so that spans without them pay nothing for them.
-  auto block = [&](auto per_tag, auto keep_tag, const uint32_t* src, const uint32_t* difs,
-                   const uint32_t* keep, uint32_t* dst) TALVIN_SPAN_INLINE {
+  // the diffuse colours and the mask are per pixel, whether the diffuse colour modulates
+  // and whether the alpha test can reject are constants of the loop (kPer, kKeep, kMod,
+  // kTest), so that spans without them pay nothing for them, not even a branch a block.
+  // Everything is captured by value: the stores through dst may alias anything in memory,
+  // so constants reached by reference would be read again for every block.
+  auto block = [=](auto per_tag, auto keep_tag, auto mod_tag, auto test_tag, const uint32_t* src,
+                   const uint32_t* difs, const uint32_t* keep, uint32_t* dst) TALVIN_SPAN_INLINE {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
+    constexpr bool kMod = decltype(mod_tag)::value, kTest = decltype(test_tag)::value;
     T s32 = V::or_(V::load(src), alpha_or);
     T slo = zero, shi = zero;
-    if (modulate) {
+    if constexpr (kMod) {
       T flo = fac, fhi = fac;
       if constexpr (kPer) {
         T f32 = V::or_(V::load(difs), unmodulated);
@@ -98,7 +102,7 @@ int32_t span_kernel(const SpanArgs& a) {
       }
     }
     if (!done) {
-      if (!modulate) {
+      if constexpr (!kMod) {
         slo = V::unpacklo8(s32, zero);
         shi = V::unpackhi8(s32, zero);
       }
@@ -109,7 +113,7 @@ int32_t span_kernel(const SpanArgs& a) {
         T alo = V::alpha16(slo), ahi = V::alpha16(shi);
         T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
         if constexpr (BK == kAlpha) {
-          auto mix = [&](T sv, T dv, T al) {
+          auto mix = [=](T sv, T dv, T al) {
             T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
             return V::mulhi16(v, k257);
           };
@@ -119,7 +123,7 @@ int32_t span_kernel(const SpanArgs& a) {
         }
       }
     }
-    if (test) {
+    if constexpr (kTest) {
       T pass = V::cmpgt32(V::srl24(s32), refv);
       out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
     }
@@ -129,31 +133,45 @@ int32_t span_kernel(const SpanArgs& a) {
     }
     V::store(dst, out);
   };
-  auto run = [&](auto per_tag, auto keep_tag) {
+  // The span's pointers and length as locals: the stores through dst could otherwise
+  // alias the arguments, which would then be read again for every block.
+  const uint32_t* const src_p = a.src;
+  const uint32_t* const difs_p = a.difs;
+  const uint32_t* const keep_p = a.keep;
+  uint32_t* const dst_p = a.dst;
+  const int32_t n = a.n;
+  auto run = [&](auto per_tag, auto keep_tag, auto mod_tag, auto test_tag) {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
+    const auto blk = block;  // a copy of its own, whose constants stay in registers
     int32_t i = 0;
-    for (; i + V::kWidth <= a.n; i += V::kWidth)
-      block(per_tag, keep_tag, a.src + i, kPer ? a.difs + i : nullptr, kKeep ? a.keep + i : nullptr,
-            a.dst + i);
+    for (; i + V::kWidth <= n; i += V::kWidth)
+      blk(per_tag, keep_tag, mod_tag, test_tag, src_p + i, kPer ? difs_p + i : nullptr,
+          kKeep ? keep_p + i : nullptr, dst_p + i);
     // The tail goes through the same block on copies, so every pixel gets the same values.
-    if (int32_t rest = a.n - i; rest > 0) {
+    if (int32_t rest = n - i; rest > 0) {
       uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {}, fbuf[V::kWidth] = {}, kbuf[V::kWidth] = {};
       for (int32_t k = 0; k < rest; ++k) {
-        sbuf[k] = a.src[i + k];
-        dbuf[k] = a.dst[i + k];
-        if (kPer) fbuf[k] = a.difs[i + k];
-        if (kKeep) kbuf[k] = a.keep[i + k];
+        sbuf[k] = src_p[i + k];
+        dbuf[k] = dst_p[i + k];
+        if (kPer) fbuf[k] = difs_p[i + k];
+        if (kKeep) kbuf[k] = keep_p[i + k];
       }
-      block(per_tag, keep_tag, sbuf, fbuf, kbuf, dbuf);
-      for (int32_t k = 0; k < rest; ++k) a.dst[i + k] = dbuf[k];
-      i = a.n;
+      blk(per_tag, keep_tag, mod_tag, test_tag, sbuf, fbuf, kbuf, dbuf);
+      for (int32_t k = 0; k < rest; ++k) dst_p[i + k] = dbuf[k];
+      i = n;
     }
     return i;
   };
   using Yes = std::true_type;
   using No = std::false_type;
-  if (per_pixel) return a.keep ? run(Yes{}, Yes{}) : run(Yes{}, No{});
-  return a.keep ? run(No{}, Yes{}) : run(No{}, No{});
+  auto with_test = [&](auto per_tag, auto keep_tag, auto mod_tag) {
+    return test ? run(per_tag, keep_tag, mod_tag, Yes{}) : run(per_tag, keep_tag, mod_tag, No{});
+  };
+  auto with_mod = [&](auto per_tag, auto keep_tag) {
+    return modulate ? with_test(per_tag, keep_tag, Yes{}) : with_test(per_tag, keep_tag, No{});
+  };
+  if (per_pixel) return a.keep ? with_mod(Yes{}, Yes{}) : with_mod(Yes{}, No{});
+  return a.keep ? with_mod(No{}, Yes{}) : with_mod(No{}, No{});
 }
 
 template <class V>
