@@ -24,12 +24,21 @@ class ComposingPresenter : public Presenter {
   virtual void compose(Surface* source, float x, float y, float w, float h, uint32_t bw, uint32_t bh) = 0;
 };
 
-// SDL's renderer into the window of an SDL window backend: linear scaling, no wait for
-// the vertical blank (the frame step paces itself).
+// Frames into the window of an SDL window backend: linear scaling, black around the
+// picture, no wait for the vertical blank (the frame step paces itself). Two ways:
+// - Renderer: SDL's renderer draws the picture as a textured quad, the whole window
+//   every frame that changed; cheap where a GPU draws it.
+// - WindowSurface: the picture is scaled in software into the window's own pixels, and
+//   only the window pixels that the frame's changed pixels reach are drawn and sent to
+//   the display. Where GL is itself drawn by the processor (a desktop without a GPU
+//   driver, a virtual X server) this costs a small part of redrawing the whole window
+//   each frame: a story scene waiting at a message changes only its wait cursor.
 class SdlPresenter final : public ComposingPresenter {
  public:
-  // Null when the backend has no SDL window or no renderer can be made.
-  static std::unique_ptr<SdlPresenter> create(window::Backend& window);
+  enum class Path { Automatic, Renderer, WindowSurface };
+  // Automatic takes the renderer unless its GL draws in software. Null when the backend
+  // has no SDL window or the path asked for cannot be set up.
+  static std::unique_ptr<SdlPresenter> create(window::Backend& window, Path path = Path::Automatic);
   ~SdlPresenter() override;
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
@@ -37,6 +46,8 @@ class SdlPresenter final : public ComposingPresenter {
   Result present(Surface& back_buffer) override;
   void compose(Surface* source, float x, float y, float w, float h, uint32_t bw, uint32_t bh) override;
   uint32_t frames() const { return frames_; }
+  // The way taken (never Automatic).
+  Path path() const;
 
  private:
   struct Impl;

@@ -1,5 +1,9 @@
 // The real window on an X server of its own: a known 640 x 480 frame presented into a
-// 1280 x 720 client and read back from the screen with xwd.
+// 1280 x 720 client and read back from the screen with xwd; the presenter's two ways
+// of drawing it held against each other.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,4 +98,93 @@ TEST(Xvfb, LetterboxedPresentShowsBlackBarsAndTheScaledPicture) {
   g_LibWindow.PumpMessages();
   w::set_backend(nullptr);
   host::dialog::set_backend(nullptr);
+}
+
+// Both ways of presenting on one window: the renderer's quad and the picture scaled into
+// the window's own pixels show the same picture, and a frame in which a small block
+// changed, redrawn only where that block reaches, is the frame drawn whole.
+TEST(Xvfb, TheWindowSurfaceShowsTheRenderersPictureAndAChangedBlockAsTheWholeFrame) {
+  test::Xvfb server("1280x720x24");
+  if (server.display() < 0) GTEST_SKIP() << "no X server could be started (Xvfb missing or failed)";
+  w::Backend* sdl = server.open_sdl_backend();
+  ASSERT_NE(sdl, nullptr) << "SDL could not open the X display";
+  ASSERT_TRUE(sdl->create("present", 0, 0, 1000, 600));
+  ASSERT_EQ(sdl->set_style(w::Style::Windowed, 0, 0, 1000, 600), 0);
+  auto pump = [&] {
+    w::Message m;
+    while (sdl->poll(&m)) {
+    }
+  };
+  for (int i = 0; i < 20; ++i) pump();
+  ASSERT_EQ(sdl->client_size().w, 1000);
+  ASSERT_EQ(sdl->client_size().h, 600);
+
+  // A 640 x 480 back buffer stretched over the whole client: gradients and hard edges.
+  gfx::Ref<gfx::Gfx> g;
+  *g.out() = gfx::Gfx::create();
+  gfx::PresentParams params;
+  params.back_buffer_width = 640, params.back_buffer_height = 480;
+  gfx::MemoryPresenter memory;
+  gfx::Ref<gfx::Device> device;
+  ASSERT_EQ(g->create_device(params, &memory, device.out()), gfx::Result::Ok);
+  gfx::Ref<gfx::Surface> back;
+  ASSERT_EQ(device->get_back_buffer(back.out()), gfx::Result::Ok);
+  std::vector<uint32_t> frame(640 * 480);
+  for (uint32_t y = 0; y < 480; ++y)
+    for (uint32_t x = 0; x < 640; ++x)
+      frame[y * 640 + x] =
+          0xFF000000u | Quadrant(x, y) ^ ((x * 255 / 639) << 8 | ((x / 8 + y / 8) % 2) * 0x80);
+  auto fill = [&] {
+    gfx::LockedRect lr;
+    ASSERT_EQ(back->lock(&lr), gfx::Result::Ok);
+    for (uint32_t y = 0; y < 480; ++y)
+      std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, frame.data() + y * 640, 640 * 4);
+    back->unlock();
+  };
+  // The client area as the screen shows it after the frame was presented `times` times.
+  auto show = [&](gfx::SdlPresenter& p, int times, std::vector<uint32_t>* out) {
+    fill();
+    for (int i = 0; i < times; ++i) {
+      ASSERT_EQ(p.present(*back.get()), gfx::Result::Ok);
+      pump();
+    }
+    test::Screen screen;
+    ASSERT_TRUE(test::read_screen(server.display(), &screen)) << "xwd failed";
+    out->clear();
+    for (uint32_t y = 0; y < 600; ++y)
+      for (uint32_t x = 0; x < 1000; ++x) out->push_back(screen.at(x, y));
+  };
+
+  std::vector<uint32_t> by_renderer, by_surface, changed, whole;
+  {
+    auto renderer = gfx::SdlPresenter::create(*sdl, gfx::SdlPresenter::Path::Renderer);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->path(), gfx::SdlPresenter::Path::Renderer);
+    show(*renderer, 3, &by_renderer);
+  }
+  auto surface = gfx::SdlPresenter::create(*sdl, gfx::SdlPresenter::Path::WindowSurface);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->path(), gfx::SdlPresenter::Path::WindowSurface);
+  show(*surface, 3, &by_surface);
+  // The filters' roundings differ by a step or two; a wrong sample point or a mirrored
+  // or shifted picture differs by far more on these edges.
+  int worst = 0;
+  for (size_t i = 0; i < by_renderer.size(); ++i)
+    for (int c = 0; c < 24; c += 8)
+      worst = std::max(worst, std::abs(static_cast<int>(by_renderer[i] >> c & 0xFF) -
+                                       static_cast<int>(by_surface[i] >> c & 0xFF)));
+  EXPECT_LE(worst, 3);
+
+  // A wait cursor's block changes: only it goes out, and the screen shows the new frame.
+  for (uint32_t y = 400; y < 412; ++y)
+    for (uint32_t x = 600; x < 612; ++x) frame[y * 640 + x] ^= 0x00FFFFFFu;
+  show(*surface, 1, &changed);
+  surface.reset();
+  auto fresh = gfx::SdlPresenter::create(*sdl, gfx::SdlPresenter::Path::WindowSurface);
+  ASSERT_NE(fresh, nullptr);
+  show(*fresh, 1, &whole);
+  EXPECT_EQ(changed, whole);
+  EXPECT_NE(changed, by_surface);
+  fresh.reset();
+  sdl->destroy();
 }
