@@ -176,7 +176,7 @@ void Battle_AddAction(BattleTask* t, int16_t side, int16_t slot, int16_t phase, 
     e->kind = BATTLE_KIND_SKILL;
     e->reaction[0] = e->reaction[1] = e->reaction[2] = BATTLE_REACTION_NONE;
     e->damage[0] = 0;
-    e->hits = Battle_GetSkillField(skill, 9);
+    e->hits = Battle_GetSkillField(skill, BATTLE_FIELD_HITS);
     e->tendency_ok =
         static_cast<int16_t>(t->scripted ? 1 : Battle_Services().Chara_IsLevelInSkillRange(chara, skill));
   } else if (target.side != -1) {
@@ -189,7 +189,7 @@ void Battle_AddAction(BattleTask* t, int16_t side, int16_t slot, int16_t phase, 
   e->skill_pos = pos;
   e->skill = skill;
   // A revive names the unit it raised itself.
-  if (Battle_GetSkillField(skill, 2) != 15) {
+  if (Battle_GetSkillField(skill, BATTLE_FIELD_KIND) != SKILL_KIND_REVIVE) {
     e->target_side = target.side;
     e->target_slot = target.slot;
   }

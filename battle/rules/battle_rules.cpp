@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
+#include "battle/rules/battle_damage.h"
 #include "battle/rules/battle_services.h"
 #include "platform/AppLog.h"
 
@@ -15,16 +17,6 @@ namespace {
 const BattleServices* g_services = nullptr;
 
 const BattleServices& S() { return *g_services; }
-
-// A result truncated toward zero into an int32, saturating at +-INT32_MAX (NaN gives 0):
-// extreme table words give extreme amounts, not undefined ones, and every amount can
-// still be negated where a heal is shown.
-int32_t Trunc32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (v <= -static_cast<double>(INT32_MAX)) return -INT32_MAX;
-  return static_cast<int32_t>(v);
-}
 
 constexpr int PARTY_LIMIT = 27;  // characters below it count defeats and lose tendency for them
 
@@ -88,21 +80,21 @@ const BattlePhaseInfo BATTLE_PHASES[8] = {
 int16_t Battle_GetSkillField(int16_t skill, int16_t n) {
   const SkillRecord& r = Skill(skill);
   switch (n) {
-    case 1: return r.phase_code;
-    case 2: return r.kind;
-    case 3: return r.percent;
-    case 4: return r.skill_class;
-    case 5: return r.modifier_duration;
-    case 6: return r.battle_uses;
-    case 7: return r.uses_change;
-    case 8: return r.percent_shown;
-    case 9: return r.hits;
-    case 10: return r.counter_recoil;
-    case 11: return r.element;
-    case 12: return r.icon;
-    case 13: return r.rank;
-    case 14: return r.guard;
-    case 15: return r.tendency_change;
+    case BATTLE_FIELD_PHASE_CODE: return r.phase_code;
+    case BATTLE_FIELD_KIND: return r.kind;
+    case BATTLE_FIELD_POWER: return r.percent;
+    case BATTLE_FIELD_NO_ELEMENTAL: return r.skill_class;
+    case BATTLE_FIELD_MODIFIER_DURATION: return r.modifier_duration;
+    case BATTLE_FIELD_BATTLE_USES: return r.battle_uses;
+    case BATTLE_FIELD_USES_CHANGE: return r.uses_change;
+    case BATTLE_FIELD_ABSOLUTE: return r.percent_shown;
+    case BATTLE_FIELD_HITS: return r.hits;
+    case BATTLE_FIELD_COUNTER_RECOIL: return r.counter_recoil;
+    case BATTLE_FIELD_ELEMENT: return r.element;
+    case BATTLE_FIELD_ICON: return r.icon;
+    case BATTLE_FIELD_RANK: return r.rank;
+    case BATTLE_FIELD_GUARD: return r.guard;
+    case BATTLE_FIELD_TENDENCY_CHANGE: return r.tendency_change;
     default: return skill;
   }
 }
@@ -121,6 +113,8 @@ int Battle_GetSkillMods(int16_t skill, int16_t out[BATTLE_MOD_WORDS]) {
 }
 
 namespace {
+constexpr int MOD_WORD_STAT_1 = 4;  // the modifier blocks' words 4..6 add to stats 1..3
+
 int32_t SummedMod(const BattleTask* t, int u, int word) {
   return int32_t{t->mod_a[u][word]} + t->mod_b[u][word] + t->mod_c[u][word];
 }
@@ -131,24 +125,25 @@ int32_t Battle_GetUnitStat(const BattleTask* t, int16_t side, int16_t slot, int1
   const CharaRecord* r = S().Chara_GetRecord(t->chara_no[u]);
   if (!r) return 0;
   switch (n) {
-    case 1:
-    case 2:
-    case 3: return r->stat[n - 1] + SummedMod(t, u, 3 + n);
-    case 4: return r->max_hp;
-    case 6: return r->hp;
+    case BATTLE_STAT_ATTACK:
+    case BATTLE_STAT_COUNTER:
+    case BATTLE_STAT_DEFENCE:
+      return r->stat[n - BATTLE_STAT_ATTACK] + SummedMod(t, u, MOD_WORD_STAT_1 + n - BATTLE_STAT_ATTACK);
+    case BATTLE_STAT_MAX_HP: return r->max_hp;
+    case BATTLE_STAT_STORED_HP: return r->hp;
     default: return 0;
   }
 }
 
 int32_t Battle_GetTerrain(const BattleTask* t, int16_t n) {
-  if (n < 0 || n >= 8) return 0;
+  if (n < 0 || n >= static_cast<int>(std::size(t->terrain))) return 0;
   return int32_t{t->terrain[n]} + t->terrain_mod[n];
 }
 
 float Battle_GetAffinity(const BattleTask* t, int16_t side, int16_t slot, int16_t element) {
-  // Element 1 is "none"; a value outside 2..7 (a zero record) counts as none as well.
-  if (element < 2 || element > 7) return 0.0f;
-  const int word = element - 2;
+  // A value outside 2..7 (a zero record) counts as none as well.
+  if (element <= BATTLE_ELEMENT_NONE || element > BATTLE_ELEMENT_LAST) return 0.0f;
+  const int word = element - 2;  // elements 2..7 read the affinity words 0..5
   return static_cast<float>(Battle_GetTerrain(t, static_cast<int16_t>(word)) +
                             SummedMod(t, BattleUnit(side, slot), word)) *
          0.01f;
@@ -307,26 +302,173 @@ BattleTarget Battle_ChooseTarget(const BattleTask* t, int16_t skill, int16_t sid
 
 // ---- Effects ------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int16_t CLASS_TYPE_HALF_PHYSICAL = 3;  // takes half of a physical hit, after counters
+
+// The attribute bonus of a character, 0 for attribute 1.
+float AttrBonus(const BattleTask* t, int16_t chara) { return Battle_AddAttrBonus(t, chara, 0.0f); }
+
+// One skill of the unit (A, a) on side T, the same for each of its targets.
+struct Attack {
+  int16_t skill;
+  const SkillRecord* sk;
+  int16_t A, a, T;
+  int actor_u;
+  int16_t actor;
+  int lvl;  // the actor's tendency lies in the skill's range
+  // The field's physical and counter bonuses favour the side that acts second,
+  // whichever side that is in this battle.
+  int16_t second;
+  float tf4, tf5;
+  bool physical, no_elemental, sacrifice;
+};
+
+Attack MakeAttack(const BattleTask* t, int16_t skill, int16_t A, int16_t a, int16_t T) {
+  const SkillRecord& sk = Skill(skill);
+  Attack at{};
+  at.skill = skill;
+  at.sk = &sk;
+  at.A = A;
+  at.a = a;
+  at.T = T;
+  at.actor_u = BattleUnit(A, a);
+  at.actor = t->chara_no[at.actor_u];
+  at.lvl = S().Chara_IsLevelInSkillRange(at.actor, skill);
+  at.second = static_cast<int16_t>(1 - t->first_side);
+  at.tf4 = BattleDamage_FieldFactor(Battle_GetTerrain(t, BATTLE_TERRAIN_PHYSICAL_BONUS));
+  at.tf5 = BattleDamage_FieldFactor(Battle_GetTerrain(t, BATTLE_TERRAIN_COUNTER_BONUS));
+  at.physical = sk.phase_code == SKILL_CODE_PHYSICAL;
+  at.no_elemental = sk.skill_class == 1;
+  at.sacrifice = IsSacrifice(skill);
+  return at;
+}
+
+// What a blow brings before it reaches the units.
+struct Blow {
+  int32_t D = 0;
+  int32_t total = 0;  // L + M of a physical hit
+  float R = 0.0f;
+  int16_t Q = -1;  // the answering skill of a counter
+};
+
+struct CounterBlow {
+  int16_t Q = -1;
+  int32_t CL = 0, CM = 0;
+  float R = 0.0f;
+};
+
+// The middle unit of side T answers a physical hit with its tier-1 skill Q, which spends
+// one of its uses.
+CounterBlow Counter(BattleTask* t, const Attack& at, BattleAction* action) {
+  const int16_t T = at.T;
+  Battle_ConsumeUse(t, T, 1);
+  const int16_t target = t->chara_no[BattleUnit(T, 1)];
+  const int16_t pos = Battle_GetActivePos(t, target, 1);
+  CounterBlow c;
+  c.Q = Battle_GetSkillId(target, pos);
+  const SkillRecord& q = Skill(c.Q);
+  const int in_range = S().Chara_IsLevelInSkillRange(target, c.Q);
+  const float CH =
+      BattleDamage_H(q.percent, q.percent_shown, Battle_GetUnitStat(t, T, 1, BATTLE_STAT_MAX_HP), in_range);
+  const float CJ = BattleDamage_CJ(Battle_GetUnitStat(t, T, 1, BATTLE_STAT_COUNTER), AttrBonus(t, target));
+  c.CL = BattleDamage_CL(T == at.second ? at.tf5 : 0.0f, CJ, CH);
+  c.CM = BattleDamage_CM(at.no_elemental, Battle_GetAffinity(t, T, 1, q.element),
+                         Battle_GetUnitStat(t, T, 1, BATTLE_STAT_DEFENCE), c.CL);
+  c.R = BattleDamage_R(q.counter_recoil);
+  action->counter_tendency_ok = static_cast<int16_t>(in_range);
+  action->counter_pos = pos;
+  action->counter_skill = c.Q;
+  return c;
+}
+
+// A physical hit on (T, ts); the middle unit counters while it has a tier-1 use left and
+// counters are on.
+Blow PhysicalBlow(BattleTask* t, const Attack& at, int16_t ts, int place, float H, float J, float M0,
+                  BattleAction* action) {
+  action->kind = BATTLE_KIND_PHYSICAL;
+  const int32_t L = BattleDamage_L(at.A == at.second ? at.tf4 : 0.0f, J, H);
+  const float M = BattleDamage_M(at.no_elemental, M0, L);
+  CounterBlow c;
+  if (ts == 1 && Battle_CanUseTier(t, at.T, 1) && t->no_phase4 == 0) {
+    c = Counter(t, at, action);
+    action->reaction[place] = BATTLE_REACTION_COUNTER;
+  } else {
+    action->reaction[place] = BATTLE_REACTION_HIT;
+  }
+  Blow b;
+  b.Q = c.Q;
+  b.R = c.R;
+  b.total = BattleDamage_Total(L, M);
+  const int16_t target = t->chara_no[BattleUnit(at.T, ts)];
+  b.D = BattleDamage_PhysicalD(L, M, c.CL, c.CM, S().Chara_GetClassType(target) == CLASS_TYPE_HALF_PHYSICAL);
+  return b;
+}
+
+// Any other skill: a heal on the own side, else a hit against the target's defence.
+Blow SkillBlow(BattleTask* t, const Attack& at, int16_t ts, int place, float H, float J, float M0,
+               BattleAction* action) {
+  action->kind = BATTLE_KIND_SKILL;
+  Blow b;
+  if (at.A == at.T) {
+    action->reaction[place] = BATTLE_REACTION_NONE;
+    b.D = BattleDamage_HealD(H);
+    return b;
+  }
+  const int tu = BattleUnit(at.T, ts);
+  const float V = BattleDamage_V(at.no_elemental, Battle_GetUnitStat(t, at.T, ts, BATTLE_STAT_DEFENCE),
+                                 AttrBonus(t, t->chara_no[tu]));
+  const float X =
+      BattleDamage_X(at.no_elemental, J, V, H, M0, Battle_GetAffinity(t, at.T, ts, at.sk->element));
+  action->reaction[place] = BATTLE_REACTION_SKILL_HIT;
+  if (at.sacrifice) {
+    const float sacrifice_X =
+        BattleDamage_SacrificeX(Battle_GetUnitStat(t, at.A, at.a, BATTLE_STAT_STORED_HP), at.sk->percent);
+    b.D = BattleDamage_SkillD(sacrifice_X * 0.5f);
+    b.R = sacrifice_X;
+  } else if (at.skill == SKILL_THIRD_OF_HP) {
+    b.D = BattleDamage_SkillD(static_cast<float>(t->hp[tu]) * 0.333f);
+  } else {
+    b.D = BattleDamage_SkillD(X);
+  }
+  return b;
+}
+
+// The blow reaches the units: D the target (halved while halving is on; in a scripted
+// battle the acting side's fixed damage instead), W the actor.
+void Strike(BattleTask* t, const Attack& at, int16_t ts, int place, const Blow& b, BattleAction* action) {
+  const int tu = BattleUnit(at.T, ts);
+  int32_t D = b.D;
+  if (t->halve_damage) D /= 2;
+  if (t->scripted) D = t->fixed_damage[BattleUnit(at.A, at.physical ? 0 : 2)];
+  if (t->hp[tu] <= D) {
+    t->defeated[tu] = 1;
+    action->killed[tu] = 1;
+    if (at.actor < PARTY_LIMIT) {
+      S().World_AddCharaDefeats(at.actor, 1);
+      S().Chara_AddTendency(at.actor, -1);
+    }
+  }
+  t->hp[tu] = std::min(BattleDamage_HpAfter(t->hp[tu], D, t->hp_max[tu]), t->hp_max[tu]);
+  action->damage[place] = D;
+  action->hits = at.sk->hits;
+  const int32_t W = BattleDamage_W(b.R, at.lvl, at.sacrifice, b.total, t->hp[at.actor_u]);
+  action->recoil = W;
+  t->hp[at.actor_u] -= W;
+}
+
+}  // namespace
+
 void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot, int16_t target_side,
                        int16_t target_slot, BattleAction* action, int16_t role) {
-  const SkillRecord& sk = Skill(skill);
+  const Attack at = MakeAttack(t, skill, side, slot, target_side);
+  const SkillRecord& sk = *at.sk;
   const int16_t A = side, a = slot, T = target_side;
-  const int actor_u = BattleUnit(A, a);
-  const int16_t actor = t->chara_no[actor_u];
   const int16_t P = sk.percent;
-  const int lvl = S().Chara_IsLevelInSkillRange(actor, skill);
-  action->tendency_ok = static_cast<int16_t>(t->scripted ? 1 : lvl);
+  action->tendency_ok = static_cast<int16_t>(t->scripted ? 1 : at.lvl);
   action->power = P;
-  const float tf4 = static_cast<float>(Battle_GetTerrain(t, 4) / 100.0);
-  const float tf5 = static_cast<float>(Battle_GetTerrain(t, 5) / 100.0);
-  // The field's physical and counter bonuses favour the side that acts second, whichever
-  // side that is in this battle.
-  const int16_t second = static_cast<int16_t>(1 - t->first_side);
   int16_t mods[BATTLE_MOD_WORDS];
   const int has_mods = Battle_GetSkillMods(skill, mods);
-  const bool physical = sk.phase_code == SKILL_CODE_PHYSICAL;
-  const bool no_elemental = sk.skill_class == 1;
-  const bool sacrifice = IsSacrifice(skill);
 
   const int count = target_slot == 3 ? 3 : target_slot >= 0 ? 1 : 0;
   for (int place = 0; place < count; ++place) {
@@ -338,7 +480,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       Battle_ApplyMods(t, T, ts, sk.modifier_duration, mods);
       std::memcpy(action->mods, mods, sizeof mods);
     }
-    int16_t counter = -1;
+    int16_t Q = -1;
     if (P == 0) {
       action->kind = BATTLE_KIND_SKILL;
       action->reaction[place] = BATTLE_REACTION_NONE;
@@ -346,116 +488,15 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       action->hits = sk.hits;
       action->recoil = 0;
     } else {
-      float H;
-      if (sk.percent_shown == 1) {
-        H = static_cast<float>(P);
-      } else {
-        const int32_t stat = Battle_GetUnitStat(t, T, ts, A == T ? 4 : 6);
-        H = static_cast<float>(stat) * static_cast<float>(P) / 100.0f;
-      }
-      if (lvl == 0) H *= 0.5f;
-      const float J = Battle_AddAttrBonus(
-          t, actor, std::min(6.0f, static_cast<float>(Battle_GetUnitStat(t, A, a, 1)) / 100.0f));
+      const float H = BattleDamage_H(
+          P, sk.percent_shown,
+          Battle_GetUnitStat(t, T, ts, A == T ? BATTLE_STAT_MAX_HP : BATTLE_STAT_STORED_HP), at.lvl);
+      const float J = BattleDamage_J(Battle_GetUnitStat(t, A, a, BATTLE_STAT_ATTACK), AttrBonus(t, at.actor));
       const float M0 = Battle_GetAffinity(t, A, a, sk.element);
-      float R = 0.0f;
-      int32_t total = 0;
-      int32_t D;
-      if (physical) {
-        action->kind = BATTLE_KIND_PHYSICAL;
-        const double bonus = A == second ? static_cast<double>(tf4) : 0.0;
-        const int32_t L = Trunc32((1.0 + bonus) * J * H);
-        const float M = no_elemental ? 0.0f : (M0 + 1.0f) * static_cast<float>(L);
-        int32_t CL = 0, CM = 0;
-        if (ts == 1 && Battle_CanUseTier(t, T, 1) && t->no_phase4 == 0) {
-          Battle_ConsumeUse(t, T, 1);
-          const int16_t qpos = Battle_GetActivePos(t, target, 1);
-          counter = Battle_GetSkillId(target, qpos);
-          const SkillRecord& q = Skill(counter);
-          float H2 = q.percent_shown == 1 ? static_cast<float>(q.percent)
-                                          : static_cast<float>(Battle_GetUnitStat(t, T, 1, 4)) *
-                                                static_cast<float>(q.percent) / 100.0f;
-          const int counter_ok = S().Chara_IsLevelInSkillRange(target, counter);
-          action->counter_tendency_ok = static_cast<int16_t>(counter_ok);
-          if (counter_ok == 0) H2 *= 0.5f;
-          const float J2 = Battle_AddAttrBonus(
-              t, target, std::max(0.0f, static_cast<float>(Battle_GetUnitStat(t, T, 1, 2)) / 100.0f));
-          const float bonus2 = T == second ? tf5 : 0.0f;
-          CL = Trunc32((1.0f + bonus2) * J2 * H2);
-          CM = no_elemental ? 0
-                            : Trunc32((Battle_GetAffinity(t, T, 1, q.element) + 1.0f) *
-                                      (static_cast<float>(Battle_GetUnitStat(t, T, 1, 3)) / 100.0f *
-                                       static_cast<float>(CL)));
-          action->reaction[place] = BATTLE_REACTION_COUNTER;
-          action->counter_pos = qpos;
-          action->counter_skill = counter;
-          R = static_cast<float>(q.counter_recoil) / 100.0f;
-        } else {
-          action->reaction[place] = BATTLE_REACTION_HIT;
-        }
-        total = Trunc32(static_cast<float>(L) + M);
-        D = Trunc32(std::max(0.0f, M - static_cast<float>(CM)) +
-                    std::max(0.0f, static_cast<float>(static_cast<int64_t>(L) - CL)));
-        D = S().Chara_GetClassType(target) == 3 ? std::max(0, D / 2) : std::max(0, D);
-      } else {
-        action->kind = BATTLE_KIND_SKILL;
-        if (A == T) {
-          action->reaction[place] = BATTLE_REACTION_NONE;
-          D = Trunc32(-static_cast<double>(H));
-        } else {
-          const float defence = static_cast<float>(Battle_GetUnitStat(t, T, ts, 3)) / 100.0f;
-          float X;
-          if (no_elemental) {
-            const float V = Battle_AddAttrBonus(t, target, std::max(0.5f, defence * 0.5f));
-            X = static_cast<float>(Trunc32(J / V * J * H)) * 0.5f;
-          } else {
-            const float V = Battle_AddAttrBonus(t, target, std::max(0.5f, defence));
-            X = static_cast<float>(Trunc32(J / V * J * H * 0.5f)) *
-                (M0 - Battle_GetAffinity(t, T, ts, sk.element) + 1.0f);
-          }
-          action->reaction[place] = BATTLE_REACTION_SKILL_HIT;
-          if (sacrifice) {
-            const float cost =
-                static_cast<float>(Battle_GetUnitStat(t, A, a, 6)) * static_cast<float>(P) / 100.0f;
-            D = Trunc32(cost * 0.5f);
-            R = cost;
-          } else if (skill == SKILL_THIRD_OF_HP) {
-            D = Trunc32(static_cast<float>(t->hp[tu]) * 0.333f);
-          } else {
-            D = Trunc32(X);
-          }
-          D = std::max(0, D);
-        }
-      }
-      if (t->halve_damage) D /= 2;
-      if (t->scripted) D = t->fixed_damage[BattleUnit(A, physical ? 0 : 2)];
-      if (t->hp[tu] <= D) {
-        t->defeated[tu] = 1;
-        action->killed[tu] = 1;
-        t->hp[tu] = 0;
-        if (actor < PARTY_LIMIT) {
-          S().World_AddCharaDefeats(actor, 1);
-          S().Chara_AddTendency(actor, -1);
-        }
-      } else {
-        // A heal is a negative D: summed wide, so that it cannot wrap before the cap.
-        t->hp[tu] =
-            static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(t->hp[tu]) - D, t->hp_max[tu]));
-      }
-      t->hp[tu] = std::min(t->hp[tu], t->hp_max[tu]);
-      action->damage[place] = D;
-      action->hits = sk.hits;
-      if (R > 0.0f) {
-        if (lvl == 0) R *= 0.5f;
-        if (!sacrifice) R *= static_cast<float>(total);
-        int32_t W = Trunc32(R);
-        if (W >= t->hp[actor_u]) W = t->hp[actor_u] - 1;
-        // An actor already at 0 hp (a scripted hp of 0) would otherwise be healed.
-        W = std::max(0, W);
-        action->recoil = W;
-        t->hp[actor_u] -= W;
-      } else {
-        action->recoil = 0;
-      }
+      const Blow b = at.physical ? PhysicalBlow(t, at, ts, place, H, J, M0, action)
+                                 : SkillBlow(t, at, ts, place, H, J, M0, action);
+      Q = b.Q;
+      Strike(t, at, ts, place, b, action);
     }
     if (sk.uses_change != 0) {
       if (ts == a && T == A) {
@@ -464,15 +505,14 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
         Battle_AddUses(t, T, ts, sk.uses_change, role);
       }
     }
-    if (counter >= 0 && Skill(counter).tendency_change != 0)
-      S().Chara_AddTendency(target, Skill(counter).tendency_change);
+    if (Q >= 0 && Skill(Q).tendency_change != 0) S().Chara_AddTendency(target, Skill(Q).tendency_change);
   }
   if (count == 0) {
     // The rule found nobody: the action is shown as the actor's skill without a target.
-    action->kind = physical && P != 0 ? BATTLE_KIND_PHYSICAL : BATTLE_KIND_SKILL;
+    action->kind = at.physical && P != 0 ? BATTLE_KIND_PHYSICAL : BATTLE_KIND_SKILL;
     action->hits = sk.hits;
   }
-  if (sk.tendency_change != 0) S().Chara_AddTendency(actor, sk.tendency_change);
+  if (sk.tendency_change != 0) S().Chara_AddTendency(at.actor, sk.tendency_change);
 }
 
 int Battle_ApplySelfSkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot, BattleAction* action) {
@@ -487,12 +527,12 @@ int Battle_ApplySelfSkill(BattleTask* t, int16_t skill, int16_t side, int16_t sl
   if (ClearsFieldAffinities(skill))
     for (int i = 0; i < 4; ++i) t->terrain_mod[i] = static_cast<int16_t>(-t->terrain[i]);
   if (HalvesDamage(skill)) t->halve_damage = 1;
-  if (sk.kind == 12) {
+  if (sk.kind == SKILL_KIND_OWN_EFFECT) {
     if (skill == SKILL_RESTORE_ALL_USES) Battle_RestoreAllUses(t, side);
     if (skill == SKILL_NO_COUNTERS) t->no_phase4 = 1;
-  } else if (sk.kind == 15) {
+  } else if (sk.kind == SKILL_KIND_REVIVE) {
     Battle_Revive(t, side, action);
-  } else if (sk.kind == 16) {
+  } else if (sk.kind == SKILL_KIND_NO_PHASE6) {
     t->no_phase6 = 1;
   }
   const int16_t actor = t->chara_no[BattleUnit(side, slot)];
@@ -528,9 +568,9 @@ void Battle_Revive(BattleTask* t, int16_t side, BattleAction* action) {
   const int u = BattleUnit(side, chosen);
   action->target_side = side;
   action->target_slot = chosen;
-  const float x = static_cast<float>(Battle_GetUnitStat(t, side, chosen, 4)) * 0.5f;
+  const float x = static_cast<float>(Battle_GetUnitStat(t, side, chosen, BATTLE_STAT_MAX_HP)) * 0.5f;
   const int32_t before = t->hp[u];
-  t->hp[u] = std::min(Trunc32(static_cast<float>(before) + x), t->hp_max[u]);
+  t->hp[u] = std::min(BattleDamage_Trunc(static_cast<float>(before) + x), t->hp_max[u]);
   action->damage[0] = t->hp[u] - before;
   action->absent[u] = 0;
   action->hits = 1;

@@ -28,20 +28,62 @@ extern const BattlePhaseInfo BATTLE_PHASES[8];
 constexpr int16_t SKILL_CODE_PHYSICAL = 1;
 constexpr int16_t SKILL_CODE_REACTIVE = 4;
 
+// Kinds with effects of their own (the others name a target rule).
+constexpr int16_t SKILL_KIND_OWN_EFFECT = 12;  // restore all uses or no counters, by skill id
+constexpr int16_t SKILL_KIND_REVIVE = 15;
+constexpr int16_t SKILL_KIND_NO_PHASE6 = 16;
+
 // ---- Lookups ------------------------------------------------------------------------------------
-// Skill words by selector: 1 phase code, 2 kind, 3 power, 4 no-elemental flag,
-// 5 modifier duration, 6 battle uses, 7 uses change, 8 absolute flag, 9 hits,
-// 10 counter recoil, 11 element, 12 icon, 13 rank, 14 guard, 15 tendency change; any
-// other selector gives the skill id. A skill outside the table reads as all zeros.
+// Skill words by selector; any other selector gives the skill id. A skill outside the
+// table reads as all zeros.
+enum BattleSkillField : int16_t {
+  BATTLE_FIELD_PHASE_CODE = 1,
+  BATTLE_FIELD_KIND = 2,
+  BATTLE_FIELD_POWER = 3,
+  BATTLE_FIELD_NO_ELEMENTAL = 4,
+  BATTLE_FIELD_MODIFIER_DURATION = 5,
+  BATTLE_FIELD_BATTLE_USES = 6,
+  BATTLE_FIELD_USES_CHANGE = 7,
+  BATTLE_FIELD_ABSOLUTE = 8,
+  BATTLE_FIELD_HITS = 9,
+  BATTLE_FIELD_COUNTER_RECOIL = 10,
+  BATTLE_FIELD_ELEMENT = 11,
+  BATTLE_FIELD_ICON = 12,
+  BATTLE_FIELD_RANK = 13,
+  BATTLE_FIELD_GUARD = 14,
+  BATTLE_FIELD_TENDENCY_CHANGE = 15,
+};
 int16_t Battle_GetSkillField(int16_t skill, int16_t n);
 // The skill's modifiers in block order {affinity 0..3, stat 1..3, 0}; 1 when any is set.
 int Battle_GetSkillMods(int16_t skill, int16_t out[BATTLE_MOD_WORDS]);
-// n 1, 2, 3: the record's stat plus the unit's summed modifiers; 4 the record's maximum
-// hp; 6 the record's hp as stored before the battle; 0 otherwise.
+
+// Unit stats by selector, named by what the damage formula uses them for. Stats 1..3
+// are the record's stat words plus the unit's summed modifier words 4..6; the hp pair
+// comes from the record as stored before the battle. Any other selector gives 0.
+enum BattleStat : int16_t {
+  BATTLE_STAT_ATTACK = 1,   // stat 1: the actor's factor J
+  BATTLE_STAT_COUNTER = 2,  // stat 2: a counter's factor
+  BATTLE_STAT_DEFENCE = 3,  // stat 3: the defence against skills, the weight of a counter's elements
+  BATTLE_STAT_MAX_HP = 4,
+  BATTLE_STAT_STORED_HP = 6,
+};
 int32_t Battle_GetUnitStat(const BattleTask* t, int16_t side, int16_t slot, int16_t n);
+
+// The field's words: terrain plus its modifiers. Words 0..3 are the field's affinities
+// to elements 2..5; the physical and counter bonuses go to the side that acts second.
+enum BattleTerrainWord : int16_t {
+  BATTLE_TERRAIN_AFFINITY = 0,  // the first of the four
+  BATTLE_TERRAIN_PHYSICAL_BONUS = 4,
+  BATTLE_TERRAIN_COUNTER_BONUS = 5,
+};
 int32_t Battle_GetTerrain(const BattleTask* t, int16_t n);
-// Element 1 (none) gives 0; elements 2..7 the field word e - 2 plus the unit's summed
-// modifier word e - 2, x 0.01.
+
+// Skill elements: none, or 2..7 for the affinity words 0..5 of the field and of the
+// unit's modifiers.
+constexpr int16_t BATTLE_ELEMENT_NONE = 1;
+constexpr int16_t BATTLE_ELEMENT_LAST = 7;
+// Element none (or a value outside 2..7) gives 0; an element e the field word e - 2
+// plus the unit's summed modifier word e - 2, x 0.01.
 float Battle_GetAffinity(const BattleTask* t, int16_t side, int16_t slot, int16_t element);
 float Battle_AddAttrBonus(const BattleTask* t, int16_t chara, float factor);
 void Battle_LoadAttrBonus(BattleTask* t, int16_t base);

@@ -488,6 +488,76 @@ TEST(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
   }
 }
 
+// Elements and defence, which the worked cases leave out. Element 3 reads affinity word
+// 1: the actor's modifier word 1 is 30 (M0 = 0.3), the target's is `target_mod`. The
+// actor (chara 3, stats 150/100/100) has J = 1.5; power 77 % of the target's stored hp
+// 200 gives H = 154.
+//   skills on the other side (V, X):
+//     elemental, defence 100: V = 1, X = trunc(1.5 / 1 x 1.5 x 154 x 0.5) x (0.3 + 0.2 + 1)
+//     = 173 x 1.5 = 259.5;
+//     no elemental part: V = max(0.5, 1 x 0.5) = 0.5, X = trunc(1.5 / 0.5 x 1.5 x 154) x 0.5
+//     = 346.5;
+//     defence 20 counts as 0.5, attribute 2 adds its bonus 0.5: V = 1, X = 173 x 1.3 = 224.9.
+//   a hit on the front: L = trunc(1.5 x 154) = 231, M = 1.3 x 231 = 300.3: D = 531.
+//   a hit on the middle, whose counter (element 3, 50 % of max hp 300) meets affinity 0.5:
+//     CL = 150, CM = trunc((0.5 + 1) x (1 x 150)) = 225; D = (300.3 - 225) + (231 - 150) = 156.3.
+TEST(BattleDamage, ElementsAndDefence) {
+  struct Case {
+    const char* what;
+    int16_t code, kind, no_elemental;
+    int16_t target_defence, target_attribute, target_mod;
+    int32_t damage;
+  };
+  const Case cases[] = {
+      {"an elemental skill weighs X by the affinities", 5, 7, 0, 100, 1, -20, 259},
+      {"a skill without elements halves the defence", 5, 7, 1, 100, 1, -20, 346},
+      {"a weak defence counts as 0.5 before the attribute bonus", 5, 7, 0, 20, 2, 0, 224},
+      {"a hit's elemental part", 1, 7, 0, 100, 1, 0, 531},
+      {"a counter's elemental part", 1, 8, 0, 100, 1, 50, 156},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    FakeBattle_Clear(t);
+    const bool physical = c.code == 1;
+    const int16_t slot = physical ? 0 : 2;
+    SkillRecord& skill = world.DefineSkill(10, c.code, c.kind, 77);
+    skill.element = 3;
+    skill.skill_class = c.no_elemental;
+    SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 50);
+    counter.element = 3;
+    FakeChara actor{.no = kActor, .stat = {150, 100, 100}, .hp = 1000, .max_hp = 1000};
+    actor.skill[slot] = 10;
+    actor.uses[slot] = 1;
+    world.AddChara(actor);
+    const int16_t target = c.kind == 8 ? 41 : 40;
+    world.AddChara({.no = target,
+                    .stat = {100, 100, c.target_defence},
+                    .hp = 200,
+                    .max_hp = 300,
+                    .attribute = c.target_attribute,
+                    .skill = {-1, kCounter, -1},
+                    .uses = {0, 1, 0}});
+    FakeBattle_SetUnit(t, 0, slot, kActor);
+    FakeBattle_SetUnit(t, 1, static_cast<int16_t>(c.kind - 7), target);
+    const int tu = BattleUnit(1, static_cast<int16_t>(c.kind - 7));
+    t->hp[tu] = t->hp_max[tu] = 1000;
+    t->mod_c[BattleUnit(0, slot)][1] = 30;
+    t->mod_c[tu][1] = c.target_mod;
+    t->attr_bonus[0] = 0.5f;
+    Battle_AddAction(t, 0, slot, physical ? 5 : 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+    ASSERT_EQ(t->action_count, 1);
+    const BattleAction& e = t->actions[0];
+    EXPECT_EQ(e.target_side, 1);
+    EXPECT_EQ(e.reaction[0], !physical     ? BATTLE_REACTION_SKILL_HIT
+                             : c.kind == 8 ? BATTLE_REACTION_COUNTER
+                                           : BATTLE_REACTION_HIT);
+    EXPECT_EQ(e.damage[0], c.damage);
+  }
+}
+
 // Heals and hits built on growth words at 0x7FFF: a max hp as far as a growth row may
 // give it (99,999), and one as an unbounded row of such words would (0x7FFF7FFF) or an
 // int32 holds, with a power of 0x7FFF. The heal stops at max hp; an amount too large
