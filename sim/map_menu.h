@@ -14,6 +14,7 @@
 #include "sim/map_menu_pages.h"
 #include "sim/map_menu_squad.h"
 
+struct MapMenu;
 struct MapScene;
 
 constexpr int16_t MAP_MENU_PAGE_COUNT = 17;  // pages 0..16
@@ -44,6 +45,38 @@ enum MapMenuPage : int16_t {
   MAP_MENU_CITY_OVERVIEW = 15,
   MAP_MENU_HELP = 16,
 };
+
+// What the page machine runs for one page: a row of MAP_MENU_PAGE_TABLE, defined in
+// the page's own file. A null operation does nothing.
+struct MapMenuPageOps {
+  int16_t page;
+  // A list page runs the shared list window over its rows; the page switch sets the
+  // list's arrows from its row count.
+  bool list = false;
+  void (*enter)(MapMenu* menu) = nullptr;
+  void (*leave)(MapMenu* menu) = nullptr;
+  // The page's frame (MapMenu_UpdatePage), where a decided row or button is taken.
+  void (*update)(MapMenu* menu) = nullptr;
+  // Where a decision leads (MapMenu_Decide): the next page or the game-state call.
+  void (*decide)(MapMenu* menu) = nullptr;
+  // Where a cancel leads (MapMenu_Cancel). In the view-only flow a cancel goes to page 1
+  // instead, unless the page keeps its own cancel there.
+  void (*cancel)(MapMenu* menu) = nullptr;
+  bool own_view_only_cancel = false;
+  // The detail of the row value under the list cursor, and the window items showing
+  // each row value.
+  void (*hover)(MapMenu* menu, int16_t value) = nullptr;
+  const uint16_t* (*row_items)(MapMenu* menu) = nullptr;
+};
+
+// The rows, each in its page's file (pages 0, 12 and 14 in the page machine's).
+extern const MapMenuPageOps MAP_MENU_CLOSED_OPS, MAP_MENU_COMMAND_OPS, MAP_MENU_FACILITY_TYPES_OPS,
+    MAP_MENU_LINES_OPS, MAP_MENU_TRAINING_OPS, MAP_MENU_CITIES_OPS, MAP_MENU_BUILD_CONFIRM_OPS,
+    MAP_MENU_CHARAS_OPS, MAP_MENU_DEMOLISH_OPS, MAP_MENU_RETURN_OPS, MAP_MENU_TRANSFER_SQUADS_OPS,
+    MAP_MENU_GATE_CITIES_OPS, MAP_MENU_UNUSED_OPS, MAP_MENU_FACILITY_PICTURE_OPS, MAP_MENU_SAVE_LOAD_OPS,
+    MAP_MENU_CITY_OVERVIEW_OPS, MAP_MENU_HELP_OPS;
+// By page number, MAP_MENU_PAGE_COUNT rows.
+extern const MapMenuPageOps* const MAP_MENU_PAGE_TABLE[];
 
 // Command menus of page 1 and the flow values other pages read.
 enum : int16_t {
@@ -199,12 +232,23 @@ void MapMenu_Decide(MapMenu* menu);
 void MapMenu_Cancel(MapMenu* menu);
 void MapMenu_AskConfirm(MapMenu* menu);
 void MapMenu_ForcedClose(MapMenu* menu);
-// The page's open and close operations and its row-hover operation with a row value.
+// A page's operations from its table row (nothing for a page outside the table).
 void MapMenu_EnterPage(MapMenu* menu, int16_t page);
 void MapMenu_LeavePage(MapMenu* menu, int16_t page);
 void MapMenu_HoverRow(MapMenu* menu, int16_t page, int16_t value);
 // The window items showing each row value of a list page, null for other pages.
 const uint16_t* MapMenu_GetRowItems(MapMenu* menu, int16_t page);
+// The current page's list for this frame: the decided row's value, or -1.
+int16_t MapMenu_RunPageList(MapMenu* menu);
+// The row value under the list cursor, -1 none.
+int16_t MapMenu_GetCursorValue(const MapMenu* menu);
+// The cancels back to page 1 that show again what the map showed before the list
+// opened: the point's overview window, or the squad window.
+void MapMenu_BackWithOverview(MapMenu* menu);
+void MapMenu_BackWithSquadWindow(MapMenu* menu);
+// The cancel of the pages chosen from a city: back to page 1 with the overview window
+// when the map showed it, else to the city list (page 5).
+void MapMenu_BackToCities(MapMenu* menu);
 
 // Caption, banner, per-row state and the shared pictures.
 void MapMenu_SetCaption(MapMenu* menu, int16_t show, int16_t kind);

@@ -139,6 +139,18 @@ void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet) {
   Window_SetItemTexture(m->list.row_strip_slot[0], SheetTexture(m, sheet));
 }
 
+void EnterListPage(MapMenu* m, const ListEntry& e) {
+  BeginListPage(m, e.caption, e.sheet);
+  e.start(m);
+  const MapMenuRows& rows = m->rows[e.page];
+  for (int16_t k = 0; k < rows.count; ++k) {
+    const int16_t v = rows.order[k];
+    const RowLook look = e.rule(m, v);
+    SetListRow(m, e.items, k, v, look.look, look.badge);
+  }
+  ShowListWithTitle(m, e.title);
+}
+
 void EndListPage(MapMenu* m, const uint16_t* items, int count) {
   MapMenu_HideCaption(m);
   ShowItems(Id(m->list.list_window), items, count, 0);
@@ -201,17 +213,6 @@ constexpr float kAssignY = 0;
 constexpr int kLineWord = 16, kCityWord = 12;
 constexpr int16_t kNameTypeRowY = 88;
 }  // namespace
-
-const uint16_t* MapMenu_GetBuildRowItems(MapMenu* m, int16_t page) {
-  switch (page) {
-    case MAP_MENU_FACILITY_TYPES: return m->build.type_row_item;
-    case MAP_MENU_LINES: return m->build.line_row_item;
-    case MAP_MENU_TRAINING: return m->build.training_row_item;
-    case MAP_MENU_CITIES:
-    case MAP_MENU_GATE_CITIES: return m->build.city_row_item;
-    default: return nullptr;
-  }
-}
 
 // ---- The facility tip --------------------------------------------------------------
 

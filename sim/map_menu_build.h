@@ -129,8 +129,8 @@ void MapMenu_ShowStatRows(MapMenu* menu, const int16_t* values, int16_t type_row
 void MapMenu_FormatBonus(char* out, int size, int16_t value);
 // Page 3, with the facility tip of the cursor row's line each frame.
 void MapMenu_BuildLineList(MapMenu* menu);
-void MapMenu_OpenLinePage(MapMenu* menu);
-void MapMenu_CloseLinePage(MapMenu* menu);
+void MapMenu_EnterLinePage(MapMenu* menu);
+void MapMenu_LeaveLinePage(MapMenu* menu);
 void MapMenu_ShowLineDetail(MapMenu* menu, int16_t value);
 void MapMenu_UpdateLineTip(MapMenu* menu, int16_t value);
 // The levels 0..5 of a type (1..10) that a line (1..16) can build, as the last opening
@@ -197,6 +197,3 @@ void MapMenu_ShowFacilityTip(MapMenu* menu, int16_t type, int16_t number, int16_
 void MapMenu_HideFacilityTip(MapMenu* menu);
 void MapMenu_MoveFacilityTip(MapMenu* menu, float x, float y);
 void MapMenu_PlaceFacilityTip(MapMenu* menu, int16_t type);
-// The window items showing each row value of pages 2, 3, 4 and 5 (5 also for page 11),
-// null for other pages.
-const uint16_t* MapMenu_GetBuildRowItems(MapMenu* menu, int16_t page);

@@ -47,6 +47,23 @@ void SetListRow(MapMenu* m, const uint16_t* items, int16_t k, int16_t value, Row
 // The opening common to the list pages: caption, banner 0, and the label sheet
 // (0..5 of the icon sheets) in the first row strip.
 void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet);
+// A list row's look as a page's rule gives it for a row value.
+struct RowLook {
+  Row look;
+  int16_t badge;
+};
+// The entry the construction and training list pages share: the opening of
+// BeginListPage; the page's first steps (`start`: its pick and accept flag cleared and
+// its rows rebuilt); every row in the look its `rule` gives; the list with the title
+// strip at `title`. The page opens its panel after it.
+struct ListEntry {
+  int16_t page;
+  int16_t caption, sheet, title;
+  const uint16_t* items;
+  void (*start)(MapMenu* m);
+  RowLook (*rule)(MapMenu* m, int16_t value);
+};
+void EnterListPage(MapMenu* m, const ListEntry& entry);
 // The closing common to the list pages: caption, the page's rows, the list and its
 // cursor bar.
 void EndListPage(MapMenu* m, const uint16_t* items, int count);

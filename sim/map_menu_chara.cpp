@@ -207,7 +207,7 @@ void MapMenu_ShowCharaPanel(MapMenu* m) {
   Window_Show(panel, 1);
 }
 
-void MapMenu_OpenCharaPage(MapMenu* m) {
+void MapMenu_EnterCharaPage(MapMenu* m) {
   MapMenuPagesBlock& p = m->pages;
   MapMenu_ShowCaption(m, kCaptionRoster);
   MapMenu_SetHeaderBanner(m, 0);
@@ -294,7 +294,7 @@ void MapMenu_ShowCharaDetail(MapMenu* m, int16_t value) {
   Digit_SetStageMode(shown_cost, red ? 3 : 1);
 }
 
-void MapMenu_CloseCharaPage(MapMenu* m) {
+void MapMenu_LeaveCharaPage(MapMenu* m) {
   MapMenuPagesBlock& p = m->pages;
   EndListPage(m, p.chara_row_item, MAP_MENU_ROSTER);
   const int16_t panel = Id(m->panel.panel_a);
@@ -308,3 +308,29 @@ void MapMenu_CloseCharaPage(MapMenu* m) {
   for (int16_t s : p.chara_marker) Digit_SetVisible(s, 0, -1);
   Window_Show(panel, 0);
 }
+
+// ---- The row of page 7 ------------------------------------------------------------
+
+namespace {
+
+void UpdateCharaPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && !ViewOnly(m) && m->accept_chara == 1) {
+    m->pick_chara = value;
+    MapMenu_Decide(m);
+  }
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_CHARAS_OPS = {
+    .page = MAP_MENU_CHARAS,
+    .list = true,
+    .enter = MapMenu_EnterCharaPage,
+    .leave = MapMenu_LeaveCharaPage,
+    .update = UpdateCharaPage,
+    .decide = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_TRAINING, 0, 0); },
+    .cancel = MapMenu_BackWithSquadWindow,
+    .hover = MapMenu_ShowCharaDetail,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->pages.chara_row_item; },
+};

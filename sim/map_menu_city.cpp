@@ -6,6 +6,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_queues.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "platform/KeyControl.h"
@@ -13,6 +14,7 @@
 #include "sim/map_menu_art.h"
 #include "sim/map_menu_build.h"
 #include "sim/map_menu_build_parts.h"
+#include "sim/map_view.h"
 
 using namespace map_menu_build;
 
@@ -144,24 +146,24 @@ void MapMenu_BuildTrainingView(MapMenu* m) {
 
 void MapMenu_EnterTrainingPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  BeginListPage(m, kCaptionTraining, 2);
-  m->pick_training = -1;
-  m->accept_training = 0;
-  MapMenu_BuildTrainingView(m);
-  const MapMenuRows& rows = m->rows[MAP_MENU_TRAINING];
-  const auto chara = static_cast<int16_t>(m->pick_chara + 1);
-  for (int16_t k = 0; k < rows.count; ++k) {
-    const int16_t v = rows.order[k];
-    const auto line = static_cast<int16_t>(v + 1);
-    MapMenu_SetRowEnabled(m, k, 0);
-    if (ViewOnly(m))
-      SetListRow(m, b.training_row_item, k, v, Row::kOffered);
-    else if (World_IsTrainingLineBusy(line))
-      SetListRow(m, b.training_row_item, k, v, Row::kGrey, kTrainingBadge);
-    else
-      SetListRow(m, b.training_row_item, k, v, LevelBelowCap(chara, line) ? Row::kOffered : Row::kReddish);
-  }
-  ShowListWithTitle(m, kTitleTraining);
+  EnterListPage(m, {.page = MAP_MENU_TRAINING,
+                    .caption = kCaptionTraining,
+                    .sheet = 2,
+                    .title = kTitleTraining,
+                    .items = b.training_row_item,
+                    .start =
+                        [](MapMenu* menu) {
+                          menu->pick_training = -1;
+                          menu->accept_training = 0;
+                          MapMenu_BuildTrainingView(menu);
+                        },
+                    .rule = [](MapMenu* menu, int16_t v) -> RowLook {
+                      const auto line = static_cast<int16_t>(v + 1);
+                      if (ViewOnly(menu)) return {Row::kOffered, 0};
+                      if (World_IsTrainingLineBusy(line)) return {Row::kGrey, kTrainingBadge};
+                      const auto chara = static_cast<int16_t>(menu->pick_chara + 1);
+                      return {LevelBelowCap(chara, line) ? Row::kOffered : Row::kReddish, 0};
+                    }});
   // The fifth row of caps stands at y 160 and its divider at 182: the panel keeps a
   // narrow bottom margin on this page so that neither is cut off.
   Window_SetMargins(Id(m->panel.panel_a), 16, kTrainingBottomMargin, 16, 16);
@@ -571,3 +573,89 @@ int16_t MapMenu_RunArrowPair(MapMenu*, int16_t w, const uint16_t* arrows) {
 int16_t MapMenu_RunOverviewArrows(MapMenu* m) {
   return MapMenu_RunArrowPair(m, Id(m->build.overview_window), m->build.overview_arrows);
 }
+
+// ---- The rows of pages 4, 5 and 15 ------------------------------------------------
+
+namespace {
+
+constexpr int16_t kSeStart = 239;
+
+void BackToCommandPage(MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_COMMAND, 0, 1); }
+
+void UpdateTrainingPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && !ViewOnly(m) && m->accept_training == 1) {
+    m->pick_training = value;
+    MapMenu_AskConfirm(m);
+  }
+}
+
+// The character's squad has acted once its member starts training.
+void DecideTrainingPage(MapMenu* m) {
+  const int16_t squad = World_GetCharaSquad(static_cast<int16_t>(m->pick_chara + 1));
+  if (squad >= 0) Map_MarkActed(m->map, squad);
+  World_StartTraining(m->pick_base, static_cast<int16_t>(m->pick_chara + 1), 1,
+                      static_cast<int16_t>(m->pick_training + 1));
+  Sound_PlaySe(kSeStart);
+  MapMenu_CloseAll(m);
+}
+
+void UpdateCityPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  MapMenu_RunCityPage(m);
+  if (value >= 0 && !ViewOnly(m) && m->accept_city == 1) {
+    m->pick_base = value;
+    MapMenu_Decide(m);
+  }
+}
+
+// The build flow goes on to the construction lines, the demolish flow to the city's
+// facilities.
+void DecideCityPage(MapMenu* m) {
+  if (m->command_menu == COMMAND_MENU_FACILITY)
+    MapMenu_OpenPage(m, MAP_MENU_LINES, 0, 0);
+  else if (m->command_menu == COMMAND_FLOW_DEMOLISH)
+    MapMenu_OpenPage(m, MAP_MENU_DEMOLISH, 0, 0);
+}
+
+void UpdateOverviewPage(MapMenu* m) {
+  const int16_t arrow = MapMenu_RunOverviewArrows(m);
+  if (arrow == 0)
+    MapMenu_ScrollOverview(m, -1);
+  else if (arrow != -1)
+    MapMenu_ScrollOverview(m, 1);
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_TRAINING_OPS = {
+    .page = MAP_MENU_TRAINING,
+    .list = true,
+    .enter = MapMenu_EnterTrainingPage,
+    .leave = MapMenu_LeaveTrainingPage,
+    .update = UpdateTrainingPage,
+    .decide = DecideTrainingPage,
+    .cancel = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 1); },
+    .hover = MapMenu_ShowTrainingDetail,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->build.training_row_item; },
+};
+
+const MapMenuPageOps MAP_MENU_CITIES_OPS = {
+    .page = MAP_MENU_CITIES,
+    .list = true,
+    .enter = MapMenu_EnterCityPage,
+    .leave = MapMenu_LeaveCityPage,
+    .update = UpdateCityPage,
+    .decide = DecideCityPage,
+    .cancel = BackToCommandPage,
+    .hover = MapMenu_ShowCityHover,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->build.city_row_item; },
+};
+
+const MapMenuPageOps MAP_MENU_CITY_OVERVIEW_OPS = {
+    .page = MAP_MENU_CITY_OVERVIEW,
+    .enter = MapMenu_EnterOverviewPage,
+    .leave = MapMenu_LeaveOverviewPage,
+    .update = UpdateOverviewPage,
+    .cancel = BackToCommandPage,
+};

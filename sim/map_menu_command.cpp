@@ -695,3 +695,11 @@ void MapMenu_RefreshPlayTime(MapMenu* m) {
   std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
   Digit_SetText(m->command.status_string[MAP_MENU_STATUS_ROWS - 1], text);
 }
+
+// Its decide and cancel are its frame's own (MapMenu_DoCommand and the menu's cancel).
+const MapMenuPageOps MAP_MENU_COMMAND_OPS = {
+    .page = MAP_MENU_COMMAND,
+    .enter = [](MapMenu* m) { MapMenu_EnterCommandPage(m); },
+    .leave = MapMenu_LeaveCommandPage,
+    .update = MapMenu_RunCommandPage,
+};

@@ -8,6 +8,7 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
+#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
@@ -22,7 +23,7 @@ using namespace map_menu_build;
 namespace {
 
 constexpr int16_t kCaptionTypes = 4, kCaptionConfirm = 5;
-constexpr int16_t kSeCancel = 254;
+constexpr int16_t kSeCancel = 254, kSeDecide = 238, kSeRefuse = 237, kSeStart = 239;
 constexpr int32_t kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208, kKeyReturn = 28;
 constexpr int16_t kFirstIllustration = 24646;
 constexpr int kHiddenBonusLabels = 4;
@@ -202,25 +203,31 @@ void MapMenu_BuildFacilityList(MapMenu* m) {
 
 void MapMenu_EnterFacilityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  BeginListPage(m, kCaptionTypes, 0);
-  m->pick_type = -1;
-  m->accept_type = 0;
-  MapMenu_BuildFacilityList(m);
-  const MapMenuRows& rows = m->rows[MAP_MENU_FACILITY_TYPES];
-  const auto city = static_cast<int16_t>(m->pick_base + 1);
-  for (int16_t k = 0; k < rows.count; ++k) {
-    const int16_t v = rows.order[k];
-    const auto type = static_cast<int16_t>(v + 1);
-    FacilityPreview p;
-    MapMenu_GetFacilityPreview(&p, type, 1, 1);
-    const bool refused =
-        !ViewOnly(m) &&
-        (p.space > World_GetFreeSpace(city) ||
-         (World_HasFacilityType(city, type) && World_GetFacilityRecord(type, 1)->kind_value != 1) ||
-         p.cost > World_GetMana());
-    SetListRow(m, b.type_row_item, k, v, refused ? Row::kGrey : Row::kOffered);
-  }
-  ShowListWithTitle(m, 0);
+  // A type is refused when level 1 on line 1 does not fit the city, the city holds
+  // the type already, or the mana stock cannot pay for it.
+  EnterListPage(m, {.page = MAP_MENU_FACILITY_TYPES,
+                    .caption = kCaptionTypes,
+                    .sheet = 0,
+                    .title = 0,
+                    .items = b.type_row_item,
+                    .start =
+                        [](MapMenu* menu) {
+                          menu->pick_type = -1;
+                          menu->accept_type = 0;
+                          MapMenu_BuildFacilityList(menu);
+                        },
+                    .rule = [](MapMenu* menu, int16_t v) -> RowLook {
+                      const auto city = static_cast<int16_t>(menu->pick_base + 1);
+                      const auto type = static_cast<int16_t>(v + 1);
+                      FacilityPreview p;
+                      MapMenu_GetFacilityPreview(&p, type, 1, 1);
+                      const bool refused =
+                          !ViewOnly(menu) && (p.space > World_GetFreeSpace(city) ||
+                                              (World_HasFacilityType(city, type) &&
+                                               World_GetFacilityRecord(type, 1)->kind_value != 1) ||
+                                              p.cost > World_GetMana());
+                      return {refused ? Row::kGrey : Row::kOffered, 0};
+                    }});
   OpenListPanel(m, DetailPanel(m), 308, 400, 309, 61, 0, 16);
   Window_SetItemVisible(Detail(m), Id(b.picture_button), 1);
 }
@@ -458,3 +465,86 @@ int16_t MapMenu_RunPicturePage(MapMenu* m) {
   Window_SetItemVisible(w, Id(b.picture_close_glow), on ? 1 : 0);
   return on && Key_CheckClick(0) ? 1 : 0;
 }
+
+// ---- The rows of pages 2, 6 and 13 ------------------------------------------------
+
+namespace {
+
+void UpdateFacilityPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (MapMenu_CheckPictureButton(m)) {
+    if (const int16_t type = MapMenu_GetCursorValue(m); type >= 0) m->pick_type = type;
+    MapMenu_OpenPage(m, MAP_MENU_FACILITY_PICTURE, 1, 0);
+    return;
+  }
+  if (value >= 0 && m->accept_type == 1) {
+    m->pick_type = value;
+    MapMenu_Decide(m);
+  }
+}
+
+// Pages 6 and 13 lie over page 2 and go back to it.
+void BackToFacilityPage(MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 0); }
+void CancelToFacilityPage(MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 1); }
+
+void UpdateBuildConfirm(MapMenu* m) {
+  const int16_t result = MapMenu_RunBuildConfirm(m);
+  if (ViewOnly(m)) {
+    if (result != 0) BackToFacilityPage(m);
+  } else if (result == 1) {
+    if (m->accept_type) {
+      Sound_PlaySe(kSeDecide);
+      MapMenu_AskConfirm(m);
+    } else {
+      Sound_PlaySe(kSeRefuse);
+    }
+  } else if (result == -1) {
+    BackToFacilityPage(m);
+  }
+}
+
+void DecideBuildConfirm(MapMenu* m) {
+  World_StartConstruction(static_cast<int16_t>(m->pick_base + 1), static_cast<int16_t>(m->pick_type + 1),
+                          m->pick_level, m->build_turns, static_cast<int16_t>(m->pick_line + 1));
+  Sound_PlaySe(kSeStart);
+  MapMenu_CloseAll(m);
+}
+
+void UpdatePicturePage(MapMenu* m) {
+  if (MapMenu_RunPicturePage(m) != 0) BackToFacilityPage(m);
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_FACILITY_TYPES_OPS = {
+    .page = MAP_MENU_FACILITY_TYPES,
+    .list = true,
+    .enter = MapMenu_EnterFacilityPage,
+    .leave = MapMenu_LeaveFacilityPage,
+    .update = UpdateFacilityPage,
+    .decide = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_BUILD_CONFIRM, 1, 0); },
+    .cancel = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_LINES, 0, 1); },
+    .hover = [](MapMenu* m, int16_t value) { MapMenu_ShowFacilityDetail(m, value, m->pick_line, 1); },
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->build.type_row_item; },
+};
+
+// Its cancel keeps to page 2 in the view-only flow too.
+const MapMenuPageOps MAP_MENU_BUILD_CONFIRM_OPS = {
+    .page = MAP_MENU_BUILD_CONFIRM,
+    .enter = MapMenu_EnterBuildConfirm,
+    .leave = MapMenu_LeaveBuildConfirm,
+    .update = UpdateBuildConfirm,
+    .decide = DecideBuildConfirm,
+    .cancel = CancelToFacilityPage,
+    .own_view_only_cancel = true,
+};
+
+const MapMenuPageOps MAP_MENU_FACILITY_PICTURE_OPS = {
+    .page = MAP_MENU_FACILITY_PICTURE,
+    .enter = MapMenu_EnterPicturePage,
+    .leave = MapMenu_LeavePicturePage,
+    .update = UpdatePicturePage,
+    .decide = BackToFacilityPage,
+    .cancel = CancelToFacilityPage,
+    .own_view_only_cancel = true,
+};

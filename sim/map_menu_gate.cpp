@@ -7,6 +7,7 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
+#include "sim/map_input.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_build.h"
 #include "sim/map_menu_build_parts.h"
@@ -67,7 +68,7 @@ void MapMenu_BuildSquadList(MapMenu* m) {
     if (Squad_IsInUse(q) && World_FindBaseAtPoint(Squad_GetPoint(q)) == source) rows.order[rows.count++] = q;
 }
 
-void MapMenu_OpenTransferSquadPage(MapMenu* m) {
+void MapMenu_EnterTransferSquadPage(MapMenu* m) {
   MapMenuPagesBlock& p = m->pages;
   MapMenu_ShowCaption(m, kCaptionSquads);
   MapMenu_SetHeaderBanner(m, kSquadsBanner);
@@ -102,6 +103,8 @@ void MapMenu_OpenTransferSquadPage(MapMenu* m) {
   Window_Show(win, 1);
 }
 
+void MapMenu_LeaveTransferSquadPage(MapMenu* m) { MapMenu_HideSquadWindow(m); }
+
 void MapMenu_ShowTransferSquad(MapMenu* m, int16_t squad) {
   if (!ValidSquad(squad)) return;
   MapMenu_FillSquadWindow(m, squad, kContentX, kContentY);
@@ -124,7 +127,7 @@ void MapMenu_BuildGateCityList(MapMenu* m) {
       b.city_list[b.city_count++] = static_cast<int16_t>(base - 1);
 }
 
-void MapMenu_OpenTransferCityPage(MapMenu* m) {
+void MapMenu_EnterTransferCityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   const bool sources = m->transfer_flow == 1;
   if (sources)
@@ -145,3 +148,93 @@ void MapMenu_OpenTransferCityPage(MapMenu* m) {
   }
   MapMenu_FinishCityPage(m);
 }
+
+// ---- The rows of pages 10 and 11 --------------------------------------------------
+
+namespace {
+
+void UpdateTransferSquadPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && m->accept_squad == 1) {
+    m->pick_squad = value;
+    MapMenu_Decide(m);
+  }
+}
+
+void DecideTransferSquadPage(MapMenu* m) {
+  m->transfer_flow = 2;
+  MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 0);
+}
+
+// Back to page 1 with the overview window when the squads were those of the map's
+// point, else back to the source cities.
+void CancelTransferSquadPage(MapMenu* m) {
+  if (Map_IsPointWindowOpen(m->map)) {
+    MapMenu_BackWithOverview(m);
+  } else {
+    m->transfer_flow = 1;
+    MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 1);
+  }
+}
+
+void UpdateTransferCityPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && m->accept_city == 1) {
+    if (m->transfer_flow == 1)
+      m->pick_source = value;
+    else
+      m->pick_target = value;
+    MapMenu_Decide(m);
+  }
+}
+
+// A source city goes on to its squads; a destination hands the move to the map.
+void DecideTransferCityPage(MapMenu* m) {
+  if (m->transfer_flow == 1) {
+    MapMenu_OpenPage(m, MAP_MENU_TRANSFER_SQUADS, 0, 0);
+    return;
+  }
+  Map_HidePointCursor(m->map);
+  Map_RequestMenuMove(m->map, m->pick_squad, static_cast<int16_t>(m->pick_source + 1),
+                      static_cast<int16_t>(m->pick_target + 1));
+  MapMenu_CloseAll(m);
+}
+
+void CancelTransferCityPage(MapMenu* m) {
+  if (m->transfer_flow == 1) {
+    MapMenu_OpenPage(m, MAP_MENU_COMMAND, 0, 1);
+  } else {
+    m->pick_base = m->pick_source;
+    MapMenu_OpenPage(m, MAP_MENU_TRANSFER_SQUADS, 0, 1);
+  }
+}
+
+}  // namespace
+
+// Both pages keep their own cancel in the view-only flow.
+const MapMenuPageOps MAP_MENU_TRANSFER_SQUADS_OPS = {
+    .page = MAP_MENU_TRANSFER_SQUADS,
+    .list = true,
+    .enter = MapMenu_EnterTransferSquadPage,
+    .leave = MapMenu_LeaveTransferSquadPage,
+    .update = UpdateTransferSquadPage,
+    .decide = DecideTransferSquadPage,
+    .cancel = CancelTransferSquadPage,
+    .own_view_only_cancel = true,
+    .hover = MapMenu_ShowTransferSquad,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->pages.squad_row_item; },
+};
+
+// The city list of page 5 with its own rows: its close and row hover are page 5's.
+const MapMenuPageOps MAP_MENU_GATE_CITIES_OPS = {
+    .page = MAP_MENU_GATE_CITIES,
+    .list = true,
+    .enter = MapMenu_EnterTransferCityPage,
+    .leave = MapMenu_LeaveCityPage,
+    .update = UpdateTransferCityPage,
+    .decide = DecideTransferCityPage,
+    .cancel = CancelTransferCityPage,
+    .own_view_only_cancel = true,
+    .hover = MapMenu_ShowCityHover,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->build.city_row_item; },
+};

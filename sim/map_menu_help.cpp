@@ -99,3 +99,33 @@ void MapMenu_PlayHelpScript(MapMenu* m, int16_t entry) {
   Map_SetPhase(m->map, kScriptPhase, script, -1, -1, -1);
   Map_PushEvent(m->map, kNextPhaseEvent, -1, -1, -1, -1);
 }
+
+// ---- The row of page 16 -----------------------------------------------------------
+
+namespace {
+
+void UpdateHelpPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0) {
+    m->pick_page16 = value;
+    MapMenu_Decide(m);
+  }
+}
+
+void DecideHelpPage(MapMenu* m) {
+  MapMenu_PlayHelpScript(m, m->pick_page16);
+  MapMenu_CloseAll(m);
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_HELP_OPS = {
+    .page = MAP_MENU_HELP,
+    .list = true,
+    .enter = MapMenu_EnterHelpPage,
+    .leave = MapMenu_LeaveHelpPage,
+    .update = UpdateHelpPage,
+    .decide = DecideHelpPage,
+    .cancel = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_COMMAND, 0, 1); },
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->pages.help_row_item; },
+};

@@ -101,22 +101,25 @@ void MapMenu_BuildLineList(MapMenu* m) {
   }
 }
 
-void MapMenu_OpenLinePage(MapMenu* m) {
+void MapMenu_EnterLinePage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  BeginListPage(m, kCaptionLines, 1);
-  m->tip_row = -1;
-  m->pick_line = -1;
-  m->accept_line = 0;
-  MapMenu_BuildLineList(m);
-  const MapMenuRows& rows = m->rows[MAP_MENU_LINES];
-  for (int16_t k = 0; k < rows.count; ++k) {
-    const int16_t line = static_cast<int16_t>(rows.order[k] + 1);
-    if (ViewOnly(m) || !World_IsBuildLineBusy(line))
-      SetListRow(m, b.line_row_item, k, rows.order[k], Row::kOffered);
-    else
-      SetListRow(m, b.line_row_item, k, rows.order[k], Row::kGrey, kBusyBadge);
-  }
-  ShowListWithTitle(m, kTitleLines);
+  EnterListPage(m, {.page = MAP_MENU_LINES,
+                    .caption = kCaptionLines,
+                    .sheet = 1,
+                    .title = kTitleLines,
+                    .items = b.line_row_item,
+                    .start =
+                        [](MapMenu* menu) {
+                          menu->tip_row = -1;
+                          menu->pick_line = -1;
+                          menu->accept_line = 0;
+                          MapMenu_BuildLineList(menu);
+                        },
+                    .rule = [](MapMenu* menu, int16_t v) -> RowLook {
+                      if (ViewOnly(menu) || !World_IsBuildLineBusy(static_cast<int16_t>(v + 1)))
+                        return {Row::kOffered, 0};
+                      return {Row::kGrey, kBusyBadge};
+                    }});
   OpenListPanel(m, LinePanel(m), 309, 188, 309, 61, 1, 6);
   const int16_t pb = Id(m->panel.panel_b);
   Window_SetSize(pb, 335, 186);
@@ -126,7 +129,7 @@ void MapMenu_OpenLinePage(MapMenu* m) {
   ShowItems(pb, b.type_cell, b.line_type_count, 1);
 }
 
-void MapMenu_CloseLinePage(MapMenu* m) {
+void MapMenu_LeaveLinePage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
   CloseListPanel(m, LinePanel(m));
   MapMenu_HideFacilityTip(m);
@@ -190,3 +193,30 @@ void MapMenu_UpdateLineTip(MapMenu* m, int16_t value) {
   MapMenu_ShowFacilityTip(m, type, MapMenu_GetLineLevel(static_cast<int16_t>(value + 1), type), 0);
   MapMenu_PlaceFacilityTip(m, type);
 }
+
+// ---- The row of page 3 ------------------------------------------------------------
+
+namespace {
+
+void UpdateLinePage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (const int16_t line = MapMenu_GetCursorValue(m); line >= 0) MapMenu_UpdateLineTip(m, line);
+  if (value >= 0 && !ViewOnly(m) && m->accept_line == 1) {
+    m->pick_line = value;
+    MapMenu_Decide(m);
+  }
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_LINES_OPS = {
+    .page = MAP_MENU_LINES,
+    .list = true,
+    .enter = MapMenu_EnterLinePage,
+    .leave = MapMenu_LeaveLinePage,
+    .update = UpdateLinePage,
+    .decide = [](MapMenu* m) { MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 0); },
+    .cancel = MapMenu_BackToCities,
+    .hover = MapMenu_ShowLineDetail,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->build.line_row_item; },
+};

@@ -63,8 +63,8 @@ int16_t MapMenu_CanTrainChara(MapMenu* menu, int16_t chara);
 // The first of the row rules that matches: in training, acted, too dear or at the
 // top level, on a point without a base, at a base with training; else not offered.
 MapMenuCharaLook MapMenu_GetCharaRowLook(int16_t chara);
-void MapMenu_OpenCharaPage(MapMenu* menu);
-void MapMenu_CloseCharaPage(MapMenu* menu);
+void MapMenu_EnterCharaPage(MapMenu* menu);
+void MapMenu_LeaveCharaPage(MapMenu* menu);
 void MapMenu_ShowCharaDetail(MapMenu* menu, int16_t value);
 // Page 8: the facilities of city pick_base + 1, by slot.
 void MapMenu_BuildSlotList(MapMenu* menu);
@@ -79,10 +79,11 @@ void MapMenu_BuildReturnList(MapMenu* menu);
 void MapMenu_EnterReturnPage(MapMenu* menu);
 void MapMenu_LeaveReturnPage(MapMenu* menu);
 void MapMenu_ShowReturnDetail(MapMenu* menu, int16_t row);
-// Page 10 (its close is MapMenu_HideSquadWindow): the player's squads in use that
-// stand at the source city (pick_source + 1), in squad order.
+// Page 10: the player's squads in use that stand at the source city (pick_source + 1),
+// in squad order, with the squad window beside them.
 void MapMenu_BuildSquadList(MapMenu* menu);
-void MapMenu_OpenTransferSquadPage(MapMenu* menu);
+void MapMenu_EnterTransferSquadPage(MapMenu* menu);
+void MapMenu_LeaveTransferSquadPage(MapMenu* menu);
 void MapMenu_ShowTransferSquad(MapMenu* menu, int16_t squad);
 // Whether a squad may pass through the gates now: it stands on a base holding a gate
 // (facility type 10 or 11) and has not acted.
@@ -91,7 +92,7 @@ int16_t MapMenu_CanTransferSquad(int16_t squad);
 // Flow 1 lists the owned gate cities to leave from; flow 2 the owned cities the source
 // sends to: those with type 10 from a city with type 11, else those with type 11.
 void MapMenu_BuildGateCityList(MapMenu* menu);
-void MapMenu_OpenTransferCityPage(MapMenu* menu);
+void MapMenu_EnterTransferCityPage(MapMenu* menu);
 // Whether one of the player's squads in use and on the map stands at the base.
 int16_t MapMenu_HasSquadAtBase(int16_t base);
 int16_t MapMenu_AlwaysTrue(int16_t base);
@@ -110,6 +111,3 @@ void MapMenu_LoadHelpNames(MapMenu* menu);
 // Replays an entry's script as the map's script phase; nothing for an entry outside
 // the list or a stage without a briefing.
 void MapMenu_PlayHelpScript(MapMenu* menu, int16_t entry);
-// The window items showing each row value of pages 7, 8, 9, 10 and 16, null for other
-// pages.
-const uint16_t* MapMenu_GetPagesRowItems(MapMenu* menu, int16_t page);

@@ -2,6 +2,8 @@
 // roster page's panel with what turning them back into mana returns to the stock.
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system_chara.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
@@ -75,4 +77,40 @@ void MapMenu_ShowReturnDetail(MapMenu* m, int16_t value) {
 }
 
 // The rows and the panel are the roster page's, and close as there.
-void MapMenu_LeaveReturnPage(MapMenu* m) { MapMenu_CloseCharaPage(m); }
+void MapMenu_LeaveReturnPage(MapMenu* m) { MapMenu_LeaveCharaPage(m); }
+
+// ---- The row of page 9 ------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kSeRefund = 253;
+
+void UpdateReturnPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && m->accept_refund == 1) {
+    m->pick_refund = value;
+    MapMenu_AskConfirm(m);
+  }
+}
+
+void DecideReturnPage(MapMenu* m) {
+  Chara_RefundLevels(static_cast<int16_t>(m->pick_refund + 1));
+  Sound_PlaySe(kSeRefund);
+  World_CountCharaReturned();
+  MapMenu_CloseAll(m);
+}
+
+}  // namespace
+
+// The rows show page 7's items in this page's order.
+const MapMenuPageOps MAP_MENU_RETURN_OPS = {
+    .page = MAP_MENU_RETURN,
+    .list = true,
+    .enter = MapMenu_EnterReturnPage,
+    .leave = MapMenu_LeaveReturnPage,
+    .update = UpdateReturnPage,
+    .decide = DecideReturnPage,
+    .cancel = MapMenu_BackWithSquadWindow,
+    .hover = MapMenu_ShowReturnDetail,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->pages.chara_row_item; },
+};

@@ -2,6 +2,7 @@
 // gives and what taking it down returns to the mana stock.
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system_queues.h"
+#include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_build_parts.h"
@@ -141,3 +142,38 @@ void MapMenu_ShowSlotDetail(MapMenu* m, int16_t slot) {
   m->accept_type = 0;
   m->accept_slot = World_IsFacilityRemovable(city, slot) && !HeldByTraining(city, type) ? 1 : 0;
 }
+
+// ---- The row of page 8 ------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kSeRemove = 241;
+
+void UpdateSlotPage(MapMenu* m) {
+  const int16_t value = MapMenu_RunPageList(m);
+  if (value >= 0 && m->accept_slot == 1) {
+    m->pick_slot = value;
+    MapMenu_AskConfirm(m);
+  }
+}
+
+// The facility comes down with its refund.
+void DecideSlotPage(MapMenu* m) {
+  World_RemoveFacility(City(m), m->pick_slot, 0);
+  Sound_PlaySe(kSeRemove);
+  MapMenu_CloseAll(m);
+}
+
+}  // namespace
+
+const MapMenuPageOps MAP_MENU_DEMOLISH_OPS = {
+    .page = MAP_MENU_DEMOLISH,
+    .list = true,
+    .enter = MapMenu_EnterSlotPage,
+    .leave = MapMenu_LeaveSlotPage,
+    .update = UpdateSlotPage,
+    .decide = DecideSlotPage,
+    .cancel = MapMenu_BackToCities,
+    .hover = MapMenu_ShowSlotDetail,
+    .row_items = [](MapMenu* m) -> const uint16_t* { return m->pages.slot_row_item; },
+};

@@ -229,6 +229,24 @@ TEST_F(MapMenuTest, PagesPastTheLastAreRefusedAndTheRememberedPositionsStayInBou
   EXPECT_EQ(m_->rows[0].count, after.count) << "nothing behind the positions was written";
 }
 
+// The rows live in the pages' files, so their order in the table can only be read at
+// run time: a row at another page's place would run that page's steps.
+TEST(MapMenuPageTable, EachPageHasItsRowAtItsNumber) {
+  const auto listed = [](int16_t page) {
+    for (int16_t list : {2, 3, 4, 5, 7, 8, 9, 10, 11, 16})
+      if (page == list) return true;
+    return false;
+  };
+  for (int16_t page = 0; page < MAP_MENU_PAGE_COUNT; ++page) {
+    SCOPED_TRACE(page);
+    const MapMenuPageOps* row = MAP_MENU_PAGE_TABLE[page];
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->page, page);
+    EXPECT_EQ(row->list, listed(page));
+    EXPECT_EQ(row->row_items != nullptr, listed(page)) << "a list page shows its rows' items";
+  }
+}
+
 // ---- List window ---------------------------------------------------------------------
 
 class MapMenuList : public MapMenuTest {
