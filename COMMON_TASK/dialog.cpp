@@ -7,6 +7,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
+#include "platform/ScanCodes.h"
 
 ConfirmDialog g_ConfirmDialog;
 
@@ -17,9 +18,6 @@ ConfirmDialog& D() { return g_ConfirmDialog; }
 constexpr int16_t kPicture[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216,
                                                  217, 228, 230, 231, 229, 232};
 constexpr int16_t kTallType = 9;
-constexpr int32_t kScanReturn = 28;
-constexpr int32_t kScanLeft = 203;
-constexpr int32_t kScanRight = 205;
 
 void SetState(int16_t state) {
   D().state = state;
@@ -174,10 +172,10 @@ int16_t Dialog_ReadInput() {
   const int16_t mx = static_cast<int16_t>(mouse[0]), my = static_cast<int16_t>(mouse[1]);
   const int buttons = d.single_button == 1 ? 1 : 2;
   float at[2] = {0, 0};
-  if (Key_CheckRelease(kScanLeft)) {
+  if (Key_CheckRelease(SCAN_LEFT)) {
     Window_GetItemScreenPos(at, d.window, d.yes_highlight);
     Key_WarpCursor(static_cast<int16_t>(at[0]), static_cast<int16_t>(at[1]));
-  } else if (Key_CheckRelease(kScanRight)) {
+  } else if (Key_CheckRelease(SCAN_RIGHT)) {
     Window_GetItemScreenPos(at, d.window, buttons == 1 ? d.yes_highlight : d.no_highlight);
     Key_WarpCursor(static_cast<int16_t>(at[0]), static_cast<int16_t>(at[1]));
   }
@@ -197,7 +195,7 @@ int16_t Dialog_ReadInput() {
     const int k = d.pulse % 60;
     const int alpha = k < 30 ? k * 255 / 30 : (60 - k) * 255 / 30;
     Window_SetItemAlpha(d.window, highlights[hovered], static_cast<uint8_t>(alpha));
-    if (Key_CheckClick(0) || Key_CheckRelease(kScanReturn)) {
+    if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
       answer = hovered == 0 ? 1 : -1;
       d.pulse = 0;
     }

@@ -8,10 +8,10 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
-constexpr int32_t kScanDown = 208, kScanUp = 200, kScanReturn = 28;
 constexpr int16_t kSeMove = 255, kSeDecide = 238;
 constexpr int kRowWidth = 400, kRowHeight = 40;
 
@@ -160,13 +160,13 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
       }
     }
     bool go = true;
-    if (Key_CheckRepeat(kScanDown)) {
+    if (Key_CheckRepeat(SCAN_DOWN)) {
       target = w->highlighted + 1;
       if (target >= w->choices_shown)
         go = false;
       else
         Key_WarpCursor(static_cast<int16_t>(w->choice_x), w->row_top[target]);
-    } else if (Key_CheckRepeat(kScanUp)) {
+    } else if (Key_CheckRepeat(SCAN_UP)) {
       target = w->highlighted < 0 ? 0 : w->highlighted - 1;
       if (target < 0)
         go = false;
@@ -180,7 +180,7 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
         ShowBar(w, true);
         w->highlighted = static_cast<int16_t>(target);
       } else if (target == w->highlighted) {
-        if (Key_CheckClick(0) || Key_CheckRelease(kScanReturn)) {
+        if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
           Sound_PlaySe(kSeDecide);
           w->chosen_row = w->highlighted;
           w->decided_counter = 0;

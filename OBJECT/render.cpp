@@ -187,8 +187,8 @@ void Object_GetViewProjection(Mat4* view, Mat4* projection) {
   const CameraRecord& cam = g_Camera;
   *view = MatrixLookAtLH({cam.eye.x, cam.eye.y, cam.eye.z}, {cam.target.x, cam.target.y, cam.target.z},
                          {cam.up.x, cam.up.y, cam.up.z});
-  Camera_BuildProjection(projection, 1.291f * kFov, System_GetScene() == 0 ? kFov * 304.0f / 480.0f : kFov,
-                         200.0f, 1800.0f);
+  Camera_BuildProjection(projection, 1.291f * kFov,
+                         System_GetScene() == SCENE_BATTLE ? kFov * 304.0f / 480.0f : kFov, 200.0f, 1800.0f);
 }
 
 Mat4 Object_ComputeWorldMatrix(int16_t object_no, bool with_scale) {
@@ -437,7 +437,7 @@ void Object_RenderFrame() {
     for (int j = 0; j < 3; ++j) m.billboard_matrix.m[i][j] = view.m[j][i];
 
   // 5. Projection; the battle's 3D band is 304 pixels high.
-  const bool battle = System_GetScene() == 0;
+  const bool battle = System_GetScene() == SCENE_BATTLE;
   dev->set_transform(TransformType::Projection, m.projection_matrix);
 
   // 6. Fixed states.

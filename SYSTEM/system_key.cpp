@@ -1,6 +1,7 @@
 #include "SYSTEM/system.h"
 #include "platform/Config.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 
 // Every answer is 0 while no input object exists.
 namespace {
@@ -12,7 +13,6 @@ int QueryMouse(int32_t button, int32_t type) {
   return lpWinApiKey ? lpWinApiKey->QueryMouse(button, type) : 0;
 }
 
-constexpr int32_t kScanEscape = 1;
 constexpr int32_t kCancelButton = 1;
 
 int16_t Clamp(int32_t v, int32_t limit) {
@@ -33,7 +33,7 @@ int Key_CheckMouseHold(int32_t button) { return QueryMouse(button, KEY_QUERY_HEL
 
 int Key_CheckClick(uint8_t button) {
   if (button == kCancelButton) {
-    return QueryMouse(kCancelButton, KEY_QUERY_RELEASED) || QueryKey(kScanEscape, KEY_QUERY_REPEAT) ? 1 : 0;
+    return QueryMouse(kCancelButton, KEY_QUERY_RELEASED) || QueryKey(SCAN_ESC, KEY_QUERY_REPEAT) ? 1 : 0;
   }
   return QueryMouse(button, KEY_QUERY_RELEASED);
 }

@@ -16,14 +16,13 @@
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
 constexpr float kHiddenY = -515.0f;
 constexpr float kSlideSpeed = 240.0f / 49.0f;
 constexpr float kThumbX = 621.0f;
-constexpr int32_t kScanUp = 200;
-constexpr int32_t kScanDown = 208;
 constexpr int kRows = 6;
 constexpr int16_t kPage = 5;
 
@@ -303,9 +302,9 @@ void Adv_UpdateBacklog(AdvSceneRecord* record) {
     } else {
       CloseBacklog(record);
     }
-  } else if (Key_CheckRepeat(kScanUp)) {
+  } else if (Key_CheckRepeat(SCAN_UP)) {
     Scroll(record, -1);
-  } else if (Key_CheckRepeat(kScanDown)) {
+  } else if (Key_CheckRepeat(SCAN_DOWN)) {
     Scroll(record, 1);
   } else if (amount != 0) {
     Scroll(record, amount);

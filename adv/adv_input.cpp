@@ -9,11 +9,11 @@
 #include "adv/adv_scene.h"
 #include "adv/adv_scene_parts.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 
 namespace {
 
-constexpr int32_t kScanReturn = 28;
 constexpr uint8_t kButtonLeft = 0;
 constexpr uint8_t kButtonCancel = 1;  // right button or Escape
 constexpr uint8_t kButtonMiddle = 2;
@@ -24,7 +24,7 @@ class Decide {
   bool operator()() {
     if (!asked_) {
       asked_ = true;
-      value_ = Key_CheckRelease(kScanReturn) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
+      value_ = Key_CheckRelease(SCAN_RETURN) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
                Key_CheckWheelDown();
     }
     return value_;
@@ -78,7 +78,7 @@ void StepWaitingForClick(AdvSceneRecord* record, Decide& decide) {
     return;
   }
   if (!r.window_shown) {
-    if (Key_CheckClick(kButtonCancel) || Key_CheckClick(kButtonLeft) || Key_CheckRelease(kScanReturn)) {
+    if (Key_CheckClick(kButtonCancel) || Key_CheckClick(kButtonLeft) || Key_CheckRelease(SCAN_RETURN)) {
       System_SetAdvMenuOpen(0);
       Adv_ShowWindow();
     }
@@ -120,7 +120,7 @@ void Adv_InputStep(AdvSceneRecord* record) {
   // Cancel is worked out against the auto mode as it stood before this frame.
   const bool tapped = lpWinApiKey && lpWinApiKey->m_bTapped;
   const bool cancel =
-      Key_CheckRelease(kScanReturn) || Key_CheckMousePress(kButtonLeft) || (tapped && r.auto_mode == 2);
+      Key_CheckRelease(SCAN_RETURN) || Key_CheckMousePress(kButtonLeft) || (tapped && r.auto_mode == 2);
 
   if (r.state == ADV_STATE_MESSAGE) {
     if (r.auto_mode == 0 && !r.skip && decide() && !MsgWin_IsIdle()) MsgWin_SkipLine();

@@ -17,14 +17,13 @@
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
 #include "platform/Config.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
 constexpr float kFrameX = 0.0f, kFrameY = 392.0f;
 constexpr float kPlateY = 366.0f;
 constexpr float kPlateHiddenX = -270.0f;
-constexpr int32_t kScanPageUp = 201;
-constexpr int32_t kScanPageDown = 209;
 
 using Rect = AdvRect;
 // Pieces stand where they are with the frame at (0, 392).
@@ -237,14 +236,14 @@ int Adv_UpdateButtons(AdvSceneRecord* record) {
   record->hovered_button = hovered;
 
   int used = 0;
-  if (Key_CheckRelease(kScanPageDown)) {
+  if (Key_CheckRelease(SCAN_PAGE_DOWN)) {
     PressButton(record, kAuto);
     used = 1;
   } else if (hovered >= 0 && Key_CheckClick(0)) {
     PressButton(record, hovered);
     used = 1;
   }
-  if (!record->backlog_open && (Key_CheckRelease(kScanPageUp) || Key_CheckWheelUp())) {
+  if (!record->backlog_open && (Key_CheckRelease(SCAN_PAGE_UP) || Key_CheckWheelUp())) {
     PressButton(record, kBacklog);
     used = 1;
   }

@@ -16,13 +16,11 @@
 #include "adv/adv_scene_parts.h"
 #include "platform/AppLog.h"
 #include "platform/LibSystem.h"
+#include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 
 namespace {
 
-constexpr int32_t kScanReturn = 28;
-constexpr int32_t kScanUp = 200;
-constexpr int32_t kScanDown = 208;
 constexpr float kWidth = 128, kHeight = 296;
 constexpr float kGrowWidth = 68, kGrowHeight = 78;
 constexpr float kGrowStepX = 4, kGrowStepY = 14;
@@ -210,7 +208,7 @@ void Adv_UpdateMenu(AdvSceneRecord* record) {
   const int16_t before = record->menu_hovered;
   int16_t hovered = before;
   bool by_key = false;
-  const int step = Key_CheckRepeat(kScanDown) ? 1 : (Key_CheckRepeat(kScanUp) ? -1 : 0);
+  const int step = Key_CheckRepeat(SCAN_DOWN) ? 1 : (Key_CheckRepeat(SCAN_UP) ? -1 : 0);
   if (step != 0) {
     int16_t next = static_cast<int16_t>(std::clamp(hovered + step, 0, ADV_MENU_ITEMS - 1));
     // The inert items are stepped over; at either end the item stays where it was.
@@ -242,7 +240,7 @@ void Adv_UpdateMenu(AdvSceneRecord* record) {
     return;
   }
   if (hovered < 0 || Inert(hovered)) return;
-  if (Key_CheckClick(0) || Key_CheckRelease(kScanReturn)) {
+  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
     Choose(record, hovered);
     CloseMenu(record);
   }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int16_t kSceneAdv = 3;
-constexpr int16_t kSceneMap = 5;
 constexpr int32_t kFlagGameOver = 0;
 constexpr int16_t kChainLimit = 20;
 constexpr int16_t kCauseChainTooLong = 2;
@@ -32,12 +30,12 @@ void EndScripted(const BattleSetupRecord* r) {
     System_SetAdvScript(q);
     System_SetAdvResumeLine(0);
     System_ClearEventBattle();
-    System_RequestScene(kSceneAdv, 0);
+    System_RequestScene(SCENE_ADV, 0);
   } else {
     if (q != -1)
       APP_LOG(0, "battle: follow-up script %d is not one of 0..%d; back to the map.\n", q, kScriptCount - 1);
     System_ClearEventBattle();
-    System_RequestScene(kSceneMap, 0);
+    System_RequestScene(SCENE_MAP, 0);
   }
   System_ClearBattleSetup(0);
   Sound_RequestSeRelease();
@@ -132,9 +130,9 @@ void Battle_EndBattle(BattleTask* t) {
       System_ClearBattleRequest();
     }
     System_ClearEventBattle();
-    System_RequestScene(kSceneAdv, 0);
+    System_RequestScene(SCENE_ADV, 0);
   } else {
-    System_RequestScene(kSceneMap, 0);
+    System_RequestScene(SCENE_MAP, 0);
   }
   t->state = BATTLE_STATE_IDLE;
   Sound_RequestSeRelease();

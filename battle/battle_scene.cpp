@@ -21,11 +21,10 @@
 #include "battle/popup_queue.h"
 #include "battle/rules/battle_rules.h"
 #include "battle/stage/stage.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
-constexpr int32_t kKeyK = 37;
-constexpr int32_t kKeyL = 38;
 constexpr int16_t kNone = -1;
 constexpr uint16_t kBlankSide = 128;
 // The portrait box shows 88 of the portrait's 128 texels each way.
@@ -183,8 +182,8 @@ void Battle_TaskMain() {
   t->frame_count += 1;
   if (t->frame_count > BATTLE_END_DELAY && t->ready) Battle_PlaybackStep(t);
   if (t->state != BATTLE_STATE_IDLE && t->state != BATTLE_STATE_OVER) {
-    if (Key_CheckPress(kKeyL)) t->state = BATTLE_STATE_OVER;
-    if (Battle_GetTestSwitch() == TEST_SWITCH_VICTORY && Key_CheckPress(kKeyK)) {
+    if (Key_CheckPress(SCAN_L)) t->state = BATTLE_STATE_OVER;
+    if (Battle_GetTestSwitch() == TEST_SWITCH_VICTORY && Key_CheckPress(SCAN_K)) {
       for (int u = 3; u < BATTLE_UNITS; ++u) t->defeated[u] = 1;
       t->result_player_untouched = 1;
       t->state = BATTLE_STATE_OVER;

@@ -16,6 +16,7 @@
 #include "battle/battle_ui.h"
 #include "battle/popup_queue.h"
 #include "host/os/time.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int16_t kStateFirstStep = 3;
 constexpr int16_t kStateSecondStep = 4;
 constexpr int16_t kStateHits = 5;
 constexpr int16_t kStateClosing = 6;
-constexpr int32_t kKeyReturn = 28;
 // Lines above this are pair lines, which open an exchange and are never a second line.
 constexpr int16_t kLastSkillLine = 378;
 constexpr int16_t kRestoreAllSkill = 376;
@@ -136,7 +136,7 @@ int CollectFinished(int16_t (&channels)[3][3], int k, int count, int16_t* done) 
   return *done == count ? 1 : 0;
 }
 
-bool Pressed() { return Key_CheckClick(0) || Key_CheckWheelDown() || Key_CheckRelease(kKeyReturn); }
+bool Pressed() { return Key_CheckClick(0) || Key_CheckWheelDown() || Key_CheckRelease(SCAN_RETURN); }
 
 void Prepare(BattleTask* t) {
   t->action = t->actions[t->current];

@@ -32,7 +32,7 @@ struct StoryScene {
     gfx->create_device(pp, &presenter, &g_lpD3DDevice);
     CVFS::Create(g_lpD3DDevice, 640, 480);
     g_System.texture_format = 21;
-    g_System.scene = 3;
+    g_System.scene = SCENE_ADV;
     Object_Init();
     IndexBuf_ClearFixed();
     Polygon_ClearFixed();

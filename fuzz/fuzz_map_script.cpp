@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Dialog_Reset();
   Sound_InitWords();
   System_SetSkipMode((mode >> 3) & 1);
-  g_System.scene = MAP_SCENE_NO;
+  g_System.scene = SCENE_MAP;
   Map_SceneEntry();
   MapScene* s = Map_GetScene();
   if (!s) std::abort();

@@ -7,12 +7,11 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "screens/screen_sprites.h"
 
 namespace {
 
-constexpr int32_t kScanReturn = 28;
-constexpr int32_t kScanLeftCtrl = 29;
 constexpr int16_t kFadeInStep = 32;
 constexpr int16_t kFadeOutStep = 31;
 
@@ -42,7 +41,7 @@ void Logo_Update(LogoScreen* logo) {
   ++logo->frame;
   // Only a let-go counts, so holding a button down leaves the splash running. Every
   // later one requests the title again, which restarts the change's countdown.
-  if (Key_CheckClick(0) || Key_CheckRelease(kScanReturn) || Key_CheckRelease(kScanLeftCtrl))
+  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN) || Key_CheckRelease(SCAN_LEFT_CTRL))
     logo->frame = LOGO_END_FRAME;
   if (logo->frame < LOGO_VOICE_FRAME) return;
   if (logo->frame == LOGO_VOICE_FRAME) Sound_PlaySystemVoice(1);

@@ -16,6 +16,7 @@
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
 
 namespace {
@@ -25,9 +26,6 @@ constexpr float kWidth = 486, kHeight = 386;
 constexpr int16_t kMarginTop = 49, kMarginBottom = 54, kMarginLeft = 25, kMarginRight = 23;
 constexpr int16_t kSlideFrames = 24;
 
-constexpr int32_t kScanReturn = 28;
-constexpr int32_t kScanUp = 200;
-constexpr int32_t kScanDown = 208;
 constexpr uint8_t kButtonLeft = 0;
 constexpr uint8_t kButtonCancel = 1;  // right button or Escape
 
@@ -345,14 +343,14 @@ void Decide(SaveLoadWindow* w, int16_t slot) {
 // Returns the slot decided, -1 none.
 int16_t KeyboardInput(SaveLoadWindow* w) {
   bool moved = false;
-  if (Key_CheckRepeat(kScanDown)) {
+  if (Key_CheckRepeat(SCAN_DOWN)) {
     moved = true;
     if (w->row < SAVE_LIST_ROWS - 1)
       ++w->row;
     else if (w->top < SAVE_LIST_TOP_MAX)
       Refresh(w, static_cast<int16_t>(w->top + 1));
   }
-  if (Key_CheckRepeat(kScanUp)) {
+  if (Key_CheckRepeat(SCAN_UP)) {
     moved = true;
     if (w->row > 0)
       --w->row;
@@ -360,7 +358,7 @@ int16_t KeyboardInput(SaveLoadWindow* w) {
       Refresh(w, static_cast<int16_t>(w->top - 1));
   }
   if (moved) PlaceCursor(w);
-  if (Key_CheckRelease(kScanReturn) && w->row >= 0) return static_cast<int16_t>(w->top + w->row);
+  if (Key_CheckRelease(SCAN_RETURN) && w->row >= 0) return static_cast<int16_t>(w->top + w->row);
   return -1;
 }
 
@@ -538,7 +536,7 @@ int16_t SaveLoad_UpdateButton(SaveLoadWindow* w, int16_t x, int16_t y) {
   int16_t result = 0;
   if (hovered) {
     Window_SetItemVisible(win, w->button_lit, 1);
-    if (Key_CheckClick(kButtonLeft) || Key_CheckRelease(kScanReturn)) result = 1;
+    if (Key_CheckClick(kButtonLeft) || Key_CheckRelease(SCAN_RETURN)) result = 1;
   }
   if (result == 0 && Key_CheckClick(kButtonCancel)) result = -1;
   const int16_t kind = hovered ? kHovered : kNotHovered;

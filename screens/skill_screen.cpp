@@ -13,13 +13,13 @@
 #include "SYSTEM/task_manager.h"
 #include "battle/rules/battle_rules.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
 constexpr int16_t kSeHover = 255, kSeDecide = 238, kSeCancel = 254;
 constexpr int16_t kVoiceClassChange = 2424, kVoiceNewSkill = 2429;
 constexpr int16_t kVoiceSource = 1;
-constexpr int32_t kScanLeft = 203, kScanRight = 205, kScanReturn = 28;
 constexpr int16_t kDigitFont = 1;
 constexpr int16_t kBlendAdditive = 3;
 constexpr float kPanelStep = 15, kRowStep = 25;
@@ -36,7 +36,7 @@ constexpr int16_t kHoverYes = 50, kHoverNo = 51, kHoverNewRow = 60, kHoverOldRow
 
 bool Decide() { return Key_CheckClick(0) != 0; }
 bool Cancel() { return Key_CheckClick(1) != 0; }
-bool AnyKey() { return Decide() || Cancel() || Key_CheckRelease(kScanReturn); }
+bool AnyKey() { return Decide() || Cancel() || Key_CheckRelease(SCAN_RETURN); }
 
 void Hover(SkillTask* t, int16_t element) {
   if (element >= 0 && element != t->hover) Sound_PlaySe(kSeHover);
@@ -772,10 +772,10 @@ void Skill_StepMain(SkillTask* t) {
   if (navigation) {
     for (int k : {SKILL_NAV_LEFT, SKILL_NAV_RIGHT}) Control(t, k).PulseAlpha(0, 255);
     HideLitNavigation(t);
-    if (Key_CheckRelease(kScanLeft)) {
+    if (Key_CheckRelease(SCAN_LEFT)) {
       ShowMember(t, Skill_FindPrevMember(t->chara_no));
       if (t->step == Skill_StepNone) return;
-    } else if (Key_CheckRelease(kScanRight)) {
+    } else if (Key_CheckRelease(SCAN_RIGHT)) {
       ShowMember(t, Skill_FindNextMember(t->chara_no));
       if (t->step == Skill_StepNone) return;
     }

@@ -11,6 +11,7 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "screens/class_names.h"
 #include "screens/disp_sprites.h"
 
@@ -186,11 +187,11 @@ bool UpdateNavigation(StatusTask* t) {
   t->right.PulseAlpha(0, 255);
   const bool over_right = t->right.HitTest(t->mouse) != 0, over_left = t->left.HitTest(t->mouse) != 0;
   const bool click = Key_CheckClick(0) != 0;
-  if (Key_CheckRelease(STATUS_KEY_RIGHT) || (over_right && click)) {
+  if (Key_CheckRelease(SCAN_RIGHT) || (over_right && click)) {
     Show(t, Status_FindNextMember());
     return true;
   }
-  if (Key_CheckRelease(STATUS_KEY_LEFT) || (over_left && click)) {
+  if (Key_CheckRelease(SCAN_LEFT) || (over_left && click)) {
     Show(t, Status_FindPrevMember());
     return true;
   }

@@ -16,8 +16,6 @@ constexpr int16_t STATUS_CLASS_PICTURE = 23681;
 constexpr int16_t STATUS_LABEL_PICTURE = 23988;
 constexpr int16_t STATUS_ICON_PICTURE = 23845;
 
-constexpr int16_t STATUS_KEY_RIGHT = 205;
-constexpr int16_t STATUS_KEY_LEFT = 203;
 // The menu context of a screen opened by a scenario command.
 constexpr int16_t STATUS_CONTEXT_SCRIPT = 3;
 

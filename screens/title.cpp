@@ -14,6 +14,7 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "screens/screen_sprites.h"
 
 const TitleItemRect TITLE_ITEM_RECTS[TITLE_ITEM_MAX] = {
@@ -43,7 +44,6 @@ constexpr int kSparkleCycle = 90;
 constexpr int kSparkleFirstPhases = 32;
 constexpr float kSparkleGrowth = 0.02f;
 
-constexpr int32_t kScanReturn = 28, kScanUp = 200, kScanDown = 208;
 constexpr int16_t kSeMoved = 255, kSeDecided = 238;
 constexpr int16_t kHoverBlinkFrames = 64;
 constexpr int16_t kTitleMusic = 0;
@@ -200,9 +200,9 @@ void StepInput(TitleMenu* m) {
   // The keyboard moves the pointer between the main items only, without wrapping.
   const int16_t base = ItemAt(mouse[0], mouse[1]);
   int16_t target = -1;
-  if (Key_CheckRepeat(kScanDown))
+  if (Key_CheckRepeat(SCAN_DOWN))
     target = static_cast<int16_t>(std::min(base + 1, TITLE_ITEM_MAX - 1));
-  else if (Key_CheckRepeat(kScanUp))
+  else if (Key_CheckRepeat(SCAN_UP))
     target = static_cast<int16_t>(std::max((base < 0 ? TITLE_ITEM_MAX : base) - 1, 0));
   if (target >= 0) {
     const TitleItemRect& r = TITLE_ITEM_RECTS[target];
@@ -252,7 +252,7 @@ void StepInput(TitleMenu* m) {
     m->hover_sub = sub;
   }
 
-  if ((Key_CheckClick(0) || Key_CheckRepeat(kScanReturn)) && m->item != -1) {
+  if ((Key_CheckClick(0) || Key_CheckRepeat(SCAN_RETURN)) && m->item != -1) {
     Object_StopBlink(LitSprite(m, m->item));
     Sound_PlaySe(kSeDecided);
     m->deciding = 1;

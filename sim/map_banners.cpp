@@ -161,7 +161,7 @@ void Map_PhaseBanner(MapScene* s) {
   }
   if (f != (b == kBattleBanner ? 142 : 130)) return;
   Object_Hide(Obj(b == kSideBanner ? s->side_banner_objects[s->side == 0 ? 0 : 1] : s->banner_objects[b]));
-  if (b == kBattleBanner) return Map_SetPhase(s, 5, 0, -1, -1, -1);
+  if (b == kBattleBanner) return Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_BATTLE, -1, -1, -1);
   Map_SetBoardColour(s, 255, 255, 255);
   for (const MapUnit& u : s->units)
     if (u.acted) Object_SetColor(Obj(u.object), 128, 128, 128);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int32_t kSkillKeys[3] = {44, 45, 46};  // Z, X, C: the members of slots 1 to 3
-constexpr int16_t kSkillScene = 2, kSkillContext = 2;
+constexpr int16_t kSkillContext = 2;
 constexpr int16_t kBattleBanner = 2;
 
 // The in-use player squads standing on a point, in squad order.
@@ -62,7 +62,7 @@ void Withdraw(MapScene* s) {
   System_ClearBattleRequest();
   Map_ClearEventQueue(s);
   MapView_SpreadSquads(s);
-  Map_SetPhase(s, 2, -1, -1, -1, -1);
+  Map_SetPhase(s, MAP_PHASE_PLAY, -1, -1, -1, -1);
 }
 
 void Start(MapScene* s, int16_t squad) {
@@ -70,7 +70,7 @@ void Start(MapScene* s, int16_t squad) {
   q->player_squad = squad;
   SquadEdit_Close(s->menu);
   Map_MarkActed(s, q->kind == 0 ? q->player_squad : q->enemy_squad);
-  Map_SetPhase(s, 3, kBattleBanner, -1, -1, -1);
+  Map_SetPhase(s, MAP_PHASE_BANNER, kBattleBanner, -1, -1, -1);
   if (q->enemy_squad >= MAP_PLAYER_SQUADS && q->enemy_squad < MAP_UNIT_MAX && Squad_IsElite(q->enemy_squad))
     System_SetBattleChain(1);
   World_SetEncounterPending(0);
@@ -81,7 +81,7 @@ void Start(MapScene* s, int16_t squad) {
 bool OpenSkillScreen(MapScene* s, int16_t chara) {
   if (chara <= 0 || Chara_GetRosterNo(chara) == 0) return false;
   System_SetMapResume(1);
-  Map_SetPhase(s, 5, kSkillScene, -1, chara, kSkillContext);
+  Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, chara, kSkillContext);
   return true;
 }
 

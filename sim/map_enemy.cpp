@@ -46,7 +46,7 @@ void Map_EnemyStep(MapScene* s) {
   if (s->ai_index >= MAP_ENEMY_AI_SQUADS) return Map_EndSidePhase(s);
   Map_MarkActed(s, static_cast<int16_t>(s->ai_index + MAP_PLAYER_SQUADS));
   ++s->ai_index;
-  Map_SetPhase(s, 2, -1, -1, -1, -1);
+  Map_SetPhase(s, MAP_PHASE_PLAY, -1, -1, -1, -1);
 }
 
 void Map_EnemyTurn(MapScene* s) {

@@ -60,7 +60,7 @@ struct Action {
   // A removal entry for every in-use squad 4 to 59, with its template.
   void InsertRemovals() const {
     for (int16_t q = 4; q < MAP_UNIT_MAX; ++q)
-      if (Squad_IsInUse(q)) Insert(9, -1, Squad_GetTemplate(q));
+      if (Squad_IsInUse(q)) Insert(MAP_PHASE_REMOVE_SQUAD, -1, Squad_GetTemplate(q));
   }
   void Mark(int16_t mark) const {
     if (!Point(a1)) return;
@@ -80,7 +80,7 @@ void Action::Battle() const {
   if (a1 == -1) {
     System_SetEventBattle();
     System_SetEventBattleNo(a2);
-    Insert(3, 2);
+    Insert(MAP_PHASE_BANNER, 2);
     return;
   }
   if (!Point(a1)) return;
@@ -99,7 +99,7 @@ void Action::Battle() const {
   }
   System_SetBattleRequest(enemy, player, 0, 1);
   PlaceSquad(player, s->previous_point);
-  Insert(10);
+  Insert(MAP_PHASE_BATTLE_SETUP);
 }
 
 void Action::Run() const {
@@ -113,12 +113,12 @@ void Action::Run() const {
     case 1:
       a2 != 0 ? System_SetFlag(static_cast<uint16_t>(a1)) : System_ClearFlag(static_cast<uint16_t>(a1));
       break;
-    case 2: Insert(8, -1, a1, a2, 0); break;
+    case 2: Insert(MAP_PHASE_NEW_SQUAD, -1, a1, a2, 0); break;
     case 3:
       if (a1 == -1)
         InsertRemovals();
       else
-        Insert(9, -1, a1);
+        Insert(MAP_PHASE_REMOVE_SQUAD, -1, a1);
       break;
     case 4:
     case 29:
@@ -132,19 +132,20 @@ void Action::Run() const {
     case 10:
       if (PointOrAll(a1)) World_SetPointLocked(a1, 0);
       break;
-    case 11: Insert(1, a1, a2); break;
-    case 12: Insert(15, a1), Took(); break;
+    case 11: Insert(MAP_PHASE_SCRIPT, a1, a2); break;
+    case 12: Insert(MAP_PHASE_TO_SCENARIO, a1), Took(); break;
     case 13: Battle(); break;
-    case 14: Insert(5, 4), Took(); break;
-    case 15: Insert(5, 2, -1, a1, 2), Took(); break;
-    case 16: Insert(5, 1, -1, a1, 3), Took(); break;
+    case 14: Insert(MAP_PHASE_HAND_OVER, SCENE_SQUAD_EDIT), Took(); break;
+    case 15: Insert(MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, a1, 2), Took(); break;
+    case 16: Insert(MAP_PHASE_HAND_OVER, SCENE_STATUS, -1, a1, 3), Took(); break;
     // Affection has no limit here, unlike tendency.
     case 17: Chara_AddAffection(a1, a2); break;
     case 18: Chara_AddTendency(a1, a2); break;
     case 19: Chara_SetLevel(a1, static_cast<int16_t>(Chara_GetLevel(a1) + 1), 0); break;
     case 21: {
       static constexpr int16_t kRows[5][2] = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}};
-      if (Check(a1 >= 0 && a1 < 5, "dialog row", a1)) Insert(13, kRows[a1][0], kRows[a1][1], a2);
+      if (Check(a1 >= 0 && a1 < 5, "dialog row", a1))
+        Insert(MAP_PHASE_DIALOG, kRows[a1][0], kRows[a1][1], a2);
       break;
     }
     case 22:
@@ -152,19 +153,19 @@ void Action::Run() const {
       System_SetEventBattleNo(a1);
       if (a1 == -1) System_SetAdvScript(a2);
       break;
-    case 23: Insert(8, -1, static_cast<int16_t>(-2 - a1), a2, 0); break;
+    case 23: Insert(MAP_PHASE_NEW_SQUAD, -1, static_cast<int16_t>(-2 - a1), a2, 0); break;
     case 24: {
       const int16_t q = a2 == 0 ? a1 : TemplateSquad();
       if (q == -1 || !Squad(q)) break;
       Map_SetEmphasis(s, q, 1, 0);
-      Insert(7);
+      Insert(MAP_PHASE_EMPHASIS);
       break;
     }
     case 25:
-      if (a2 == 1) Insert(19, 2, 0, 1);
-      Insert(19, 0, a1, 1);
-      Insert(6, a1);
-      if (a2 == 1) Insert(19, 3, 0, 1);
+      if (a2 == 1) Insert(MAP_PHASE_VIEW, 2, 0, 1);
+      Insert(MAP_PHASE_VIEW, 0, a1, 1);
+      Insert(MAP_PHASE_POINT_BEACON, a1);
+      if (a2 == 1) Insert(MAP_PHASE_VIEW, 3, 0, 1);
       break;
     case 26: World_StartTimer(a1); break;
     case 27:
@@ -179,7 +180,7 @@ void Action::Run() const {
       World_SetMapBgm(a1);
       break;
     case 32:
-      Insert(14, a1);
+      Insert(MAP_PHASE_CAPTION, a1);
       SaveData_TakeCheckpoint();
       break;
     case 33:
@@ -189,25 +190,25 @@ void Action::Run() const {
       if (PointOrAll(a1)) World_SetPointLocked(a1, a2);
       break;
     case 35:
-      Insert(16);
+      Insert(MAP_PHASE_RESULT);
       if (a1 == 1) InsertRemovals();
       break;
     case 37: System_SetBattleBgm(a1, a2); break;
-    case 38: Insert(14, 1000), Took(); break;
-    case 39: Insert(5, 13), Took(); break;
+    case 38: Insert(MAP_PHASE_CAPTION, 1000), Took(); break;
+    case 39: Insert(MAP_PHASE_HAND_OVER, SCENE_ENDING), Took(); break;
     case 41:
       if (const int16_t q = TemplateSquad(); q != -1) Squad_SetRetreatDestination(q, a2);
       break;
     case 42:
       if (const int16_t q = TemplateSquad(); q != -1) Squad_SetWaitTurns(q, a2);
       break;
-    case 43: Insert(24, a2, a1); break;
+    case 43: Insert(MAP_PHASE_BATTLE_AT_POINT, a2, a1); break;
     case 44: {
       if (!Check(a1 >= 0 && a1 < BATTLE_SEQUENCE_ROWS, "battle sequence", a1)) break;
       System_StartBattleSequence(a1);
       const BattleSequenceRow& row = BATTLE_SEQUENCE_TABLE[a1];
       for (int i = 0; i < row.count && i < BATTLE_SEQUENCE_MAX; ++i)
-        Insert(8, -1, row.enemy_template[i], row.point[i], 0);
+        Insert(MAP_PHASE_NEW_SQUAD, -1, row.enemy_template[i], row.point[i], 0);
       break;
     }
     case 45:
@@ -215,13 +216,13 @@ void Action::Run() const {
       break;
     case 46:
       Camera_StopZoom();
-      Insert(19, 0, a1, 1);
+      Insert(MAP_PHASE_VIEW, 0, a1, 1);
       break;
     case 47:
       if (a1 == 0)
-        Insert(19, 1, 0, 1);
+        Insert(MAP_PHASE_VIEW, 1, 0, 1);
       else if (TemplateSquad() != -1)
-        Insert(19, 4, a1, 1);
+        Insert(MAP_PHASE_VIEW, 4, a1, 1);
       break;
     case 48:
       if (!Point(a2)) break;
@@ -232,10 +233,10 @@ void Action::Run() const {
       }
       break;
     case 49:
-      if (a1 == 0 || a1 == 1) Insert(19, static_cast<int16_t>(2 + a1), 0, 1);
+      if (a1 == 0 || a1 == 1) Insert(MAP_PHASE_VIEW, static_cast<int16_t>(2 + a1), 0, 1);
       break;
     case 50:
-      if (Stage(a1)) Insert(20, a1);
+      if (Stage(a1)) Insert(MAP_PHASE_LOAD_STAGE, a1);
       break;
     case 51: {
       const int16_t last = Squad_GetLastMover();
@@ -249,15 +250,15 @@ void Action::Run() const {
     case 53: World_SetEventVar(a1, a2); break;
     case 54: World_SetEventVar(a1, static_cast<int16_t>(World_GetEventVar(a1) + a2)); break;
     case 55: World_SetEventVar(a1, static_cast<int16_t>(World_GetEventVar(a1) - a2)); break;
-    case 57: Insert(22, a1, a2); break;
+    case 57: Insert(MAP_PHASE_MARKER_EFFECT, a1, a2); break;
     case 58:
     case 59:
       if (const int16_t q = TemplateSquad(); q != -1) Squad_SetMembersLevel(q, a2, op == 59 ? 1 : 0);
       break;
-    case 61: Insert(21); break;
+    case 61: Insert(MAP_PHASE_SAVE_PROMPT); break;
     case 62: s->side_caption = static_cast<uint16_t>(a1); break;
     case 63:
-      if (a1 == -1 || Squad(a1)) Insert(23, a1, a2);
+      if (a1 == -1 || Squad(a1)) Insert(MAP_PHASE_SET_ACTED, a1, a2);
       break;
     case 64:
     case 65: {
@@ -286,11 +287,11 @@ void Action::Run() const {
     case 69:
       if (Check(a1 >= 0 && a1 < STORY_VALUE_MAX, "story index", a1)) World_SetStoryValue(a1, a2);
       break;
-    case 70: Insert(8, -1, a1, a2, 1); break;
+    case 70: Insert(MAP_PHASE_NEW_SQUAD, -1, a1, a2, 1); break;
     case 71:
       if (Base(a1) && World_IsBaseOwned(a1)) World_LoseBase(a1, a2);
       break;
-    case 72: Insert(25, Squad_FindPlayerAt(a1), a2); break;
+    case 72: Insert(MAP_PHASE_REWARD_CHOICE, Squad_FindPlayerAt(a1), a2); break;
     case 73:
       Mark(1);
       if (MapEvent_IsPoint(a1)) World_SetPointState(a1, a2 != 0 ? 2 : 0);

@@ -104,7 +104,7 @@ bool InLiveBattle(int16_t a1, int16_t a2) {
 // Condition 22 before its inversion.
 bool SquadPresent(const MapScene* s, int16_t template_no) {
   if (template_no == kAnyEnemy) {
-    if (Map_FindQueuedEvent(s, 8) != -1) return true;
+    if (Map_FindQueuedEvent(s, MAP_PHASE_NEW_SQUAD) != -1) return true;
     for (int16_t q = 4; q < MAP_UNIT_MAX; ++q)
       if (Squad_IsInUse(q)) return true;
     return false;

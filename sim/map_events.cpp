@@ -119,12 +119,12 @@ void Map_PhaseEvents(MapScene* s) {
   MapEvent_RunLists(s);
   if (s->move_battle_due == 1) {
     if (s->event_took_scene == 0)
-      Map_PushEvent(s, 10, -1, -1, -1, -1);
+      Map_PushEvent(s, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1);
     else
       System_SetMapResume(1);
     s->move_battle_due = 0;
   }
-  Map_PushEvent(s, 2, -1, -1, -1, -1);
+  Map_PushEvent(s, MAP_PHASE_PLAY, -1, -1, -1, -1);
   Map_PopEvent(s);
   s->battle_won = 0;
   s->battle_copy = BattleRequest{};
@@ -138,7 +138,7 @@ void Map_PhaseDialog(MapScene* s) {
   if (flag < 0) return Map_PopEvent(s);
   if (answer == 1) System_SetFlag(flag);
   // The events run again at once, so that they see the answer.
-  Map_SetPhase(s, 12, -1, -1, -1, -1);
+  Map_SetPhase(s, MAP_PHASE_EVENTS, -1, -1, -1, -1);
 }
 
 void Map_PhaseLoadStage(MapScene* s) {

@@ -5,17 +5,14 @@
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
+#include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
 namespace {
 
-constexpr int32_t kKeyShift = 42;
-constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205;
-constexpr int32_t kKeyS = 31, kKeyL = 38, kKeyR = 19, kKeyH = 35;
 constexpr int16_t kSaveLoadPage = 14;
-constexpr int16_t kTitleScene = 6, kSquadScene = 4;
 // Numpad 1..6 in squad order; the digits 1..6 are scan codes 2..7.
 constexpr int32_t kNumpadSquads[MAP_PLAYER_SQUADS] = {79, 80, 81, 75, 76, 77};
 constexpr int32_t kDigitOne = 2;
@@ -24,7 +21,7 @@ struct ArrowKey {
   int32_t key;
   int16_t dx, dy;
 };
-constexpr ArrowKey kArrows[] = {{kKeyUp, 0, -1}, {kKeyDown, 0, 1}, {kKeyLeft, -1, 0}, {kKeyRight, 1, 0}};
+constexpr ArrowKey kArrows[] = {{SCAN_UP, 0, -1}, {SCAN_DOWN, 0, 1}, {SCAN_LEFT, -1, 0}, {SCAN_RIGHT, 1, 0}};
 
 bool CentreOn(MapScene* s, int16_t squad) {
   if (!Key_CheckRelease(kNumpadSquads[squad])) return false;
@@ -34,7 +31,7 @@ bool CentreOn(MapScene* s, int16_t squad) {
 
 bool Arrow(MapScene* s, const ArrowKey& a) {
   if (!Key_CheckHold(a.key)) return false;
-  if (Key_CheckHold(kKeyShift))
+  if (Key_CheckHold(SCAN_LEFT_SHIFT))
     MapView_LookAtRelative(s, static_cast<float>(a.dx * 8), static_cast<float>(a.dy * 8), 0);
   else
     Key_MoveCursor(static_cast<int16_t>(a.dx * 4), static_cast<int16_t>(a.dy * 4));
@@ -75,11 +72,11 @@ int Map_HandleKeys(MapScene* s) {
     if (CentreOn(s, i)) return 1;
   for (const ArrowKey& a : kArrows)
     if (Arrow(s, a)) return 1;
-  if (Key_CheckRelease(kKeyS)) return OpenSaveLoad(s, true), 1;
-  if (Key_CheckRelease(kKeyL)) return OpenSaveLoad(s, false), 1;
-  if (Key_CheckRelease(kKeyR)) {
+  if (Key_CheckRelease(SCAN_S)) return OpenSaveLoad(s, true), 1;
+  if (Key_CheckRelease(SCAN_L)) return OpenSaveLoad(s, false), 1;
+  if (Key_CheckRelease(SCAN_R)) {
     // The title at once, without a question: the player asked for it with Shift.
-    if (Key_CheckHold(kKeyShift)) Map_LeaveScene(s, kTitleScene, 0);
+    if (Key_CheckHold(SCAN_LEFT_SHIFT)) Map_LeaveScene(s, SCENE_TITLE, 0);
     return 1;
   }
   for (int16_t i = 4; i < MAP_PLAYER_SQUADS; ++i)
@@ -92,14 +89,14 @@ int Map_HandleKeys(MapScene* s) {
     }
     return 1;
   }
-  if (Key_CheckRelease(kKeyH)) {
+  if (Key_CheckRelease(SCAN_H)) {
     Map_StoreUnits(s);
     System_SetMenuContext(0);
-    System_SetReturnScene(MAP_SCENE_NO);
+    System_SetReturnScene(SCENE_MAP);
     // The queue goes: the squad screen comes back to a fresh player's phase.
     Map_ClearEventQueue(s);
     Map_SaveEventQueue(s);
-    Map_SetPhase(s, 5, kSquadScene, -1, -1, -1);
+    Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_SQUAD_EDIT, -1, -1, -1);
     return 1;
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "SYSTEM/system_world.h"
 #include "SYSTEM/system_world_setup.h"
 #include "platform/LibSystem.h"
+#include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 #include "sim/map_input.h"
 #include "sim/map_menu.h"
@@ -27,11 +28,9 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205, kKeyReturn = 28;
 constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254, kSeShortcut = 239;
 constexpr int16_t kRowStep = 30, kMenuWidth = 140;
 constexpr int16_t kTransferItem = 2, kRetryItem = 6;
-constexpr int16_t kSquadScene = 4, kTitleScene = 6, kSettingsScene = 16;
 constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
 enum : int16_t { kAskEndTurn = 1, kAskTitle = 2, kAskRetry = 3 };
 constexpr int32_t kShownMax = 999999999;
@@ -161,23 +160,23 @@ void KeyboardInput(MapMenu* m) {
   const bool squad_hovered = Map_GetHoverWindowOpen(m->map) != 0;
   const int16_t member = squad_hovered ? MapMenu_MemberItemAt(m, p[0], p[1]) : -1;
   if (member >= 0) {
-    if (Key_CheckRepeat(kKeyDown)) {
+    if (Key_CheckRepeat(SCAN_DOWN)) {
       WarpToMember(m, std::min<int16_t>(static_cast<int16_t>(member + 1), 2));
-    } else if (Key_CheckRepeat(kKeyUp)) {
+    } else if (Key_CheckRepeat(SCAN_UP)) {
       WarpToMember(m, std::max<int16_t>(static_cast<int16_t>(member - 1), 0));
-    } else if (Key_CheckRepeat(kKeyRight) || Key_CheckRepeat(kKeyLeft)) {
+    } else if (Key_CheckRepeat(SCAN_RIGHT) || Key_CheckRepeat(SCAN_LEFT)) {
       const int16_t item =
           std::clamp<int16_t>(static_cast<int16_t>(c.cursor - 1), 0, static_cast<int16_t>(c.item_count - 1));
       WarpToItem(c, StepOverTransfer(m, which, item));
     }
     return;
   }
-  if (Key_CheckRepeat(kKeyDown)) {
+  if (Key_CheckRepeat(SCAN_DOWN)) {
     if (c.cursor + 1 < c.item_count) WarpToItem(c, static_cast<int16_t>(c.cursor + 1));
-  } else if (Key_CheckRepeat(kKeyUp)) {
+  } else if (Key_CheckRepeat(SCAN_UP)) {
     const int16_t item = c.cursor < 0 ? 0 : std::max<int16_t>(static_cast<int16_t>(c.cursor - 1), 0);
     WarpToItem(c, StepOverTransfer(m, which, item));
-  } else if (squad_hovered && (Key_CheckRepeat(kKeyRight) || Key_CheckRepeat(kKeyLeft))) {
+  } else if (squad_hovered && (Key_CheckRepeat(SCAN_RIGHT) || Key_CheckRepeat(SCAN_LEFT))) {
     WarpToMember(m, 0);
   }
 }
@@ -188,10 +187,10 @@ void LeaveForScene(MapMenu* m, int16_t scene, int16_t fade, bool squad_context) 
   MapMenu_CloseAll(m);
   Map_StoreUnits(m->map);
   if (squad_context) System_SetMenuContext(0);
-  System_SetReturnScene(MAP_SCENE_NO);
+  System_SetReturnScene(SCENE_MAP);
   Map_ClearEventQueue(m->map);
   Map_SaveEventQueue(m->map);
-  Map_SetPhase(m->map, 5, scene, fade, -1, -1);
+  Map_SetPhase(m->map, MAP_PHASE_HAND_OVER, scene, fade, -1, -1);
 }
 
 void ClosePage(MapMenu* m) {
@@ -234,7 +233,7 @@ void DoMainCommand(MapMenu* m, int16_t item) {
       m->transfer_flow = 1;
       MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 0);
       break;
-    case 3: LeaveForScene(m, kSquadScene, -1, true); break;
+    case 3: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
     case 4: ShowSub(m, COMMAND_MENU_INFO); break;
     case 5: Ask(m, kAskEndTurn, kEndTurnDialog); break;
     case 6: ShowSub(m, COMMAND_MENU_SYSTEM); break;
@@ -247,9 +246,9 @@ void DoChainCommand(MapMenu* m, int16_t item) {
   switch (item) {
     case 0:
       ClosePage(m);
-      Map_SetPhase(m->map, 10, -1, -1, -1, -1);
+      Map_SetPhase(m->map, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1);
       break;
-    case 1: LeaveForScene(m, kSquadScene, -1, true); break;
+    case 1: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
     case 2: ShowSub(m, COMMAND_MENU_SYSTEM); break;
     case 3: ClosePage(m); break;
     default: break;
@@ -290,9 +289,9 @@ void DoInfoCommand(MapMenu* m, int16_t item) {
     case 4: MapMenu_OpenPage(m, MAP_MENU_TRAINING, 0, 0); break;
     case 5: {
       const int16_t stage = World_GetStageNo();
-      Map_PushEvent(m->map, 14, static_cast<int16_t>(stage + 1), -1, -1, -1);
-      Map_PushEvent(m->map, 14, static_cast<int16_t>(stage + 101), -1, -1, -1);
-      Map_PushEvent(m->map, 2, -1, -1, -1, -1);
+      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 1), -1, -1, -1);
+      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 101), -1, -1, -1);
+      Map_PushEvent(m->map, MAP_PHASE_PLAY, -1, -1, -1, -1);
       ClosePage(m);
       Map_PopEvent(m->map);
       break;
@@ -307,7 +306,7 @@ void DoSystemCommand(MapMenu* m, int16_t item) {
   switch (item) {
     case 0: OpenSaveLoad(m, true); break;
     case 1: OpenSaveLoad(m, false); break;
-    case 2: LeaveForScene(m, kSettingsScene, -2, false); break;
+    case 2: LeaveForScene(m, SCENE_CONFIG, -2, false); break;
     case 3: LibSystem::PostDisplayToggle(); break;
     case 4:
       Map_ToggleViewMode(m->map);
@@ -368,11 +367,11 @@ bool RunQuestion(MapMenu* m) {
         // Asked once: a request made again each frame would restart the scene
         // change's fade, and the title would never come.
         m->menu_dialog = 0;
-        Map_LeaveScene(m->map, kTitleScene, 0);
+        Map_LeaveScene(m->map, SCENE_TITLE, 0);
         break;
       case kAskRetry:
         SaveData_RestoreCheckpoint();
-        System_RequestScene(MAP_SCENE_NO, 0);
+        System_RequestScene(SCENE_MAP, 0);
         m->menu_dialog = 0;
         break;
       default: m->menu_dialog = 0; break;
@@ -580,7 +579,7 @@ void MapMenu_RunCommandPage(MapMenu* m) {
   if (candidate >= 0) {
     // A refused item is pointed at but never decided.
     if (!refused && candidate == c.hovered && m->page_frames > 5 &&
-        (Key_CheckClick(0) || Key_CheckRelease(kKeyReturn))) {
+        (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN))) {
       Sound_PlaySe(kSeDecide);
       MapMenu_DoCommand(m, which, candidate);
     }

@@ -13,6 +13,7 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_art.h"
 #include "sim/map_menu_build.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int16_t kCaptionTypes = 4, kCaptionConfirm = 5;
 constexpr int16_t kSeCancel = 254, kSeDecide = 238, kSeRefuse = 237, kSeStart = 239;
-constexpr int32_t kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208, kKeyReturn = 28;
 constexpr int16_t kFirstIllustration = 24646;
 constexpr int kHiddenBonusLabels = 4;
 
@@ -376,9 +376,9 @@ int16_t MapMenu_RunBuildConfirm(MapMenu* m) {
   const bool on_cancel = Hit(w, b.confirm_cancel);
   Window_SetItemVisible(w, Id(b.confirm_ok_glow), on_ok ? 1 : 0);
   Window_SetItemVisible(w, Id(b.confirm_cancel_glow), on_cancel ? 1 : 0);
-  if (Key_CheckRelease(kKeyLeft))
+  if (Key_CheckRelease(SCAN_LEFT))
     WarpTo(w, view_only ? b.confirm_cancel : b.confirm_ok);
-  else if (Key_CheckRelease(kKeyRight))
+  else if (Key_CheckRelease(SCAN_RIGHT))
     WarpTo(w, b.confirm_cancel);
   int16_t arrow = -1;
   for (int16_t a = 0; a < 2; ++a) {
@@ -386,7 +386,7 @@ int16_t MapMenu_RunBuildConfirm(MapMenu* m) {
     if (on) arrow = a;
     Window_SetItemVisible(w, Id(b.confirm_arrow_glow[a]), on && Key_CheckMouseHold(0) ? 1 : 0);
   }
-  if (Key_CheckClick(0) || Key_CheckRelease(kKeyReturn)) {
+  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
     if (arrow == 0) {
       StepCounter(m, 1);
       return 0;
@@ -405,9 +405,9 @@ int16_t MapMenu_RunBuildConfirm(MapMenu* m) {
     }
     return 0;
   }
-  if (Key_CheckRelease(kKeyUp))
+  if (Key_CheckRelease(SCAN_UP))
     StepCounter(m, 1);
-  else if (Key_CheckRelease(kKeyDown))
+  else if (Key_CheckRelease(SCAN_DOWN))
     StepCounter(m, -1);
   return 0;
 }

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int16_t kCaptionHelp = 12;
 constexpr int16_t kHelpTitleY = 204;
-constexpr int16_t kScriptPhase = 1;
-constexpr int16_t kNextPhaseEvent = 2;
 
 // The briefing of the stage being played; -1 when the stage number is outside the
 // table (then there is no briefing to replay).
@@ -96,8 +94,8 @@ void MapMenu_PlayHelpScript(MapMenu* m, int16_t entry) {
   const int16_t script = entry == 0 ? StageBriefing() : HELP_SCRIPT[entry - 1];
   if (script < 0) return;
   Map_SetStopRequest(m->map, 1);
-  Map_SetPhase(m->map, kScriptPhase, script, -1, -1, -1);
-  Map_PushEvent(m->map, kNextPhaseEvent, -1, -1, -1, -1);
+  Map_SetPhase(m->map, MAP_PHASE_SCRIPT, script, -1, -1, -1);
+  Map_PushEvent(m->map, MAP_PHASE_PLAY, -1, -1, -1, -1);
 }
 
 // ---- The row of page 16 -----------------------------------------------------------

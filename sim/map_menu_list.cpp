@@ -9,13 +9,13 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "platform/KeyControl.h"
+#include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_art.h"
 
 namespace {
 
-constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyReturn = 28;
 constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeRefuse = 237;
 constexpr int16_t kRowHeight = 26;
 constexpr int16_t kArrowUp = 0, kArrowDown = 1;
@@ -117,11 +117,11 @@ int16_t MapMenu_ListRun(MapMenu* m, const uint16_t* row_items, const int16_t* or
   l.change = 0;
   int16_t result = -1;
   if (g_InputMode.m_nMode == CInputMode::kKeyboard) {
-    if (Key_CheckRepeat(kKeyDown))
+    if (Key_CheckRepeat(SCAN_DOWN))
       MapMenu_ListKeyDown(m, count);
-    else if (Key_CheckRepeat(kKeyUp))
+    else if (Key_CheckRepeat(SCAN_UP))
       MapMenu_ListKeyUp(m, count);
-    else if (Key_CheckRelease(kKeyReturn) && m->cursor >= 0 && count > 0)
+    else if (Key_CheckRelease(SCAN_RETURN) && m->cursor >= 0 && count > 0)
       result = DecideRow(m);
   } else {
     const int32_t* p = Key_GetMousePos();

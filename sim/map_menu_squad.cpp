@@ -21,13 +21,13 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_menu.h"
 #include "sim/map_menu_squad_art.h"
 #include "sim/map_scene.h"
 
 namespace {
 
-constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205, kKeyReturn = 28;
 constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254;
 constexpr int16_t kNoRow = SQUAD_WINDOW_ROWS;
 constexpr float kWindowW = 276, kWindowH = 400, kExtraH = 21;
@@ -72,7 +72,7 @@ bool PointerOn(int16_t win, uint16_t item) {
   const int32_t* p = Key_GetMousePos();
   return Window_HitTestItem(win, Id(item), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])) != 0;
 }
-bool Decided() { return Key_CheckClick(0) || Key_CheckRelease(kKeyReturn); }
+bool Decided() { return Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN); }
 bool Cancelled() { return Key_CheckClick(1) != 0; }  // a right click or Escape
 
 // A picture's top-left `w` x `h` copied into the member texture; a picture that is
@@ -351,8 +351,8 @@ void KeyboardTargets(MapMenu* m) {
     if (current < 0 && pts[t][1] == p[1]) current = t;
   }
   auto warp = [&](int16_t t) { Key_WarpCursor(pts[t][0], pts[t][1]); };
-  const bool down = Key_CheckRepeat(kKeyDown) != 0, up = Key_CheckRepeat(kKeyUp) != 0;
-  const bool left = Key_CheckRepeat(kKeyLeft) != 0, right = Key_CheckRepeat(kKeyRight) != 0;
+  const bool down = Key_CheckRepeat(SCAN_DOWN) != 0, up = Key_CheckRepeat(SCAN_UP) != 0;
+  const bool left = Key_CheckRepeat(SCAN_LEFT) != 0, right = Key_CheckRepeat(SCAN_RIGHT) != 0;
   if (current < 0) {
     if (left || down || up) warp(0);
     return;
@@ -849,18 +849,18 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       Sound_PlaySe(kSeDecide);
       System_SetMenuChara(sw.rows[sel].chara_no);
       System_SetMenuContext(2);
-      System_SetReturnScene(MAP_SCENE_NO);
+      System_SetReturnScene(SCENE_MAP);
       if (m->map) {
         Map_ClearEventQueue(m->map);
         Map_SaveEventQueue(m->map);
       }
-      System_RequestScene(2, 0);
+      System_RequestScene(SCENE_SKILL, 0);
       return;
     }
     if (h == sel) {
-      System_SetReturnScene(MAP_SCENE_NO);
+      System_SetReturnScene(SCENE_MAP);
       MapMenu_CloseAll(m);
-      if (m->map) Map_SetPhase(m->map, 5, 2, -1, sw.rows[sel].chara_no, 2);
+      if (m->map) Map_SetPhase(m->map, MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, sw.rows[sel].chara_no, 2);
       return;
     }
     Sound_PlaySe(kSeCancel);

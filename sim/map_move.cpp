@@ -140,13 +140,13 @@ void Map_WalkPlayerSquad(MapScene* s) {
     // A hidden squad shows itself before the fight.
     if (!s->units[enemy].visible) {
       World_SetEncounterPending(1);
-      Map_InsertEvent(s, 8, enemy, -1, -1, -1, -1);
+      Map_InsertEvent(s, MAP_PHASE_NEW_SQUAD, enemy, -1, -1, -1, -1);
     }
     MapMenu_HideOverview(s->menu);
     Map_HidePointCursor(s);
     s->move_battle_due = 1;
   }
-  Map_PushEvent(s, 12, -1, -1, -1, -1);
+  Map_PushEvent(s, MAP_PHASE_EVENTS, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
 
@@ -182,7 +182,7 @@ void Map_WalkEnemySquad(MapScene* s) {
     System_SetBattleRequest(squad, player, Map_GetPointType(to), 1);
     s->move_battle_due = 1;
   }
-  Map_PushEvent(s, 12, -1, -1, -1, -1);
+  Map_PushEvent(s, MAP_PHASE_EVENTS, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
 

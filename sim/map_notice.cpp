@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int16_t kVoiceTraining = 28, kVoiceConstruction = 30;  // + 0 or 1
-constexpr int16_t kNoticePhase = 11;
 
 void NoticeSounds(MapScene* s, int16_t kind, int16_t chara) {
   switch (kind) {
@@ -41,14 +40,14 @@ void NoticeSounds(MapScene* s, int16_t kind, int16_t chara) {
 
 void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t city, int16_t line) {
   const int16_t args[5] = {kind, a, b, city, line};
-  Map_InsertEventRecord(s, kNoticePhase, args);
+  Map_InsertEventRecord(s, MAP_PHASE_NOTICE, args);
 }
 
 void Map_PhaseNotice(MapScene* s) {
   MapMenu* m = s->menu;
   const int32_t f = s->phase_frame;
   const int16_t* p = s->phase_args;
-  const bool follows = s->previous_phase == kNoticePhase;
+  const bool follows = s->previous_phase == MAP_PHASE_NOTICE;
   if (f == 0) {
     if (!m || !MapMenu_IsNoticeShowable(p[0], p[3], p[4])) return Map_RefuseShow(s, "notice", p[0]);
     MapMenu_ShowNoticeWindow(m);
@@ -74,11 +73,11 @@ void Map_PhaseNotice(MapScene* s) {
   }
   if (f == 165) {
     // The window stays up for a notice right behind this one.
-    if (Map_PeekEventType(s) != kNoticePhase) {
+    if (Map_PeekEventType(s) != MAP_PHASE_NOTICE) {
       MapMenu_HideNoticeWindow(m);
       if (s->skill_visit_pending) {
-        System_SetReturnScene(MAP_SCENE_NO);
-        Map_InsertEvent(s, 5, 2, -1, 0, 1, -1);
+        System_SetReturnScene(SCENE_MAP);
+        Map_InsertEvent(s, MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, 0, 1, -1);
         s->skill_visit_pending = 0;
       }
     }

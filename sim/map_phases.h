@@ -1,9 +1,41 @@
-// What the map's showing phases share: their sound numbers, the input that moves them
-// on and their refusal of arguments they cannot show.
+// The map's phase numbers, and what its showing phases share: their sound numbers, the
+// input that moves them on and their refusal of arguments they cannot show.
 #pragma once
 #include <cstdint>
 
 struct MapScene;
+
+// The map's phases in the order of MAP_PHASE_TABLE. The numbers are those of the
+// phase-event records in the saved queue and in the map's event data, so they never
+// move.
+enum MapPhase : int16_t {
+  MAP_PHASE_SCRIPT = 1,
+  MAP_PHASE_PLAY = 2,
+  MAP_PHASE_BANNER = 3,
+  MAP_PHASE_TO_ADV = 4,
+  MAP_PHASE_HAND_OVER = 5,
+  MAP_PHASE_POINT_BEACON = 6,
+  MAP_PHASE_EMPHASIS = 7,
+  MAP_PHASE_NEW_SQUAD = 8,
+  MAP_PHASE_REMOVE_SQUAD = 9,
+  MAP_PHASE_BATTLE_SETUP = 10,
+  MAP_PHASE_NOTICE = 11,
+  MAP_PHASE_EVENTS = 12,
+  MAP_PHASE_DIALOG = 13,
+  MAP_PHASE_CAPTION = 14,
+  MAP_PHASE_TO_SCENARIO = 15,
+  MAP_PHASE_RESULT = 16,
+  MAP_PHASE_TINT = 17,
+  MAP_PHASE_BLINK = 18,
+  MAP_PHASE_VIEW = 19,
+  MAP_PHASE_LOAD_STAGE = 20,
+  MAP_PHASE_SAVE_PROMPT = 21,
+  MAP_PHASE_MARKER_EFFECT = 22,
+  MAP_PHASE_SET_ACTED = 23,
+  MAP_PHASE_BATTLE_AT_POINT = 24,
+  MAP_PHASE_REWARD_CHOICE = 25,
+};
+constexpr int MAP_PHASE_MAX = MAP_PHASE_REWARD_CHOICE;
 
 // Sound effects.
 constexpr int16_t MAP_SE_RESULT_COUNT = 68;

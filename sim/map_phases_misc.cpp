@@ -12,6 +12,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_world.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 #include "sim/map_phases.h"
 #include "sim/map_scene.h"
@@ -19,11 +20,9 @@
 
 namespace {
 
-constexpr int32_t kScanReturn = 28;
 constexpr uint8_t kButtonLeft = 0;
 constexpr int16_t kBlendAlpha = 2;
 constexpr int16_t kDialogSave = 7, kDialogReward = 8;
-constexpr int16_t kTitleScene = 6, kAdvScene = 3;
 constexpr int16_t kStageFadeOut = 27;  // the stage whose hand-over fades out
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
@@ -36,7 +35,7 @@ int16_t CaptionPicture(int16_t caption) {
 
 }  // namespace
 
-bool Map_ClickOrReturn() { return Key_CheckPress(kScanReturn) || Key_CheckClick(kButtonLeft); }
+bool Map_ClickOrReturn() { return Key_CheckPress(SCAN_RETURN) || Key_CheckClick(kButtonLeft); }
 
 void Map_RefuseShow(MapScene* s, const char* what, int16_t value) {
   APP_LOG(0, "map phase %d: %s %d cannot be shown\n", s->phase, what, value);
@@ -102,7 +101,7 @@ void Map_PhaseCaption(MapScene* s) {
   }
   // Game over keeps the board dimmed and the caption up until the title takes over.
   if (caption == MAP_CAPTION_GAME_OVER) {
-    if (f == 121) System_RequestScene(kTitleScene, 0);
+    if (f == 121) System_RequestScene(SCENE_TITLE, 0);
     return;
   }
   if (f >= 61 && f <= 121) {
@@ -118,7 +117,7 @@ void Map_PhaseToScenario(MapScene* s) {
   if (s->phase_frame != 60) return;
   Sound_RequestSeRelease();
   System_SetAdvScript(s->phase_args[0]);
-  Map_LeaveScene(s, kAdvScene, World_GetStageNo() == kStageFadeOut ? int16_t{-1} : int16_t{0});
+  Map_LeaveScene(s, SCENE_ADV, World_GetStageNo() == kStageFadeOut ? int16_t{-1} : int16_t{0});
 }
 
 void Map_PhaseSavePrompt(MapScene* s) {

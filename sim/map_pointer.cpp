@@ -6,6 +6,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_world.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_input.h"
 #include "sim/map_location.h"
 #include "sim/map_moves.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kKeyEsc = 1, kKeyReturn = 28, kKeyApps = 221;
 constexpr int16_t kSeOpenMenu = 236, kSeHover = 242;
 constexpr int16_t kLockShape = 11;
 constexpr int32_t kMenuWidth = 140, kMenuHeight = 192, kOverviewWidth = 309;
@@ -100,8 +100,8 @@ void Map_PlacePointHighlight(MapScene* s, int16_t object, int16_t point, bool lo
 }
 
 int Map_HandleClick(MapScene* s) {
-  const bool decide = Key_CheckClick(0) || Key_CheckRelease(kKeyReturn);
-  const bool other = Key_CheckClick(1) || Key_CheckRelease(kKeyApps) || Key_CheckPress(kKeyEsc);
+  const bool decide = Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN);
+  const bool other = Key_CheckClick(1) || Key_CheckRelease(SCAN_APPS) || Key_CheckPress(SCAN_ESC);
   if (!decide && !other) return 0;
   int32_t mx = g_System.mouse[0], my = g_System.mouse[1];
   if (decide) {

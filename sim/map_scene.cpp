@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
@@ -90,7 +91,7 @@ void RestorePlayerSquad(MapScene* s, int16_t i, int16_t resume) {
         System_SetMapResume(1);
         World_SetEncounterPending(1);
         System_SetBattleRequest(enemy, i, 0, 0);
-        Map_InsertEvent(s, 8, enemy, -1, -1, -1, -1);
+        Map_InsertEvent(s, MAP_PHASE_NEW_SQUAD, enemy, -1, -1, -1, -1);
       }
       Squad_SetPoint(i, player_point);
     }
@@ -179,7 +180,7 @@ void Map_InitScene(MapScene* s) {
   System_ClearBacklog();
   SaveData_ApplyLoadedSlot();
   const int16_t prev = System_GetPrevScene();
-  if (prev == 0 || prev == 3) Key_WarpCursor(320, 240);
+  if (prev == SCENE_BATTLE || prev == SCENE_ADV) Key_WarpCursor(320, 240);
   s->side_caption = 1;
   s->previous_phase = 0;
   s->start_frames = 0;
@@ -190,7 +191,7 @@ void Map_InitScene(MapScene* s) {
   s->hover_squad = -1;
   s->battle_copy = BattleRequest{};
   s->view_mode = System_GetMapViewMode();
-  s->phase = 2;
+  s->phase = MAP_PHASE_PLAY;
   System_LoadMapEventQueue(s->events, &s->event_count, &s->event_read, &s->event_inserted);
   s->phase_frame = 0;
   s->phase_restart = 0;
@@ -251,11 +252,11 @@ bool Map_StartGameOver(MapScene* s) {
   if (!System_TestFlag(0)) return false;
   const int16_t cause = System_GetGameOverCause();
   if (cause == 1 || cause == 2) {
-    Map_InsertEvent(s, 13, static_cast<int16_t>(cause + 8), 1, -1, -1, -1);
-    Map_InsertEvent(s, 14, 1000, -1, -1, -1, -1);
+    Map_InsertEvent(s, MAP_PHASE_DIALOG, static_cast<int16_t>(cause + 8), 1, -1, -1, -1);
+    Map_InsertEvent(s, MAP_PHASE_CAPTION, 1000, -1, -1, -1, -1);
     Map_PopEvent(s);
   } else if (cause == 0) {
-    Map_SetPhase(s, 14, 1000, -1, -1, -1);
+    Map_SetPhase(s, MAP_PHASE_CAPTION, 1000, -1, -1, -1);
   }
   return true;
 }
@@ -279,7 +280,7 @@ void Map_RestoreUnits(MapScene* s) {
     System_SetBattleRequestState(0);
     std::memcpy(&s->battle_copy, System_GetBattleRequest(), sizeof(BattleRequest));
     System_ClearBattleRequest();
-    Map_InsertEvent(s, 12, -1, -1, -1, -1, -1);
+    Map_InsertEvent(s, MAP_PHASE_EVENTS, -1, -1, -1, -1, -1);
     Map_PopEvent(s);
     return;
   }
@@ -300,7 +301,7 @@ void Map_RestoreUnits(MapScene* s) {
   const int16_t zoom = Map_Zoom(-200);
   if (!enemy_attacks && zoom != 0) Camera_ZoomBy(zoom, 1);
   if (encounter && ValidSquad(q->player_squad)) Map_SetUnitActed(s, q->player_squad, 0);
-  Map_InsertEvent(s, 10, -1, -1, -1, -1, -1);
+  Map_InsertEvent(s, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
 
@@ -314,7 +315,8 @@ void Map_RunFrame(MapScene* s) {
     s->phase_frame = 0;
     s->phase_restart = 0;
   }
-  if (s->start_frames == MAP_OPENING_FRAMES - 1 && System_GetPrevScene() != 1 && System_IsBattleChain() == 0)
+  if (s->start_frames == MAP_OPENING_FRAMES - 1 && System_GetPrevScene() != SCENE_STATUS &&
+      System_IsBattleChain() == 0)
     Sound_PlayBgm(World_GetMapBgm(), 0, 0);
   if (s->start_frames < MAP_OPENING_FRAMES) {
     s->phase_frame = 0;
@@ -342,7 +344,7 @@ void Map_RunFrame(MapScene* s) {
 
 // ---- Phases ----------------------------------------------------------------------------
 
-const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX] = {
+const MapPhaseHandler MAP_PHASE_TABLE[] = {
     Map_PhaseScript,       Map_PhasePlay,         Map_PhaseBanner,     Map_PhaseToAdv,
     Map_PhaseHandOver,     Map_PhasePointBeacon,  Map_PhaseEmphasis,   Map_PhaseNewSquad,
     Map_PhaseRemoveSquad,  Map_PhaseBattleSetup,  Map_PhaseNotice,     Map_PhaseEvents,
@@ -351,6 +353,7 @@ const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX] = {
     Map_PhaseSavePrompt,   Map_PhaseMarkerEffect, Map_PhaseSetActed,   Map_PhaseBattleAtPoint,
     Map_PhaseRewardChoice,
 };
+static_assert(std::size(MAP_PHASE_TABLE) == MAP_PHASE_MAX, "one handler a phase, in the order of MapPhase");
 
 void Map_SetPhase(MapScene* s, int16_t phase, int16_t a0, int16_t a1, int16_t a2, int16_t a3) {
   const int16_t args[5] = {a0, a1, a2, a3, -1};
@@ -398,11 +401,11 @@ void Map_PhaseScript(MapScene* s) {
   if (s->phase_args[1] & 1)
     Map_PopEvent(s);
   else
-    Map_SetPhase(s, 17, 1, 12, -1, -1);
+    Map_SetPhase(s, MAP_PHASE_TINT, 1, 12, -1, -1);
 }
 
 void Map_PhaseToAdv(MapScene* s) {
-  if (s->phase_frame == 0) Map_SetPhase(s, 5, 3, -1, -1, -1);
+  if (s->phase_frame == 0) Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_ADV, -1, -1, -1);
 }
 
 void Map_PhaseHandOver(MapScene* s) {
@@ -417,14 +420,14 @@ void Map_PhaseHandOver(MapScene* s) {
   } else {
     Map_LeaveScene(s, scene, fade == -1 ? int16_t{0} : fade);
   }
-  System_SetReturnScene(MAP_SCENE_NO);
+  System_SetReturnScene(SCENE_MAP);
   System_SetMenuContext(0);
-  if (scene == 1 || scene == 2) {
+  if (scene == SCENE_STATUS || scene == SCENE_SKILL) {
     System_SetMenuContext(context);
-    System_SetReturnScene(MAP_SCENE_NO);
+    System_SetReturnScene(SCENE_MAP);
     System_SetMenuChara(chara);
   }
-  if (scene == 0 || scene == 3 || scene == 6) Sound_RequestSeRelease();
+  if (scene == SCENE_BATTLE || scene == SCENE_ADV || scene == SCENE_TITLE) Sound_RequestSeRelease();
 }
 
 void Map_PhaseTint(MapScene* s) {
@@ -447,7 +450,7 @@ void Map_PhaseBattleAtPoint(MapScene* s) {
   const int16_t point = s->phase_args[0];
   if (point < 1 || point >= World_GetPointCount()) return RefusePhase(s, "point", point);
   System_RequestBattleAtPoint(point, s->phase_args[1]);
-  Map_InsertEvent(s, 10, -1, -1, -1, -1, -1);
+  Map_InsertEvent(s, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
 

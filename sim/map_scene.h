@@ -10,6 +10,7 @@
 
 #include "SYSTEM/game_words.h"
 #include "SYSTEM/save_records.h"
+#include "sim/map_phases.h"
 #include "sim/map_roads.h"
 #include "sim/map_route.h"
 
@@ -19,13 +20,11 @@ struct SaveLoadWindow;
 constexpr int MAP_UNIT_MAX = 60;
 constexpr int MAP_PLAYER_SQUADS = 6;
 constexpr int MAP_EVENT_MAX = 256;
-constexpr int MAP_PHASE_MAX = 25;
 constexpr int MAP_TILE_CELLS = 16;
 constexpr int MAP_TILE_CACHE = 72;
 constexpr int MAP_BASE_WORDS = 37;
 constexpr int MAP_OPENING_FRAMES = 9;
 constexpr int MAP_POINT_MARKER_MAX = 250;  // points that can carry a mark
-constexpr int16_t MAP_SCENE_NO = 5;
 
 // Pictures of the map scene.
 constexpr int16_t MAP_PICTURE_TILE0 = 9571;  // variant 0: + 8 row + column
@@ -177,8 +176,8 @@ struct MapTint {
 };
 
 using MapPhaseHandler = void (*)(MapScene*);
-// Handlers of phases 1..25 by phase - 1.
-extern const MapPhaseHandler MAP_PHASE_TABLE[MAP_PHASE_MAX];
+// Handlers of the phases by phase - 1 (MAP_PHASE_MAX of them).
+extern const MapPhaseHandler MAP_PHASE_TABLE[];
 
 // The scene.
 void Map_SceneEntry();

@@ -8,6 +8,7 @@
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_input.h"
 #include "sim/map_location.h"
 #include "sim/map_moves.h"
@@ -17,21 +18,19 @@
 
 namespace {
 
-constexpr int32_t kKeyEsc = 1, kKeyReturn = 28;
-constexpr int32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205;
 constexpr int16_t kSeLocked = 237, kSeHover = 242;
 constexpr int16_t kZoomIn = -200, kSelectFrames = 16;
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
 
 void MovePointerByArrows() {
-  if (Key_CheckHold(kKeyUp))
+  if (Key_CheckHold(SCAN_UP))
     Key_MoveCursor(0, -4);
-  else if (Key_CheckHold(kKeyDown))
+  else if (Key_CheckHold(SCAN_DOWN))
     Key_MoveCursor(0, 4);
-  else if (Key_CheckHold(kKeyLeft))
+  else if (Key_CheckHold(SCAN_LEFT))
     Key_MoveCursor(-4, 0);
-  else if (Key_CheckHold(kKeyRight))
+  else if (Key_CheckHold(SCAN_RIGHT))
     Key_MoveCursor(4, 0);
 }
 
@@ -131,7 +130,7 @@ void Map_EndSelection(MapScene* s) {
 
 void Map_RunSelection(MapScene* s) {
   MovePointerByArrows();
-  if (Key_CheckClick(0) || Key_CheckRelease(kKeyReturn)) {
+  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
     const int16_t p = NeighbourUnderPointer(s);
     if (p != 0 && World_IsPointLocked(p)) {
       Sound_PlaySe(kSeLocked);
@@ -139,7 +138,7 @@ void Map_RunSelection(MapScene* s) {
       return Order(s, p);
     }
   }
-  if (Key_CheckClick(1) || Key_CheckRelease(kKeyEsc)) return Cancel(s);
+  if (Key_CheckClick(1) || Key_CheckRelease(SCAN_ESC)) return Cancel(s);
   if (s->menu_open) return;
   const int16_t ghost = Obj(s->ghost_object);
   Object_SetPosition(ghost, s->cursor_map_x * 1.25f, -s->cursor_map_y, 0);

@@ -267,7 +267,7 @@ void Map_PhaseNewSquad(MapScene* s) {
     MapView_SpreadSquads(s);
     // An enemy arriving where a player squad stands fights it.
     if (Squad_AnyAtPoint(static_cast<int16_t>(u.point), 0))
-      Map_InsertEvent(s, 24, static_cast<int16_t>(u.point), 1, -1, -1, -1);
+      Map_InsertEvent(s, MAP_PHASE_BATTLE_AT_POINT, static_cast<int16_t>(u.point), 1, -1, -1, -1);
   } else {
     SpreadTwice(s);
   }

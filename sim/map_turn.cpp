@@ -13,13 +13,12 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 
 namespace {
 
-constexpr int32_t kKeyE = 18, kKeyShiftL = 42, kKeyShiftR = 54;
-constexpr int32_t kKeyHome = 199, kKeyPageUp = 201, kKeyEnd = 207, kKeyPageDown = 209;
 constexpr int kNoticeMax = 64;
 
 bool Full(const MapScene* s) {
@@ -40,13 +39,13 @@ int16_t NextInUse(const MapScene* s, int from, int step) {
 int16_t SelectionKey(const MapScene* s) {
   const int16_t hover = s->hover_squad;
   const bool under = hover >= 0 && hover < MAP_PLAYER_SQUADS;
-  if (Key_CheckPress(kKeyHome)) {
+  if (Key_CheckPress(SCAN_HOME)) {
     for (int i = 0; i < MAP_PLAYER_SQUADS; ++i)
       if (s->units[i].in_use == 1 && !s->units[i].acted) return static_cast<int16_t>(i);
     return -1;
   }
-  if (Key_CheckPress(kKeyPageDown)) return NextInUse(s, under ? hover + 1 : 0, 1);
-  if (Key_CheckPress(kKeyPageUp)) return NextInUse(s, under ? hover - 1 : MAP_PLAYER_SQUADS - 1, -1);
+  if (Key_CheckPress(SCAN_PAGE_DOWN)) return NextInUse(s, under ? hover + 1 : 0, 1);
+  if (Key_CheckPress(SCAN_PAGE_UP)) return NextInUse(s, under ? hover - 1 : MAP_PLAYER_SQUADS - 1, -1);
   return -1;
 }
 
@@ -72,7 +71,8 @@ void QueueFinishedOrders(MapScene* s) {
 // ---- Queue -----------------------------------------------------------------------------
 
 void Map_PushEvent(MapScene* s, int16_t type, int16_t a0, int16_t a1, int16_t a2, int16_t a3) {
-  if (type == 2 && s->event_count > 0 && s->events[s->event_count - 1].type == 2) return;
+  if (type == MAP_PHASE_PLAY && s->event_count > 0 && s->events[s->event_count - 1].type == MAP_PHASE_PLAY)
+    return;
   if (Full(s)) return;
   MapPhaseEvent& e = s->events[s->event_count];
   e.type = type;
@@ -140,7 +140,7 @@ int16_t Map_FindQueuedEvent(const MapScene* s, int16_t type) {
 }
 
 void Map_QueueDialog(MapScene* s, int16_t type, int16_t mode, int16_t game_flag) {
-  Map_InsertEvent(s, 13, type, mode, game_flag, -1, -1);
+  Map_InsertEvent(s, MAP_PHASE_DIALOG, type, mode, game_flag, -1, -1);
 }
 
 // ---- Turn cycle ------------------------------------------------------------------------
@@ -163,8 +163,8 @@ void Map_PhasePlay(MapScene* s) {
     return;
   }
   if (s->menu_open == 0) {
-    const bool shift = Key_CheckHold(kKeyShiftL) || Key_CheckHold(kKeyShiftR);
-    if (Key_CheckPress(kKeyEnd) || (Key_CheckPress(kKeyE) && !shift)) return Map_EndSidePhase(s);
+    const bool shift = Key_CheckHold(SCAN_LEFT_SHIFT) || Key_CheckHold(SCAN_RIGHT_SHIFT);
+    if (Key_CheckPress(SCAN_END) || (Key_CheckPress(SCAN_E) && !shift)) return Map_EndSidePhase(s);
     const int16_t squad = SelectionKey(s);
     if (squad >= 0) {
       MapView_LookAtUnit(s, squad);
@@ -197,7 +197,7 @@ void Map_StartSidePhase(MapScene* s) {
   if (!World_IsPhaseStartPending()) return;
   World_ClearPhaseStartPending();
   if (s->side == 0) {
-    Map_PushEvent(s, 19, 5, -1, -1, -1);
+    Map_PushEvent(s, MAP_PHASE_VIEW, 5, -1, -1, -1);
     Map_HealOnBases(s);
     World_CountTurn();
     if (World_IsTurnScriptPending()) Map_QueueSkillCharas();
@@ -213,10 +213,10 @@ void Map_StartSidePhase(MapScene* s) {
   }
   if (World_IsTurnScriptPending()) {
     World_SetTurnScriptPending(0);
-    System_SetReturnScene(MAP_SCENE_NO);
-    Map_SetPhase(s, 5, 2, -1, 0, 1);
+    System_SetReturnScene(SCENE_MAP);
+    Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, 0, 1);
   } else {
-    Map_SetPhase(s, 12, -1, -1, -1, -1);
+    Map_SetPhase(s, MAP_PHASE_EVENTS, -1, -1, -1, -1);
   }
 }
 
@@ -229,8 +229,8 @@ void Map_EndSidePhase(MapScene* s) {
   Map_ClearActed(s, static_cast<int16_t>(s->side));
   s->side ^= 1;
   World_SetPhaseSide(static_cast<int16_t>(s->side));
-  if (s->side_caption) Map_PushEvent(s, 3, 6, -1, -1, -1);
-  Map_PushEvent(s, 2, -1, -1, -1, -1);
+  if (s->side_caption) Map_PushEvent(s, MAP_PHASE_BANNER, 6, -1, -1, -1);
+  Map_PushEvent(s, MAP_PHASE_PLAY, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
 
@@ -270,7 +270,7 @@ void Map_HealOnBases(MapScene* s) {
   if (mask == 0) return;
   int16_t words[4];
   for (int k = 0; k < 4; ++k) words[k] = static_cast<int16_t>(static_cast<uint16_t>(mask >> (16 * k)));
-  Map_PushEvent(s, 18, words[0], words[1], words[2], words[3]);
+  Map_PushEvent(s, MAP_PHASE_BLINK, words[0], words[1], words[2], words[3]);
 }
 
 void Map_HealSquad(int16_t squad) {
@@ -315,7 +315,7 @@ void Map_ArriveAtBase(MapScene* s, int16_t base, int16_t squad) {
   const bool owned = World_IsBaseOwned(base) != 0, allied = World_IsBaseFactionAllied(base) != 0;
   if (player && !owned && !allied) {
     World_CaptureBase(base, 0);
-    Map_InsertEvent(s, 3, 3, -1, -1, -1, -1);
+    Map_InsertEvent(s, MAP_PHASE_BANNER, 3, -1, -1, -1, -1);
     const int n = Squad_CountMembers(squad);
     // A squad without members gets no share rather than dividing by none.
     const auto share = static_cast<int16_t>(n > 0 ? Map_GetBaseShare(World_GetBaseKind(base)) / n : 0);
@@ -331,12 +331,12 @@ void Map_ArriveAtBase(MapScene* s, int16_t base, int16_t squad) {
       System_SetFlag(0);
     if (owned) {
       World_LoseBase(base, Squad_GetFaction(squad));
-      Map_InsertEvent(s, 3, 1, -1, -1, -1, -1);
+      Map_InsertEvent(s, MAP_PHASE_BANNER, 1, -1, -1, -1, -1);
       for (int16_t c = 1; c <= 26; ++c)
         if (c != 23 && Squad_IsCharaEnlisted(c)) Chara_AddTendency(c, -20);
       Map_QueueDialog(s, 6, 1, -1);
     } else {
-      Map_InsertEvent(s, 3, 1, -1, -1, -1, -1);
+      Map_InsertEvent(s, MAP_PHASE_BANNER, 1, -1, -1, -1, -1);
       World_SetBaseOwner(base, Squad_GetFaction(squad));
     }
   }

@@ -12,13 +12,13 @@
 #include "adv/adv_layers.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_scene.h"
 
 static_assert(SIM_OPCODE_COUNT <= SCRIPT_OPCODE_COUNT, "map scripts take the story scripts' operand counts");
 
 namespace {
 
-constexpr int32_t kScanReturn = 28;
 constexpr uint8_t kButtonLeft = 0;
 constexpr uint16_t kOpTint = 94;
 
@@ -47,7 +47,7 @@ void FrameSlideTask() {
 // Return down or repeating, a click, skip mode or the wheel turned back: asked once a
 // frame, since the wheel notch is taken by the asking.
 bool Advance() {
-  return Key_CheckRepeat(kScanReturn) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
+  return Key_CheckRepeat(SCAN_RETURN) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
          Key_CheckWheelDown();
 }
 

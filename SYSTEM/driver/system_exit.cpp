@@ -4,13 +4,13 @@
 #include "SYSTEM/system_sound.h"
 #include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
+#include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
 
 namespace {
 
 constexpr int32_t kPanelX = 192;
 constexpr int32_t kPanelY = 112;
-constexpr int32_t kScanEnter = 28;
 constexpr int16_t kSeYes = 238;
 constexpr int16_t kSeNo = 254;
 constexpr int16_t kQuitPasses = 16;
@@ -54,7 +54,7 @@ void RunOpenDialog(GameSystem& s) {
   int decided = -1;
   if (Key_CheckClick(0) && hovered >= 0)
     decided = hovered;
-  else if (Key_CheckRelease(kScanEnter))
+  else if (Key_CheckRelease(SCAN_RETURN))
     decided = s.selection;
   else if (s.cancel_flag)
     decided = 1;

@@ -14,6 +14,7 @@
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
 #include "platform/LibWindow.h"
+#include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
 
 namespace {
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kSkipDrawEvery = 20;  // passes without drawing between skip-mode draws
 constexpr uint32_t kSlowDrawLogLimit = 180;
-constexpr int32_t kScanCtrl = 29;
 
 // The wait of steps 1 and 14: the active flag never drops in practice.
 void WaitForActivation() {
@@ -29,7 +29,7 @@ void WaitForActivation() {
 }
 
 void UpdateSkipMode(GameSystem* s) {
-  const bool ctrl = Key_CheckHold(kScanCtrl) != 0;
+  const bool ctrl = Key_CheckHold(SCAN_LEFT_CTRL) != 0;
   const bool caps = g_LibWindow.IsCapsLockToggled() && g_Config.caps_lock_skip != 0;
   if (ctrl || caps) {
     if (s->skip_mode == 0) Sound_StopVoice();

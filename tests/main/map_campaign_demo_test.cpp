@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SYSTEM/save_records.h"
+#include "platform/ScanCodes.h"
 #include "tests/main/demo_runs.h"
 
 namespace {
@@ -29,17 +30,16 @@ bool SimScriptSeen(const test::Bytes& save, int script) {
 using MapCampaignDemo = test::DemoRunTest;
 
 TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) {
-  constexpr int kScanCtrl = 29, kScanReturn = 28, kScanLeft = 203, kScanEnd = 207;
-  std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
+  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
   // Turns 2, 3 and 4 start after these Ends, each once the enemy's phase before it (its
   // squad's arrival on turn 2 with the burst on its point, then its walks) and both
   // sides' banners (kBanners passes) are over; no End is given on turn 4, so the squad
   // never reaches the first base.
   constexpr int kBanners = 2 * 131;
-  for (int pass : {200, 500 + kBanners, 850 + 2 * kBanners}) input += Key(pass, kScanEnd);
+  for (int pass : {200, 500 + kBanners, 850 + 2 * kBanners}) input += Key(pass, SCAN_END);
   // The dialog of turn 3: Left puts the pointer on yes, Return takes it.
-  input += Key(700 + 2 * kBanners, kScanLeft) + Key(706 + 2 * kBanners, kScanReturn);
-  input += demo_line(1070 + 3 * kBanners, "key " + std::to_string(kScanCtrl) + " up");
+  input += Key(700 + 2 * kBanners, SCAN_LEFT) + Key(706 + 2 * kBanners, SCAN_RETURN);
+  input += demo_line(1070 + 3 * kBanners, "key " + std::to_string(SCAN_LEFT_CTRL) + " up");
   input += demo_line(1090 + 3 * kBanners, "close") + demo_line(1130 + 3 * kBanners, "click 270 187");
   std::string dumps;
   for (const std::string& name :

@@ -11,6 +11,7 @@
 
 #include "SYSTEM/save_records.h"
 
+#include "platform/ScanCodes.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/main/demo_runs.h"
 
@@ -31,7 +32,6 @@ size_t Same(const test::Frame& a, const test::Frame& b) {
 }
 
 TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
-  constexpr int kScanOne = 2, kScanS = 31, kScanH = 35, kScanReturn = 28, kScanRight = 205;
   // The scene change's fade, the nine opening frames, the briefing (Ctrl held, so its
   // messages go on by themselves) and the brightening after it are over by pass 150;
   // End goes down at 200 and up at 202, and with the second turn's burst on the
@@ -41,16 +41,16 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   std::string input = test::demo_line(1, "key 29 down") + Key(200, 207);
   // The middle click at 600 (+ kBanners) tilts the board flat over 40 passes; H leaves for the
   // squad screen, whose return button leads back: the map waits again by 860 (+ kBanners).
-  input += test::demo_line(600 + kBanners, "click 320 100 middle") + Key(660 + kBanners, kScanH) +
+  input += test::demo_line(600 + kBanners, "click 320 100 middle") + Key(660 + kBanners, SCAN_H) +
            test::demo_line(740 + kBanners, "move 603 54") + test::demo_line(742 + kBanners, "click 603 54");
   // 1 chooses squad 0 and the pointer goes to it in the middle of the screen; Right
   // held for 55 passes takes it 220 pixels on, onto point 10, and Return decides. The
   // walk's 54 passes and the arrival are over 57 passes after the release, in the
   // pass in which the phase would end for want of squads to move: S goes up then.
-  input += Key(900 + kBanners, kScanOne) +
-           test::demo_line(930 + kBanners, "key " + std::to_string(kScanRight) + " down") +
-           test::demo_line(985 + kBanners, "key " + std::to_string(kScanRight) + " up") +
-           Key(1000 + kBanners, kScanReturn) + Key(1057 + kBanners, kScanS);
+  input += Key(900 + kBanners, SCAN_1) +
+           test::demo_line(930 + kBanners, "key " + std::to_string(SCAN_RIGHT) + " down") +
+           test::demo_line(985 + kBanners, "key " + std::to_string(SCAN_RIGHT) + " up") +
+           Key(1000 + kBanners, SCAN_RETURN) + Key(1057 + kBanners, SCAN_S);
   // The save window's first row (saved at once, the slot being empty), then the
   // window closed.
   input += test::demo_line(1100 + kBanners, "move 203 95") +

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "SYSTEM/save_records.h"
+#include "platform/ScanCodes.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/main/demo_runs.h"
 
@@ -25,9 +26,6 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-constexpr int kScanCtrl = 29, kScanShift = 42, kScanReturn = 28, kScanLeft = 203, kScanRight = 205;
-constexpr int kScanNumpad1 = 79;
-
 std::string Key(int pass, int scan) {
   return demo_line(pass, "key " + std::to_string(scan) + " down") +
          demo_line(pass + 2, "key " + std::to_string(scan) + " up");
@@ -35,14 +33,14 @@ std::string Key(int pass, int scan) {
 
 // Shift and Right held for 20 passes: the view moves 160 pixels to the right.
 std::string ScrollRight(int pass) {
-  return demo_line(pass, "key " + std::to_string(kScanShift) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(kScanRight) + " down") +
-         demo_line(pass + 22, "key " + std::to_string(kScanRight) + " up") +
-         demo_line(pass + 24, "key " + std::to_string(kScanShift) + " up");
+  return demo_line(pass, "key " + std::to_string(SCAN_LEFT_SHIFT) + " down") +
+         demo_line(pass + 2, "key " + std::to_string(SCAN_RIGHT) + " down") +
+         demo_line(pass + 22, "key " + std::to_string(SCAN_RIGHT) + " up") +
+         demo_line(pass + 24, "key " + std::to_string(SCAN_LEFT_SHIFT) + " up");
 }
 
 // A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
-std::string Yes(int pass) { return Key(pass, kScanLeft) + Key(pass + 6, kScanReturn); }
+std::string Yes(int pass) { return Key(pass, SCAN_LEFT) + Key(pass + 6, SCAN_RETURN); }
 
 using Rect = test::Region;
 
@@ -73,10 +71,10 @@ constexpr Rect kNotice{100, 50, 540, 320};
 using MapMenuDemo = test::DemoRunTest;
 
 TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
-  std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
+  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
   // The opening frames and the briefing are over by pass 150; the pointer is put
   // where no point or squad lies, the view moved off squad 0 and brought back.
-  input += demo_line(170, "move 480 400") + ScrollRight(200) + Key(250, kScanNumpad1);
+  input += demo_line(170, "move 480 400") + ScrollRight(200) + Key(250, SCAN_NUMPAD_1);
   // Just above squad 0 on base 1 in the middle, then just below it.
   input += demo_line(300, "move 320 228") + demo_line(340, "move 320 250");
   // Away again, the view moved off, and a right click on the map: the main menu; its
@@ -88,7 +86,7 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
   // window opens with the pointer on OK, which Return takes, and the question's yes.
   input += demo_line(560, "move 320 250") + demo_line(580, "click 320 250") + demo_click(620, "390 287") +
            demo_line(650, "move 160 111") + demo_line(680, "click 160 111") + demo_click(710, "160 215") +
-           Key(780, kScanReturn) + Yes(800);
+           Key(780, SCAN_RETURN) + Yes(800);
   // The overview of base 1 again; the main menu and its "end turn" with a yes. The
   // enemy's phase, the second turn's arrival on point 20 and the notice are over by
   // pass 1,740.
@@ -103,7 +101,7 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
   // input, its exit item.
   input += demo_line(2010, "move 60 100") + demo_line(2014, "click 60 100 right") +
            demo_click(2040, "130 316") + demo_click(2070, "194 380") + Yes(2090) +
-           demo_line(2110, "key " + std::to_string(kScanCtrl) + " up") + demo_click(2290, "106 439");
+           demo_line(2110, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") + demo_click(2290, "106 439");
   std::string dumps;
   for (const char* shot : {"190:start", "240:scrolled", "290:centred", "330:squad", "370:overview", "435:off",
                            "480:menu", "520:shortcut", "890:building", "930:paid", "1560:notice"}) {

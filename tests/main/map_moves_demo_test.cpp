@@ -12,6 +12,7 @@
 #include <string>
 
 #include "SYSTEM/save_records.h"
+#include "platform/ScanCodes.h"
 #include "tests/main/demo_runs.h"
 
 namespace {
@@ -31,8 +32,7 @@ bool SimScriptSeen(const test::Bytes& save, int script) {
 using MapMovesDemo = test::DemoRunTest;
 
 TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
-  constexpr int kScanCtrl = 29, kScanReturn = 28, kScanLeft = 203, kScanEnd = 207;
-  std::string input = demo_line(1, "key " + std::to_string(kScanCtrl) + " down");
+  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
   // End every 40 passes ends each player's phase soon after it starts (the map reads
   // it only then); Left and Return between them answer the dialog of turn 3 with yes
   // and go unread elsewhere, except that a released Return also moves the battle's
@@ -43,8 +43,8 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   // back on the map script 3 runs, the result screen counts and pays, and the map hands
   // over to story script 11, which leads on to the ending.
   for (int pass = 200; pass < 4400; pass += 40)
-    input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
-  input += demo_line(4500, "key " + std::to_string(kScanCtrl) + " up");
+    input += Key(pass, SCAN_END) + Key(pass + 20, SCAN_LEFT) + Key(pass + 26, SCAN_RETURN);
+  input += demo_line(4500, "key " + std::to_string(SCAN_LEFT_CTRL) + " up");
   input += demo_line(4520, "close") + demo_line(4560, "click 270 187");
   const std::string dumps = "2640:" + DumpFile("board") + ",2664:" + DumpFile("windows");
   Run(input, 0, {{"TALVIN_START_SCENE", "5"}}, dumps);

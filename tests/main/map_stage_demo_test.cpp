@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "SYSTEM/save_records.h"
+#include "platform/ScanCodes.h"
 #include "tests/main/demo_runs.h"
 
 namespace {
@@ -26,21 +27,19 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-constexpr int kScanCtrl = 29, kScanReturn = 28, kScanLeft = 203, kScanEnd = 207, kScanOne = 2;
-
 std::string Key(int pass, int scan) {
   return demo_line(pass, "key " + std::to_string(scan) + " down") +
          demo_line(pass + 2, "key " + std::to_string(scan) + " up");
 }
 
 // A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
-std::string Yes(int pass) { return Key(pass, kScanLeft) + Key(pass + 6, kScanReturn); }
+std::string Yes(int pass) { return Key(pass, SCAN_LEFT) + Key(pass + 6, SCAN_RETURN); }
 
 // The title's start item, Ctrl held, the opening clicked through and the stage's
 // objective caption clicked away at pass 1,000; the map takes input from pass 1,200.
 std::string NewGameToTheMap() {
   std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
-                      demo_line(405, "key " + std::to_string(kScanCtrl) + " down");
+                      demo_line(405, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
   for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
   return input + demo_line(1000, "click 320 240");
 }
@@ -85,22 +84,22 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
   input += demo_line(1020 + kCaption, "move 480 400") + MainMenu(1040 + kCaption, 166, 200) +
            Train(1150 + kCaption);
   // Key 1 picks squad 0 for a move, the point below base 1 takes it.
-  input += Key(1500 + kCaption, kScanOne) + demo_line(1530 + kCaption, "move 320 410") +
+  input += Key(1500 + kCaption, SCAN_1) + demo_line(1530 + kCaption, "move 320 410") +
            demo_line(1550 + kCaption, "click 320 410");
   // Turn 2: the training's end brings the skill screen, which a click off its rows
   // leaves; squad 0 back onto base 1.
   input += demo_line(2440 + kCaption, "move 20 470") + demo_line(2500 + kCaption, "click 20 470 right") +
            demo_line(2600 + kCaption, "click 20 470") + demo_line(2660 + kCaption, "move 480 400") +
-           Key(2700 + kCaption, kScanOne) + demo_line(2730 + kCaption, "move 320 123") +
+           Key(2700 + kCaption, SCAN_1) + demo_line(2730 + kCaption, "move 320 123") +
            demo_line(2750 + kCaption, "click 320 123") + demo_line(2800 + kCaption, "move 480 400");
   // End every 40 passes ends each later player's phase soon after it starts; Left and
   // Return between them answer turn 3's dialog with yes, start the battle from the
   // squad windows and move the battle's lines, the result screen and the story after
   // it on, into the ending.
   for (int pass = 2850 + kCaption; pass <= 5850 + kCaption; pass += 40)
-    input += Key(pass, kScanEnd) + Key(pass + 20, kScanLeft) + Key(pass + 26, kScanReturn);
+    input += Key(pass, SCAN_END) + Key(pass + 20, SCAN_LEFT) + Key(pass + 26, SCAN_RETURN);
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += demo_line(5900 + kCaption, "key " + std::to_string(kScanCtrl) + " up") +
+  input += demo_line(5900 + kCaption, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") +
            demo_line(5920 + kCaption, "close") + demo_line(5960 + kCaption, "click 270 187");
   std::string dumps;
   for (const auto& [pass, name] : {std::pair<int, const char*>{1100, "briefing"},
@@ -178,7 +177,7 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
   input += MainMenu(3350, 166, 200) + Train(3460);
   input += MainMenu(3800, 346, 200) + demo_click(3920, "203 95") + demo_line(3980, "click 203 95 right");
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += demo_line(4050, "key " + std::to_string(kScanCtrl) + " up") + demo_line(4070, "close") +
+  input += demo_line(4050, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") + demo_line(4070, "close") +
            demo_line(4110, "click 270 187");
   std::string dumps;
   for (const char* shot : {"1780:gates", "1830:squads", "1870:target", "3100:help", "3140:replay"}) {

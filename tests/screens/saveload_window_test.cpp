@@ -15,6 +15,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/task_manager.h"
+#include "platform/ScanCodes.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/screens/saveload_fixture.h"
 #include "tests/support/SaveFileWriter.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kScanReturn = 28, kScanUp = 200, kScanDown = 208;
 constexpr int16_t kSeDecide = 238, kSeConfirm = 239, kSeBack = 254;
 
 class SaveLoadWindowTest : public SaveLoadFixture {
@@ -90,7 +90,7 @@ TEST_F(SaveLoadWindowTest, TheCursorAppearsWithThePointerOrAKey) {
   Fresh();
   Make();
   Open(SAVELOAD_MODE_SAVE);
-  Press(kScanDown);
+  Press(SCAN_DOWN);
   EXPECT_EQ(w_->row, 0);
   EXPECT_EQ(CursorHeight(), 20.0f);
   EXPECT_EQ(CursorY(), 0.0f);
@@ -114,8 +114,8 @@ TEST_F(SaveLoadWindowTest, KeysMoveTheCursorAndScrollAtThePageEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OpenOn({}, c.top, SAVELOAD_MODE_LOAD);
-    for (int k = 0; k < c.downs; ++k) Press(kScanDown);
-    for (int k = 0; k < c.ups; ++k) Press(kScanUp);
+    for (int k = 0; k < c.downs; ++k) Press(SCAN_DOWN);
+    for (int k = 0; k < c.ups; ++k) Press(SCAN_UP);
     EXPECT_EQ(w_->top, c.want_top);
     EXPECT_EQ(w_->row, c.want_row);
     EXPECT_EQ(Number(0), SlotNumber(c.want_top));
@@ -354,10 +354,10 @@ TEST_F(SaveLoadSlotsTest, OverwritingAsksFirst) {
   for (const Case c : {Case{"yes", true, 1, "2024/05/06"}, Case{"no", false, 0, "2023/02/03"}}) {
     SCOPED_TRACE(c.name);
     OpenOn({{2, Header(1, 2023, 2, 3, 4, 5)}}, 0, SAVELOAD_MODE_SAVE);
-    Press(kScanDown);  // a key held: keyboard mode
-    Press(kScanDown);
-    Press(kScanDown);
-    Release(kScanReturn);
+    Press(SCAN_DOWN);  // a key held: keyboard mode
+    Press(SCAN_DOWN);
+    Press(SCAN_DOWN);
+    Release(SCAN_RETURN);
     ASSERT_EQ(w_->state, SAVELOAD_STATE_CONFIRM);
     EXPECT_EQ(w_->pending_slot, 2);
     EXPECT_EQ(g_ConfirmDialog.dialog_type, 1);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int16_t kChara = 12;
 constexpr int16_t kHero = 2;  // learns the story skills
-constexpr int16_t kReturnScene = 5;
+constexpr int16_t kReturnScene = SCENE_MAP;
 
 class SkillScreen : public SkillTest {
  protected:

@@ -6,6 +6,7 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_game_state.h"
+#include "platform/ScanCodes.h"
 #include "screens/class_names.h"
 #include "screens/status.h"
 #include "tests/screens/screens_fixture.h"
@@ -59,8 +60,7 @@ TEST_F(StatusTest, MembersWrapAroundTheSquad) {
   };
   // Squad 0: 3, 5, 7 in slots 0, 1, 2.
   const std::vector<Case> cases = {
-      {7, STATUS_KEY_RIGHT, 3}, {3, STATUS_KEY_LEFT, 7},  {3, STATUS_KEY_RIGHT, 5},
-      {5, STATUS_KEY_LEFT, 3},  {5, STATUS_KEY_RIGHT, 7},
+      {7, SCAN_RIGHT, 3}, {3, SCAN_LEFT, 7}, {3, SCAN_RIGHT, 5}, {5, SCAN_LEFT, 3}, {5, SCAN_RIGHT, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.chara << " key " << c.key);
@@ -77,7 +77,7 @@ TEST_F(StatusTest, MembersWrapAroundTheSquad) {
   Task_DestroyAll();
   MakeWorld({{3, 0, 0}, {7, 0, 2}});
   Open(7);
-  Release(STATUS_KEY_RIGHT);
+  Release(SCAN_RIGHT);
   EXPECT_EQ(System_GetMenuChara(), 3);
 }
 
@@ -99,7 +99,7 @@ TEST_F(StatusTest, NoNavigationWithoutAnotherMemberOrFromAScript) {
     Task_DestroyAll();
     MakeWorld(c.world);
     Open(3, c.context);
-    for (int key : {STATUS_KEY_RIGHT, STATUS_KEY_LEFT}) {
+    for (int key : {SCAN_RIGHT, SCAN_LEFT}) {
       Release(key);
       EXPECT_EQ(TakeRequest(), -1);
     }
@@ -214,7 +214,7 @@ TEST_F(StatusTest, OpeningIgnoresInput) {
   ASSERT_NE(t_, nullptr);
   int frames = 0;
   for (; frames < 200 && t_->state == 0; ++frames) {
-    key_.keys[STATUS_KEY_RIGHT].released = true;
+    key_.keys[SCAN_RIGHT].released = true;
     key_.mouse[1].released = true;
     Frame();
     EXPECT_EQ(TakeRequest(), -1);
@@ -222,7 +222,7 @@ TEST_F(StatusTest, OpeningIgnoresInput) {
   // 26 frames for the portrait, then ten steps each for the two panels, the profile and
   // the button, each starting in the frame the one before arrives.
   EXPECT_EQ(frames, 26 + 4 * 9);
-  Release(STATUS_KEY_RIGHT);
+  Release(SCAN_RIGHT);
   EXPECT_EQ(TakeRequest(), SCENE_STATUS);
   EXPECT_EQ(System_GetMenuChara(), 5);
 }

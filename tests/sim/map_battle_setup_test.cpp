@@ -17,6 +17,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_location.h"
 #include "sim/map_menu.h"
 #include "sim/map_moves.h"
@@ -24,8 +25,6 @@
 #include "tests/sim/map_fixture.h"
 
 namespace {
-
-constexpr int32_t kScanZ = 44, kScanX = 45, kScanC = 46;
 
 class BattleSetup : public MapSceneTest {
  protected:
@@ -267,10 +266,10 @@ TEST_F(BattleSetup, TheWayToAMembersSkillScreen) {
     int16_t chara;  // the character asked for; 0 none, the windows stay
   };
   const Case cases[] = {
-      {"Z: slot 1", kScanZ, 0, false, 3},
-      {"X: slot 2", kScanX, 0, false, 7},
-      {"C: an empty slot", kScanC, 0, false, 0},
-      {"Z: a member not with the party", kScanZ, 0, true, 0},
+      {"Z: slot 1", SCAN_Z, 0, false, 3},
+      {"X: slot 2", SCAN_X, 0, false, 7},
+      {"C: an empty slot", SCAN_C, 0, false, 0},
+      {"Z: a member not with the party", SCAN_Z, 0, true, 0},
       {"a picked member of the player's", 0, 0, false, 3},
       {"a picked member of the enemy's", 0, 1, false, -1},
   };

@@ -90,7 +90,7 @@ void MapSceneTest::Enter() {
   // test may enter the map again.
   Window_InitAll();
   Digit_LoadFonts();
-  g_System.scene = MAP_SCENE_NO;
+  g_System.scene = SCENE_MAP;
   Map_SceneEntry();
   s_ = Map_GetScene();
   ASSERT_NE(s_, nullptr);

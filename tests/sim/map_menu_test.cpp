@@ -838,7 +838,7 @@ TEST_F(MapMenuCommand, AYesToAQuestionActsOnce) {
   };
   const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, -1},
                         {"back to the title", COMMAND_MENU_SYSTEM, 5, 6},
-                        {"retry", COMMAND_MENU_SYSTEM, 6, MAP_SCENE_NO}};
+                        {"retry", COMMAND_MENU_SYSTEM, 6, SCENE_MAP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
@@ -951,7 +951,7 @@ TEST_F(MapMenuSquadMenu, AClickOnAMemberSelectsItAndASecondClickLeavesForItsSkil
   Click();
   EXPECT_EQ(s_->move_select, 0);
   EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
-  EXPECT_EQ(System_GetReturnScene(), MAP_SCENE_NO);
+  EXPECT_EQ(System_GetReturnScene(), SCENE_MAP);
   EXPECT_EQ(s_->phase, 5) << "the hand-over phase";
   EXPECT_EQ(s_->phase_args[0], 2) << "to the skill screen";
   EXPECT_EQ(s_->phase_args[2], front);

@@ -122,7 +122,7 @@ TEST_F(MapNoticeTest, AFinishedTrainingLeadsToTheSkillScreenOnceTheWindowCloses)
       (std::vector<int16_t>{2, -1, 0, 1}))
       << "the skill screen in menu context 1";
   EXPECT_EQ(s_->skill_visit_pending, 0);
-  EXPECT_EQ(System_GetReturnScene(), MAP_SCENE_NO);
+  EXPECT_EQ(System_GetReturnScene(), SCENE_MAP);
   EXPECT_EQ(System_PopMenuCharaQueue(), 3);
 }
 

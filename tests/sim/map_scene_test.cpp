@@ -1,7 +1,9 @@
 // The map scene on the demo map after a new game: the opening frames and the first
 // turn, one turn of both sides through the queue, arrivals on bases, healing, the
 // battle's outcome applied at entry, leaving through phase 5, the script phase, the
-// tint, the game over found at set-up, and phase arguments out of range.
+// tint, the game over found at set-up, phase arguments out of range, and the handler of
+// each phase number.
+#include <iterator>
 #include <vector>
 
 #include "OBJECT/object.h"
@@ -640,6 +642,49 @@ TEST_F(MapScene5, AnEntryAfterAResumeRunsItsFirstHandlerOnTheFirstFrame) {
   while (s_->phase == 3) Frame();
   EXPECT_EQ(s_->phase, 5) << "the map leaves for the battle";
   EXPECT_EQ(s_->phase_args[0], 0);
+}
+
+// The phase numbers are those of stored phase events: each names its handler in the
+// table, whatever order the code lists them in.
+TEST(MapPhaseNumbers, EachNumberRunsItsHandler) {
+  struct Case {
+    int number;
+    MapPhase phase;
+    MapPhaseHandler handler;
+  };
+  const Case cases[] = {
+      {1, MAP_PHASE_SCRIPT, Map_PhaseScript},
+      {2, MAP_PHASE_PLAY, Map_PhasePlay},
+      {3, MAP_PHASE_BANNER, Map_PhaseBanner},
+      {4, MAP_PHASE_TO_ADV, Map_PhaseToAdv},
+      {5, MAP_PHASE_HAND_OVER, Map_PhaseHandOver},
+      {6, MAP_PHASE_POINT_BEACON, Map_PhasePointBeacon},
+      {7, MAP_PHASE_EMPHASIS, Map_PhaseEmphasis},
+      {8, MAP_PHASE_NEW_SQUAD, Map_PhaseNewSquad},
+      {9, MAP_PHASE_REMOVE_SQUAD, Map_PhaseRemoveSquad},
+      {10, MAP_PHASE_BATTLE_SETUP, Map_PhaseBattleSetup},
+      {11, MAP_PHASE_NOTICE, Map_PhaseNotice},
+      {12, MAP_PHASE_EVENTS, Map_PhaseEvents},
+      {13, MAP_PHASE_DIALOG, Map_PhaseDialog},
+      {14, MAP_PHASE_CAPTION, Map_PhaseCaption},
+      {15, MAP_PHASE_TO_SCENARIO, Map_PhaseToScenario},
+      {16, MAP_PHASE_RESULT, Map_PhaseResult},
+      {17, MAP_PHASE_TINT, Map_PhaseTint},
+      {18, MAP_PHASE_BLINK, Map_PhaseBlink},
+      {19, MAP_PHASE_VIEW, Map_PhaseView},
+      {20, MAP_PHASE_LOAD_STAGE, Map_PhaseLoadStage},
+      {21, MAP_PHASE_SAVE_PROMPT, Map_PhaseSavePrompt},
+      {22, MAP_PHASE_MARKER_EFFECT, Map_PhaseMarkerEffect},
+      {23, MAP_PHASE_SET_ACTED, Map_PhaseSetActed},
+      {24, MAP_PHASE_BATTLE_AT_POINT, Map_PhaseBattleAtPoint},
+      {25, MAP_PHASE_REWARD_CHOICE, Map_PhaseRewardChoice},
+  };
+  ASSERT_EQ(std::size(cases), static_cast<size_t>(MAP_PHASE_MAX));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(c.phase, c.number);
+    EXPECT_EQ(MAP_PHASE_TABLE[c.number - 1], c.handler);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include <vector>
 
+#include "platform/ScanCodes.h"
 #include "tests/platform/video/VideoFixture.h"
 
 namespace w = host::window;
-
-namespace {
-constexpr int32_t kScanReturn = 28, kScanCtrl = 29, kScanZ = 44, kScanUp = 200, kScanApps = 221;
-}
 
 using KeyTest = VideoTest;
 
@@ -17,25 +14,25 @@ TEST_F(KeyTest, ScanCodesReachTheirVirtualKeys) {
   };
   for (const Case& c : {Case{1, w::kVkEscape},
                         Case{18, 'E'},
-                        Case{kScanReturn, w::kVkReturn},
-                        Case{kScanCtrl, w::kVkControl},
+                        Case{SCAN_RETURN, w::kVkReturn},
+                        Case{SCAN_LEFT_CTRL, w::kVkControl},
                         Case{0x9D, w::kVkControl},
                         Case{37, 'K'},
                         Case{38, 'L'},
                         Case{42, w::kVkShift},
-                        Case{kScanZ, 'Z'},
+                        Case{SCAN_Z, 'Z'},
                         Case{45, 'X'},
                         Case{46, 'C'},
                         Case{54, w::kVkShift},
                         Case{199, w::kVkHome},
-                        Case{kScanUp, w::kVkUp},
+                        Case{SCAN_UP, w::kVkUp},
                         Case{201, w::kVkPrior},
                         Case{203, w::kVkLeft},
                         Case{205, w::kVkRight},
                         Case{207, w::kVkEnd},
                         Case{208, w::kVkDown},
                         Case{209, w::kVkNext},
-                        Case{kScanApps, w::kVkApps},
+                        Case{SCAN_APPS, w::kVkApps},
                         Case{0x0B, '0'},
                         Case{0x52, w::kVkNumpad0},
                         Case{0x58, w::kVkF1 + 11}}) {
@@ -59,23 +56,23 @@ TEST_F(KeyTest, PressHoldAndReleaseOfKeysAndButtons) {
   window_.set_key('Z', true);
   key_.m_bLeftDown = 1;
   key_.Update();
-  EXPECT_EQ(key_.IsKeyPressed(kScanZ), 0x80);
-  EXPECT_EQ(key_.IsKeyHeld(kScanZ), 0x80);
-  EXPECT_EQ(key_.IsKeyRepeat(kScanZ), 0x80);
+  EXPECT_EQ(key_.IsKeyPressed(SCAN_Z), 0x80);
+  EXPECT_EQ(key_.IsKeyHeld(SCAN_Z), 0x80);
+  EXPECT_EQ(key_.IsKeyRepeat(SCAN_Z), 0x80);
   EXPECT_EQ(key_.IsMousePressed(0), 0x80);
   key_.Update();
-  EXPECT_EQ(key_.IsKeyPressed(kScanZ), 0);
-  EXPECT_EQ(key_.IsKeyHeld(kScanZ), 0x80);
+  EXPECT_EQ(key_.IsKeyPressed(SCAN_Z), 0);
+  EXPECT_EQ(key_.IsKeyHeld(SCAN_Z), 0x80);
   EXPECT_EQ(key_.IsMouseHeld(0), 0x80);
   window_.set_key('Z', false);
   key_.m_bLeftDown = 0;
   key_.Update();
-  EXPECT_EQ(key_.IsKeyReleased(kScanZ), 0x80);
-  EXPECT_EQ(key_.IsKeyHeld(kScanZ), 0);
+  EXPECT_EQ(key_.IsKeyReleased(SCAN_Z), 0x80);
+  EXPECT_EQ(key_.IsKeyHeld(SCAN_Z), 0);
   EXPECT_EQ(key_.IsMouseReleased(0), 0x80);
   EXPECT_EQ(key_.m_bTapped, 0);  // a real click, not a tap
   key_.Update();
-  EXPECT_EQ(key_.IsKeyReleased(kScanZ), 0);
+  EXPECT_EQ(key_.IsKeyReleased(SCAN_Z), 0);
 }
 
 TEST_F(KeyTest, MiddleButtonComesFromTheSnapshotLeftAndRightFromTheWindowFlags) {
@@ -93,7 +90,7 @@ TEST_F(KeyTest, HeldKeyRepeatsAfterOneSecondThenEvery33Ms) {
   for (uint32_t t = 0; t <= 1200; t += 16) {
     clock_.set(50000 + t);
     key_.Update();
-    if (key_.IsKeyRepeat(kScanUp)) repeats.push_back(t);
+    if (key_.IsKeyRepeat(SCAN_UP)) repeats.push_back(t);
   }
   EXPECT_EQ(repeats, (std::vector<uint32_t>{0, 1008, 1056, 1104, 1152, 1200}))
       << "first repeat at the first update at or after 1000 ms, then 33 ms after each";
@@ -102,14 +99,14 @@ TEST_F(KeyTest, HeldKeyRepeatsAfterOneSecondThenEvery33Ms) {
 TEST_F(KeyTest, TouchHoldMakesCtrlHeldAndRepeatingWithoutAPressedEdge) {
   key_.m_bTouchHold = 1;
   key_.Update();
-  EXPECT_EQ(key_.IsKeyHeld(kScanCtrl), 0x80);
-  EXPECT_EQ(key_.IsKeyPressed(kScanCtrl), 0);
+  EXPECT_EQ(key_.IsKeyHeld(SCAN_LEFT_CTRL), 0x80);
+  EXPECT_EQ(key_.IsKeyPressed(SCAN_LEFT_CTRL), 0);
   clock_.advance(1000);
   key_.Update();
-  EXPECT_EQ(key_.IsKeyRepeat(kScanCtrl), 0x80);
+  EXPECT_EQ(key_.IsKeyRepeat(SCAN_LEFT_CTRL), 0x80);
   key_.m_bTouchHold = 0;
   key_.Update();
-  EXPECT_EQ(key_.IsKeyReleased(kScanCtrl), 0x80);
+  EXPECT_EQ(key_.IsKeyReleased(SCAN_LEFT_CTRL), 0x80);
 }
 
 TEST_F(KeyTest, TapAndRightFlickBecomeReleasesForOneUpdate) {

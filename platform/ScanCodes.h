@@ -1,0 +1,33 @@
+// The keys game code asks the input object about, by their DirectInput scan codes
+// (KeyControl.h maps each to a virtual key). Mouse buttons are not keys: they are
+// 0 left, 1 right and 2 middle.
+#pragma once
+#include <cstdint>
+
+enum ScanCode : int32_t {
+  SCAN_ESC = 1,
+  SCAN_1 = 2,
+  SCAN_E = 18,
+  SCAN_R = 19,
+  SCAN_RETURN = 28,
+  SCAN_LEFT_CTRL = 29,
+  SCAN_S = 31,
+  SCAN_H = 35,
+  SCAN_K = 37,
+  SCAN_L = 38,
+  SCAN_LEFT_SHIFT = 42,
+  SCAN_Z = 44,
+  SCAN_X = 45,
+  SCAN_C = 46,
+  SCAN_RIGHT_SHIFT = 54,
+  SCAN_NUMPAD_1 = 79,
+  SCAN_HOME = 199,
+  SCAN_UP = 200,
+  SCAN_PAGE_UP = 201,
+  SCAN_LEFT = 203,
+  SCAN_RIGHT = 205,
+  SCAN_END = 207,
+  SCAN_DOWN = 208,
+  SCAN_PAGE_DOWN = 209,
+  SCAN_APPS = 221,
+};
