@@ -105,11 +105,6 @@ bool MakePlan(const hl::Options& o, RunPlan* plan) {
   };
   pick(o.start_scene, SCENE_MAX, "TALVIN_START_SCENE", "scenes", &plan->start_scene);
   pick(o.start_script, kAdvScriptCount, "TALVIN_START_SCRIPT", "scripts", &plan->start_script);
-  if (!o.input_file.empty() && !o.headless) {
-    // Scripted input drives the headless window; a real one takes the user's.
-    Complain("TALVIN_INPUT needs TALVIN_HEADLESS=1");
-    return false;
-  }
   if (!o.input_file.empty()) {
     std::string error;
     if (!hl::read_input_script(o.input_file, &plan->input, &error)) {
@@ -166,6 +161,14 @@ int main(int argc, char** argv) {
     Complain("no display could be opened" + (why.empty() ? std::string() : " (" + why + ")") +
              "; TALVIN_HEADLESS=1 runs the game without one");
     return kCannotStart;
+  }
+  // In a window, a script plays on top of the real pointer and keyboard, pass by pass
+  // as headless, so that a developer can watch a scripted run; the window keeps its
+  // own clock. Never destroyed: the window outlives main's scope.
+  host::window::ScriptedBackend* script_window = &host::window::headless_backend();
+  if (!plan.input.empty() && !headless.headless) {
+    script_window = new host::window::ScriptedOverlay(host::window::backend());
+    host::window::set_backend(script_window);
   }
   std::unique_ptr<host::time::PassClock> clock;
   // The sound threads run in step with the passes; while the main thread waits for
@@ -237,12 +240,12 @@ int main(int argc, char** argv) {
     System_RequestScene(SCENE_LOGO, 0);
   }
 
-  // The scripted input goes into the headless window, through the letterbox as a
-  // pointer would.
+  // The scripted input goes into the window, through the letterbox as a pointer
+  // would.
   std::optional<hl::InputPlayer> player;
   if (!plan.input.empty())
     player.emplace(
-        std::move(plan.input), host::window::headless_backend(),
+        std::move(plan.input), *script_window,
         [](int32_t x, int32_t y) { g_LibWindow.SetCursorGamePos(x, y); },
         [](int32_t scan) { return CWinApiKey::VirtualKeyOf(scan); });
 
@@ -255,6 +258,11 @@ int main(int argc, char** argv) {
       clock->begin_pass(pass, kPassMs);
       host::snd::pump_paced_output();
       host::lockstep::settle();
+    } else if (player) {
+      // A script counts frames in passes: in a window each pass waits until its frame
+      // is due, so that it runs one frame as a headless pass does, skip mode included.
+      while (g_System.last_frame != 0 && host::time::now_ms() - g_System.last_frame < kPassMs)
+        host::time::sleep_ms(1);
     }
     g_System.loop(&g_System);
     if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;

@@ -5,7 +5,7 @@
 //   TALVIN_HEADLESS=1       memory presenter, dummy audio, boxes on stderr, virtual clock
 //                           (0 or unset: a window; any other value is refused)
 //   TALVIN_FRAMES=N         the main loop ends after N passes as if the window had quit
-//   TALVIN_INPUT=FILE       scripted input by pass number (format below)
+//   TALVIN_INPUT=FILE       scripted input by pass number (format below), in a window too
 //   TALVIN_DUMP=N:F.png,..  the 640 x 480 render target written after pass N
 //   TALVIN_START_SCENE=S    start in scene S instead of the logo,
 //   TALVIN_START_SCRIPT=N   with scenario script N

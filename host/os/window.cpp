@@ -47,6 +47,13 @@ void ScriptedBackend::warp_cursor(int32_t x, int32_t y) {
 
 void ScriptedBackend::read_keys(uint8_t out[256]) const { std::memcpy(out, keys_, 256); }
 
+void ScriptedOverlay::read_keys(uint8_t out[256]) const {
+  real_.read_keys(out);
+  uint8_t scripted[256];
+  ScriptedBackend::read_keys(scripted);
+  for (int vk = 0; vk < 256; ++vk) out[vk] |= scripted[vk];
+}
+
 namespace {
 
 std::mutex g_queue_mutex;

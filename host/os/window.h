@@ -196,6 +196,43 @@ class ScriptedBackend : public Backend {
   uint8_t keys_[256] = {};
 };
 
+// A real window that also plays an input script, for a developer who watches a
+// scripted run: the script's clicks, wheel turns and close come before the desktop's
+// events, its keys are held on top of the keyboard's, and its pointer moves warp the
+// real pointer. Everything else is the real window's.
+class ScriptedOverlay : public ScriptedBackend {
+ public:
+  explicit ScriptedOverlay(Backend& real) : real_(real) {}
+  bool create(const std::string& title_utf8, int32_t x, int32_t y, int32_t w, int32_t h) override {
+    return real_.create(title_utf8, x, y, w, h);
+  }
+  void destroy() override { real_.destroy(); }
+  bool exists() const override { return real_.exists(); }
+  bool poll(Message* out) override { return ScriptedBackend::poll(out) || real_.poll(out); }
+  int set_style(Style style, int32_t x, int32_t y, int32_t w, int32_t h) override {
+    return real_.set_style(style, x, y, w, h);
+  }
+  Size client_size() const override { return real_.client_size(); }
+  Size desktop_size() const override { return real_.desktop_size(); }
+  int32_t desktop_bits_per_pixel() const override { return real_.desktop_bits_per_pixel(); }
+  bool has_focus() const override { return real_.has_focus(); }
+  bool is_minimized() const override { return real_.is_minimized(); }
+  void minimize() override { real_.minimize(); }
+  void restore() override { real_.restore(); }
+  bool cursor_client_pos(int32_t* x, int32_t* y) const override { return real_.cursor_client_pos(x, y); }
+  void warp_cursor(int32_t x, int32_t y) override { real_.warp_cursor(x, y); }
+  void show_system_cursor(bool show) override { real_.show_system_cursor(show); }
+  void read_keys(uint8_t out[256]) const override;
+  bool caps_lock_on() const override { return real_.caps_lock_on(); }
+  int32_t pointer_type(uint32_t id) const override { return real_.pointer_type(id); }
+  uint32_t double_click_ms() const override { return real_.double_click_ms(); }
+  Size double_click_size() const override { return real_.double_click_size(); }
+  void* native() const override { return real_.native(); }
+
+ private:
+  Backend& real_;
+};
+
 // The SDL window (video subsystem started on first use). Null when SDL video cannot
 // start (no display); the caller then keeps the scripted backend.
 Backend* make_sdl_backend();

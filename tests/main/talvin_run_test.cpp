@@ -114,7 +114,8 @@ TEST_F(TalvinRun, BadSettingsStopTheRunBeforeItStarts) {
       {{{"TALVIN_INPUT", bad.c_str()}}, "bad.txt:2: unknown event \"press\""},
       {{{"TALVIN_INPUT", badkey.c_str()}}, "badkey.txt:1: the scan code 255"},
       {{{"TALVIN_INPUT", "/nonexistent/in.txt"}}, "cannot be read"},
-      {{{"TALVIN_INPUT", bad.c_str()}, {"TALVIN_HEADLESS", nullptr}}, "needs TALVIN_HEADLESS=1"},
+      // A window plays a script too, and refuses a bad one before it opens.
+      {{{"TALVIN_INPUT", bad.c_str()}, {"TALVIN_HEADLESS", nullptr}}, "bad.txt:2: unknown event \"press\""},
       {{{"TALVIN_START_SCENE", "21"}}, "TALVIN_START_SCENE=21"},
       {{{"TALVIN_START_SCENE", "3"}, {"TALVIN_START_SCRIPT", "4096"}}, "TALVIN_START_SCRIPT=4096"},
       {{{"TALVIN_FRAMES", "-4"}}, "TALVIN_FRAMES"},

@@ -14,13 +14,24 @@ enum class CastRole {
   Story,  // appears in the story scenes only
 };
 
+// What a member's bust shows: a person, or one of the demo's two monsters.
+enum class CastLook { Human, Wolf, Golem };
+
 struct CastMember {
   int16_t chara;
   const char* name;  // UTF-8
   CastRole role;
-  uint32_t hair, coat, eyes;  // 0xAARRGGBB
+  uint32_t hair, coat, eyes;  // 0xAARRGGBB; a wolf's fur and mane, a golem's head and body
   bool long_hair;
+  CastLook look = CastLook::Human;
 };
+
+// The names of a character's three stats, in their order, after what a battle does
+// with them: the first strikes, the second answers a hit on the middle row with a
+// counter, the third takes the hits.
+inline constexpr const char* kStatNames[3] = {"攻撃", "反撃", "防御"};
+// Their first characters, where a label has room for one.
+inline constexpr const char* kStatShortNames[3] = {"攻", "反", "防"};
 
 // In character number order.
 const std::vector<CastMember>& demo_cast();
@@ -36,7 +47,8 @@ namespace demo {
 class Canvas;
 struct Rect;
 
-// A head and shoulders of the member, fitted to the box (a square box of 128 is the
+// A head and shoulders of the member (a wolf's head and mane, a golem's stone head
+// and shoulders), fitted to the box (a square box of 128 is the
 // model); nothing outside the figure is drawn, so a picture's ground is the caller's.
 void cast_bust(Canvas& c, const CastMember& m, const Rect& box);
 

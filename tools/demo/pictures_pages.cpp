@@ -52,7 +52,8 @@ void Portrait(Canvas& c, const CastMember& m) {
 
 void chara_panel_pieces(Canvas& c, const Fonts& f) {
   // Captions 1..7 (level, hit points, the three rates, tendency, class) down x 0.
-  static const char* kCaptions[8] = {"Lv", "HP", "攻撃", "防御", "魔力", "", "クラス", "傾向"};
+  static const char* kCaptions[8] = {"Lv",          "HP", kStatNames[0], kStatNames[1],
+                                     kStatNames[2], "",   "クラス",      "傾向"};
   for (int k = 0; k < 8; ++k) {
     if (!*kCaptions[k]) continue;
     const double y = 32 + 20.0 * k;

@@ -63,7 +63,7 @@ void atlas(Canvas& c, const Fonts& f) {
   // The panel's frame and the piece behind it, with the labels of its numbers and
   // its return and status buttons.
   plate(c, {236, 0, 480, 228}, rgb(36, 40, 66), rgb(20, 22, 40), kRim, 8);
-  const char* names[] = {"HP", "力", "技", "速", "傾向"};
+  const char* names[] = {"HP", kStatNames[0], kStatNames[1], kStatNames[2], "傾向"};
   const double label_y[] = {62, 98, 122, 147, 195};
   for (int k = 0; k < 5; ++k)
     c.text(f.small.get(), names[k], 236 + 60, static_cast<int>(label_y[k] + 2), rgb(200, 190, 160));

@@ -91,13 +91,16 @@ void list_sheet(Canvas& c, const Fonts& f) {
   frame(c, {1, 1, 139, 59}, argb(230, 36, 50, 96), kFrameRim);
   extra_frames(c, true);
   // The panel's numbers stand right-aligned at 90 and 190 of the strip, and at 34 and
-  // 164 of the panel beside it; each label lies left of or below its number.
+  // 164 of the panel beside it, 7 below their tops. Each label stands left of its
+  // number on the same line: the third stat's at the strip's right end, for the panel
+  // is covered below its first 40 rows by group 3 and the buttons. The caption covers
+  // the strip's first 40 columns, so the stats' labels take one character each.
   c.round_rect({0, 122, 256, 158}, 8, argb(220, 20, 24, 50));
-  text_in(c, f.small.get(), "攻", {42, 130, 58, 150}, kGold);
-  text_in(c, f.small.get(), "防", {142, 130, 158, 150}, kGold);
+  text_in(c, f.small.get(), kStatShortNames[0], {42, 130, 58, 150}, kGold);
+  text_in(c, f.small.get(), kStatShortNames[1], {142, 130, 158, 150}, kGold);
+  text_in(c, f.small.get(), kStatShortNames[2], {238, 130, 254, 150}, kGold);
   c.round_rect({0, 160, 194, 227}, 8, argb(220, 20, 24, 50));
-  text_in(c, f.small.get(), "速", {6, 196, 34, 216}, kGold);
-  text_in(c, f.small.get(), "傾向", {124, 196, 170, 216}, kGold);
+  text_in(c, f.small.get(), "傾向", {92, 168, 128, 188}, kGold);
   arrow(c, 184, 0, true, kInk);
   arrow(c, 220, 0, true, rgb(255, 230, 120));
   arrow(c, 184, 24, false, kInk);

@@ -34,6 +34,10 @@ std::string label_text(int cell) {
 void atlas(Canvas& c, const Fonts& f) {
   c.vertical_gradient({0, 0, 640, 480}, rgb(24, 18, 60), rgb(90, 40, 90));
   for (int k = 0; k < 60; ++k) c.circle((k * 97) % 640, (k * 53) % 200, 1 + k % 2, argb(180, 255, 255, 255));
+  // The exit button where its highlight lights, so that the way back shows unlit too.
+  c.round_rect({54, 428, 122, 462}, 6, argb(220, 60, 40, 100));
+  c.round_frame({54, 428, 122, 462}, 6, 1.5, kGlow);
+  centred(c, f.medium.get(), "戻る", {54, 428, 122, 462}, kPaper);
   c.round_rect({0, 480, 611, 894}, 14, argb(210, 20, 24, 56));
   c.round_frame({0, 480, 611, 894}, 14, 3, kGlow);
   centred(c, f.large.get(), "イベント回想", {0, 488, 611, 528}, kGlow);

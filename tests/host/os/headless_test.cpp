@@ -401,3 +401,36 @@ TEST(InputPlayer, EventsOfSkippedPassesAreDropped) {
   ASSERT_TRUE(window.poll(&m));
   EXPECT_FALSE(window.poll(&m));
 }
+
+// Over a real window, a script's clicks come before the desktop's events, its keys
+// add to those held on the keyboard (neither hides the other), and the pointer and
+// everything else stay the real window's.
+TEST(InputPlayer, OverARealWindowTheScriptAddsToTheDesktopsInput) {
+  host::window::ScriptedBackend real;
+  host::window::ScriptedOverlay window(real);
+  real.push({host::window::kMsgMouseWheel, host::window::wheel_wparam(120), 0, 0});
+  real.set_key(0x25, true);
+  real.set_client_size(1280, 960);
+  std::vector<hl::InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(hl::parse_input_script("1 down 10 20\n1 key 28 down\n", "in", &events, &error));
+  hl::InputPlayer player(
+      events, window, [&](int32_t x, int32_t y) { window.warp_cursor(2 * x, 2 * y); },
+      [](int32_t scan) -> uint8_t { return scan == 28 ? 0x0D : 0; });
+  EXPECT_EQ(player.deliver(1), 2u);
+
+  host::window::Message m;
+  ASSERT_TRUE(window.poll(&m));
+  EXPECT_EQ(m.id, host::window::kMsgButtonDown);
+  ASSERT_TRUE(window.poll(&m));
+  EXPECT_EQ(m.id, host::window::kMsgMouseWheel);
+  EXPECT_FALSE(window.poll(&m));
+  uint8_t keys[256];
+  window.read_keys(keys);
+  EXPECT_EQ(keys[0x0D], 0x80);
+  EXPECT_EQ(keys[0x25], 0x80);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(real.cursor_client_pos(&x, &y));
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(20, 40));
+  EXPECT_EQ(window.client_size().w, 1280);
+}
