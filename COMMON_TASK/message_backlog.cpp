@@ -17,15 +17,6 @@ constexpr int kChars = 28;  // the view's line width (the 576-pixel window)
 
 int RowsOf(int t) { return t == 3 ? 3 : kRowsPerTexture; }
 
-VERTEX_2D* LockObject(uint16_t object_no) {
-  const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no));
-  return o ? static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no)) : nullptr;
-}
-void UnlockObject(uint16_t object_no) {
-  if (const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no)))
-    Polygon_Unlock(o->polygon_no);
-}
-
 QuadRect ViewQuad(float x, float y, int shift, int text_row, int k) {
   const int m = text_row / 3, l = text_row % 3;
   const float left = x + shift + 20.0f * k - 0.5f;
@@ -97,13 +88,13 @@ void MsgWin_TaskBuildBacklog(MessageWindowTask* w) {
 void MsgWin_TaskPlaceBacklog(MessageWindowTask* w, float x, float y) {
   for (int t = 0; t < 4; ++t) {
     for (int pass = 0; pass < 2; ++pass) {
-      VERTEX_2D* v = LockObject(w->backlog_objects[t][pass]);
+      VERTEX_2D* v = Object_LockQuad(w->backlog_objects[t][pass]);
       if (!v) continue;
       for (int r = 0; r < RowsOf(t); ++r)
         for (int k = 0; k < kChars; ++k)
           Polygon_SetQuadPos(&v[(r * kChars + k) * 4],
                              ViewQuad(x, y, pass == 0 ? 1 : 0, t * kRowsPerTexture + r, k));
-      UnlockObject(w->backlog_objects[t][pass]);
+      Object_UnlockQuad(w->backlog_objects[t][pass]);
     }
   }
 }
@@ -152,7 +143,7 @@ void MsgWin_TintBacklogRows(MessageWindowTask* w, const int16_t flags[MSGWIN_BAC
       const int text_row = 3 * m + l;
       const int t = text_row / kRowsPerTexture;
       const uint16_t obj = w->backlog_objects[t][1];
-      VERTEX_2D* v = LockObject(obj);
+      VERTEX_2D* v = Object_LockQuad(obj);
       if (!v) continue;
       const int base = (text_row % kRowsPerTexture) * kChars * 4;
       for (int i = 0; i < kChars * 4; ++i) {
@@ -161,7 +152,7 @@ void MsgWin_TintBacklogRows(MessageWindowTask* w, const int16_t flags[MSGWIN_BAC
         else
           Polygon_SetVertexColor(&v[base + i], 255, 255, 255);
       }
-      UnlockObject(obj);
+      Object_UnlockQuad(obj);
     }
   }
 }

@@ -26,15 +26,6 @@ constexpr BarPiece kBar[3] = {
     {48, 0, 16, 48, 16, 24, 392},
 };
 
-VERTEX_2D* LockObject(uint16_t object_no) {
-  const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no));
-  return o ? static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no)) : nullptr;
-}
-void UnlockObject(uint16_t object_no) {
-  if (const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no)))
-    Polygon_Unlock(o->polygon_no);
-}
-
 void MoveBar(MessageWindowTask* w, float x, float y) {
   for (uint16_t b : w->bar) Object_SetPosition(static_cast<int16_t>(b), x, y, 0.0f);
 }
@@ -125,14 +116,14 @@ void MsgWin_TaskPlaceChoiceRows(MessageWindowTask* w) {
     w->row_top[r] = static_cast<int16_t>(w->choice_y + 22 + 66 * r);
     for (int pass = 0; pass < 2; ++pass) {
       const int s = pass == 0 ? 1 : 0;
-      VERTEX_2D* v = LockObject(w->choice_objects[r][pass]);
+      VERTEX_2D* v = Object_LockQuad(w->choice_objects[r][pass]);
       if (!v) continue;
       for (int k = 0; k < MSGWIN_CHOICE_ROW; ++k) {
         const float left = x + s + 20.0f * (k % 20) - 0.5f;
         const float top = w->row_top[r] + s + 22.0f * (k / 20) - 0.5f;
         Polygon_SetQuadPos(&v[k * 4], {left, top, left + 20.0f, top + 20.0f});
       }
-      UnlockObject(w->choice_objects[r][pass]);
+      Object_UnlockQuad(w->choice_objects[r][pass]);
     }
   }
   const int h = w->highlighted >= 0 && w->highlighted < MESSAGE_CHOICE_MAX ? w->highlighted : 0;

@@ -25,15 +25,6 @@ struct CursorWork {
   uint32_t frame;
 };
 
-VERTEX_2D* LockObject(uint16_t object_no) {
-  const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no));
-  return o ? static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no)) : nullptr;
-}
-void UnlockObject(uint16_t object_no) {
-  if (const ObjectRecord* o = Object_GetPointer(static_cast<int16_t>(object_no)))
-    Polygon_Unlock(o->polygon_no);
-}
-
 QuadRect CellUv(int cell) {
   const float u = static_cast<float>(MSGWIN_CELL * (cell % MSGWIN_CELLS_PER_ROW)) / MSGWIN_TEXTURE_SIZE;
   const float v = static_cast<float>(MSGWIN_CELL * (cell / MSGWIN_CELLS_PER_ROW)) / MSGWIN_TEXTURE_SIZE;
@@ -59,10 +50,10 @@ void ShowPair(const MessageWindowTask* w, const uint16_t pair[2], bool visible) 
 
 void SetLineAlpha(MessageWindowTask* w, int line, uint8_t alpha) {
   for (uint16_t obj : w->line_objects[line]) {
-    VERTEX_2D* v = LockObject(obj);
+    VERTEX_2D* v = Object_LockQuad(obj);
     if (!v) continue;
     for (int i = 0; i < w->vertices_per_line; ++i) Polygon_SetVertexAlpha(&v[i], alpha);
-    UnlockObject(obj);
+    Object_UnlockQuad(obj);
   }
 }
 
@@ -211,8 +202,8 @@ void MsgWin_TaskStepDisplay(MessageWindowTask* w) {
 void MsgWin_TaskStepLine(MessageWindowTask* w) {
   const int line = w->line;
   const bool real = line >= 0 && line < w->lines;
-  VERTEX_2D* shadow = real ? LockObject(w->line_objects[line][0]) : nullptr;
-  VERTEX_2D* text = real ? LockObject(w->line_objects[line][1]) : nullptr;
+  VERTEX_2D* shadow = real ? Object_LockQuad(w->line_objects[line][0]) : nullptr;
+  VERTEX_2D* text = real ? Object_LockQuad(w->line_objects[line][1]) : nullptr;
   const float f = FadeOffset(w);
   const int p = w->progress;
   for (int j = 0; j < kFadeSpan; ++j) {
@@ -224,8 +215,8 @@ void MsgWin_TaskStepLine(MessageWindowTask* w) {
     }
     FadeChar(shadow, text, c, j, f);
   }
-  if (shadow) UnlockObject(w->line_objects[line][0]);
-  if (text) UnlockObject(w->line_objects[line][1]);
+  if (shadow) Object_UnlockQuad(w->line_objects[line][0]);
+  if (text) Object_UnlockQuad(w->line_objects[line][1]);
 
   if (++w->frame >= w->speed || System_IsSkipMode() == 1) {
     ++w->progress;
@@ -247,8 +238,8 @@ void MsgWin_TaskStepLine(MessageWindowTask* w) {
 void MsgWin_TaskFadePreviousLine(MessageWindowTask* w, int16_t line, int16_t position) {
   if (line < 0 || line >= w->lines || w->shown.lines[line].pause == 1) return;
   const int n = MsgWin_VisibleChars(w, w->shown.lines[line]);
-  VERTEX_2D* shadow = LockObject(w->line_objects[line][0]);
-  VERTEX_2D* text = LockObject(w->line_objects[line][1]);
+  VERTEX_2D* shadow = Object_LockQuad(w->line_objects[line][0]);
+  VERTEX_2D* text = Object_LockQuad(w->line_objects[line][1]);
   const float f = FadeOffset(w);
   for (int i = 0; i < kFadeSpan; ++i) {
     const int e = n + position - i;
@@ -256,18 +247,18 @@ void MsgWin_TaskFadePreviousLine(MessageWindowTask* w, int16_t line, int16_t pos
     if (e < 0) break;
     FadeChar(shadow, text, e, i, f);
   }
-  if (shadow) UnlockObject(w->line_objects[line][0]);
-  if (text) UnlockObject(w->line_objects[line][1]);
+  if (shadow) Object_UnlockQuad(w->line_objects[line][0]);
+  if (text) Object_UnlockQuad(w->line_objects[line][1]);
 }
 
 void MsgWin_TaskFinishLines(MessageWindowTask* w) {
   for (int line = 0; line < w->shown.line_count && line < w->lines; ++line) {
     const int n = MsgWin_VisibleChars(w, w->shown.lines[line]);
     for (uint16_t obj : w->line_objects[line]) {
-      VERTEX_2D* v = LockObject(obj);
+      VERTEX_2D* v = Object_LockQuad(obj);
       if (!v) continue;
       for (int i = 0; i < n * 4; ++i) Polygon_SetVertexAlpha(&v[i], 255);
-      UnlockObject(obj);
+      Object_UnlockQuad(obj);
     }
     ShowPair(w, w->line_objects[line], true);
   }
@@ -344,11 +335,11 @@ int16_t MsgWin_TaskGetState(const MessageWindowTask* w) { return w->backlog_open
 void MsgWin_TaskSetTextPosition(MessageWindowTask* w, float x, float y) {
   for (int pass = 0; pass < 2; ++pass) {
     for (int line = 0; line < w->lines; ++line) {
-      VERTEX_2D* v = LockObject(w->line_objects[line][pass]);
+      VERTEX_2D* v = Object_LockQuad(w->line_objects[line][pass]);
       if (!v) continue;
       for (int k = 0; k < w->chars_per_line; ++k)
         Polygon_SetQuadPos(&v[k * 4], LineQuad(x, y, pass == 0 ? 1 : 0, line, k));
-      UnlockObject(w->line_objects[line][pass]);
+      Object_UnlockQuad(w->line_objects[line][pass]);
     }
   }
   w->text_x = x;

@@ -134,6 +134,15 @@ ObjectRecord* Object_GetPointer(int16_t n) {
   }
 }
 
+VERTEX_2D* Object_LockQuad(int16_t n) {
+  const ObjectRecord* o = Object_GetPointer(n);
+  return o ? static_cast<VERTEX_2D*>(Polygon_Lock(o->polygon_no)) : nullptr;
+}
+
+void Object_UnlockQuad(int16_t n) {
+  if (const ObjectRecord* o = Object_GetPointer(n)) Polygon_Unlock(o->polygon_no);
+}
+
 void Object_GetPivot(float* out, int16_t n) {
   if (!IsOrdinary(n)) return;
   out[0] = M().objects[n].pivot_x;

@@ -74,6 +74,12 @@ void Object_GetPivot(float* out, int16_t object_no);
 host::gfx::Mat4* Object_GetWorldMatrix(int16_t object_no);
 int Object_HitTest(int16_t object_no, int16_t x, int16_t y);
 
+// The four screen vertices of a 2D object's quad, for writing in place: null when the
+// object or its polygon does not exist. Every lock is paired with Object_UnlockQuad.
+struct VERTEX_2D;
+VERTEX_2D* Object_LockQuad(int16_t object_no);
+void Object_UnlockQuad(int16_t object_no);
+
 // Allocation and creation: the new number, or -1.
 int16_t Object_Alloc();
 int16_t Object_Alloc2D();

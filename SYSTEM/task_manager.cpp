@@ -7,6 +7,7 @@
 #include "host/os/dialog.h"
 #include "host/os/text.h"
 #include "host/os/time.h"
+#include "platform/AppLog.h"
 #include "platform/LibD3D.h"
 #include "platform/TouchGesture.h"
 
@@ -149,6 +150,14 @@ int Task_RunAll() {
 void* Task_GetBuffer() {
   TaskNode* node = g_TaskManager.current_node;
   return node ? node->buffer : nullptr;
+}
+
+void* Task_CreateScene(TaskCallback main, uint32_t size, const char* who, uint16_t* index) {
+  const uint16_t task = Task_Create(main, size);
+  void* buffer = Task_GetBufferByIndex(task);
+  if (!buffer) APP_LOG(0, "%s: no task for the scene\n", who);
+  if (index) *index = buffer ? task : TASK_NONE;
+  return buffer;
 }
 
 void* Task_GetBufferByIndex(uint16_t index) {

@@ -44,6 +44,20 @@ int Task_RunAll();
 void* Task_GetBuffer();
 void* Task_GetBufferByIndex(uint16_t index);
 void Task_SetCallback(TaskCallback callback);
+
+// A scene's main task: a work buffer of `size` bytes run by `main`, or null, with a log
+// line naming the scene (`who`), when the tree is full. `index`, where given, gets the
+// task's number, TASK_NONE for none.
+void* Task_CreateScene(TaskCallback main, uint32_t size, const char* who, uint16_t* index = nullptr);
+
+// The usual scene entry: the scene's main task with a T work buffer, which `init` sets
+// up. A full tree leaves the scene without its task.
+template <class T>
+T* Task_StartScene(TaskCallback main, void (*init)(T*), const char* who) {
+  auto* t = static_cast<T*>(Task_CreateScene(main, sizeof(T), who));
+  if (t) init(t);
+  return t;
+}
 void Task_EndSelf();
 void Task_KillChildren();
 void Task_Remove(uint16_t index);

@@ -62,28 +62,17 @@ int16_t Adv_AlternativeScript(int16_t n) {
 void Adv_SceneEntry() {
   Adv_InstallSceneCommands();
   Sound_ReleaseAllSe();
-  const uint16_t task = Task_Create(Adv_Task, sizeof(AdvSceneRecord));
-  auto* record = task == TASK_NONE ? nullptr : static_cast<AdvSceneRecord*>(Task_GetBufferByIndex(task));
-  if (!record) {
-    APP_LOG(0, "ADV scene: no task for the scene\n");
-    g_scene_task = TASK_NONE;
-    return;
-  }
-  g_scene_task = task;
+  auto* record = static_cast<AdvSceneRecord*>(
+      Task_CreateScene(Adv_Task, sizeof(AdvSceneRecord), "ADV scene", &g_scene_task));
+  if (!record) return;
   Adv_ResetRecord(record);
   MsgWin_Create(32.0f, 400.0f, 576, 3);
   Adv_PlaceMessageFrame(record, kMessageFrameX, kMessageFrameY);
   Adv_BuildParamPopup(record);
   Adv_CreateMenu(record);
 
-  const uint16_t window_task = Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow));
-  auto* window =
-      window_task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
-  if (window) {
-    SaveLoad_Init(window, record->choice_frame_texture);
-  } else {
-    APP_LOG(0, "ADV scene: no task for the save window\n");
-  }
+  SaveLoadWindow* window = SaveLoad_CreateWindow(record->choice_frame_texture);
+  if (!window) APP_LOG(0, "ADV scene: no task for the save window\n");
   record->saveload = window;
   Dialog_Start();
 }

@@ -13,8 +13,7 @@ constexpr int16_t kDigitFont = 1;
 }  // namespace
 
 void PopupQueue_SceneEntry() {
-  const uint16_t task = Task_Create(PopupQueue_TaskMain, sizeof(PopupQueue));
-  if (auto* q = static_cast<PopupQueue*>(Task_GetBufferByIndex(task))) PopupQueue_Reset(q);
+  Task_StartScene<PopupQueue>(PopupQueue_TaskMain, PopupQueue_Reset, "popup queue");
 }
 
 void PopupQueue_Reset(PopupQueue* q) {

@@ -18,26 +18,19 @@
 #include "SYSTEM/system_savedata.h"
 #include "host/os/path.h"
 #include "tests/SYSTEM/core_fixture.h"
+#include "tests/support/SaveFileWriter.h"
 #include "tests/support/TableWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-bool FixedTime(SaveDataLocalTime* out) {
-  *out = {2024, 5, 6, 7, 8};
-  return true;
-}
-
 class SaveBench : public CoreTest {
  public:
-  SaveBench()
-      : home_env_("HOME", home_.path().c_str()),
-        config_env_("XDG_CONFIG_HOME", (home_.path() + "/no-config").c_str()) {}
   void TestBody() override {}
   bool Start() {
     SetUp();
     if (SaveData_InitFolder() != 1) return false;
-    SaveData_SetLocalTimeForTest(FixedTime);
+    SaveData_SetLocalTimeForTest(test::fixed_save_time);
     tables_.write(tables_dir_);
     test::ScopedCwd cwd(tables_dir_.path());
     System_Init();
@@ -49,9 +42,7 @@ class SaveBench : public CoreTest {
 
  private:
   test::TableFixture tables_;
-  test::TempDir home_;
-  test::ScopedEnv home_env_;
-  test::ScopedEnv config_env_;
+  test::SaveHome home_;
   std::string folder_;
 };
 

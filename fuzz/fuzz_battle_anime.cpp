@@ -23,8 +23,7 @@ constexpr int kFrames = 240;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_rig::SetUpDrawingTarget("battle-anime"), true);
-  (void)ready;
+  fuzz_rig::SetUpDrawingTarget("battle-anime");
   if (size < 3) return 0;
   const uint8_t mode = data[0];
   const fuzz_rig::InPrivateFolder here;
@@ -34,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const int lines : {8, 12})
     fuzz_rig::WriteArchiveFromInput(lines, script + script_size, size - 3 - script_size);
 
-  fuzz_rig::StartCore();
-  fuzz_rig::NextScene();
+  fuzz_rig::StartDrawnInput();
   Anime_Init(-1, -1);
   Task_RunAll();
   Anime_SetHold(mode & 1);

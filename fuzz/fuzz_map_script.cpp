@@ -31,8 +31,7 @@ constexpr int kEventArchive = 9;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_rig::SetUpDrawingTarget("map-script"), true);
-  (void)ready;
+  fuzz_rig::SetUpDrawingTarget("map-script");
   if (size < 1) return 0;
   const uint8_t mode = data[0];
   const fuzz_rig::InPrivateFolder here;
@@ -41,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_rig::WriteArchive(kScriptArchive, events ? none : entry);
   fuzz_rig::WriteArchive(kEventArchive, events ? entry : none);
 
-  fuzz_rig::StartCore();
-  fuzz_rig::NextScene();
+  fuzz_rig::StartDrawnInput();
   System_SetDifficulty(0);
   System_ResetGameState();
   Window_InitAll();

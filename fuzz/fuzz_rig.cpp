@@ -168,11 +168,19 @@ void NextScene() {
 }
 
 void SetUpDrawingTarget(const char* name) {
+  static bool done = false;
+  if (done) return;
+  done = true;
   MakePrivateFolder(name);
   StartCore();
   StartGraphics();
   // An empty picture archive: every picture is missing, and looking for one is quick.
   WriteArchive(1, {});
+}
+
+void StartDrawnInput() {
+  StartCore();
+  NextScene();
 }
 
 }  // namespace fuzz_rig

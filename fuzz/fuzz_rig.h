@@ -50,7 +50,11 @@ void StartGraphics();
 void NextScene();
 
 // The private folder, a core and the graphics managers, and an empty picture archive
-// (every picture missing, as a damaged archive 01 would leave them). Once a process.
+// (every picture missing, as a damaged archive 01 would leave them). Every input of a
+// target that draws calls it first; only the first call of a process does anything.
 void SetUpDrawingTarget(const char* name);
+// What an input on the drawing target starts with once its files are written: a fresh
+// core (StartCore), and the graphics managers as a scene switch leaves them (NextScene).
+void StartDrawnInput();
 
 }  // namespace fuzz_rig

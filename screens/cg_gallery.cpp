@@ -10,7 +10,6 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_layers.h"
-#include "platform/AppLog.h"
 
 namespace {
 
@@ -402,15 +401,7 @@ void UpdateScrollBack(CgGallery* g) {
 
 }  // namespace
 
-void CgGallery_SceneEntry() {
-  const uint16_t task = Task_Create(CgGallery_TaskMain, sizeof(CgGallery));
-  auto* g = task == TASK_NONE ? nullptr : static_cast<CgGallery*>(Task_GetBufferByIndex(task));
-  if (!g) {
-    APP_LOG(0, "cg gallery: no task for the scene\n");
-    return;
-  }
-  CgGallery_Init(g);
-}
+void CgGallery_SceneEntry() { Task_StartScene<CgGallery>(CgGallery_TaskMain, CgGallery_Init, "cg gallery"); }
 
 void CgGallery_Init(CgGallery* g) {
   Sound_PlayBgm(kGalleryMusic, 0, 0);

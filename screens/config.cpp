@@ -9,7 +9,6 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "platform/Config.h"
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
@@ -206,15 +205,7 @@ float Config_TextSpeedKnobX(int32_t speed) {
   return static_cast<float>(n) * CONFIG_TRACK_W / kSpeedSteps;
 }
 
-void Config_SceneEntry() {
-  const uint16_t task = Task_Create(Config_TaskMain, sizeof(ConfigScreen));
-  auto* s = task == TASK_NONE ? nullptr : static_cast<ConfigScreen*>(Task_GetBufferByIndex(task));
-  if (!s) {
-    APP_LOG(0, "settings: no task for the scene\n");
-    return;
-  }
-  Config_Init(s);
-}
+void Config_SceneEntry() { Task_StartScene<ConfigScreen>(Config_TaskMain, Config_Init, "settings"); }
 
 void Config_Init(ConfigScreen* s) {
   s->leaving = 0;

@@ -8,7 +8,6 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "platform/KeyControl.h"
 
 const ReplayEntry REPLAY_ENTRY_TABLE[REPLAY_ENTRY_MAX] = {
@@ -187,15 +186,7 @@ int Gallery_CountReadScripts(int entry) {
   return n;
 }
 
-void Gallery_SceneEntry() {
-  const uint16_t task = Task_Create(Gallery_TaskMain, sizeof(GalleryScreen));
-  auto* g = task == TASK_NONE ? nullptr : static_cast<GalleryScreen*>(Task_GetBufferByIndex(task));
-  if (!g) {
-    APP_LOG(0, "gallery: no task for the scene\n");
-    return;
-  }
-  Gallery_Init(g);
-}
+void Gallery_SceneEntry() { Task_StartScene<GalleryScreen>(Gallery_TaskMain, Gallery_Init, "gallery"); }
 
 void Gallery_Init(GalleryScreen* g) {
   Sound_PlayBgm(kTitleBgm, 0, 0);

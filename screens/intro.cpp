@@ -6,7 +6,6 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
-#include "platform/AppLog.h"
 
 namespace {
 
@@ -83,15 +82,7 @@ void StepLeave(IntroScreen* s) {
 
 }  // namespace
 
-void Intro_SceneEntry() {
-  const uint16_t task = Task_Create(Intro_TaskMain, sizeof(IntroScreen));
-  auto* s = task == TASK_NONE ? nullptr : static_cast<IntroScreen*>(Task_GetBufferByIndex(task));
-  if (!s) {
-    APP_LOG(0, "picture sequence: no task for the scene\n");
-    return;
-  }
-  Intro_Init(s);
-}
+void Intro_SceneEntry() { Task_StartScene<IntroScreen>(Intro_TaskMain, Intro_Init, "picture sequence"); }
 
 void Intro_Init(IntroScreen* s) {
   s->first_obj = CreatePicture(INTRO_PICTURE_FIRST, 0, 0);

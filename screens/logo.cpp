@@ -6,7 +6,6 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "platform/ScanCodes.h"
 #include "screens/screen_sprites.h"
 
@@ -17,15 +16,7 @@ constexpr int16_t kFadeOutStep = 31;
 
 }  // namespace
 
-void Logo_SceneEntry() {
-  const uint16_t task = Task_Create(Logo_TaskMain, sizeof(LogoScreen));
-  auto* logo = task == TASK_NONE ? nullptr : static_cast<LogoScreen*>(Task_GetBufferByIndex(task));
-  if (!logo) {
-    APP_LOG(0, "logo: no task for the scene\n");
-    return;
-  }
-  Logo_Init(logo);
-}
+void Logo_SceneEntry() { Task_StartScene<LogoScreen>(Logo_TaskMain, Logo_Init, "logo"); }
 
 void Logo_Init(LogoScreen* logo) {
   logo->back_obj = Screen_CreateBackground(LOGO_PICTURE);

@@ -9,7 +9,6 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "platform/KeyControl.h"
 
 const int16_t MUSIC_TRACK_TABLE[MUSIC_TRACK_MAX] = {17, 20, 8,  3,  2, 19, 14, 9,  18, 12, 10, 6,
@@ -307,15 +306,7 @@ void InitAnimator(MusicRoom* m) {
 
 }  // namespace
 
-void MusicRoom_SceneEntry() {
-  const uint16_t task = Task_Create(MusicRoom_TaskMain, sizeof(MusicRoom));
-  auto* room = task == TASK_NONE ? nullptr : static_cast<MusicRoom*>(Task_GetBufferByIndex(task));
-  if (!room) {
-    APP_LOG(0, "music room: no task for the scene\n");
-    return;
-  }
-  MusicRoom_Init(room);
-}
+void MusicRoom_SceneEntry() { Task_StartScene<MusicRoom>(MusicRoom_TaskMain, MusicRoom_Init, "music room"); }
 
 void MusicRoom_Init(MusicRoom* m) {
   m->playing = m->closing = m->leaving = m->opening = 0;

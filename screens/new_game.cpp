@@ -10,7 +10,6 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_world_setup.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 
 namespace {
 
@@ -171,17 +170,8 @@ int16_t NewGame_GetDifficultyRows() {
 }
 
 void NewGame_SceneEntry() {
-  const uint16_t task = Task_Create(NewGame_TaskMain, sizeof(NewGameScreen));
-  auto* s = task == TASK_NONE ? nullptr : static_cast<NewGameScreen*>(Task_GetBufferByIndex(task));
-  if (!s) {
-    APP_LOG(0, "new game: no task for the scene\n");
-    return;
-  }
-  NewGame_Init(s);
-  const uint16_t window_task = Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow));
-  s->window =
-      window_task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
-  if (s->window) SaveLoad_Init(s->window, -1);
+  if (NewGameScreen* s = Task_StartScene<NewGameScreen>(NewGame_TaskMain, NewGame_Init, "new game"))
+    s->window = SaveLoad_CreateWindow(-1);
 }
 
 void NewGame_Init(NewGameScreen* s) {

@@ -14,15 +14,7 @@ constexpr const char* kLogSource = "opning";
 
 }  // namespace
 
-void Opening_SceneEntry() {
-  const uint16_t task = Task_Create(Opening_TaskMain, sizeof(OpeningScreen));
-  auto* opening = task == TASK_NONE ? nullptr : static_cast<OpeningScreen*>(Task_GetBufferByIndex(task));
-  if (!opening) {
-    APP_LOG(0, "opening: no task for the scene\n");
-    return;
-  }
-  Opening_Init(opening);
-}
+void Opening_SceneEntry() { Task_StartScene<OpeningScreen>(Opening_TaskMain, Opening_Init, "opening"); }
 
 void Opening_Init(OpeningScreen* opening) {
   opening->finished = 0;

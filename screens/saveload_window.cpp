@@ -612,12 +612,14 @@ void SaveLoad_RefreshRows(SaveLoadWindow* w, int16_t top) {
   }
 }
 
+SaveLoadWindow* SaveLoad_CreateWindow(int16_t frame_texture) {
+  auto* w = static_cast<SaveLoadWindow*>(
+      Task_GetBufferByIndex(Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow))));
+  if (w) SaveLoad_Init(w, frame_texture);
+  return w;
+}
+
 void SaveLoad_SceneEntry() {
-  const uint16_t task = Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow));
-  auto* w = task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(task));
-  if (!w) {
-    APP_LOG(0, "save window scene: no task for the window\n");
-    return;
-  }
-  SaveLoad_Init(w, -1);
+  Task_StartScene<SaveLoadWindow>(
+      SaveLoad_TaskMain, [](SaveLoadWindow* w) { SaveLoad_Init(w, -1); }, "save window scene");
 }

@@ -77,6 +77,8 @@ struct SaveLoadWindow {
 
 // frame_texture: the item-texture slot of the window's picture, -1 to load the default.
 void SaveLoad_Init(SaveLoadWindow* window, int16_t frame_texture);
+// A scene's window: its task, built with SaveLoad_Init; null when the task tree is full.
+SaveLoadWindow* SaveLoad_CreateWindow(int16_t frame_texture);
 void SaveLoad_Open(SaveLoadWindow* window, int16_t mode);
 void SaveLoad_OpenSave(SaveLoadWindow* window);
 void SaveLoad_OpenLoad(SaveLoadWindow* window);

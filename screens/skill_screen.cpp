@@ -12,7 +12,6 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/rules/battle_rules.h"
-#include "platform/AppLog.h"
 #include "platform/ScanCodes.h"
 
 namespace {
@@ -309,15 +308,7 @@ void Skill_Exit(SkillTask* t) {
 
 // ---- Start ------------------------------------------------------------------------------
 
-void Skill_SceneEntry() {
-  const uint16_t task = Task_Create(Skill_TaskMain, sizeof(SkillTask));
-  auto* t = task == TASK_NONE ? nullptr : static_cast<SkillTask*>(Task_GetBufferByIndex(task));
-  if (!t) {
-    APP_LOG(0, "skill screen: no task for the scene\n");
-    return;
-  }
-  Skill_Init(t);
-}
+void Skill_SceneEntry() { Task_StartScene<SkillTask>(Skill_TaskMain, Skill_Init, "skill screen"); }
 
 void Skill_TaskMain() { Skill_Update(static_cast<SkillTask*>(Task_GetBuffer())); }
 

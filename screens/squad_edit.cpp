@@ -14,7 +14,6 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "screens/disp_sprites.h"
 
 namespace {
@@ -620,13 +619,7 @@ void SquadEdit_ResetTints(SquadEditTask* t) {
 }
 
 void SquadEdit_SceneEntry() {
-  const uint16_t task = Task_Create(SquadEdit_TaskMain, sizeof(SquadEditTask));
-  auto* t = task == TASK_NONE ? nullptr : static_cast<SquadEditTask*>(Task_GetBufferByIndex(task));
-  if (!t) {
-    APP_LOG(0, "squad screen: no task for the scene\n");
-    return;
-  }
-  SquadEdit_Init(t);
+  Task_StartScene<SquadEditTask>(SquadEdit_TaskMain, SquadEdit_Init, "squad screen");
 }
 
 void SquadEdit_TaskMain() {

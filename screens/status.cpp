@@ -10,7 +10,6 @@
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "platform/ScanCodes.h"
 #include "screens/class_names.h"
 #include "screens/disp_sprites.h"
@@ -266,15 +265,7 @@ int16_t Status_FindOtherMember() {
   return FirstMember(order, n);
 }
 
-void Status_SceneEntry() {
-  const uint16_t task = Task_Create(Status_TaskMain, sizeof(StatusTask));
-  auto* t = task == TASK_NONE ? nullptr : static_cast<StatusTask*>(Task_GetBufferByIndex(task));
-  if (!t) {
-    APP_LOG(0, "status screen: no task for the scene\n");
-    return;
-  }
-  Status_Init(t);
-}
+void Status_SceneEntry() { Task_StartScene<StatusTask>(Status_TaskMain, Status_Init, "status screen"); }
 
 void Status_TaskMain() {
   auto* t = static_cast<StatusTask*>(Task_GetBuffer());

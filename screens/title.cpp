@@ -13,7 +13,6 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
-#include "platform/AppLog.h"
 #include "platform/ScanCodes.h"
 #include "screens/screen_sprites.h"
 
@@ -265,15 +264,7 @@ void StepInput(TitleMenu* m) {
 
 }  // namespace
 
-void Title_SceneEntry() {
-  const uint16_t task = Task_Create(Title_TaskMain, sizeof(TitleMenu));
-  auto* menu = task == TASK_NONE ? nullptr : static_cast<TitleMenu*>(Task_GetBufferByIndex(task));
-  if (!menu) {
-    APP_LOG(0, "title: no task for the scene\n");
-    return;
-  }
-  Title_Init(menu);
-}
+void Title_SceneEntry() { Task_StartScene<TitleMenu>(Title_TaskMain, Title_Init, "title"); }
 
 void Title_Init(TitleMenu* m) {
   System_FadeIn(0, 0, 0, 32);

@@ -3,7 +3,6 @@
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
-#include "platform/AppLog.h"
 #include "screens/screen_sprites.h"
 
 namespace {
@@ -17,17 +16,9 @@ bool WindowIsClosing(const SaveLoadWindow* window) {
 }  // namespace
 
 void TitleLoad_SceneEntry() {
-  const uint16_t task = Task_Create(TitleLoad_TaskMain, sizeof(TitleLoadScreen));
-  auto* screen = task == TASK_NONE ? nullptr : static_cast<TitleLoadScreen*>(Task_GetBufferByIndex(task));
-  if (!screen) {
-    APP_LOG(0, "load from the title: no task for the scene\n");
-    return;
-  }
-  TitleLoad_Init(screen);
-  const uint16_t window_task = Task_Create(SaveLoad_TaskMain, sizeof(SaveLoadWindow));
-  screen->window =
-      window_task == TASK_NONE ? nullptr : static_cast<SaveLoadWindow*>(Task_GetBufferByIndex(window_task));
-  if (screen->window) SaveLoad_Init(screen->window, -1);
+  if (TitleLoadScreen* screen =
+          Task_StartScene<TitleLoadScreen>(TitleLoad_TaskMain, TitleLoad_Init, "load from the title"))
+    screen->window = SaveLoad_CreateWindow(-1);
 }
 
 void TitleLoad_Init(TitleLoadScreen* screen) {

@@ -12,7 +12,6 @@
 #include "adv/ending/ending.h"
 #include "adv/ending/ending_parts.h"
 #include "host/os/time.h"
-#include "platform/AppLog.h"
 
 namespace {
 
@@ -253,13 +252,9 @@ EndingRecord* Ending_GetRecord() {
 }
 
 void Ending_SceneEntry() {
-  g_task = Task_Create(Ending_Task, sizeof(EndingRecord));
-  EndingRecord* r = Ending_GetRecord();
-  if (!r) {
-    APP_LOG(0, "ending: no task for the scene\n");
-    g_task = TASK_NONE;
-    return;
-  }
+  auto* r =
+      static_cast<EndingRecord*>(Task_CreateScene(Ending_Task, sizeof(EndingRecord), "ending", &g_task));
+  if (!r) return;
   *r = EndingRecord{};
   r->heroine = Ending_HeroineIndex();
   r->survivor = Ending_Survivor();

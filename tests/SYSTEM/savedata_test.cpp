@@ -69,23 +69,14 @@ uint64_t PeakGrowth(F f) {
   return peak > before ? peak - before : 0;
 }
 
-bool FixedTime(SaveDataLocalTime* out) {
-  *out = {2024, 5, 6, 7, 8};
-  return true;
-}
-
 class SaveTest : public CoreTest {
  protected:
-  SaveTest()
-      : home_env_("HOME", home_.path().c_str()),
-        config_env_("XDG_CONFIG_HOME", (home_.path() + "/no-config").c_str()) {}
-
   void SetUp() override {
     CoreTest::SetUp();
     ASSERT_EQ(SaveData_InitFolder(), 1);
     folder_ = host::path::to_native(SaveData_GetFolder());
     file_ = folder_ + "/savedata_kv.dat";
-    SaveData_SetLocalTimeForTest(FixedTime);
+    SaveData_SetLocalTimeForTest(test::fixed_save_time);
     g_level0_lines.clear();
     CAppLog::SetObserver(RecordLevel0);
   }
@@ -121,9 +112,7 @@ class SaveTest : public CoreTest {
   }
 
   test::TableFixture tables_;
-  test::TempDir home_;
-  test::ScopedEnv home_env_;
-  test::ScopedEnv config_env_;
+  test::SaveHome home_;
   std::string folder_;
   std::string file_;
 };

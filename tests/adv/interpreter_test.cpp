@@ -2,6 +2,7 @@
 // messages, choices, jumps and read marks, the skip, waits, the save offer and the
 // resume scan.
 #include <cstring>
+#include <string>
 
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
@@ -422,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, AdvResumeTest,
                                            ResumeCase{2, "", ADV_STATE_CHOICE_APPEAR},
                                            ResumeCase{3, "二番", ADV_STATE_MESSAGE},
                                            ResumeCase{4, "三番", ADV_STATE_MESSAGE},
-                                           ResumeCase{5, "", ADV_STATE_END}));
+                                           ResumeCase{5, "", ADV_STATE_END}),
+                         [](const auto& info) { return "Count" + std::to_string(info.param.count); });
 
 // The message count counts the save offer: a save at any later message, and one at
 // the offer itself, resume at the message they were made at or after.

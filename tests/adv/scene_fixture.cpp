@@ -23,13 +23,10 @@ void AdvSceneFixture::SetUp() {
       {25042, Plain(64, 64)},    // and frame pieces
   };
   // The digit fonts: the scene builds the parameter popup's digits.
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 32);
-  AddPictures(pictures);
-  gfx_ = std::make_unique<test::GfxRig>(pictures);
+  AddDigitFonts(pictures);
+  StartRig(std::move(pictures));
   g_System.sys.text_speed = 1;
   g_MessageWindow.task = TASK_NONE;
-  Window_InitAll();
-  Digit_LoadFonts();
   System_SetSkipMode(0);
   System_SetAdvSkip(0);
 }
@@ -39,8 +36,7 @@ void AdvSceneFixture::TearDown() {
   System_SetAdvSkip(0);
   System_SetReplayMode(0);
   g_MessageWindow.task = TASK_NONE;
-  gfx_.reset();
-  CoreTest::TearDown();
+  WidgetRigTest::TearDown();
 }
 
 void AdvSceneFixture::Install(const std::string& text) {
@@ -61,16 +57,6 @@ void AdvSceneFixture::Enter(int16_t n, int16_t resume) {
 }
 
 void AdvSceneFixture::NewScene() {
-  Task_DestroyAll();
-  test::RestartGraphics();
+  RestartWidgets();
   g_MessageWindow.task = TASK_NONE;
-  Window_InitAll();
-  Digit_LoadFonts();
-}
-
-void AdvSceneFixture::Frame(int times) {
-  for (int i = 0; i < times; ++i) {
-    Task_RunAll();
-    key_.ClearEdges();
-  }
 }

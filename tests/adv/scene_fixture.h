@@ -10,11 +10,12 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "adv/adv_scene.h"
-#include "tests/OBJECT/gfx_fixture.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/COMMON_TASK/widget_rig.h"
 #include "tests/support/ArchiveWriter.h"
 
-class AdvSceneFixture : public CoreTest {
+// Pictures the test needs beyond the start set (it may replace those too) are its
+// AddPictures.
+class AdvSceneFixture : public WidgetRigTest {
  protected:
   static constexpr uint32_t kOpaque = 0xFFFFFFFFu;
   // An opaque white picture.
@@ -22,15 +23,11 @@ class AdvSceneFixture : public CoreTest {
 
   void SetUp() override;
   void TearDown() override;
-  // Pictures the test needs beyond the start set (it may replace those too).
-  virtual void AddPictures(std::map<int, test::Bytes>&) {}
 
   // Assembles the readable scripts (must succeed) and installs them as archive 05.
   void Install(const std::string& text);
   // Enters the scene with script n as the title's start or a load would.
   void Enter(int16_t n, int16_t resume = 0);
-  // One frame of tasks; key edges set before it last one frame.
-  void Frame(int times = 1);
   // What a scene change does to the graphics managers and windows, so that no picture,
   // window or item texture of an earlier case is still held.
   void NewScene();
@@ -38,7 +35,4 @@ class AdvSceneFixture : public CoreTest {
   AdvSceneRecord& rec() { return *Adv_GetSceneRecord(); }
   ScenarioState& st() { return rec().scenario; }
   AdvInterpreter& r() { return g_AdvInterpreter; }
-
-  // The game's device and graphics managers over the scene's pictures.
-  std::unique_ptr<test::GfxRig> gfx_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
@@ -116,7 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, AdvSceneNextTest,
                                          NextSceneCase{"to_ending 4\n", SCENE_ENDING},
                                          NextSceneCase{"event_battle 2\n", SCENE_BATTLE},
                                          NextSceneCase{"to_status 3 5\n", SCENE_STATUS},
-                                         NextSceneCase{"to_squad_edit 2 5\n", SCENE_SQUAD_EDIT}));
+                                         NextSceneCase{"to_squad_edit 2 5\n", SCENE_SQUAD_EDIT}),
+                         [](const testing::TestParamInfo<NextSceneCase>& info) {
+                           // The command's name, "none" for the script without one.
+                           const std::string command = info.param.command;
+                           const std::string name = command.substr(0, command.find_first_of(" \n"));
+                           return name.empty() ? std::string("none") : name;
+                         });
 
 TEST_F(AdvSceneTest, TheAlternativeScriptSet) {
   struct Case {

@@ -1,7 +1,6 @@
 #include "tests/battle/battle_gfx_fixture.h"
 
 #include "COMMON_TASK/dialog.h"
-#include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_sound.h"
 #include "host/os/time.h"
@@ -15,36 +14,15 @@ void BattleGfxTest::SetUp() {
   pictures[25042] = test::plain_tga(64, 0xFFC0C0C0u);
   for (int portrait : {3, 5, 7, 200, 201, 202})
     pictures[2838 + portrait] = test::plain_tga(128, 0xFF4080C0u + portrait);
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = test::plain_tga(32, 0xFFFFFFFFu);  // the digit fonts
-  AddPictures(pictures);
-  gfx_ = std::make_unique<test::GfxRig>(pictures);
-  Window_InitAll();
-  Digit_LoadFonts();
+  AddDigitFonts(pictures);
+  StartRig(std::move(pictures));
   Dialog_Reset();
   Sound_InitWords();
   host::time::srand(1);
-}
-
-void BattleGfxTest::TearDown() {
-  gfx_.reset();
-  CoreTest::TearDown();
-}
-
-void BattleGfxTest::Frame(int times) {
-  for (int i = 0; i < times; ++i) {
-    Task_RunAll();
-    key_.ClearEdges();
-  }
 }
 
 int BattleGfxTest::CountTasks(TaskCallback callback) {
   int n = 0;
   for (TaskNode& t : g_TaskManager.nodes) n += t.in_use && t.callback == callback ? 1 : 0;
   return n;
-}
-
-int16_t BattleGfxTest::TakeRequest() {
-  if (!g_System.change_pending) return -1;
-  g_System.change_pending = 0;
-  return g_System.next_scene;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -211,7 +212,17 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, BattleHudChangeLength,
     ::testing::Values(KindLength{HUD_CHANGE_DAMAGE, 4, 21}, KindLength{HUD_CHANGE_RESTORE, 4, 21},
                       KindLength{HUD_CHANGE_FALLEN, 10, 6}, KindLength{HUD_CHANGE_EMPTY, 0, 6},
-                      KindLength{HUD_CHANGE_REVIVE, 4, 42}, KindLength{HUD_CHANGE_NONE, 4, 1}));
+                      KindLength{HUD_CHANGE_REVIVE, 4, 42}, KindLength{HUD_CHANGE_NONE, 4, 1}),
+    [](const ::testing::TestParamInfo<KindLength>& info) {
+      switch (info.param.kind) {
+        case HUD_CHANGE_DAMAGE: return std::string("Damage");
+        case HUD_CHANGE_RESTORE: return std::string("Restore");
+        case HUD_CHANGE_FALLEN: return std::string("Fallen");
+        case HUD_CHANGE_EMPTY: return std::string("Empty");
+        case HUD_CHANGE_REVIVE: return std::string("Revive");
+        default: return std::string("None");
+      }
+    });
 
 TEST_F(BattleHudTest, ADamageChangeSinksThePanelAndFlashesItsOverlay) {
   Build(0);

@@ -318,7 +318,11 @@ TEST_P(ScriptedEndTest, GoesOnWithItsScriptAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedEndTest,
-                         ::testing::Values(ScriptedCase{41, 3}, ScriptedCase{-1, 5}, ScriptedCase{4096, 5}));
+                         ::testing::Values(ScriptedCase{41, 3}, ScriptedCase{-1, 5}, ScriptedCase{4096, 5}),
+                         [](const ::testing::TestParamInfo<ScriptedCase>& info) {
+                           return info.param.script < 0 ? std::string("NoScript")
+                                                        : "Script" + std::to_string(info.param.script);
+                         });
 
 TEST_F(BattleOutcomeTest, AffectionGoesToThePartyWhenTheLeadFoughtAndItsTendencyIsHighEnough) {
   for (int16_t c : {1, 3, 5}) Chara_SetRosterNo(c, c);

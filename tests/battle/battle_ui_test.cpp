@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "OBJECT/object.h"
@@ -96,7 +97,11 @@ TEST_P(BattleUiSlideTest, ArrivesInFourFramesAndStaysThenLeavesInFourAndHides) {
 
 INSTANTIATE_TEST_SUITE_P(PlatesAndCaptions, BattleUiSlideTest,
                          ::testing::Values(Slide{0, 0, 0, -128, 88}, Slide{0, 1, 512, 640, 88},
-                                           Slide{1, 0, 0, -128, 108}, Slide{1, 1, 512, 640, 108}));
+                                           Slide{1, 0, 0, -128, 108}, Slide{1, 1, 512, 640, 108}),
+                         [](const ::testing::TestParamInfo<Slide>& info) {
+                           return std::string(info.param.kind == 0 ? "Plate" : "Caption") + "Side" +
+                                  std::to_string(info.param.side);
+                         });
 
 TEST_F(BattleUiTest, TheCornerTagSlidesInAtTheBottomRightAndOut) {
   BattleUi_Banner(ui_, 0, 2, 5, 0, 0, 0);
@@ -242,7 +247,10 @@ TEST_P(BattleUiClashTest, HoldsTheConvergedPairThenThrowsItApartOrFades) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuickAndSlow, BattleUiClashTest,
-                         ::testing::Values(Hold{1, 10, true}, Hold{0, 45, false}));
+                         ::testing::Values(Hold{1, 10, true}, Hold{0, 45, false}),
+                         [](const ::testing::TestParamInfo<Hold>& info) {
+                           return std::string(info.param.quick ? "Quick" : "Slow");
+                         });
 
 TEST_F(BattleUiTest, FlashBurstAndBannerDropEndWithTheirSpritesHidden) {
   BattleUi_NamePlate(ui_, 1, 3, 0, 0, 0);

@@ -411,7 +411,18 @@ void RunCase(FakeBattleWorld& world, BattleTask* t, const DamageCase& c, int16_t
   Battle_AddAction(t, A, c.actor_slot, c.actor_slot == 0 ? 5 : 3, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
 }
 
-TEST(BattleDamage, WorkedCases) {
+// A fake world and a cleared battle task of its own for each test; a table makes one
+// for each of its rows, as the worked cases' RunCase does.
+class BattleDamage : public ::testing::Test {
+ protected:
+  BattleDamage() { FakeBattle_Clear(t); }
+
+  FakeBattleWorld world;
+  std::unique_ptr<BattleTask> task = std::make_unique<BattleTask>();
+  BattleTask* t = task.get();
+};
+
+TEST_F(BattleDamage, WorkedCases) {
   for (const DamageCase& c : kCases) {
     SCOPED_TRACE(c.what);
     FakeBattleWorld world;
@@ -443,7 +454,7 @@ TEST(BattleDamage, WorkedCases) {
 //   without: L = M = 300: D = 600.
 //   attack on the middle, countered: H' = 150, J' = 1; a bonus gives CL = trunc(1.2 x 150)
 //   = 180 and CM = 180, without CL = CM = 150; D = max(0, M - CM) + max(0, L - CL).
-TEST(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
+TEST_F(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
   struct Case {
     const char* what;
     int16_t first_side, actor_side;
@@ -501,7 +512,7 @@ TEST(BattleDamage, TheTerrainBonusesGoToTheSideThatActsSecond) {
 //   a hit on the front: L = trunc(1.5 x 154) = 231, M = 1.3 x 231 = 300.3: D = 531.
 //   a hit on the middle, whose counter (element 3, 50 % of max hp 300) meets affinity 0.5:
 //     CL = 150, CM = trunc((0.5 + 1) x (1 x 150)) = 225; D = (300.3 - 225) + (231 - 150) = 156.3.
-TEST(BattleDamage, ElementsAndDefence) {
+TEST_F(BattleDamage, ElementsAndDefence) {
   struct Case {
     const char* what;
     int16_t code, kind, no_elemental;
@@ -562,7 +573,7 @@ TEST(BattleDamage, ElementsAndDefence) {
 // give it (99,999), and one as an unbounded row of such words would (0x7FFF7FFF) or an
 // int32 holds, with a power of 0x7FFF. The heal stops at max hp; an amount too large
 // for an int32 is recorded as the largest one.
-TEST(BattleDamage, HealsOfExtremeGrowthWordsStopAtMaxHp) {
+TEST_F(BattleDamage, HealsOfExtremeGrowthWordsStopAtMaxHp) {
   struct Case {
     const char* what;
     int32_t max_hp, hp;
@@ -601,11 +612,7 @@ TEST(BattleDamage, HealsOfExtremeGrowthWordsStopAtMaxHp) {
 // A countered physical hit with every word at 0x7FFF: stats, powers, max hp and both
 // terrain bonuses. The attack and the counter both saturate, so the hit deals nothing;
 // the recoil, saturated too, leaves the attacker its last point.
-TEST(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
-  FakeBattleWorld world;
-  auto task = std::make_unique<BattleTask>();
-  BattleTask* t = task.get();
-  FakeBattle_Clear(t);
+TEST_F(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
   world.DefineSkill(10, 1, 8, 0x7FFF);
   SkillRecord& counter = world.DefineSkill(kCounter, 4, 7, 0x7FFF);
   counter.counter_recoil = 0x7FFF;
@@ -637,11 +644,7 @@ TEST(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
 
 // Recoil with an actor already at 0 hp (a scripted hp of 0) takes nothing and heals
 // nothing.
-TEST(BattleDamage, RecoilOfAnActorAtZeroHp) {
-  FakeBattleWorld world;
-  auto task = std::make_unique<BattleTask>();
-  BattleTask* t = task.get();
-  FakeBattle_Clear(t);
+TEST_F(BattleDamage, RecoilOfAnActorAtZeroHp) {
   world.DefineSkill(191, 5, 7, 50);
   world.AddChara({.no = kActor, .hp = 200, .max_hp = 200, .skill = {-1, -1, 191}, .uses = {0, 0, 1}});
   world.AddChara({.no = 40, .hp = 200, .max_hp = 200});
@@ -655,11 +658,7 @@ TEST(BattleDamage, RecoilOfAnActorAtZeroHp) {
 
 // Out of its tendency range a skill works at half power and a counter's recoil is
 // halved as well; the entries say which side was out of range.
-TEST(BattleDamage, OutOfRangeHalvesPowerAndRecoil) {
-  FakeBattleWorld world;
-  auto task = std::make_unique<BattleTask>();
-  BattleTask* t = task.get();
-  FakeBattle_Clear(t);
+TEST_F(BattleDamage, OutOfRangeHalvesPowerAndRecoil) {
   SkillRecord& attack = world.DefineSkill(10, 1, 8, 100);
   attack.tendency_low = 80;
   attack.skill_class = 1;

@@ -41,6 +41,9 @@ TEST_P(StageGolden, AfterAScroll) {
 // Stage 0 scrolled back so that both trees stand in view, stage 2 forward.
 INSTANTIATE_TEST_SUITE_P(Stages, StageGolden,
                          ::testing::Values(std::pair<int16_t, float>{0, -100.0f},
-                                           std::pair<int16_t, float>{2, 100.0f}));
+                                           std::pair<int16_t, float>{2, 100.0f}),
+                         [](const ::testing::TestParamInfo<std::pair<int16_t, float>>& info) {
+                           return "Stage" + std::to_string(info.param.first);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SYSTEM/save_records.h"
+#include "platform/ScanCodes.h"
 #include "tests/OBJECT/golden.h"
 #include "tools/demo/demo_build.h"
 
@@ -30,9 +31,33 @@ std::string demo_click(int pass, const std::string& at) {
   return demo_line(pass, "move " + at) + demo_line(pass + 2, "click " + at);
 }
 
+std::string demo_key_down(int pass, int scan) {
+  return demo_line(pass, "key " + std::to_string(scan) + " down");
+}
+
+std::string demo_key_up(int pass, int scan) { return demo_line(pass, "key " + std::to_string(scan) + " up"); }
+
+std::string demo_key(int pass, int scan) { return demo_key_down(pass, scan) + demo_key_up(pass + 2, scan); }
+
+std::string demo_yes(int pass) {
+  return demo_key(pass, SCAN_LEFT) + demo_key(pass + 6, SCAN_RETURN);
+}
+
+namespace {
+
+bool SaveBit(const Bytes& save, size_t field, int bit) {
+  const size_t byte = field + static_cast<size_t>(bit) / 8;
+  return byte < save.size() && ((save[byte] >> (bit % 8)) & 1) != 0;
+}
+
+}  // namespace
+
 bool read_mark(const Bytes& save, int script) {
-  const size_t byte = offsetof(SystemSave, script_read) + static_cast<size_t>(script) / 8;
-  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
+  return SaveBit(save, offsetof(SystemSave, script_read), script);
+}
+
+bool sim_script_seen(const Bytes& save, int script) {
+  return SaveBit(save, offsetof(SystemSave, sim_script_seen), script);
 }
 
 Frame read_frame(const std::string& file) {

@@ -27,8 +27,16 @@ std::string demo_line(int pass, const std::string& what);
 // A pointer move to `at` and a click there two passes later (a list lights a row on
 // hover, so clicks on rows are preceded by a move).
 std::string demo_click(int pass, const std::string& at);
-// Whether the save file marks the script read.
+// A key pressed at `pass` and let go two passes later (scan: its scan code), or only
+// held down or let go.
+std::string demo_key(int pass, int scan);
+std::string demo_key_down(int pass, int scan);
+std::string demo_key_up(int pass, int scan);
+// A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
+std::string demo_yes(int pass);
+// Whether the save file marks the script read, or the map script seen.
 bool read_mark(const Bytes& save, int script);
+bool sim_script_seen(const Bytes& save, int script);
 // A dumped 640 x 480 frame; EXPECTs its size (empty when the file is missing).
 Frame read_frame(const std::string& file);
 // The mean of (r + g + b) / 3 of a frame over the rectangle [x0, x1) x [y0, y1).

@@ -17,20 +17,14 @@ namespace {
 
 using test::demo_line;
 
-std::string Key(int pass, int scan) {
-  return demo_line(pass, "key " + std::to_string(scan) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
+constexpr auto Key = test::demo_key;
 
-bool SimScriptSeen(const test::Bytes& save, int script) {
-  const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
-  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
-}
+constexpr auto SimScriptSeen = test::sim_script_seen;
 
 using MapCampaignDemo = test::DemoRunTest;
 
 TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) {
-  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
+  std::string input = test::demo_key_down(1, SCAN_LEFT_CTRL);
   // Turns 2, 3 and 4 start after these Ends, each once the enemy's phase before it (its
   // squad's arrival on turn 2 with the burst on its point, then its walks) and both
   // sides' banners (kBanners passes) are over; no End is given on turn 4, so the squad
@@ -39,7 +33,7 @@ TEST_F(MapCampaignDemo, TheEventListsRunTheBriefingTheDialogAndTheOptionalList) 
   for (int pass : {200, 500 + kBanners, 850 + 2 * kBanners}) input += Key(pass, SCAN_END);
   // The dialog of turn 3: Left puts the pointer on yes, Return takes it.
   input += Key(700 + 2 * kBanners, SCAN_LEFT) + Key(706 + 2 * kBanners, SCAN_RETURN);
-  input += demo_line(1070 + 3 * kBanners, "key " + std::to_string(SCAN_LEFT_CTRL) + " up");
+  input += test::demo_key_up(1070 + 3 * kBanners, SCAN_LEFT_CTRL);
   input += demo_line(1090 + 3 * kBanners, "close") + demo_line(1130 + 3 * kBanners, "click 270 187");
   std::string dumps;
   for (const std::string& name :

@@ -19,10 +19,7 @@ namespace {
 
 using MapDemo = test::DemoRunTest;
 
-std::string Key(int pass, int scan) {
-  return test::demo_line(pass, "key " + std::to_string(scan) + " down") +
-         test::demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
+constexpr auto Key = test::demo_key;
 
 // How many of two frames' pixels are the same.
 size_t Same(const test::Frame& a, const test::Frame& b) {
@@ -47,10 +44,9 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   // held for 55 passes takes it 220 pixels on, onto point 10, and Return decides. The
   // walk's 54 passes and the arrival are over 57 passes after the release, in the
   // pass in which the phase would end for want of squads to move: S goes up then.
-  input += Key(900 + kBanners, SCAN_1) +
-           test::demo_line(930 + kBanners, "key " + std::to_string(SCAN_RIGHT) + " down") +
-           test::demo_line(985 + kBanners, "key " + std::to_string(SCAN_RIGHT) + " up") +
-           Key(1000 + kBanners, SCAN_RETURN) + Key(1057 + kBanners, SCAN_S);
+  input += Key(900 + kBanners, SCAN_1) + test::demo_key_down(930 + kBanners, SCAN_RIGHT) +
+           test::demo_key_up(985 + kBanners, SCAN_RIGHT) + Key(1000 + kBanners, SCAN_RETURN) +
+           Key(1057 + kBanners, SCAN_S);
   // The save window's first row (saved at once, the slot being empty), then the
   // window closed.
   input += test::demo_line(1100 + kBanners, "move 203 95") +

@@ -26,21 +26,16 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-std::string Key(int pass, int scan) {
-  return demo_line(pass, "key " + std::to_string(scan) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
+
+constexpr auto Key = test::demo_key;
 
 // Shift and Right held for 20 passes: the view moves 160 pixels to the right.
 std::string ScrollRight(int pass) {
-  return demo_line(pass, "key " + std::to_string(SCAN_LEFT_SHIFT) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(SCAN_RIGHT) + " down") +
-         demo_line(pass + 22, "key " + std::to_string(SCAN_RIGHT) + " up") +
-         demo_line(pass + 24, "key " + std::to_string(SCAN_LEFT_SHIFT) + " up");
+  return test::demo_key_down(pass, SCAN_LEFT_SHIFT) + test::demo_key_down(pass + 2, SCAN_RIGHT) +
+         test::demo_key_up(pass + 22, SCAN_RIGHT) + test::demo_key_up(pass + 24, SCAN_LEFT_SHIFT);
 }
 
-// A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
-std::string Yes(int pass) { return Key(pass, SCAN_LEFT) + Key(pass + 6, SCAN_RETURN); }
+constexpr auto Yes = test::demo_yes;
 
 using Rect = test::Region;
 
@@ -71,7 +66,7 @@ constexpr Rect kNotice{100, 50, 540, 320};
 using MapMenuDemo = test::DemoRunTest;
 
 TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
-  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
+  std::string input = test::demo_key_down(1, SCAN_LEFT_CTRL);
   // The opening frames and the briefing are over by pass 150; the pointer is put
   // where no point or squad lies, the view moved off squad 0 and brought back.
   input += demo_line(170, "move 480 400") + ScrollRight(200) + Key(250, SCAN_NUMPAD_1);
@@ -101,7 +96,7 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
   // input, its exit item.
   input += demo_line(2010, "move 60 100") + demo_line(2014, "click 60 100 right") +
            demo_click(2040, "130 316") + demo_click(2070, "194 380") + Yes(2090) +
-           demo_line(2110, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") + demo_click(2290, "106 439");
+           test::demo_key_up(2110, SCAN_LEFT_CTRL) + demo_click(2290, "106 439");
   std::string dumps;
   for (const char* shot : {"190:start", "240:scrolled", "290:centred", "330:squad", "370:overview", "435:off",
                            "480:menu", "520:shortcut", "890:building", "930:paid", "1560:notice"}) {

@@ -19,20 +19,14 @@ namespace {
 
 using test::demo_line;
 
-std::string Key(int pass, int scan) {
-  return demo_line(pass, "key " + std::to_string(scan) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
+constexpr auto Key = test::demo_key;
 
-bool SimScriptSeen(const test::Bytes& save, int script) {
-  const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
-  return byte < save.size() && ((save[byte] >> (script % 8)) & 1) != 0;
-}
+constexpr auto SimScriptSeen = test::sim_script_seen;
 
 using MapMovesDemo = test::DemoRunTest;
 
 TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
-  std::string input = demo_line(1, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
+  std::string input = test::demo_key_down(1, SCAN_LEFT_CTRL);
   // End every 40 passes ends each player's phase soon after it starts (the map reads
   // it only then); Left and Return between them answer the dialog of turn 3 with yes
   // and go unread elsewhere, except that a released Return also moves the battle's
@@ -44,7 +38,7 @@ TEST_F(MapMovesDemo, TheEnemyMarchesOntoTheFirstBaseAndLosesItsBattle) {
   // over to story script 11, which leads on to the ending.
   for (int pass = 200; pass < 4400; pass += 40)
     input += Key(pass, SCAN_END) + Key(pass + 20, SCAN_LEFT) + Key(pass + 26, SCAN_RETURN);
-  input += demo_line(4500, "key " + std::to_string(SCAN_LEFT_CTRL) + " up");
+  input += test::demo_key_up(4500, SCAN_LEFT_CTRL);
   input += demo_line(4520, "close") + demo_line(4560, "click 270 187");
   const std::string dumps = "2640:" + DumpFile("board") + ",2664:" + DumpFile("windows");
   Run(input, 0, {{"TALVIN_START_SCENE", "5"}}, dumps);

@@ -27,19 +27,16 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-std::string Key(int pass, int scan) {
-  return demo_line(pass, "key " + std::to_string(scan) + " down") +
-         demo_line(pass + 2, "key " + std::to_string(scan) + " up");
-}
 
-// A yes/no question answered yes: Left puts the pointer on yes, Return takes it.
-std::string Yes(int pass) { return Key(pass, SCAN_LEFT) + Key(pass + 6, SCAN_RETURN); }
+constexpr auto Key = test::demo_key;
+
+constexpr auto Yes = test::demo_yes;
 
 // The title's start item, Ctrl held, the opening clicked through and the stage's
 // objective caption clicked away at pass 1,000; the map takes input from pass 1,200.
 std::string NewGameToTheMap() {
-  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
-                      demo_line(405, "key " + std::to_string(SCAN_LEFT_CTRL) + " down");
+  std::string input =
+      demo_line(395, "move 104 279") + demo_line(400, "click 104 279") + test::demo_key_down(405, SCAN_LEFT_CTRL);
   for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
   return input + demo_line(1000, "click 320 240");
 }
@@ -99,8 +96,8 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
   for (int pass = 2850 + kCaption; pass <= 5850 + kCaption; pass += 40)
     input += Key(pass, SCAN_END) + Key(pass + 20, SCAN_LEFT) + Key(pass + 26, SCAN_RETURN);
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += demo_line(5900 + kCaption, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") +
-           demo_line(5920 + kCaption, "close") + demo_line(5960 + kCaption, "click 270 187");
+  input += test::demo_key_up(5900 + kCaption, SCAN_LEFT_CTRL) + demo_line(5920 + kCaption, "close") +
+           demo_line(5960 + kCaption, "click 270 187");
   std::string dumps;
   for (const auto& [pass, name] : {std::pair<int, const char*>{1100, "briefing"},
                                    {1000, "map"},
@@ -153,10 +150,7 @@ TEST_F(MapStageDemo, ANewGameFromTheTitlePlaysTheFirstStageToItsResultAndTheStor
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   for (int script : {1, 8, 11}) EXPECT_TRUE(test::read_mark(save, script)) << script;
   // The map's scripts of the briefing, the sighting and the won battle are marked seen.
-  for (int script : {1, 2, 3}) {
-    const size_t byte = offsetof(SystemSave, sim_script_seen) + static_cast<size_t>(script) / 8;
-    EXPECT_NE((save[byte] >> (script % 8)) & 1, 0) << script;
-  }
+  for (int script : {1, 2, 3}) EXPECT_TRUE(test::sim_script_seen(save, script)) << script;
 }
 
 TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSaves) {
@@ -177,8 +171,7 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
   input += MainMenu(3350, 166, 200) + Train(3460);
   input += MainMenu(3800, 346, 200) + demo_click(3920, "203 95") + demo_line(3980, "click 203 95 right");
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += demo_line(4050, "key " + std::to_string(SCAN_LEFT_CTRL) + " up") + demo_line(4070, "close") +
-           demo_line(4110, "click 270 187");
+  input += test::demo_key_up(4050, SCAN_LEFT_CTRL) + demo_line(4070, "close") + demo_line(4110, "click 270 187");
   std::string dumps;
   for (const char* shot : {"1780:gates", "1830:squads", "1870:target", "3100:help", "3140:replay"}) {
     const std::string s = shot;

@@ -47,11 +47,8 @@ void SaveLoadFixture::SetUp() {
       {WINDOW_TILE_PICTURE, Plain(64, 64)},
       {222, Plain(256, 256)},  // the overwrite question
   };
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = Plain(32, 32);
-  AddPictures(pictures);
-  gfx_ = std::make_unique<test::GfxRig>(pictures);
-  Window_InitAll();
-  Digit_LoadFonts();
+  AddDigitFonts(pictures);
+  StartRig(std::move(pictures));
   Platform_Hooks().game_pointer = [] { return static_cast<const int32_t*>(g_System.mouse); };
   g_InputMode = CInputMode{};
   g_ConfirmDialog = ConfirmDialog{};
@@ -63,15 +60,11 @@ void SaveLoadFixture::SetUp() {
 void SaveLoadFixture::TearDown() {
   Platform_Hooks().game_pointer = nullptr;
   Task_DestroyAll();
-  gfx_.reset();
-  CoreTest::TearDown();
+  WidgetRigTest::TearDown();
 }
 
 void SaveLoadFixture::Fresh() {
-  Task_DestroyAll();
-  test::RestartGraphics();
-  Window_InitAll();
-  Digit_LoadFonts();
+  RestartWidgets();
   g_ConfirmDialog = ConfirmDialog{};
   Dialog_Reset();
   g_InputMode = CInputMode{};

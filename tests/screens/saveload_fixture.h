@@ -11,10 +11,11 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system_savedata.h"
 #include "screens/saveload_window.h"
-#include "tests/OBJECT/gfx_fixture.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/COMMON_TASK/widget_rig.h"
 
-class SaveLoadFixture : public CoreTest {
+// Pictures beyond the plain start set (the test may replace those too) are its
+// AddPictures.
+class SaveLoadFixture : public WidgetRigTest {
  public:
   // The local time a save writes into its header.
   static constexpr SaveDataLocalTime kNow{2024, 5, 6, 7, 8};
@@ -29,8 +30,6 @@ class SaveLoadFixture : public CoreTest {
 
   void SetUp() override;
   void TearDown() override;
-  // Pictures beyond the plain start set (the test may replace those too).
-  virtual void AddPictures(std::map<int, test::Bytes>&) {}
 
   // Everything of the last window gone, the graphics and windows started again, the
   // sound trace emptied: for the next case of a table.
@@ -67,6 +66,5 @@ class SaveLoadFixture : public CoreTest {
   // The colour of a date string: red marks the newest slot.
   bool DateRed(int row) const;
 
-  std::unique_ptr<test::GfxRig> gfx_;
   SaveLoadWindow* w_ = nullptr;
 };

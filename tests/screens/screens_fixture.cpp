@@ -1,7 +1,5 @@
 #include "tests/screens/screens_fixture.h"
 
-#include <algorithm>
-
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
@@ -26,11 +24,8 @@ void ScreensTest::SetUp() {
       {WINDOW_FRAME_PICTURE, test::plain_tga(128, 0xFF303030u)},
       {WINDOW_TILE_PICTURE, test::plain_tga(64, 0xFF202020u)},
   };
-  for (int p = 8924; p <= 8974; ++p) pictures[p] = test::plain_tga(32, 0xFFFFFFFFu);  // the digit fonts
-  AddPictures(pictures);
-  gfx_ = std::make_unique<test::GfxRig>(pictures);
-  Window_InitAll();
-  Digit_LoadFonts();
+  AddDigitFonts(pictures);
+  StartRig(std::move(pictures));
   Dialog_Reset();
   Sound_InitWords();
   host::time::srand(1);
@@ -38,11 +33,6 @@ void ScreensTest::SetUp() {
 }
 
 test::Bytes ScreensTest::PlainPicture(uint32_t side, uint32_t argb) { return test::plain_tga(side, argb); }
-
-void ScreensTest::TearDown() {
-  gfx_.reset();
-  CoreTest::TearDown();
-}
 
 void ScreensTest::Frame(int times) {
   for (int i = 0; i < times; ++i) {
@@ -55,16 +45,4 @@ void ScreensTest::Frame(int times) {
 void ScreensTest::PointerAt(int32_t x, int32_t y) {
   g_System.mouse[0] = x;
   g_System.mouse[1] = y;
-}
-
-int16_t ScreensTest::TakeRequest() {
-  if (!g_System.change_pending) return -1;
-  g_System.change_pending = 0;
-  return g_System.next_scene;
-}
-
-int ScreensTest::CountPrefix(const std::string& prefix) const {
-  const auto& t = CallTrace();
-  return static_cast<int>(
-      std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }

@@ -1,7 +1,5 @@
 #include "tests/sim/map_fixture.h"
 
-#include <algorithm>
-
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
@@ -76,8 +74,7 @@ void MapSceneTest::SetUp() {
 void MapSceneTest::TearDown() {
   Task_DestroyAll();
   g_MessageWindow.task = TASK_NONE;
-  gfx_.reset();
-  CoreTest::TearDown();
+  WidgetRigTest::TearDown();
 }
 
 void MapSceneTest::NewGame() {
@@ -88,19 +85,11 @@ void MapSceneTest::NewGame() {
 void MapSceneTest::Enter() {
   // As the scene switch does: the windows and their texture slots start empty, so a
   // test may enter the map again.
-  Window_InitAll();
-  Digit_LoadFonts();
+  StartWidgets();
   g_System.scene = SCENE_MAP;
   Map_SceneEntry();
   s_ = Map_GetScene();
   ASSERT_NE(s_, nullptr);
-}
-
-void MapSceneTest::Frame(int times) {
-  for (int i = 0; i < times; ++i) {
-    Task_RunAll();
-    key_.ClearEdges();
-  }
 }
 
 bool MapSceneTest::RunToPhase(int16_t phase, int limit) {
@@ -134,10 +123,4 @@ std::vector<uint32_t> MapSceneTest::Draw() {
   Camera_Update();
   Object_RenderFrame();
   return gfx_->frame();
-}
-
-int MapSceneTest::CountPrefix(const std::string& prefix) const {
-  const auto& t = CallTrace();
-  return static_cast<int>(
-      std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }

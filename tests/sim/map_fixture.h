@@ -7,13 +7,12 @@
 #include <string>
 
 #include "sim/map_scene.h"
-#include "tests/OBJECT/gfx_fixture.h"
-#include "tests/SYSTEM/core_fixture.h"
+#include "tests/COMMON_TASK/widget_rig.h"
 
 // The frames of a side banner (phase 3 with banner 6) from its frame 0 to its pop.
 constexpr int kSideBannerFrames = 131;
 
-class MapSceneTest : public CoreTest {
+class MapSceneTest : public WidgetRigTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -25,8 +24,6 @@ class MapSceneTest : public CoreTest {
   static void NewGame();
   // Enters scene 5 as a scene switch would; s_ is its record.
   void Enter();
-  // One frame of tasks; key edges set before it last one frame.
-  void Frame(int times = 1);
   // Frames until the phase machine runs the phase at frame 0 (at most `limit` frames).
   bool RunToPhase(int16_t phase, int limit = 200);
   // Frames until the player's phase waits for input (the turn start and its queue done).
@@ -36,9 +33,6 @@ class MapSceneTest : public CoreTest {
   void StartBattle();
   // The frame as the renderer draws it now.
   std::vector<uint32_t> Draw();
-  // Calls of the trace that start with `prefix`.
-  int CountPrefix(const std::string& prefix) const;
 
   MapScene* s_ = nullptr;
-  std::unique_ptr<test::GfxRig> gfx_;
 };

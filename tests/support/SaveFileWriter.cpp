@@ -5,7 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SYSTEM/system_savedata.h"
+
 namespace test {
+
+bool fixed_save_time(SaveDataLocalTime* out) {
+  *out = {2024, 5, 6, 7, 8};
+  return true;
+}
 
 SystemSave default_system_save() {
   SystemSave sys{};

@@ -1,6 +1,7 @@
 // Fixture writer for the save file savedata_kv.dat: a whole file image with the
 // default system block, slots and headers put at their offsets, written into a
-// test folder whole or cut short.
+// test folder whole or cut short; and the home and local time a save folder of a
+// test or benchmark is made with.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "SYSTEM/save_records.h"
+#include "tests/support/TempDir.h"
+
+struct SaveDataLocalTime;
 
 namespace test {
 
@@ -32,5 +36,22 @@ class SaveFileImage {
 
 // The slot n of a file image read back (zeros past its end).
 void read_slot(const std::vector<uint8_t>& file, int n, SaveSlot* out);
+
+// A home of its own for the save folder while it lives: HOME is a fresh folder and
+// XDG_CONFIG_HOME a folder in it that does not exist, so SaveData_InitFolder makes the
+// save folder below it.
+class SaveHome {
+ public:
+  const TempDir& dir() const { return dir_; }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  ScopedEnv home_env_{"HOME", dir_.path().c_str()};
+  ScopedEnv config_env_{"XDG_CONFIG_HOME", (dir_.path() + "/no-config").c_str()};
+};
+
+// The local time new saves get (for SaveData_SetLocalTimeForTest): 2024-05-06 07:08.
+bool fixed_save_time(SaveDataLocalTime* out);
 
 }  // namespace test

@@ -245,8 +245,13 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
         if (it.picture != pic) continue;
         const int lines = std::max(1, (it.height - 30) / 16);
         std::string text;
-        for (int l = 0; l < lines && l < 20; ++l)
-          text += (l ? "\n" : "") + std::string("スタッフ ") + std::to_string(i * 20 + l + 1);
+        for (int l = 0; l < lines && l < 20; ++l) {
+          // Appended piece by piece, as GCC 12 at -O3 reads a sum of a literal and a
+          // string for an overlapping copy (a false -Wrestrict).
+          if (l) text += '\n';
+          text += "スタッフ ";
+          text += std::to_string(i * 20 + l + 1);
+        }
         block(c, f, it, kStaffHeadings[i][0] ? kStaffHeadings[i] : "ほか", text);
       }
     });

@@ -448,7 +448,12 @@ std::optional<std::string> disassemble(const Bytes& script, int number, int arch
       out += "end\n";
     } else {
       out += MnemonicIn(op, archive);
-      for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) out += " " + std::to_string(ScriptOperandU16(ops, i));
+      // Appended piece by piece: GCC 12 at -O3 takes " " + std::to_string(...) for an
+      // overlapping copy (a false -Wrestrict).
+      for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) {
+        out += ' ';
+        out += std::to_string(ScriptOperandU16(ops, i));
+      }
       out += "\n";
     }
   }

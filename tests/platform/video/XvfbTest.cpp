@@ -133,7 +133,7 @@ TEST(Xvfb, TheWindowSurfaceShowsTheRenderersPictureAndAChangedBlockAsTheWholeFra
   for (uint32_t y = 0; y < 480; ++y)
     for (uint32_t x = 0; x < 640; ++x)
       frame[y * 640 + x] =
-          0xFF000000u | Quadrant(x, y) ^ ((x * 255 / 639) << 8 | ((x / 8 + y / 8) % 2) * 0x80);
+          0xFF000000u | (Quadrant(x, y) ^ ((x * 255 / 639) << 8 | ((x / 8 + y / 8) % 2) * 0x80));
   auto fill = [&] {
     gfx::LockedRect lr;
     ASSERT_EQ(back->lock(&lr), gfx::Result::Ok);
