@@ -1,5 +1,7 @@
 #include "tests/OBJECT/gfx_fixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "OBJECT/object.h"
@@ -27,7 +29,9 @@ void Observe(int is_end) {
 }  // namespace
 
 Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
-  Bytes b(18, 0);
+  // Sized once and filled in place: fixtures make pictures of a megapixel and more for
+  // every test, and a byte at a time was most of a sanitizer run's set-up.
+  Bytes b(18 + size_t{w} * h * 4, 0);
   b[2] = 2;  // true colour
   b[12] = static_cast<uint8_t>(w);
   b[13] = static_cast<uint8_t>(w >> 8);
@@ -35,13 +39,14 @@ Bytes tga(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_
   b[15] = static_cast<uint8_t>(h >> 8);
   b[16] = 32;
   b[17] = 0x28;  // top-left origin, 8 alpha bits
+  uint8_t* out = b.data() + 18;
   for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
+    for (uint32_t x = 0; x < w; ++x, out += 4) {
       const uint32_t c = pixel(x, y);
-      b.push_back(static_cast<uint8_t>(c));
-      b.push_back(static_cast<uint8_t>(c >> 8));
-      b.push_back(static_cast<uint8_t>(c >> 16));
-      b.push_back(static_cast<uint8_t>(c >> 24));
+      out[0] = static_cast<uint8_t>(c);
+      out[1] = static_cast<uint8_t>(c >> 8);
+      out[2] = static_cast<uint8_t>(c >> 16);
+      out[3] = static_cast<uint8_t>(c >> 24);
     }
   }
   return b;
@@ -61,13 +66,18 @@ uint32_t system_picture_pixel(int file_no, uint32_t x, uint32_t y) {
 }
 
 void write_picture_archive(const TempDir& dir, const std::map<int, Bytes>& pictures) {
-  std::map<int, Bytes> all = pictures;
+  std::map<int, Bytes> system;
   for (const auto& [no, size] : std::map<int, uint32_t>{{6188, 32}, {24599, 64}, {184, 256}})
-    all.emplace(
-        no, tga(size, size, [no = no](uint32_t x, uint32_t y) { return system_picture_pixel(no, x, y); }));
-  std::vector<Bytes> entries(static_cast<size_t>(all.rbegin()->first) + 1);
-  for (const auto& [no, bytes] : all) entries[static_cast<size_t>(no)] = bytes;
-  write_archive(dir, 1, build_archive(entries));
+    if (!pictures.count(no))
+      system.emplace(
+          no, tga(size, size, [no = no](uint32_t x, uint32_t y) { return system_picture_pixel(no, x, y); }));
+  // The entries by number point into the maps: the pictures are not copied on the way
+  // to the archive's own bytes.
+  const int last = std::max(pictures.empty() ? 0 : pictures.rbegin()->first, system.rbegin()->first);
+  std::vector<const Bytes*> by_no(static_cast<size_t>(last) + 1, nullptr);
+  for (const auto& [no, bytes] : pictures) by_no[static_cast<size_t>(no)] = &bytes;
+  for (const auto& [no, bytes] : system) by_no[static_cast<size_t>(no)] = &bytes;
+  write_archive(dir, 1, build_archive(by_no));
 }
 
 GfxRig::GfxRig(const std::map<int, Bytes>& pictures, const host::gfx::Caps& caps) {

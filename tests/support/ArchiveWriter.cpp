@@ -29,6 +29,13 @@ ArchiveBytes build_archive(const std::vector<Bytes>& entries) {
   return out;
 }
 
+ArchiveBytes build_archive(const std::vector<const Bytes*>& entries) {
+  ArchiveBytes out;
+  std::string error;
+  archive_pair::build(entries, &out.index, &out.data, &error);
+  return out;
+}
+
 Bytes raw_index(const std::vector<IndexRecord>& records, uint32_t head) {
   Bytes out;
   put32(out, head);

@@ -21,6 +21,8 @@ struct ArchiveBytes {
 
 // Entries laid out in order; an empty entry gets size 0 at the current end.
 ArchiveBytes build_archive(const std::vector<Bytes>& entries);
+// The same from entries held elsewhere (null: an empty entry), without copying them.
+ArchiveBytes build_archive(const std::vector<const Bytes*>& entries);
 
 // Index bytes from raw records, for offsets and sizes no real archive has.
 struct IndexRecord {

@@ -51,21 +51,32 @@ bool write_whole(const std::string& path, const Bytes& bytes) {
 }
 
 bool build(const std::vector<Bytes>& entries, Bytes* index, Bytes* data, std::string* error) {
+  std::vector<const Bytes*> by_no;
+  by_no.reserve(entries.size());
+  for (const Bytes& entry : entries) by_no.push_back(&entry);
+  return build(by_no, index, data, error);
+}
+
+bool build(const std::vector<const Bytes*>& entries, Bytes* index, Bytes* data, std::string* error) {
   index->clear();
   data->clear();
   if (entries.size() > UINT32_MAX) {
     *error = "too many entries";
     return false;
   }
+  uint64_t total = 0;
+  for (const Bytes* entry : entries) total += entry ? entry->size() : 0;
+  if (total > UINT32_MAX) {
+    *error = "the data file would pass 4 GiB, which 32-bit offsets cannot address";
+    return false;
+  }
+  index->reserve(4 + entries.size() * 8);
+  data->reserve(static_cast<size_t>(total));
   put32(*index, static_cast<uint32_t>(entries.size()));  // the head: the game never reads it
-  for (const Bytes& entry : entries) {
-    if (data->size() + entry.size() > UINT32_MAX) {
-      *error = "the data file would pass 4 GiB, which 32-bit offsets cannot address";
-      return false;
-    }
+  for (const Bytes* entry : entries) {
     put32(*index, static_cast<uint32_t>(data->size()));
-    put32(*index, static_cast<uint32_t>(entry.size()));
-    data->insert(data->end(), entry.begin(), entry.end());
+    put32(*index, static_cast<uint32_t>(entry ? entry->size() : 0));
+    if (entry) data->insert(data->end(), entry->begin(), entry->end());
   }
   return true;
 }

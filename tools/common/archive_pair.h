@@ -27,6 +27,8 @@ bool write_whole(const std::string& path, const Bytes& bytes);
 // The index and data bytes of entries 0, 1, ...; false (with *error) when the data
 // would pass what 32-bit offsets can address.
 bool build(const std::vector<Bytes>& entries, Bytes* index, Bytes* data, std::string* error);
+// The same from entries held elsewhere; a null entry is an empty one.
+bool build(const std::vector<const Bytes*>& entries, Bytes* index, Bytes* data, std::string* error);
 // Builds and writes the pair, creating DIR when needed.
 bool write(const std::string& dir, const Paths& paths, const std::vector<Bytes>& entries, std::string* error);
 
