@@ -8,6 +8,7 @@
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
+#include "tests/support/PictureCache.h"
 #include "tests/support/TableWriter.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
@@ -23,35 +24,40 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
   static std::map<int, test::Bytes> sets[2];
   std::map<int, test::Bytes>& out = sets[landscape ? 1 : 0];
   if (!out.empty()) return out;
-  auto wanted = [](int n) {
-    return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
-           n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
-           n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR || (n >= 8924 && n <= 8974) || n == 3790 ||
-           n == 3791 || n == 3978 || n == 3979 ||  // the portraits of characters 3 and 11
-           (n >= 8906 && n <= 8923) ||             // the small marker frames
-           (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
-           n == 14449 || n == 20061 || n == 9798 ||  // the banners, captions, result and notice sheets
-           n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
-           (n >= 24665 && n <= 24671) ||  // the command menu's
-           n == 24663 || n == 24664 ||    // the help page's entry names
-           // the squad and point windows: sheets, kind icons, name and face plates, skills
-           (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
-           (n >= 23989 && n <= 24100) ||
-           // the roster page's names, character pictures and class names
-           (n >= 3226 && n <= 3252) || (n >= 24600 && n <= 24625) || n == 23681;
-  };
-  const demo::Fonts fonts;
-  const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png(true);
-  for (const demo::PictureSpec& p : demo::demo_pictures()) {
-    if (!wanted(p.number)) continue;
-    if (IsTile(p.number) && !landscape) {
-      out[p.number] = plain_tile;
-      continue;
+  out = test::cached_picture_set(landscape ? "map-landscape" : "map-plain", [landscape] {
+    auto wanted = [](int n) {
+      return (n >= 9571 && n <= 9706) || (n >= 6189 && n <= 6196) || n == 6063 || n == 10351 || n == 24596 ||
+             n == 25042 || n == 25013 || n == 25015 || n == WINDOW_FRAME_PICTURE ||
+             n == WINDOW_TILE_PICTURE || n == PICTURE_WAIT_CURSOR || n == PICTURE_CHOICE_BAR ||
+             (n >= 8924 && n <= 8974) || n == 3790 || n == 3791 || n == 3978 ||
+             n == 3979 ||                 // the portraits of characters 3 and 11
+             (n >= 8906 && n <= 8923) ||  // the small marker frames
+             (n >= 9707 && n <= 9709) || n == 9739 || n == 8975 || (n >= 9805 && n <= 9808) || n == 10547 ||
+             n == 14449 || n == 20061 || n == 9798 ||  // the banners, captions, result and notice sheets
+             n == 9570 || (n >= 9769 && n <= 9781) || (n >= 24626 && n <= 24645) ||
+             (n >= 24665 && n <= 24671) ||  // the command menu's
+             n == 24663 || n == 24664 ||    // the help page's entry names
+             // the squad and point windows: sheets, kind icons, name and face plates, skills
+             (n >= 9795 && n <= 9797) || n == 3575 || (n >= 3094 && n <= 3194) || (n >= 3253 && n <= 3353) ||
+             (n >= 23989 && n <= 24100) ||
+             // the roster page's names, character pictures and class names
+             (n >= 3226 && n <= 3252) || (n >= 24600 && n <= 24625) || n == 23681;
+    };
+    test::PictureSet set;
+    const demo::Fonts fonts;
+    const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png(true);
+    for (const demo::PictureSpec& p : demo::demo_pictures()) {
+      if (!wanted(p.number)) continue;
+      if (IsTile(p.number) && !landscape) {
+        set[p.number] = plain_tile;
+        continue;
+      }
+      demo::Canvas canvas(p.width, p.height);
+      p.draw(canvas, fonts);
+      set[p.number] = canvas.png(true);
     }
-    demo::Canvas canvas(p.width, p.height);
-    p.draw(canvas, fonts);
-    out[p.number] = canvas.png(true);
-  }
+    return set;
+  });
   return out;
 }
 

@@ -2,23 +2,24 @@
 
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
+#include "tests/support/PictureCache.h"
 #include "tools/demo/canvas.h"
 #include "tools/demo/pictures.h"
 
 const std::map<int, test::Bytes>& EndingPictures() {
-  static const std::map<int, test::Bytes>* pictures = [] {
-    auto* out = new std::map<int, test::Bytes>;
+  static const test::PictureSet pictures = test::cached_picture_set("ending", [] {
+    test::PictureSet out;
     std::vector<demo::PictureSpec> specs;
     demo::add_ending_pictures(specs);
     const demo::Fonts fonts;
     for (const demo::PictureSpec& p : specs) {
       demo::Canvas canvas(p.width, p.height);
       p.draw(canvas, fonts);
-      (*out)[p.number] = canvas.png(true);
+      out[p.number] = canvas.png(true);
     }
     return out;
-  }();
-  return *pictures;
+  });
+  return pictures;
 }
 
 void EndingFixture::SetUp() {
