@@ -1014,6 +1014,102 @@ TALVIN_AVX2 void persp_steps_wide(const Setup& su, const PerspRow& pr, int32_t x
   }
 }
 
+// Whether four texel indices i lie within base .. base + reach (base the least of the
+// first and the last, the indices being monotonic or nearly so), base at most last_base;
+// rel: the indices less base.
+TALVIN_AVX2 inline bool window8(__m128i i, int32_t last_base, int32_t reach, __m128i* rel, int32_t* base) {
+  *base = std::min(_mm_cvtsi128_si32(i), _mm_extract_epi32(i, 3));
+  *rel = _mm_sub_epi32(i, _mm_set1_epi32(*base));
+  const __m128i fits = _mm_cmpeq_epi32(_mm_min_epu32(*rel, _mm_set1_epi32(reach)), *rel);
+  return *base <= last_base && _mm_testc_si128(fits, _mm_set1_epi32(-1));
+}
+
+// The texels p[rel] of four indices 0 .. 7, out of one load of eight.
+TALVIN_AVX2 inline __m128i pick8(const uint32_t* p, __m128i rel) {
+  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(w, _mm256_castsi128_si256(rel)));
+}
+
+// The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
+// below, fy its weight), at the 16.16 coordinates s; lo and hi are the least and the
+// greatest s. False when an index is more than a period outside the texture, which the
+// general steps then take (and write every texel of the piece again).
+template <int Filter>
+TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                                 const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex) {
+  if (n4 <= 0) return true;
+  const int64_t bias = Filter == 1 ? 32768 : 0;
+  const int64_t first = (lo - bias) >> 16, last = (hi - bias) >> 16;
+  const bool inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
+  // Wrapped indices as wrap4 takes them, which needs 32-bit sums.
+  if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
+  auto at = [&](int32_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(s + k)); };
+  if (!inside) {  // the texels by their wrapped indices, as sample_fast has them
+    const __m128i half = _mm_set1_epi32(static_cast<int>(bias)), one = _mm_set1_epi32(1);
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i sl = _mm_sub_epi32(at(k), half);
+      const __m128i i = _mm_srai_epi32(sl, 16);
+      __m128i x0, x1;
+      if (!wrap4(i, sp.w, sp.addr_u, &x0)) return false;
+      if constexpr (Filter == 1) {
+        if (!wrap4(_mm_add_epi32(i, one), sp.w, sp.addr_u, &x1)) return false;
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sl, 8), _mm_set1_epi32(255));
+        const __m128i px = bilerp4_wide(load4(row0, x0), load4(row0, x1), load4(row1, x0), load4(row1, x1),
+                                        fx, _mm_set1_epi32(static_cast<int>(fy)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(load4(row0, x0), aor));
+      }
+    }
+    return true;
+  }
+  // Four pixels whose texels lie within eight of the row are picked out of one load of
+  // those eight; wider steps (minified rows) and the row's last eight load texel by texel.
+  const int32_t last_window = static_cast<int32_t>(sp.w) - 8;
+  if constexpr (Filter == 1) {
+    const __m128i wy = _mm_set1_epi32(static_cast<int>(fy)), k255 = _mm_set1_epi32(255),
+                  half = _mm_set1_epi32(32768), one = _mm_set1_epi32(1);
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i sl = _mm_sub_epi32(at(k), half);
+      const __m128i i = _mm_srai_epi32(sl, 16);
+      __m128i c00, c10, c01, c11, rel;
+      int32_t base;
+      if (window8(i, last_window, 6, &rel, &base)) {
+        const __m128i rel1 = _mm_add_epi32(rel, one);
+        c00 = pick8(row0 + base, rel);
+        c10 = pick8(row0 + base, rel1);
+        c01 = pick8(row1 + base, rel);
+        c11 = pick8(row1 + base, rel1);
+      } else {
+        load_pairs(row0, i, &c00, &c10);
+        load_pairs(row1, i, &c01, &c11);
+      }
+      const __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(sl, 8), k255), wy);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+    }
+  } else {
+    for (int32_t k = 0; k < n4; k += 4) {
+      const __m128i i = _mm_srai_epi32(at(k), 16);
+      __m128i rel;
+      int32_t base;
+      const __m128i px = window8(i, last_window, 7, &rel, &base) ? pick8(row0 + base, rel) : load4(row0, i);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
+    }
+  }
+  return true;
+}
+
+// The least and the greatest of the four lanes of lo and hi.
+TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int32_t* greatest) {
+  lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+  lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+  hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+  hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+  *least = _mm_cvtsi128_si32(lo);
+  *greatest = _mm_cvtsi128_si32(hi);
+}
+
 // The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
 // false when an s needs more than 32 bits or an index is more than a period outside the
 // texture, which the general steps then take (and write every texel of the piece again).
@@ -1022,69 +1118,85 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
                                    int32_t x, int32_t m, uint32_t* tex) {
   alignas(16) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
-  const __m256d inv = _mm256_set1_pd(lr.inv), x0 = _mm256_set1_pd(su.x0);
+  const __m256d inv = _mm256_set1_pd(lr.inv), four = _mm256_set1_pd(4.0);
+  // x - x0 is exact (x0 is a multiple of 1/256 well inside 2^21), and so is each step of 4.
+  __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN);
   bool ok = true;
-  for (int32_t k = 0; k < n4; k += 4) {
-    const int32_t i = x + k;
-    const __m256d dx = _mm256_sub_pd(_mm256_set_pd(i + 3, i + 2, i + 1, i), x0);
+  for (int32_t k = 0; k < n4; k += 4, dx = _mm256_add_pd(dx, four)) {
     const __m128i v = fix4(su.ps, pr.bs, dx, inv, &ok);
     _mm_store_si128(reinterpret_cast<__m128i*>(s + k), v);
     lo = _mm_min_epi32(lo, v);
     hi = _mm_max_epi32(hi, v);
   }
   if (!ok) return false;
-  bool inside = true;
-  if (n4 > 0) {
-    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
-    lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
-    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
-    hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int64_t bias = Filter == 1 ? 32768 : 0;
-    const int64_t first = (_mm_cvtsi128_si32(lo) - bias) >> 16, last = (_mm_cvtsi128_si32(hi) - bias) >> 16;
-    inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
-    // Wrapped indices as wrap4 takes them, which needs 32-bit sums.
-    if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
-  }
-  const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
-  if (!inside) {  // the texels by their wrapped indices, as sample_fast has them
-    const __m128i half = _mm_set1_epi32(Filter == 1 ? 32768 : 0), one = _mm_set1_epi32(1);
-    for (int32_t k = 0; k < n4; k += 4) {
-      const __m128i sl = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), half);
-      const __m128i i = _mm_srai_epi32(sl, 16);
-      __m128i x0, x1;
-      if (!wrap4(i, sp.w, sp.addr_u, &x0)) return false;
-      if constexpr (Filter == 1) {
-        if (!wrap4(_mm_add_epi32(i, one), sp.w, sp.addr_u, &x1)) return false;
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sl, 8), _mm_set1_epi32(255));
-        const __m128i px = bilerp4_wide(load4(lr.row0, x0), load4(lr.row0, x1), load4(lr.row1, x0),
-                                        load4(lr.row1, x1), fx, _mm_set1_epi32(static_cast<int>(lr.fy)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
-      } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(load4(lr.row0, x0), aor));
-      }
-    }
-  } else if constexpr (Filter == 1) {
-    const __m128i wy = _mm_set1_epi32(static_cast<int>(lr.fy)), k255 = _mm_set1_epi32(255),
-                  half = _mm_set1_epi32(32768);
-    for (int32_t k = 0; k < n4; k += 4) {
-      const __m128i sl = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), half);
-      const __m128i i = _mm_srai_epi32(sl, 16);
-      __m128i c00, c10, c01, c11;
-      load_pairs(lr.row0, i, &c00, &c10);
-      load_pairs(lr.row1, i, &c01, &c11);
-      const __m128i px = bilerp4_wide(c00, c10, c01, c11, _mm_and_si128(_mm_srli_epi32(sl, 8), k255), wy);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
-    }
-  } else {
-    for (int32_t k = 0; k < n4; k += 4) {
-      const __m128i i = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), 16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(load4(lr.row0, i), aor));
-    }
-  }
+  int32_t least, greatest;
+  reduce_range(lo, hi, &least, &greatest);
+  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex)) return false;
   for (int32_t k = n4; k < m; ++k) {
-    const double dx = static_cast<double>(x + k) - su.x0;
-    tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * dx + pr.bs) * lr.inv), lr.t);
+    const double d = static_cast<double>(x + k) - su.x0;
+    tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * d + pr.bs) * lr.inv), lr.t);
+  }
+  return true;
+}
+
+// The texels of pixels x .. x + m - 1 of a perspective row that is nearly of one depth
+// (the depth and t change along it, but too little to leave the texel row): q, s and t
+// are taken per pixel as persp_pixel takes them, and where every pixel is drawn and has
+// the same texel rows and weight (linear) or texel row (point), the texels come from
+// those rows. False otherwise; nothing of the piece is then kept.
+template <int Filter>
+TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
+                                          int32_t m, uint32_t* tex) {
+  alignas(16) int32_t s[kChunk];
+  const int32_t n4 = m / 4 * 4;
+  if (n4 == 0) return false;
+  const __m256d four = _mm256_set1_pd(4.0), one = _mm256_set1_pd(1.0);
+  __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
+  __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN), trow = _mm_setzero_si128();
+  // The part of t that picks the texel rows (and the weight): t >> 16 or (t - 1/2) >> 8.
+  const int shift = Filter == 1 ? 8 : 16;
+  const __m128i tbias = _mm_set1_epi32(Filter == 1 ? 32768 : 0);
+  __m128i differ = _mm_setzero_si128();
+  bool ok = true;
+  int32_t t0 = 0;
+  for (int32_t k = 0; k < n4; k += 4, dx = _mm256_add_pd(dx, four)) {
+    const __m256d q = plane4(su.pq, pr.bq, dx);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ)) != 15) return false;
+    const __m256d inv = _mm256_div_pd(one, q);
+    const __m128i v = fix4(su.ps, pr.bs, dx, inv, &ok);
+    const __m128i t = fix4(su.pt, pr.bt, dx, inv, &ok);
+    const __m128i r = _mm_srai_epi32(_mm_sub_epi32(t, tbias), shift);
+    if (k == 0) {
+      trow = _mm_shuffle_epi32(r, 0);
+      t0 = _mm_cvtsi128_si32(t);
+    }
+    differ = _mm_or_si128(differ, _mm_xor_si128(r, trow));
+    _mm_store_si128(reinterpret_cast<__m128i*>(s + k), v);
+    lo = _mm_min_epi32(lo, v);
+    hi = _mm_max_epi32(hi, v);
+  }
+  if (!ok || !_mm_testz_si128(differ, differ)) return false;
+  // The rows as level_row takes them from t.
+  const uint32_t* row0;
+  const uint32_t* row1 = nullptr;
+  uint32_t fy = 0;
+  if (Filter == 1) {
+    const int64_t tl = static_cast<int64_t>(t0) - 32768;
+    fy = static_cast<uint32_t>((tl >> 8) & 255);
+    row0 = sp.texels + wrap_coord(tl >> 16, sp.h, sp.addr_v) * sp.w;
+    row1 = sp.texels + wrap_coord((tl >> 16) + 1, sp.h, sp.addr_v) * sp.w;
+  } else {
+    row0 = sp.texels + wrap_coord(static_cast<int64_t>(t0) >> 16, sp.h, sp.addr_v) * sp.w;
+  }
+  int32_t least, greatest;
+  reduce_range(lo, hi, &least, &greatest);
+  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex)) return false;
+  for (int32_t k = n4; k < m; ++k) {
+    int64_t ps, pt;
+    uint32_t dif;
+    if (!persp_pixel<true, false, false>(su, pr, x + k, &ps, &pt, &dif)) return false;
+    tex[k] = sample_fast<Filter>(sp, ps, pt);
   }
   return true;
 }
@@ -1098,11 +1210,19 @@ bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const Leve
                        uint32_t*) {
   return false;
 }
+template <int Filter>
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
+  return false;
+}
 #endif
 #else
 template <int Filter>
 bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
                        uint32_t*) {
+  return false;
+}
+template <int Filter>
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
   return false;
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -1151,10 +1271,18 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   constexpr uint32_t kRead = (kDifA ? 0xFF000000u : 0u) | (kDifRgb ? 0xFFFFFFu : 0u);
   const bool dif_steps = (su.flat_mask & kRead) != kRead;
   LevelRow lr;
+  // A row whose depth changes along it by a rounding's worth (a plane tilted about the
+  // screen's horizontal axis and seen a hair askew) mostly keeps one texel row for a whole
+  // piece; it is tried piece by piece until one leaves its texel row.
+  bool nearly_level = false;
   if constexpr (Persp) {
     pr = persp_row(su, r.j);
-    if (kTex && tex_bound && wide && !dif_steps && su.pq.a == 0 && su.pt.a == 0)
-      lr = level_row(sp, su, pr, r.xl, Filter == 1);
+    if (kTex && tex_bound && wide && !dif_steps) {
+      if (su.pq.a == 0 && su.pt.a == 0)
+        lr = level_row(sp, su, pr, r.xl, Filter == 1);
+      else
+        nearly_level = true;
+    }
   } else {
     const double xl = r.xl, j = r.j;
     as = fix16(su.ps.at(xl, j, su.x0, su.y0));
@@ -1168,7 +1296,8 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
   }
   for (int32_t x = r.xl; x < r.xr; x += kChunk) {
     const int32_t m = std::min(kChunk, r.xr - x);
-    if (lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) {
+    if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) ||
+        (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex)))) {
       for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], su.flat_bits);
       simd::SpanArgs la = a;
       la.dst = r.dst + (x - r.xl);

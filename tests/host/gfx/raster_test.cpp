@@ -676,7 +676,7 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
 // Spans whose texel row or colour change along the row (3D sprites and shadows through a
 // perspective camera, rotated or flipped quads, shaded ones) against the general path.
 TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
-  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel };
+  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel, kNearlyLevel };
   struct Case {
     const char* name;
     Geometry geo;
@@ -718,6 +718,12 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
       {"planes of one depth a row, modulated, alpha blend, linear, clamp", kLevel, 3, 2, kFilterLinear,
        kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
       {"planes of one depth a row, modulated, additive, linear, wrap", kLevel, 3, 3, kFilterLinear,
+       kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"planes a hair askew, texture, opaque, point, wrap", kNearlyLevel, 1, 1, kFilterPoint, kFilterPoint,
+       kAddressWrap, kCmpGreater, 0, true},
+      {"planes a hair askew, modulated, alpha blend, linear, clamp", kNearlyLevel, 3, 2, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
+      {"planes a hair askew, modulated, additive, linear, wrap", kNearlyLevel, 3, 3, kFilterLinear,
        kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
   };
   std::vector<uint32_t> pic(32 * 24);
@@ -780,19 +786,27 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
             draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
             break;
           }
-          case kLevel: {
+          case kLevel:
+          case kNearlyLevel: {
             // A plane tilted about the screen's horizontal axis (the map's board and sky):
             // one depth and one texel row along each row, one diffuse colour; u reaches past
-            // the texture's edges on some, so that rows which would wrap are met too.
+            // the texture's edges on some, so that rows which would wrap are met too. Askew,
+            // the right edge's depth is a rounding away from the left's (as a transformed
+            // board's corners come out): q changes along every row by a hair, and on every
+            // other plane v by a little more, so that some pieces of a row stay on one
+            // texel row and others cross into the next.
+            const bool askew = c.geo == kNearlyLevel;
             float y0 = uni(-40, 300), y1 = y0 + uni(20, 260), xa = uni(-40, 400), xb = xa + uni(20, 300);
             float spread = uni(0, 120), q0 = uni(0.2f, 1), q1 = q0 * uni(1, 4);
+            float qa = askew ? std::nextafter(q0, 2.0f) : q0, qb = askew ? std::nextafter(q1, 0.0f) : q1;
             float u0 = n % 2 ? uni(-0.6f, 0.1f) : 0.02f, u1 = n % 2 ? uni(0.9f, 1.7f) : 0.98f;
+            float dv = askew && n % 4 >= 2 ? 0.004f : 0.0f;
             uint32_t k = color() | 0x40000000u;
             dev->set_texture(0, n % 3 == 2 ? tex30.get() : tex.get());
             std::vector<V2> v = {{xa, y0, 0, q0, k, u0, 0.05f},
-                                 {xb, y0, 0, q0, k, u1, 0.05f},
+                                 {xb, y0, 0, qa, k, u1, 0.05f + dv},
                                  {xa - spread, y1, 0, q1, k, u0, 0.95f},
-                                 {xb + spread, y1, 0, q1, k, u1, 0.95f}};
+                                 {xb + spread, y1, 0, qb, k, u1, 0.95f + dv}};
             draw(v, {0, 1, 3, 0, 3, 2}, kFvfScreenColorTex);
             break;
           }
