@@ -39,9 +39,7 @@ std::string demo_key_up(int pass, int scan) { return demo_line(pass, "key " + st
 
 std::string demo_key(int pass, int scan) { return demo_key_down(pass, scan) + demo_key_up(pass + 2, scan); }
 
-std::string demo_yes(int pass) {
-  return demo_key(pass, SCAN_LEFT) + demo_key(pass + 6, SCAN_RETURN);
-}
+std::string demo_yes(int pass) { return demo_key(pass, SCAN_LEFT) + demo_key(pass + 6, SCAN_RETURN); }
 
 namespace {
 

@@ -26,7 +26,6 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-
 constexpr auto Key = test::demo_key;
 
 // Shift and Right held for 20 passes: the view moves 160 pixels to the right.

@@ -27,7 +27,6 @@ namespace {
 using test::demo_click;
 using test::demo_line;
 
-
 constexpr auto Key = test::demo_key;
 
 constexpr auto Yes = test::demo_yes;
@@ -35,8 +34,8 @@ constexpr auto Yes = test::demo_yes;
 // The title's start item, Ctrl held, the opening clicked through and the stage's
 // objective caption clicked away at pass 1,000; the map takes input from pass 1,200.
 std::string NewGameToTheMap() {
-  std::string input =
-      demo_line(395, "move 104 279") + demo_line(400, "click 104 279") + test::demo_key_down(405, SCAN_LEFT_CTRL);
+  std::string input = demo_line(395, "move 104 279") + demo_line(400, "click 104 279") +
+                      test::demo_key_down(405, SCAN_LEFT_CTRL);
   for (int pass = 600; pass <= 840; pass += 30) input += demo_line(pass, "click 320 107 left");
   return input + demo_line(1000, "click 320 240");
 }
@@ -171,7 +170,8 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
   input += MainMenu(3350, 166, 200) + Train(3460);
   input += MainMenu(3800, 346, 200) + demo_click(3920, "203 95") + demo_line(3980, "click 203 95 right");
   // Ctrl let go, the window's close and the quit dialog's yes.
-  input += test::demo_key_up(4050, SCAN_LEFT_CTRL) + demo_line(4070, "close") + demo_line(4110, "click 270 187");
+  input +=
+      test::demo_key_up(4050, SCAN_LEFT_CTRL) + demo_line(4070, "close") + demo_line(4110, "click 270 187");
   std::string dumps;
   for (const char* shot : {"1780:gates", "1830:squads", "1870:target", "3100:help", "3140:replay"}) {
     const std::string s = shot;
