@@ -203,7 +203,7 @@ int main() {
   g_lpLibDShow = LibDShow::Create();
 
   // Pairs of runs, each pair's ratio kept; batches of pairs for the spread.
-  constexpr int kPlays = 4, kBatches = 3, kPairs = 11;
+  constexpr int kPlays = 4, kBatches = 3, kPairs = 15;
   Cost game, bare;
   std::vector<double> ratios, batch_ratios;
   int shown = 0, decoded = 0;
