@@ -2,10 +2,15 @@
 // plays it — the movie object's update once per game frame, the sound clock moved by
 // one frame's sound, each frame into the movie texture and onto the render target — and
 // in the same process decoded and converted by a bare FFmpeg loop (every picture to the
-// texture's pixel format, every sound packet resampled for the mixer). Work is counted
-// as process CPU time, since the game's way decodes on a thread of its own; runs are
-// interleaved and the median of each kept, 45 runs of 360 frames each in three batches;
-// the batches' ratios and their spread come before the last line, "movie/bare ratio: R".
+// texture's pixel format and size, every sound packet resampled for the mixer). Work is
+// counted as process CPU time, since the game's way decodes on a thread of its own.
+// A run plays the movie kPlays times over (the game's way through its own rewind at
+// the end), so that one run is long against the clock's and the scheduler's grain.
+// Runs come in pairs, the bare loop and the game's way one after the other, and each
+// pair's ratio is taken, so that a change of the machine's load between pairs cancels
+// out; the median of the pairs' ratios is the figure. The pairs fall in batches: each
+// batch's median and their spread (the run-to-run variation of the figure) come before
+// the last line, "movie/bare ratio: R".
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -52,16 +57,21 @@ struct Cost {
   double wall() const { return median(walls); }
 };
 
-// The frames shown until the movie ended, as the game's frame step gets them.
-int PlayAsTheGame() {
+// The frames shown until the movie ended `plays` times, as the game's frame step gets
+// them: at its end an update says so and rewinds it, and the next one starts it again.
+int PlayAsTheGame(int plays) {
   if (g_lpLibDShow->Init() != 0 || g_lpLibDShow->Open("data\\talvin_op.mpg") != 0) return -1;
   std::vector<int16_t> sound(2 * 735);
   int frames = 0;
-  for (;;) {
+  for (int ended = 0; ended < plays;) {
     CVFS::BeginCapture();
     const int r = g_lpLibDShow->UpdateFrame();
     CVFS::EndCapture();
-    if (r != 0) break;
+    if (r == -1) {
+      ++ended;
+      continue;
+    }
+    if (r != 0) return -1;
     ++frames;
     host::snd::mixer().mix(sound.data(), 735);  // a sixtieth of a second
   }
@@ -192,17 +202,17 @@ int main() {
   CVFS::Create(g_lpD3DDevice, 640, 480);
   g_lpLibDShow = LibDShow::Create();
 
-  // Three batches of interleaved runs: the ratio of each batch's medians, and their spread
-  // as the run-to-run variation of the figure.
-  constexpr int kBatches = 3, kRuns = 15;
+  // Pairs of runs, each pair's ratio kept; batches of pairs for the spread.
+  constexpr int kPlays = 4, kBatches = 3, kPairs = 15;
   Cost game, bare;
-  std::vector<double> batch_ratios;
+  std::vector<double> ratios, batch_ratios;
   int shown = 0, decoded = 0;
-  for (int run = 0; run < kBatches * kRuns; ++run) {
+  for (int pair = 0; pair < kBatches * kPairs; ++pair) {
     double c0 = CpuSeconds(), w0 = WallSeconds();
-    decoded = BareLoop(movie);
+    decoded = 0;
+    for (int play = 0; play < kPlays; ++play) decoded += BareLoop(movie);
     double c1 = CpuSeconds(), w1 = WallSeconds();
-    shown = PlayAsTheGame();
+    shown = PlayAsTheGame(kPlays);
     double c2 = CpuSeconds(), w2 = WallSeconds();
     if (decoded <= 0 || shown <= 0) {
       std::fprintf(stderr, "movie_bench: decoding failed (%d, %d)\n", decoded, shown);
@@ -210,11 +220,8 @@ int main() {
     }
     bare.keep(c1 - c0, w1 - w0);
     game.keep(c2 - c1, w2 - w1);
-    if ((run + 1) % kRuns == 0) {
-      const std::vector<double> g(game.cpus.end() - kRuns, game.cpus.end()),
-          b(bare.cpus.end() - kRuns, bare.cpus.end());
-      batch_ratios.push_back(Cost::median(g) / Cost::median(b));
-    }
+    ratios.push_back((c2 - c1) / (c1 - c0));
+    if ((pair + 1) % kPairs == 0) batch_ratios.push_back(Cost::median({ratios.end() - kPairs, ratios.end()}));
   }
   delete g_lpLibDShow;
   g_lpLibDShow = nullptr;
@@ -231,9 +238,9 @@ int main() {
   std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown,
               game.cpu() * 1000, game.wall() * 1000);
   std::printf("per frame: %.3f ms against %.3f ms\n", game.cpu() * 1000 / shown, bare.cpu() * 1000 / decoded);
+  const double ratio = Cost::median(ratios);
   const auto [lo, hi] = std::minmax_element(batch_ratios.begin(), batch_ratios.end());
-  const double ratio = game.cpu() / bare.cpu();
-  std::printf("batches of %d runs: ratios", kRuns);
+  std::printf("batches of %d pairs: ratios", kPairs);
   for (double r : batch_ratios) std::printf(" %.3f", r);
   std::printf(", spread %.1f %% of the ratio\n", 100.0 * (*hi - *lo) / ratio);
   std::printf("movie/bare ratio: %.3f\n", ratio);

@@ -30,8 +30,11 @@ Format BackBufferFormat() {
 
 int CopyDataToSurface(const MovieSurface* dst, const MovieSurface* src, Format format) {
   if (!dst || !src || !dst->bits || !src->bits || src->width == 0) return 0;
+  // A source that lies in the destination already (the stream converted into it) is
+  // where it is to go: nothing to move.
+  const bool in_place = dst->bits == src->bits && dst->pitch == src->pitch;
   if (dst->pitch == src->pitch && dst->width == src->width && dst->height == src->height && dst->pitch > 0) {
-    std::memcpy(dst->bits, src->bits, static_cast<size_t>(src->pitch) * src->height);
+    if (!in_place) std::memcpy(dst->bits, src->bits, static_cast<size_t>(src->pitch) * src->height);
     return 1;
   }
   int32_t bpp = 0;
@@ -53,6 +56,7 @@ int CopyDataToSurface(const MovieSurface* dst, const MovieSurface* src, Format f
   const uint32_t dst_columns = dst->pitch > 0 ? static_cast<uint32_t>(dst->pitch / bpp) : 0;
   const uint32_t columns = std::min({src->width, dst->width, dst_columns});
   const uint32_t rows = std::min(src->height, dst->height);
+  if (in_place) return 1;
   const auto* from = static_cast<const uint8_t*>(src->bits);
   auto* to = static_cast<uint8_t*>(dst->bits);
   for (uint32_t y = 0; y < rows; ++y) {
@@ -179,15 +183,25 @@ int LibDDrawMulutiStream::CopyFrame(host::gfx::Surface* target) {
     return -1;
   }
   const host::gfx::SurfaceDesc desc = m_pTextureSurface->desc();
+  // The texture is the sample's surface whenever the frame fits it: the stream converts
+  // the frame straight into it, and the copy below finds it in place. The texture is
+  // locked first for that, and only the stream writes into it.
+  host::gfx::LockedRect texture;
+  const bool texture_locked = m_pTextureSurface->lock(&texture) == Result::Ok;
   host::av::FrameLock frame;
-  if (!m_pStream->lock_frame(&frame)) {
+  const bool frame_locked =
+      texture_locked ? m_pStream->lock_frame(host::av::Picture{static_cast<uint8_t*>(texture.bits),
+                                                               texture.pitch, desc.width, desc.height},
+                                             &frame)
+                     : m_pStream->lock_frame(&frame);
+  if (!frame_locked) {
+    if (texture_locked) m_pTextureSurface->unlock();
     const int error = LibD3D_ResultCode(Result::InvalidCall);
     APP_LOG(0, "surface Lock failed.[%d]", error);
     return error;
   }
   int copied = 0;
-  host::gfx::LockedRect texture;
-  if (m_pTextureSurface->lock(&texture) == Result::Ok) {
+  if (texture_locked) {
     const MovieSurface to{texture.bits, texture.pitch, desc.width, desc.height};
     const MovieSurface from{const_cast<uint8_t*>(frame.bits), frame.pitch,
                             std::min(static_cast<uint32_t>(m_nWidth), frame.width),

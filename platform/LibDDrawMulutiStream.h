@@ -19,7 +19,7 @@ struct MovieSurface {
 // Copies the source's rows into the destination in `format` (21 and 22 of 4 bytes a
 // pixel, 23 to 26 of 2). 1 when copied, 0 when not (logged). Copies no more rows and
 // columns than the destination holds: a movie larger than its texture is cut, not
-// written past it.
+// written past it. A source already in place (the same bits and pitch) is left as it is.
 int CopyDataToSurface(const MovieSurface* destination, const MovieSurface* source, host::gfx::Format format);
 
 class LibDDrawMulutiStream {
@@ -43,8 +43,8 @@ class LibDDrawMulutiStream {
   // at the end of the movie (which rewinds it) or when nothing is open, -3 on an error
   // or when no frame came within 10 seconds (the stream is then stopped).
   int UpdateFrame();
-  // The current frame into the texture and from there onto target: 0, the failed
-  // lock's error, or -1 when nothing is open.
+  // The current frame into the texture (converted straight into it when it fits) and
+  // from there onto target: 0, the failed lock's error, or -1 when nothing is open.
   int CopyFrame(host::gfx::Surface* target);
   // 0 when the stream and the texture surface exist, else -1.
   int MemberNullChk() const;

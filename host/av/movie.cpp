@@ -261,7 +261,8 @@ struct MovieStream::Impl {
   void recycle(std::unique_ptr<Frame> f);
   void deliver_locked();
   int64_t clock_locked();
-  void convert(const AVFrame* picture);
+  void convert(const AVFrame* picture, uint8_t* to, int32_t to_pitch);
+  bool lock_current(const Picture* into, FrameLock* out);
 
   // Set up by open(), then read by both threads; the FFmpeg objects belong to the
   // decode thread from then on.
@@ -315,9 +316,12 @@ struct MovieStream::Impl {
   int64_t wall_elapsed = 0;
   uint32_t wall_since = 0;
 
-  // The frame shown, in the delivered format (caller's thread only).
+  // The frame shown, in the delivered format (caller's thread only): in the stream's
+  // own sample, or in the caller's memory that holds it.
   uint8_t* sample = nullptr;
   uint64_t converted = 0;  // the delivery the sample holds
+  Picture outside;
+  uint64_t converted_outside = 0;  // the delivery `outside` holds
   SwsContext* sws = nullptr;
 
   std::thread thread;
@@ -675,19 +679,48 @@ void MovieStream::Impl::run() {
 
 // Into the sample in the delivered format: the same size unless the stream changed its
 // size midway (then it is scaled to the first size).
-void MovieStream::Impl::convert(const AVFrame* picture) {
+void MovieStream::Impl::convert(const AVFrame* picture, uint8_t* to, int32_t to_pitch) {
   sws = sws_getCachedContext(sws, picture->width, picture->height,
                              static_cast<AVPixelFormat>(picture->format), static_cast<int>(width),
                              static_cast<int>(height), target.pix, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!sws) return;  // the sample keeps the frame before
-  uint8_t* dst[4] = {sample, nullptr, nullptr, nullptr};
-  int dst_pitch[4] = {pitch, 0, 0, 0};
+  if (!sws) return;  // the memory keeps the frame before
+  uint8_t* dst[4] = {to, nullptr, nullptr, nullptr};
+  int dst_pitch[4] = {to_pitch, 0, 0, 0};
   sws_scale(sws, picture->data, picture->linesize, 0, picture->height, dst, dst_pitch);
   if (!target.fixed_bits) return;
   for (uint32_t y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint16_t*>(sample + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+    auto* row = reinterpret_cast<uint16_t*>(to + static_cast<size_t>(y) * static_cast<size_t>(to_pitch));
     for (uint32_t x = 0; x < width; ++x) row[x] |= target.fixed_bits;
   }
+}
+
+bool MovieStream::Impl::lock_current(const Picture* into, FrameLock* out) {
+  std::unique_lock<std::mutex> lock(mutex);
+  if (!current) return false;
+  locked = true;  // the current frame stays until unlock
+  consumed = true;
+  const uint64_t now = delivered;
+  const AVFrame* picture = current->picture;
+  lock.unlock();
+  const bool fits =
+      into && into->bits && into->width >= width && into->height >= height && into->pitch > 0 &&
+      static_cast<uint64_t>(into->pitch) >= static_cast<uint64_t>(width) * target.bytes_per_pixel;
+  if (fits) {
+    const bool same = into->bits == outside.bits && into->pitch == outside.pitch;
+    if (!same || converted_outside != now) {
+      convert(picture, into->bits, into->pitch);
+      outside = *into;
+      converted_outside = now;
+    }
+    *out = FrameLock{into->bits, into->pitch, width, height};
+    return true;
+  }
+  if (converted != now) {
+    convert(picture, sample, pitch);
+    converted = now;
+  }
+  *out = FrameLock{sample, pitch, width, height};
+  return true;
 }
 
 // ---- Public side -------------------------------------------------------------------
@@ -817,22 +850,9 @@ void MovieStream::cancel_request() {
   impl_->pending = nullptr;
 }
 
-bool MovieStream::lock_frame(FrameLock* out) {
-  Impl& s = *impl_;
-  std::unique_lock<std::mutex> lock(s.mutex);
-  if (!s.current) return false;
-  s.locked = true;  // the current frame stays until unlock
-  s.consumed = true;
-  const uint64_t delivered = s.delivered;
-  const AVFrame* picture = s.current->picture;
-  lock.unlock();
-  if (s.converted != delivered) {
-    s.convert(picture);
-    s.converted = delivered;
-  }
-  *out = FrameLock{s.sample, s.pitch, s.width, s.height};
-  return true;
-}
+bool MovieStream::lock_frame(FrameLock* out) { return impl_->lock_current(nullptr, out); }
+
+bool MovieStream::lock_frame(const Picture& into, FrameLock* out) { return impl_->lock_current(&into, out); }
 
 void MovieStream::unlock_frame() {
   Impl& s = *impl_;

@@ -48,6 +48,13 @@ struct FrameLock {
   uint32_t width = 0, height = 0;
 };
 
+// Memory of the caller's that a frame can be converted into (a locked texture).
+struct Picture {
+  uint8_t* bits = nullptr;
+  int32_t pitch = 0;
+  uint32_t width = 0, height = 0;
+};
+
 enum class Request {
   Pending,      // the event is set when a frame can be locked
   EndOfStream,  // the last frame has had its time; nothing is set
@@ -92,6 +99,13 @@ class MovieStream {
   // The frame delivered last; false before the first one. Between lock and unlock the
   // frame stays as it is.
   bool lock_frame(FrameLock* out);
+  // The same, with the frame converted straight into `into` when it fits there (size,
+  // and a pitch of at least width x bytes per pixel): *out then points into it, and no
+  // copy of the frame needs to be made. Else the frame comes in the stream's own memory
+  // as from lock_frame. Only the frame's rectangle of `into` is written, only during
+  // this call, and a frame that went into the same memory before is not converted
+  // again: the caller leaves that rectangle as the stream wrote it.
+  bool lock_frame(const Picture& into, FrameLock* out);
   void unlock_frame();
 
   struct Impl;

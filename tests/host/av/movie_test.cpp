@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/av/movie.h"
@@ -235,6 +237,70 @@ TEST_F(MovieStreamTest, EachDeliveredFormatCarriesThePictureAndItsFixedBits) {
     s->unlock_frame();
     s.reset();
     host::time::set_clock(nullptr);
+  }
+}
+
+// Converted straight into the caller's memory (a texture), a frame is the same as in the
+// stream's own memory, row by row at the caller's pitch, and nothing outside its
+// rectangle is written; memory it does not fit is left alone and the stream's own
+// memory serves instead.
+TEST_F(MovieStreamTest, AFrameGoesIntoTheCallersMemoryWhenItFits) {
+  constexpr uint8_t kUntouched = 0xAB;
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    int32_t extra_pitch;  // bytes past width x bytes per pixel
+    bool fits;
+  };
+  for (Format format : {Format::X8R8G8B8, Format::X1R5G5B5}) {
+    const int32_t bpp = static_cast<int32_t>(host::av::delivered_bytes_per_pixel(format));
+    for (const Case& c :
+         {Case{"larger, with a wide pitch", 200, 130, 72, true}, Case{"exactly the frame", 160, 120, 0, true},
+          Case{"a column short", 159, 120, 64, false}, Case{"a row short", 160, 119, 64, false},
+          Case{"pitch short", 160, 120, -bpp, false}}) {
+      SCOPED_TRACE(std::string(c.what) + ", format " + std::to_string(static_cast<int>(format)));
+      host::time::FakeClock clock(0);
+      host::time::set_clock(&clock);
+      auto s = Open(SilentMovie(), format);
+      ASSERT_TRUE(s);
+      const int32_t pitch = static_cast<int32_t>(c.width) * bpp + c.extra_pitch;
+      std::vector<uint8_t> memory(static_cast<size_t>(pitch) * c.height, kUntouched);
+      const host::av::Picture into{memory.data(), pitch, c.width, c.height};
+      s->set_running(true);
+      for (int frame : {5, 5, 9}) {  // a new frame, the same again, then a later one
+        clock.set(static_cast<uint32_t>(frame * 40 + 1));
+        Event done(Event::Reset::Manual);
+        ASSERT_EQ(s->request_frame(&done), Request::Pending);
+        ASSERT_TRUE(done.wait(5000));
+        FrameLock f;
+        ASSERT_TRUE(s->lock_frame(into, &f));
+        EXPECT_EQ(f.bits == memory.data(), c.fits);
+        EXPECT_EQ(f.width, 160u);
+        EXPECT_EQ(f.height, 120u);
+        EXPECT_EQ(NumberOf(f, format), frame);
+        const std::vector<uint8_t> got(f.bits, f.bits + static_cast<size_t>(f.pitch) * (f.height - 1) +
+                                                   static_cast<size_t>(f.width) * bpp);
+        const int32_t got_pitch = f.pitch;
+        s->unlock_frame();
+        FrameLock own;
+        ASSERT_TRUE(s->lock_frame(&own));
+        EXPECT_NE(own.bits, memory.data());
+        for (uint32_t y = 0; y < 120; ++y)
+          ASSERT_EQ(0, std::memcmp(got.data() + static_cast<size_t>(y) * got_pitch,
+                                   own.bits + static_cast<size_t>(y) * own.pitch, 160u * bpp))
+              << "row " << y;
+        s->unlock_frame();
+        for (uint32_t y = 0; y < c.height; ++y)
+          for (int32_t x = 0; x < pitch; ++x) {
+            const bool frames = c.fits && y < 120 && x < 160 * bpp;
+            if (!frames) {
+              ASSERT_EQ(memory[static_cast<size_t>(y) * pitch + x], kUntouched) << x << "," << y;
+            }
+          }
+      }
+      s.reset();
+      host::time::set_clock(nullptr);
+    }
   }
 }
 

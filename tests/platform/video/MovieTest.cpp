@@ -419,6 +419,17 @@ TEST(CopyDataToSurface, CopiesWithinBothPicturesAndRefusesWhatItCannotCopy) {
         ASSERT_EQ(dst[y * static_cast<size_t>(c.dpitch) + x], want) << x << "," << y;
       }
   }
+  // A frame already in place (converted into the texture) is where it goes: nothing is
+  // moved, whether the layouts match or the frame covers part of the texture.
+  {
+    std::vector<uint8_t> texture(32 * 6);
+    for (size_t i = 0; i < texture.size(); ++i) texture[i] = static_cast<uint8_t>(i * 13 + 5);
+    const std::vector<uint8_t> before = texture;
+    const MovieSurface whole{texture.data(), 32, 8, 6}, part{texture.data(), 32, 5, 4};
+    EXPECT_EQ(CopyDataToSurface(&whole, &whole, gfx::Format::X8R8G8B8), 1);
+    EXPECT_EQ(CopyDataToSurface(&whole, &part, gfx::Format::X8R8G8B8), 1);
+    EXPECT_EQ(texture, before);
+  }
   // Missing pictures copy nothing.
   std::vector<uint8_t> bytes(64);
   const MovieSurface some{bytes.data(), 16, 4, 4}, none{nullptr, 16, 4, 4};
