@@ -42,10 +42,9 @@ constexpr MapMenuArtRect MAP_MENU_LABEL_RECTS[MAP_MENU_LABEL_PIECES] = {
 };
 // The words of the pieces, as talvin-demo writes them (entry 0 and the plates empty).
 constexpr const char* MAP_MENU_LABEL_WORDS[MAP_MENU_LABEL_PIECES] = {
-    "",       "",         "",         "",         "Facilities", "Characters", "Organise",   "Info",
-    "System", "Close",    "Demolish", "Return",   "Cities",     "Squad edit", "Characters", "Facilities",
-    "Lines",  "Training", "Transfer", "Save",     "Load",       "Settings",   "End turn",   "Title",
-    "Move",   "Help",     "Screen",   "Briefing", "Retry",      "View",
+    "",       "",     "",           "",         "施設", "人物",   "編成",   "情報", "システム", "閉じる",
+    "取壊し", "還元", "都市",       "出撃",     "人物", "施設",   "建設班", "訓練", "転送",     "セーブ",
+    "ロード", "設定", "ターン終了", "タイトル", "移動", "ヘルプ", "画面",   "作戦", "やり直し", "見る",
 };
 // The plates under the command words, normal and lit, and the status panel's divider.
 constexpr MapMenuArtRect MAP_MENU_PLATE_NORMAL = {100, 200, 100, 28};
@@ -63,8 +62,8 @@ constexpr MapMenuArtRect MAP_MENU_STATUS_LABEL_RECTS[8] = {
     {64, 160, 62, 20}, {128, 160, 62, 20}, {192, 160, 62, 20}, {0, 180, 62, 20},
     {64, 180, 62, 20}, {128, 180, 62, 20}, {192, 180, 62, 20}, {0, 232, 62, 20},
 };
-constexpr const char* MAP_MENU_STATUS_WORDS[8] = {"Assets", "Stock", "Mana",  "Convert",
-                                                  "Bases",  "Turn",  "Total", "Time"};
+constexpr const char* MAP_MENU_STATUS_WORDS[8] = {"総資産", "在庫",   "マナ",     "変換",
+                                                  "拠点",   "ターン", "総ターン", "時間"};
 
 // The list frame: five window parts (anchor, offset, size, source); the last shows the
 // page's title, which a page copies into the top-left 188 x 34 of the frame picture.
@@ -88,8 +87,8 @@ constexpr MapMenuArtRect MAP_MENU_LIST_CURSOR = {0, 36, 194, 24};
 // training 68, cities (pages 5 and 11) 102, the roster (pages 7, 9 and the squads of
 // page 10) 136, an unused strip at 170, the briefings (page 16) 204.
 constexpr int MAP_MENU_LIST_TITLES = 7;
-constexpr const char* MAP_MENU_LIST_TITLE_WORDS[MAP_MENU_LIST_TITLES] = {
-    "Facilities", "Lines", "Training", "Cities", "Roster", "", "Help"};
+constexpr const char* MAP_MENU_LIST_TITLE_WORDS[MAP_MENU_LIST_TITLES] = {"施設", "建設班", "訓練", "都市",
+                                                                         "名簿", "",       "説明"};
 constexpr MapMenuArtRect MapMenu_ListTitleRect(int16_t title) {
   return {0, static_cast<int16_t>(34 * title), 188, 34};
 }

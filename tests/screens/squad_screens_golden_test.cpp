@@ -1,7 +1,7 @@
 // Golden frames of the squad and status screens over the demo's pictures: the squad
 // screen at rest with the new game's first squad and a list of candidates, the same
-// while a member is held (the tints of the places it may go), and the status screen
-// of character 3.
+// with the pointer on a member and while a member is held (the tints of the places
+// it may go), and the status screen of character 3.
 #include <gtest/gtest.h>
 
 #include "COMMON_TASK/window.h"
@@ -81,6 +81,17 @@ TEST_F(SquadScreensGolden, TheSquadScreenAtRest) {
   Frame();
   Object_RenderFrame();
   EXPECT_EQ(test::compare_golden("squad_edit_at_rest", gfx_->frame()), "");
+}
+
+// The pointer on a slot: the panel at the top shows that member's three stats and
+// tendency, each number right of its label (character 7: 55, 56, 57 and 47).
+TEST_F(SquadScreensGolden, TheSquadScreenShowingAHoveredMembersStats) {
+  World();
+  ASSERT_NO_FATAL_FAILURE(EnterSquadScreen());
+  PointerAt(132, 45 + 60 + 30);
+  Frame(2);
+  Object_RenderFrame();
+  EXPECT_EQ(test::compare_golden("squad_edit_hovered", gfx_->frame()), "");
 }
 
 TEST_F(SquadScreensGolden, TheSquadScreenHoldingAMember) {

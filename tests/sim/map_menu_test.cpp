@@ -515,8 +515,7 @@ TEST(MapMenuTitles, EachStripOfTheSheetNamesThePagesThatCutIt) {
   const struct {
     int16_t y;
     const char* word;
-  } strips[] = {{0, "Facilities"}, {34, "Lines"},   {68, "Training"},
-                {102, "Cities"},   {136, "Roster"}, {204, "Help"}};
+  } strips[] = {{0, "施設"}, {34, "建設班"}, {68, "訓練"}, {102, "都市"}, {136, "名簿"}, {204, "説明"}};
   for (const auto& s : strips) {
     const int16_t title = static_cast<int16_t>(s.y / 34);
     EXPECT_EQ(MapMenu_ListTitleRect(title).y, s.y);

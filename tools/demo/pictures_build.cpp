@@ -21,7 +21,7 @@ void add_build_pictures(std::vector<PictureSpec>& t) {
            c.polygon({{60, top}, {128, top - 40 - 2 * k}, {196, top}}, rgb(140, 60, 50));
            for (int w = 0; w < 3; ++w)
              c.fill({86.0 + 32 * w, top + 16, 102.0 + 32 * w, top + 36}, rgb(250, 230, 140));
-           const std::string name = "Facility " + std::to_string(k + 1);
+           const std::string name = "施設" + std::to_string(k + 1);
            const int width = Canvas::text_width(f.large.get(), name);
            c.text(f.large.get(), name, (256 - width) / 2, 20, rgb(250, 244, 225));
          }});

@@ -57,9 +57,9 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   // The room: a dark stage on the left, the list's place on the right.
   c.vertical_gradient({0, 0, 640, 480}, rgb(34, 26, 58), rgb(12, 10, 26));
   c.round_rect({24, 20, 216, 460}, 12, argb(200, 54, 44, 88));
-  centred(c, f.medium.get(), "MUSIC ROOM", {24, 30, 216, 60}, kInk);
+  centred(c, f.medium.get(), "音楽鑑賞", {24, 30, 216, 60}, kInk);
   c.round_rect({54, 388, 196, 422}, 8, rgb(70, 58, 110));
-  centred(c, f.medium.get(), "EXIT", {54, 388, 196, 422}, kInk);
+  centred(c, f.medium.get(), "戻る", {54, 388, 196, 422}, kInk);
 
   // Buttons: lit above, normal below.
   button(c, {142, 480, 178, 502}, rgb(150, 120, 210), [&] { play_glyph(c, 142, 480, kDim); });
@@ -77,7 +77,7 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   c.round_rect(panel, 14, argb(230, 46, 38, 78));
   c.round_frame(panel, 14, 3, rgb(150, 130, 200));
   c.fill({214 + 52, 480 + 66, 214 + 332, 480 + 436}, argb(200, 20, 16, 36));
-  centred(c, f.medium.get(), "TRACKS", {214, 480 + 18, 590, 480 + 46}, kInk);
+  centred(c, f.medium.get(), "曲目", {214, 480 + 18, 590, 480 + 46}, kInk);
 
   // Bars: the playing bar, then the hover bar. Both are added over the row, so they
   // light its ground a little and rim it, and leave its white words readable.
@@ -95,7 +95,7 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   // The row labels, one per list index.
   for (int n = 0; n < MUSIC_TRACK_MAX; ++n) {
     const double y = 20.0 * n;
-    const std::string text = "No." + std::string(n < 9 ? "0" : "") + std::to_string(n + 1) + "   music " +
+    const std::string text = "No." + std::string(n < 9 ? "0" : "") + std::to_string(n + 1) + "   楽曲" +
                              std::to_string(MUSIC_TRACK_TABLE[n]);
     if (f.small) c.text(f.small.get(), text, 646, static_cast<int>(y) + 4, kInk);
   }
@@ -135,12 +135,13 @@ void note(Canvas& c, int k) {
 // markers and the tab captions.
 void gallery_atlas(Canvas& c, const Fonts& f) {
   c.vertical_gradient({0, 0, 640, 480}, rgb(26, 30, 56), rgb(10, 12, 26));
-  centred(c, f.medium.get(), "CG GALLERY", {40, 20, 200, 50}, kInk);
+  centred(c, f.medium.get(), "CG鑑賞", {40, 20, 200, 50}, kInk);
   c.round_rect({54, 428, 112, 462}, 6, rgb(70, 58, 110));
-  centred(c, f.small.get(), "EXIT", {54, 428, 112, 462}, kInk);
+  centred(c, f.small.get(), "戻る", {54, 428, 112, 462}, kInk);
   for (int i = 0; i < CG_TAB_MAX; ++i) {
     c.round_rect({52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, 6, rgb(50, 46, 86));
-    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), {52, 65.0 + 40 * i, 182, 101.0 + 40 * i}, kInk);
+    centred(c, f.small.get(), "第" + std::to_string(i + 1) + "章", {52, 65.0 + 40 * i, 182, 101.0 + 40 * i},
+            kInk);
   }
   const Rect panel{214, 485, 590, 957};
   c.round_rect(panel, 14, argb(230, 40, 40, 76));
@@ -162,12 +163,12 @@ void gallery_atlas(Canvas& c, const Fonts& f) {
   for (int i = 0; i < CG_TAB_MAX; ++i) {
     const Rect r{tab_x[i], tab_y[i], tab_x[i] + 130, tab_y[i] + 36};
     c.round_rect(r, 6, rgb(120, 100, 190));
-    centred(c, f.small.get(), "TAB " + std::to_string(i + 1), r, rgb(255, 250, 230));
+    centred(c, f.small.get(), "第" + std::to_string(i + 1) + "章", r, rgb(255, 250, 230));
   }
   const double caption_y[CG_TAB_MAX] = {276, 302, 354, 328, 380, 406, 458, 484, 432};
   for (int i = 0; i < CG_TAB_MAX; ++i)
-    centred(c, f.small.get(), "Chapter " + std::to_string(i + 1), {640, caption_y[i], 802, caption_y[i] + 26},
-            kInk);
+    centred(c, f.small.get(), "第" + std::to_string(i + 1) + "章のCG",
+            {640, caption_y[i], 802, caption_y[i] + 26}, kInk);
 }
 
 // Thumbnails fill the top 64 x 48 of their 64 x 64 textures (the pictures' shape):

@@ -69,7 +69,7 @@ void CommandSheet(Canvas& c, const Fonts& f) {
 }
 
 void Badges(Canvas& c, const Fonts& f) {
-  static const char* kWords[3] = {"Busy", "Acted", "Training"};
+  static const char* kWords[3] = {"建設中", "行動済", "訓練中"};
   static const uint32_t kColours[3] = {rgb(190, 80, 60), rgb(90, 110, 150), rgb(70, 150, 90)};
   for (int16_t b = 1; b <= 3; ++b) {
     const MapMenuArtRect r = MapMenu_BadgeRect(b);
@@ -177,7 +177,7 @@ constexpr int16_t kFacilityBackground = 24665, kLineBackground = 24667, kTrainin
 void PanelBackground(Canvas& c, const Fonts& f, int k) {
   const int16_t picture = MAP_MENU_PANEL_BACKGROUNDS[k];
   if (picture == kFacilityBackground || picture == kLineBackground) {
-    static const char* kBanners[2] = {"Command", "Details"};
+    static const char* kBanners[2] = {"命令", "詳細"};
     for (int b = 0; b < 2; ++b) {
       const MapMenuArtRect& r = MAP_MENU_BANNER_RECTS[b];
       c.horizontal_gradient(RectOf(r), rgb(140, 100, 40), rgb(60, 40, 20));
@@ -220,7 +220,7 @@ void NameSheet(Canvas& c, const Fonts& f, int count, RectFn rect, const std::str
   for (int i = 0; i < count; ++i) {
     const MapMenuArtRect r = rect(i);
     c.fill(RectOf(r), with_alpha(rgb(30, 36, 60), 180));
-    Word(c, f, r, stem + " " + std::to_string(first + i));
+    Word(c, f, r, stem + std::to_string(first + i));
   }
 }
 
@@ -239,19 +239,10 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
   t.push_back({MAP_MENU_PICTURE_LIST_FRAME, kSlot, kSlot, "map list frame, cursor and arrows", ListFrame});
   t.push_back({MAP_MENU_PICTURE_LIST_TITLES, MAP_MENU_TITLE_SHEET_WIDTH, MAP_MENU_TITLE_SHEET_HEIGHT,
                "map list titles", ListTitles});
-  static const char* kCaptions[13] = {"Choose a character",
-                                      "Choose the training",
-                                      "City to build in",
-                                      "Choose a line",
-                                      "Choose a facility",
-                                      "Build this?",
-                                      "City to demolish in",
-                                      "Facility to remove",
-                                      "Who returns to mana",
-                                      "Gate city to leave",
-                                      "Squad to send",
-                                      "Gate city to reach",
-                                      "Briefings"};
+  static const char* kCaptions[13] = {"人物を選択",     "訓練を選択",     "建設する都市", "建設班を選択",
+                                      "施設を選択",     "建設しますか？", "取壊す都市",   "取壊す施設",
+                                      "マナに還す人物", "出発する門都市", "送り出す部隊", "到着する門都市",
+                                      "作戦説明"};
   for (int k = 0; k < 13; ++k)
     t.push_back({MAP_MENU_CAPTION_PICTURES[k], kSlot, kSlot, "map menu caption",
                  [k](Canvas& c, const Fonts& f) { Caption(c, f, kCaptions[k]); }});
@@ -272,36 +263,36 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
     t.push_back({MAP_MENU_PANEL_PICTURES[k], kSmall, kSmall, "map detail panel picture",
                  [k](Canvas& c, const Fonts& f) {
                    c.vertical_gradient({0, 0, 128, 128}, rgb(60 + 10 * k, 80, 120), rgb(20, 24, 40));
-                   Word(c, f, {0, 46, 128, 36}, "Picture " + std::to_string(k + 1));
+                   Word(c, f, {0, 46, 128, 36}, "挿絵" + std::to_string(k + 1));
                  }});
   }
   t.push_back(
       {MAP_MENU_ICON_SHEETS[0], kSlot, kSlot, "map facility type names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, "Facility", 1);
+             c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, "施設", 1);
          squad_row_pieces(c, f);
        }});
   t.push_back(
       {MAP_MENU_ICON_SHEETS[1], kSlot, kSlot, "map construction line names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "Line", 1);
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "建設班", 1);
        }});
   t.push_back(
       {MAP_MENU_ICON_SHEETS[2], kSlot, kSlot, "map training line names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "Training", 1);
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "訓練", 1);
        }});
   t.push_back({MAP_MENU_ICON_SHEETS[3], kSlot, kSlot, "map city names 1-22", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 22, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "City", 1);
+                     c, f, 22, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "都市", 1);
                }});
   t.push_back({MAP_MENU_ICON_SHEETS[4], kSlot, kSlot, "map city names 23-36", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 14, [](int i) { return LabelRect(5, static_cast<int16_t>(22 + i)); }, "City", 23);
+                     c, f, 14, [](int i) { return LabelRect(5, static_cast<int16_t>(22 + i)); }, "都市", 23);
                }});
   t.push_back({MAP_MENU_ICON_SHEETS[5], kSlot, kSlot, "map city page strip", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 11, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "Gate", 1);
+                     c, f, 11, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "門", 1);
                }});
 }
 

@@ -9,7 +9,7 @@ namespace demo {
 namespace {
 
 // Entry 0 replays the stage's briefing; the others are the explanations by number.
-std::string EntryName(int entry) { return entry == 0 ? "Stage briefing" : "Help " + std::to_string(entry); }
+std::string EntryName(int entry) { return entry == 0 ? "作戦説明" : "ヘルプ" + std::to_string(entry); }
 
 void HelpSheet(Canvas& c, const Fonts& f, int16_t sheet) {
   host::gfx::GlyphFont* font = f.medium.get();

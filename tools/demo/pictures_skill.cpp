@@ -60,19 +60,23 @@ void arrow(Canvas& c, double x, double y, double w, double h, bool left, uint32_
 
 // 3323: rows, the character panel's pieces, the caption and the navigation arrows.
 void atlas(Canvas& c, const Fonts& f) {
-  // The panel's frame and the piece behind it, with the labels of its numbers and
-  // its return and status buttons.
+  // The piece behind the panel's frame shows only below it (y 186 to 228): the
+  // tendency's label and the return and status buttons.
+  constexpr uint32_t kLabel = rgb(200, 190, 160);
   plate(c, {236, 0, 480, 228}, rgb(36, 40, 66), rgb(20, 22, 40), kRim, 8);
-  const char* names[] = {"HP", kStatNames[0], kStatNames[1], kStatNames[2], "傾向"};
-  const double label_y[] = {62, 98, 122, 147, 195};
-  for (int k = 0; k < 5; ++k)
-    c.text(f.small.get(), names[k], 236 + 60, static_cast<int>(label_y[k] + 2), rgb(200, 190, 160));
-  c.text(f.small.get(), "/", 236 + 140, 64, rgb(200, 190, 160));
+  c.text(f.small.get(), "傾向", 236 + 60, 197, kLabel);
   button(c, f, 236 + 147, 195, 40, 21, "状態", false);
   button(c, f, 236 + 189, 195, 40, 21, "戻る", false);
+  // The frame: the labels of the numbers drawn on it, each left of its number (right-
+  // aligned at x 130, the maximum hit points at 210) where the portrait's picture
+  // leaves the frame clear. The level's label stands above its number, for the
+  // squad-slot strip covers the frame left of it.
   plate(c, {0, 0, 236, 186}, rgb(54, 60, 96), rgb(28, 32, 58), kRim, 8);
-  c.fill({50, 8, 226, 177}, argb(120, 0, 0, 0));
-  c.text(f.small.get(), "Lv", 14, 45, rgb(200, 190, 160));
+  c.text(f.small.get(), "Lv", 42, 30, kLabel);
+  const char* names[] = {"HP", kStatNames[0], kStatNames[1], kStatNames[2]};
+  const int label_y[] = {62, 98, 122, 147};
+  for (int k = 0; k < 4; ++k) c.text(f.small.get(), names[k], 58, label_y[k] + 2, kLabel);
+  c.text(f.small.get(), "/", 158, 64, kLabel);
   // Caption.
   plate(c, {0, 186, 235, 220}, rgb(80, 60, 40), rgb(40, 28, 20), kRim, 6);
   centred(c, f.large.get(), "スキル", {0, 186, 235, 220}, kInk);
@@ -164,9 +168,9 @@ void detail_sheet(Canvas& c, const Fonts& f) {
   // Markers: the new skill and the skill it would replace, as small tags in the
   // cells' top-left corners, between a row's value and its uses.
   plate(c, {305, 389, 345, 405}, rgb(250, 200, 80), rgb(200, 110, 20), rgb(255, 250, 210), 7);
-  centred(c, f.small.get(), "NEW", {305, 389, 345, 405}, kDark);
+  centred(c, f.small.get(), "新", {305, 389, 345, 405}, kDark);
   plate(c, {305, 429, 345, 445}, rgb(120, 130, 160), rgb(60, 66, 90), rgb(230, 230, 240), 7);
-  centred(c, f.small.get(), "OLD", {305, 429, 345, 445}, kInk);
+  centred(c, f.small.get(), "旧", {305, 429, 345, 445}, kInk);
 }
 
 // 3575: kind cells (63 x 20) and element cells (20 x 20).
@@ -251,10 +255,18 @@ void page(Canvas& c, const Fonts& f, int n) {
 
 void label(Canvas& c, const Fonts& f, int id) { skill_label(c, f, kSkillNames[id]); }
 
-// The character panel's portrait (its top-left 176 x 169).
+// The character panel's portrait (its top-left 176 x 169, at (50, 8) on the frame):
+// clear where the frame's labels and numbers stand (its left 84 columns and the row
+// of the hit points), the bust on a backdrop at the bottom right.
 void portrait(Canvas& c, const CastMember& m) {
-  c.vertical_gradient({0, 0, 176, 169}, rgb(70, 80, 110), rgb(30, 34, 50));
-  cast_bust(c, m, {4, 8, 172, 169});
+  const Rect backdrop{86, 72, 176, 169};
+  c.shape(
+      backdrop, [&](double x, double y) { return round_rect_distance(backdrop, 10, x, y); },
+      [&](double, double y) {
+        return mix(argb(170, 70, 80, 110), argb(170, 30, 34, 50),
+                   (y - backdrop.y0) / (backdrop.y1 - backdrop.y0));
+      });
+  cast_bust(c, m, {88, 74, 174, 169});
 }
 
 }  // namespace

@@ -95,11 +95,16 @@ void list_sheet(Canvas& c, const Fonts& f) {
   // number on the same line: the third stat's at the strip's right end, for the panel
   // is covered below its first 40 rows by group 3 and the buttons. The caption covers
   // the strip's first 40 columns, so the stats' labels take one character each.
-  c.round_rect({0, 122, 256, 158}, 8, argb(220, 20, 24, 50));
+  // The two pieces stand side by side on the screen, their tops level: each is rimmed
+  // but where it meets the other (the strip's rim runs on past its right end, the
+  // panel's past its left), so that they read as one bar of the member under the
+  // pointer, apart from the groups' rows below it.
+  constexpr uint32_t kBarFill = argb(220, 24, 30, 64), kBarRim = argb(200, 150, 160, 220);
+  frame(c, {1, 123, 280, 157}, kBarFill, kBarRim);
   text_in(c, f.small.get(), kStatShortNames[0], {42, 130, 58, 150}, kGold);
   text_in(c, f.small.get(), kStatShortNames[1], {142, 130, 158, 150}, kGold);
   text_in(c, f.small.get(), kStatShortNames[2], {238, 130, 254, 150}, kGold);
-  c.round_rect({0, 160, 194, 227}, 8, argb(220, 20, 24, 50));
+  frame(c, {-30, 161, 193, 226}, kBarFill, kBarRim);
   text_in(c, f.small.get(), "傾向", {92, 168, 128, 188}, kGold);
   arrow(c, 184, 0, true, kInk);
   arrow(c, 220, 0, true, rgb(255, 230, 120));
