@@ -154,12 +154,12 @@ Worst Searches(MapScene* s, const std::vector<int16_t>& points, size_t step) {
         double t0 = CpuUs();
         n = Route_Find(s, start, goal, out);
         route = std::min(route, CpuUs() - t0);
-        if (s->route_skipped == 0) w.allocations += g_allocations - allocated;
+        if (s->route.skipped == 0) w.allocations += g_allocations - allocated;
         t0 = CpuUs();
         b = Bfs(start, goal, count);
         bfs = std::min(bfs, CpuUs() - t0);
       }
-      if (s->route_skipped > 0) {
+      if (s->route.skipped > 0) {
         w.exhausted_us = std::max(w.exhausted_us, route);
         ++w.exhausted;
       } else {
@@ -205,8 +205,8 @@ void JunctionGraph(MapScene* s) {
     }
   }
   World_BuildFlaggedPointList();
-  s->junction_points = World_GetFlaggedPoints();
-  s->junction_count = World_GetFlaggedPointCount();
+  s->route.junction_points = World_GetFlaggedPoints();
+  s->route.junction_count = World_GetFlaggedPointCount();
 }
 
 // The first n squads in use and shown, in rows over the view; the others hidden.
@@ -272,13 +272,13 @@ int main(int argc, char** argv) {
   }
   constexpr int kRounds = 300;
   // Two look-ats three tiles apart: every frame refills the whole grid.
-  const uint32_t copies = s->tile_copies;
+  const uint32_t copies = s->view.tile_copies;
   const double scrolling = MedianUs(kRounds, [s](int i) {
     MapView_LookAt(s, i % 2 ? 400.0f : 1200.0f, i % 2 ? 480.0f : 1400.0f, 0);
     MapView_AnimateBackground(s);
     Draw();
   });
-  const uint32_t per_frame = (s->tile_copies - copies) / kRounds;
+  const uint32_t per_frame = (s->view.tile_copies - copies) / kRounds;
   MapView_LookAt(s, 640, 480, 0);
   const double still = MedianUs(kRounds, [s](int) {
     MapView_LookAt(s, 640, 480, 0);

@@ -31,25 +31,25 @@ int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
 // texture unless it is there already, and the picture it came from stays loaded as
 // the texture's restore source until another pair replaces it.
 void LoadPair(MapScene* s, int16_t pair) {
-  if (pair == s->banner_pair) return;
+  if (pair == s->banners.pair) return;
   const int16_t loaded = Texture_LoadFile(static_cast<int16_t>(MAP_PICTURE_BANNERS + pair), -1);
   if (loaded < 0) return;
-  ZizarezTexture_Copy(s->banner_texture, loaded);
-  if (s->banner_picture >= 0 && s->banner_picture != loaded) Texture_Release(s->banner_picture);
-  s->banner_picture = loaded;
-  s->banner_pair = pair;
+  ZizarezTexture_Copy(s->banners.texture, loaded);
+  if (s->banners.picture >= 0 && s->banners.picture != loaded) Texture_Release(s->banners.picture);
+  s->banners.picture = loaded;
+  s->banners.pair = pair;
 }
 
 void StartBanner(MapScene* s, int16_t b) {
   if (b == kSideBanner) {
     if (s->side == 0) Sound_PlaySe(MAP_SE_PLAYER_SIDE);
-    const int16_t o = Obj(s->side_banner_objects[s->side == 0 ? 0 : 1]);
+    const int16_t o = Obj(s->banners.side_objects[s->side == 0 ? 0 : 1]);
     Object_SetAlpha(o, 0);
     Object_Show(o);
     return;
   }
   LoadPair(s, static_cast<int16_t>(b / 2));
-  const int16_t o = Obj(s->banner_objects[b]);
+  const int16_t o = Obj(s->banners.objects[b]);
   Object_SetScale(o, 0.51f, 0.51f, 1);
   Object_SetRotation(o, 180, 0, 0);
   Object_SetAlpha(o, 0);
@@ -81,7 +81,7 @@ void BannerVoice(int16_t b) {
 void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
   const bool white = r == 255 && g == 255 && b == 255;
   const int16_t variant = World_GetMapVariant();
-  for (uint16_t o : s->tile_objects) {
+  for (uint16_t o : s->view.tile_objects) {
     if (variant == 0) {
       if (white) Object_SetBlendMode(Obj(o), kBlendOpaque);
       Object_SetCombineMode(Obj(o), white ? kCombineTexture : kCombineModulate);
@@ -89,7 +89,7 @@ void Map_SetBoardColour(MapScene* s, uint8_t r, uint8_t g, uint8_t b) {
     Object_SetColor(Obj(o), r, g, b);
   }
   const int layers = variant == 1 || variant == 2 ? 3 : 2;
-  for (int i = 0; i < layers; ++i) Object_SetColor(Obj(s->background_objects[i]), r, g, b);
+  for (int i = 0; i < layers; ++i) Object_SetColor(Obj(s->view.background_objects[i]), r, g, b);
   // An acted squad keeps its grey while the board is lighter than it.
   const bool dark = r <= 128 && g <= 128 && b <= 128;
   for (const MapUnit& u : s->units)
@@ -102,22 +102,22 @@ void Map_SetBoardLevel(MapScene* s, int level) {
 }
 
 void Map_CreateBanners(MapScene* s) {
-  s->banner = -1;
-  s->banner_pair = -1;
-  s->banner_picture = -1;
-  s->banner_texture = Texture_CreateBlankVram(256, 256, -1);
+  s->banners.current = -1;
+  s->banners.pair = -1;
+  s->banners.picture = -1;
+  s->banners.texture = Texture_CreateBlankVram(256, 256, -1);
   for (int i = 0; i < 6; ++i) {
     const float v = 0.5f * static_cast<float>(i % 2) + 0.001f;
     const QuadRect rect{-128, 64, 128, -64}, uv{0.001f, v, 0.999f, v + 0.499f};
     const int16_t o =
-        Object_Create3D(INDEXBUF_QUAD, Polygon_Create3DQuadsUv(&rect, &uv, kWhite, 1), s->banner_texture);
+        Object_Create3D(INDEXBUF_QUAD, Polygon_Create3DQuadsUv(&rect, &uv, kWhite, 1), s->banners.texture);
     Object_AddChild(OBJECT_ROOT_3D, o);
     Object_Hide(o);
     Object_SetPosition(o, 0, 0, -10);
     Object_SetAlpha(o, 0);
     Object_SetBlendMode(o, kBlendAdd);
     Object_SetCombineMode(o, kCombineModulate);
-    s->banner_objects[i] = static_cast<uint16_t>(o);
+    s->banners.objects[i] = static_cast<uint16_t>(o);
   }
   const int16_t sides[2] = {MAP_PICTURE_SIDE_PLAYER, MAP_PICTURE_SIDE_ENEMY};
   for (int i = 0; i < 2; ++i) {
@@ -127,28 +127,28 @@ void Map_CreateBanners(MapScene* s) {
     Object_SetPivot(o, 0, 0);
     Object_SetBlendMode(o, kBlendAdd);
     Object_Hide(o);
-    s->side_banner_objects[i] = static_cast<uint16_t>(o);
+    s->banners.side_objects[i] = static_cast<uint16_t>(o);
   }
 }
 
 void Map_PhaseBanner(MapScene* s) {
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f == 0) {
-    const int16_t b = s->phase_args[0];
+    const int16_t b = s->phase.args[0];
     if (b < 0 || b > kSideBanner) return Map_RefuseShow(s, "banner", b);
-    s->banner = b;
+    s->banners.current = b;
     StartBanner(s, b);
     BannerVoice(b);
   }
-  const int16_t b = s->banner;
+  const int16_t b = s->banners.current;
   if (f <= 15) Map_SetBoardLevel(s, 255 - 8 * f);
   if (f >= 99 && f <= 130) Map_SetBoardLevel(s, 128 + 4 * (f - 98));
   if (b == kSideBanner) {
-    const int16_t o = Obj(s->side_banner_objects[s->side == 0 ? 0 : 1]);
+    const int16_t o = Obj(s->banners.side_objects[s->side == 0 ? 0 : 1]);
     if (f < 32) Object_AddAlpha(o, 8);
     if (f >= 99 && f <= 130) Object_AddAlpha(o, -8);
   } else {
-    const int16_t o = Obj(s->banner_objects[b]);
+    const int16_t o = Obj(s->banners.objects[b]);
     if (f < 50) {
       Object_AddScale(o, 0.01f, 0.01f, 0);
       Object_AddRotation(o, 3.6f, 0, 0);
@@ -160,7 +160,7 @@ void Map_PhaseBanner(MapScene* s) {
     }
   }
   if (f != (b == kBattleBanner ? 142 : 130)) return;
-  Object_Hide(Obj(b == kSideBanner ? s->side_banner_objects[s->side == 0 ? 0 : 1] : s->banner_objects[b]));
+  Object_Hide(Obj(b == kSideBanner ? s->banners.side_objects[s->side == 0 ? 0 : 1] : s->banners.objects[b]));
   if (b == kBattleBanner) return Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_BATTLE, -1, -1, -1);
   Map_SetBoardColour(s, 255, 255, 255);
   for (const MapUnit& u : s->units)

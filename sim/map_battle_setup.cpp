@@ -89,7 +89,7 @@ bool OpenSkillScreen(MapScene* s, int16_t chara) {
 
 void Map_PhaseBattleSetup(MapScene* s) {
   MapMenu* m = s->menu;
-  if (s->phase_frame == 0) {
+  if (s->phase.frame == 0) {
     const BattleRequest* q = System_GetBattleRequest();
     int16_t offered[MAP_PLAYER_SQUADS];
     const int16_t n = m ? Offer(s, offered) : int16_t{-1};

@@ -23,56 +23,56 @@ bool PlayerSquadOn(int16_t point) { return Squad_AnyAtPoint(point, 0) != 0; }
 }  // namespace
 
 void Map_EnemyStep(MapScene* s) {
-  if (s->phase_frame == 0) {
-    while (s->ai_index < MAP_ENEMY_AI_SQUADS) {
-      const MapUnit& u = s->units[s->ai_index + MAP_PLAYER_SQUADS];
+  if (s->phase.frame == 0) {
+    while (s->enemy.index < MAP_ENEMY_AI_SQUADS) {
+      const MapUnit& u = s->units[s->enemy.index + MAP_PLAYER_SQUADS];
       if (u.in_use && u.visible && !u.acted) break;
-      ++s->ai_index;
+      ++s->enemy.index;
     }
-    if (s->ai_index < MAP_ENEMY_AI_SQUADS) {
-      const auto squad = static_cast<int16_t>(s->ai_index + MAP_PLAYER_SQUADS);
+    if (s->enemy.index < MAP_ENEMY_AI_SQUADS) {
+      const auto squad = static_cast<int16_t>(s->enemy.index + MAP_PLAYER_SQUADS);
       Map_MoveViewToSquad(s, squad, 16, 0);
       Map_SetEmphasis(s, squad, 0, 1);
-      s->ai_done = 0;
+      s->enemy.done = 0;
     }
-    s->ai_frames = 0;
+    s->enemy.frames = 0;
   }
-  if (s->ai_index < MAP_ENEMY_AI_SQUADS) {
-    s->move_squad = s->ai_index;
+  if (s->enemy.index < MAP_ENEMY_AI_SQUADS) {
+    s->move_squad = s->enemy.index;
     Map_EnemyTurn(s);
   }
-  if (!s->ai_done && s->ai_index < MAP_ENEMY_AI_SQUADS) return;
+  if (!s->enemy.done && s->enemy.index < MAP_ENEMY_AI_SQUADS) return;
   Map_StopEmphasis(s);
-  if (s->ai_index >= MAP_ENEMY_AI_SQUADS) return Map_EndSidePhase(s);
-  Map_MarkActed(s, static_cast<int16_t>(s->ai_index + MAP_PLAYER_SQUADS));
-  ++s->ai_index;
+  if (s->enemy.index >= MAP_ENEMY_AI_SQUADS) return Map_EndSidePhase(s);
+  Map_MarkActed(s, static_cast<int16_t>(s->enemy.index + MAP_PLAYER_SQUADS));
+  ++s->enemy.index;
   Map_SetPhase(s, MAP_PHASE_PLAY, -1, -1, -1, -1);
 }
 
 void Map_EnemyTurn(MapScene* s) {
   const auto squad = static_cast<int16_t>(s->move_squad + MAP_PLAYER_SQUADS);
-  if (s->ai_frames == 0) {
+  if (s->enemy.frames == 0) {
     Object_BringToFront(static_cast<int16_t>(s->units[squad].object));
     Map_EnemyDecide(s, squad);
   }
-  ++s->ai_frames;
-  if (s->phase_frame != kDecisionFrames) return;
-  if (s->ai_moving) {
-    s->phase_frame = -1;
+  ++s->enemy.frames;
+  if (s->phase.frame != kDecisionFrames) return;
+  if (s->enemy.moving) {
+    s->phase.frame = -1;
     s->move_pending = 1;
   } else {
-    s->ai_done = 1;
+    s->enemy.done = 1;
     Squad_SetActed(squad, 1);
   }
 }
 
 void Map_EnemyDecide(MapScene* s, int16_t squad) {
-  s->ai_moving = 0;
+  s->enemy.moving = 0;
   const int16_t type = Squad_GetAiType(squad), point = Squad_GetPoint(squad);
   auto go = [&](int16_t next, bool moves) {
     if (next == 0) return;
     s->move_destination = next;
-    s->ai_moving = moves ? 1 : 0;
+    s->enemy.moving = moves ? 1 : 0;
   };
   switch (type) {
     case 2:

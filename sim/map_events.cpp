@@ -131,10 +131,10 @@ void Map_PhaseEvents(MapScene* s) {
 }
 
 void Map_PhaseDialog(MapScene* s) {
-  if (s->phase_frame == 0) Dialog_Open(s->phase_args[0], s->phase_args[1]);
+  if (s->phase.frame == 0) Dialog_Open(s->phase.args[0], s->phase.args[1]);
   const int16_t answer = Dialog_GetResult();
   if (answer == 0) return;
-  const int16_t flag = s->phase_args[2];
+  const int16_t flag = s->phase.args[2];
   if (flag < 0) return Map_PopEvent(s);
   if (answer == 1) System_SetFlag(flag);
   // The events run again at once, so that they see the answer.
@@ -142,9 +142,9 @@ void Map_PhaseDialog(MapScene* s) {
 }
 
 void Map_PhaseLoadStage(MapScene* s) {
-  if (s->phase_frame != 0) return;
+  if (s->phase.frame != 0) return;
   World_ClearMapStats();
-  World_SetStageNo(s->phase_args[0]);
+  World_SetStageNo(s->phase.args[0]);
   s->event_list_counts[0] = MapEvent_LoadList(World_GetStageNo(), MapEvent_GetList(s, 0));
   Map_PopEvent(s);
 }

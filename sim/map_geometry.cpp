@@ -57,7 +57,7 @@ bool Map_ProjectPointer(int16_t object, float x, float y, float out[2]) {
 void Map_UpdateCursorMapPos(MapScene* s) {
   const int32_t* mouse = Key_GetMousePos();
   float p[2];
-  if (!Map_ProjectPointer(static_cast<int16_t>(s->map_mesh_object), static_cast<float>(mouse[0]),
+  if (!Map_ProjectPointer(static_cast<int16_t>(s->view.mesh_object), static_cast<float>(mouse[0]),
                           static_cast<float>(mouse[1]), p))
     return;
   s->cursor_map_x = p[0] + 256.0f;
@@ -65,8 +65,8 @@ void Map_UpdateCursorMapPos(MapScene* s) {
 }
 
 void Map_GetPointerMapPixel(const MapScene* s, int32_t out[2]) {
-  out[0] = static_cast<int32_t>(s->cursor_map_x) + 256 * s->scroll_x;
-  out[1] = static_cast<int32_t>(s->cursor_map_y) + 240 * s->scroll_y;
+  out[0] = static_cast<int32_t>(s->cursor_map_x) + 256 * s->view.scroll_x;
+  out[1] = static_cast<int32_t>(s->cursor_map_y) + 240 * s->view.scroll_y;
 }
 
 void Map_ObjectToScreen(int16_t object, int16_t out[2]) {
@@ -91,10 +91,10 @@ int16_t Map_HitSquad(const MapScene* s, int32_t x, int32_t y) {
   for (int16_t i = 0; i < MAP_UNIT_MAX; ++i) {
     const MapUnit& u = s->units[i];
     if (!u.in_use || !u.visible) continue;
-    const int32_t sx = u.x - 256 * s->scroll_x, sy = u.y - 240 * s->scroll_y;
+    const int32_t sx = u.x - 256 * s->view.scroll_x, sy = u.y - 240 * s->view.scroll_y;
     // Tilted, a sprite lower on the screen stands taller above its foot.
     const int32_t top =
-        s->view_mode == 0 ? static_cast<int32_t>(-32.0f - static_cast<float>(480 - sy) * 7.0f / 120.0f) : -32;
+        s->view.mode == 0 ? static_cast<int32_t>(-32.0f - static_cast<float>(480 - sy) * 7.0f / 120.0f) : -32;
     const int32_t dx = x - sx, dy = y - sy;
     if (dx >= -11 && dx < 11 && dy >= top && dy < -8) return i;
   }

@@ -103,10 +103,10 @@ int Map_HandleKeys(MapScene* s) {
 }
 
 void Map_ToggleViewMode(MapScene* s) {
-  if (s->tilt_active) return;
-  s->view_mode = static_cast<int16_t>(1 - s->view_mode);
-  s->tilt_active = 1;
-  System_SetMapViewMode(s->view_mode);
+  if (s->view.tilt_active) return;
+  s->view.mode = static_cast<int16_t>(1 - s->view.mode);
+  s->view.tilt_active = 1;
+  System_SetMapViewMode(s->view.mode);
   MapView_LookAtRelative(s, 0, 0, 1);
-  s->tilt_frame = 0;
+  s->view.tilt_frame = 0;
 }

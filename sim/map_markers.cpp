@@ -265,9 +265,9 @@ int16_t Marker_Create(MapScene* s, int16_t kind, int32_t x, int32_t y) {
   Object_SetCombineMode(o, kCombineModulate);
   Object_SetBillboard(o, k.billboard ? 1 : 0);
   if (kind != 1) Object_SetFilter(o, kFilterLinear);
-  Object_AddChild(
-      static_cast<int16_t>(k.parent == Parent::kMarkerRoot ? s->marker_root_object : s->squad_layer_object),
-      o);
+  Object_AddChild(static_cast<int16_t>(k.parent == Parent::kMarkerRoot ? s->view.marker_root_object
+                                                                       : s->view.squad_layer_object),
+                  o);
   *m = MarkerInstance{};
   m->kind = kind;
   m->period = kind == 3 ? kShortPeriod : kPeriod;
@@ -343,9 +343,9 @@ MarkerInstance* Marker_GetInstance(int16_t task) {
 }
 
 void Map_PhaseMarkerEffect(MapScene* s) {
-  const int16_t effect = s->phase_args[0], point = s->phase_args[1];
+  const int16_t effect = s->phase.args[0], point = s->phase.args[1];
   const bool fade_stage = World_GetStageNo() == MARKER_FADE_STAGE;
-  if (s->phase_frame == 0) {
+  if (s->phase.frame == 0) {
     // The arguments may come from a saved queue.
     if (effect != 0 && effect != 1) return RefuseEffect(s, "effect", effect);
     if (!MapEvent_IsPoint(point)) return RefuseEffect(s, "point", point);
@@ -359,6 +359,6 @@ void Map_PhaseMarkerEffect(MapScene* s) {
     }
     if (fade_stage) Sound_StopBgm();
   }
-  if (fade_stage && s->phase_frame == kEffectFrames) System_FadeOut(0, 0, 0, kFadeFrames);
-  if (s->phase_frame == (fade_stage ? kEffectFrames + kFadeFrames : kEffectFrames)) Map_PopEvent(s);
+  if (fade_stage && s->phase.frame == kEffectFrames) System_FadeOut(0, 0, 0, kFadeFrames);
+  if (s->phase.frame == (fade_stage ? kEffectFrames + kFadeFrames : kEffectFrames)) Map_PopEvent(s);
 }

@@ -901,7 +901,7 @@ void MapMenu_GetMemberItemScreenPos(const MapMenu* m, int16_t member, float out[
 void MapMenu_CloseHoverWindow(MapMenu* m) {
   if (!m) return;
   MapMenu_HideSquadWindow(m);
-  if (m->map) m->map->squad_window_open = 0;
+  if (m->map) m->map->hover.squad_window_open = 0;
 }
 
 // ---- Shortcut buttons -----------------------------------------------------------
@@ -1243,5 +1243,5 @@ void MapMenu_RunOverviewTip(MapMenu* m) {
 void MapMenu_ClosePointWindow(MapMenu* m) {
   if (!m) return;
   MapMenu_HideOverview(m);
-  if (m->map) m->map->point_window_open = 0;
+  if (m->map) m->map->hover.point_window_open = 0;
 }

@@ -45,8 +45,8 @@ void BeginWalk(MapScene* s, int16_t squad, int16_t to) {
   Map_SetUnitPosFromPoint(s, squad);
   MapView_PlaceUnitSprite(s, squad);
   Map_StartWalk(s, static_cast<int16_t>(u.point), to);
-  s->walk_x = static_cast<float>(u.x);
-  s->walk_y = static_cast<float>(u.y);
+  s->walk.x = static_cast<float>(u.x);
+  s->walk.y = static_cast<float>(u.y);
 }
 
 void ZoomBack() { Camera_ZoomBy(Map_Zoom(200), 32); }
@@ -63,7 +63,7 @@ void Map_StartWalk(MapScene* s, int16_t from, int16_t to) {
   int16_t n = Road_CountWaypoints(row);
   if (n < 2) {
     // A road without waypoints is walked straight, from its lower point to its higher.
-    RoadRow& line = s->walk_straight;
+    RoadRow& line = s->walk.straight;
     for (auto& p : line.point) p[0] = p[1] = -1;
     int32_t a[2], b[2];
     Map_GetLocationPos(a, from < to ? from : to);
@@ -74,27 +74,27 @@ void Map_StartWalk(MapScene* s, int16_t from, int16_t to) {
     row = &line;
     n = 2;
   }
-  s->walk_road = row;
-  s->walk_segments = static_cast<int16_t>(n - 1);
-  s->walk_index = from > to ? static_cast<int16_t>(n - 1) : int16_t{0};
-  s->walk_step = from > to ? int16_t{-1} : int16_t{1};
-  s->walk_dx = s->walk_dy = 0;
+  s->walk.road = row;
+  s->walk.segments = static_cast<int16_t>(n - 1);
+  s->walk.index = from > to ? static_cast<int16_t>(n - 1) : int16_t{0};
+  s->walk.step = from > to ? int16_t{-1} : int16_t{1};
+  s->walk.dx = s->walk.dy = 0;
 }
 
 void Map_WalkStep(MapScene* s, int16_t object, int32_t frame) {
-  const int16_t segments = s->walk_segments < 1 ? int16_t{1} : s->walk_segments;
-  const int16_t next = static_cast<int16_t>(s->walk_index + s->walk_step);
-  if (frame % (MAP_WALK_FRAMES / segments) == 0 && s->walk_road && next >= 0 && next <= segments) {
+  const int16_t segments = s->walk.segments < 1 ? int16_t{1} : s->walk.segments;
+  const int16_t next = static_cast<int16_t>(s->walk.index + s->walk.step);
+  if (frame % (MAP_WALK_FRAMES / segments) == 0 && s->walk.road && next >= 0 && next <= segments) {
     const float span = static_cast<float>(MAP_WALK_FRAMES) / static_cast<float>(segments);
-    const int32_t* a = s->walk_road->point[s->walk_index];
-    const int32_t* b = s->walk_road->point[next];
-    s->walk_dx = static_cast<float>(b[0] - a[0]) / span;
-    s->walk_dy = static_cast<float>(b[1] - a[1]) / span;
-    s->walk_index = next;
+    const int32_t* a = s->walk.road->point[s->walk.index];
+    const int32_t* b = s->walk.road->point[next];
+    s->walk.dx = static_cast<float>(b[0] - a[0]) / span;
+    s->walk.dy = static_cast<float>(b[1] - a[1]) / span;
+    s->walk.index = next;
   }
-  Object_AddPosition(object, 1.25f * s->walk_dx, -s->walk_dy, 0);
-  s->walk_x += s->walk_dx;
-  s->walk_y += s->walk_dy;
+  Object_AddPosition(object, 1.25f * s->walk.dx, -s->walk.dy, 0);
+  s->walk.x += s->walk.dx;
+  s->walk.y += s->walk.dy;
 }
 
 void Map_WalkPlayerSquad(MapScene* s) {
@@ -105,16 +105,16 @@ void Map_WalkPlayerSquad(MapScene* s) {
   }
   MapUnit& u = s->units[squad];
   const int16_t o = Obj(u.object);
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f == 0) {
     cursor_shown = 0;
     BeginWalk(s, squad, to);
   }
   if (f < MAP_WALK_FRAMES) {
     Map_WalkStep(s, o, f);
-    u.x = static_cast<int32_t>(s->walk_x);
-    u.y = static_cast<int32_t>(s->walk_y);
-    MapView_LookAt(s, s->walk_x, s->walk_y, 0);
+    u.x = static_cast<int32_t>(s->walk.x);
+    u.y = static_cast<int32_t>(s->walk.y);
+    MapView_LookAt(s, s->walk.x, s->walk.y, 0);
     return;
   }
   if (f != MAP_WALK_FRAMES) return;
@@ -159,7 +159,7 @@ void Map_WalkEnemySquad(MapScene* s) {
   }
   MapUnit& u = s->units[squad];
   const int16_t o = Obj(u.object);
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f == 0) BeginWalk(s, squad, to);
   if (f < MAP_WALK_FRAMES) {
     Map_WalkStep(s, o, f);
@@ -167,7 +167,7 @@ void Map_WalkEnemySquad(MapScene* s) {
   }
   if (f != MAP_WALK_FRAMES) return;
   EndWalk(s);
-  s->ai_done = 1;
+  s->enemy.done = 1;
   const int16_t player = Map_FindPlayerUnitAt(s, to);
   if (player == -1) {
     Map_MarkActed(s, squad);
@@ -194,7 +194,7 @@ void Map_WarpPlayerSquad(MapScene* s) {
   }
   MapUnit& u = s->units[squad];
   const int16_t o = Obj(u.object);
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f == 0) {
     Sound_PlaySeLoop(MAP_SE_WARP);
     MapView_LookAtUnit(s, squad);
@@ -224,6 +224,6 @@ void Map_WarpPlayerSquad(MapScene* s) {
     MapView_SpreadSquads(s);
     Map_StoreUnits(s);
     // The play phase starts over with the next frame; nothing is popped.
-    s->phase_frame = -1;
+    s->phase.frame = -1;
   }
 }

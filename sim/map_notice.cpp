@@ -45,9 +45,9 @@ void Map_QueueNotice(MapScene* s, int16_t kind, int16_t a, int16_t b, int16_t ci
 
 void Map_PhaseNotice(MapScene* s) {
   MapMenu* m = s->menu;
-  const int32_t f = s->phase_frame;
-  const int16_t* p = s->phase_args;
-  const bool follows = s->previous_phase == MAP_PHASE_NOTICE;
+  const int32_t f = s->phase.frame;
+  const int16_t* p = s->phase.args;
+  const bool follows = s->phase.previous == MAP_PHASE_NOTICE;
   if (f == 0) {
     if (!m || !MapMenu_IsNoticeShowable(p[0], p[3], p[4])) return Map_RefuseShow(s, "notice", p[0]);
     MapMenu_ShowNoticeWindow(m);
@@ -63,7 +63,7 @@ void Map_PhaseNotice(MapScene* s) {
     MapMenu_SetNoticeScale(m, static_cast<float>(f) / 15, static_cast<float>(f) / 15);
   }
   if (f >= 16 && f <= 150 && Map_ClickOrReturn()) {
-    s->phase_frame = 150;
+    s->phase.frame = 150;
     return;
   }
   if (f >= 151 && f <= 165) {

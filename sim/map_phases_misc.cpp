@@ -38,13 +38,13 @@ int16_t CaptionPicture(int16_t caption) {
 bool Map_ClickOrReturn() { return Key_CheckPress(SCAN_RETURN) || Key_CheckClick(kButtonLeft); }
 
 void Map_RefuseShow(MapScene* s, const char* what, int16_t value) {
-  APP_LOG(0, "map phase %d: %s %d cannot be shown\n", s->phase, what, value);
+  APP_LOG(0, "map phase %d: %s %d cannot be shown\n", s->phase.current, what, value);
   Map_PopEvent(s);
 }
 
 bool Map_WaitForClick(MapScene* s) {
   if (Map_ClickOrReturn()) return true;
-  --s->phase_frame;
+  --s->phase.frame;
   return false;
 }
 
@@ -79,8 +79,8 @@ void Map_CreateCaptionSprite(MapScene* s) {
 }
 
 void Map_PhaseCaption(MapScene* s) {
-  const int32_t f = s->phase_frame;
-  const int16_t caption = s->phase_args[0];
+  const int32_t f = s->phase.frame;
+  const int16_t caption = s->phase.args[0];
   const int16_t o = Obj(s->caption_object);
   if (f == 0) {
     if (caption < 0) return Map_RefuseShow(s, "caption", caption);
@@ -114,15 +114,15 @@ void Map_PhaseCaption(MapScene* s) {
 }
 
 void Map_PhaseToScenario(MapScene* s) {
-  if (s->phase_frame != 60) return;
+  if (s->phase.frame != 60) return;
   Sound_RequestSeRelease();
-  System_SetAdvScript(s->phase_args[0]);
+  System_SetAdvScript(s->phase.args[0]);
   Map_LeaveScene(s, SCENE_ADV, World_GetStageNo() == kStageFadeOut ? int16_t{-1} : int16_t{0});
 }
 
 void Map_PhaseSavePrompt(MapScene* s) {
-  int16_t& step = s->phase_args[0];
-  if (s->phase_frame == 0) {
+  int16_t& step = s->phase.args[0];
+  if (s->phase.frame == 0) {
     Dialog_Open(kDialogSave, 0);
     step = 0;
     return;
@@ -141,10 +141,10 @@ void Map_PhaseSavePrompt(MapScene* s) {
 }
 
 void Map_PhaseRewardChoice(MapScene* s) {
-  const int16_t squad = s->phase_args[0], amount = s->phase_args[1];
-  if (s->phase_frame == 0) {
+  const int16_t squad = s->phase.args[0], amount = s->phase.args[1];
+  if (s->phase.frame == 0) {
     if (squad < 0 || squad >= MAP_PLAYER_SQUADS) return Map_RefuseShow(s, "squad", squad);
-    s->phase_args[2] = -1;
+    s->phase.args[2] = -1;
     Dialog_Open(kDialogReward, 0);
     return;
   }

@@ -24,8 +24,8 @@ constexpr int32_t kEdge = 32, kEdgeStep = 4;
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
 
 void ClosePointWindow(MapScene* s) {
-  s->point_window_open = 0;
-  s->hover_point = 0;
+  s->hover.point_window_open = 0;
+  s->hover.point = 0;
   Map_HidePointCursor(s);
   MapMenu_HideOverview(s->menu);
 }
@@ -34,16 +34,16 @@ void ClosePointWindow(MapScene* s) {
 bool DecidePosition(MapScene* s, int32_t& mx, int32_t& my) {
   int32_t at[2];
   Map_GetPointerMapPixel(s, at);
-  if (s->point_window_open && World_IsBasePoint(s->hover_point) &&
-      Map_HitPoint(at[0], at[1]) == s->hover_point) {
+  if (s->hover.point_window_open && World_IsBasePoint(s->hover.point) &&
+      Map_HitPoint(at[0], at[1]) == s->hover.point) {
     int32_t w[2];
     MapMenu_GetOverviewPosition(s->menu, w);
     const bool across = (w[0] < mx && mx < w[0] + kOverviewWidth) || (mx < w[0] && w[0] < mx + kMenuWidth);
     if (w[1] > 32 && across && w[1] < my + kMenuHeight) my = w[1] - kMenuHeight;
-    Object_SetScale(Obj(s->point_cursor_object), 1.25f, 1.0f, 1.0f);
+    Object_SetScale(Obj(s->hover.cursor_object), 1.25f, 1.0f, 1.0f);
     return true;
   }
-  if (s->hover_squad >= 0 && s->hover_squad == Map_SquadUnderPointer(s)) {
+  if (s->hover.squad >= 0 && s->hover.squad == Map_SquadUnderPointer(s)) {
     int32_t w[2];
     MapMenu_GetSquadWindowPos(s->menu, w);
     if (w[0] > 320 && w[0] < mx + kMenuWidth) mx = w[0] - kMenuWidth;
@@ -92,7 +92,7 @@ float Map_PulseScale(int16_t point, int16_t step) {
 void Map_PlacePointHighlight(MapScene* s, int16_t object, int16_t point, bool locked) {
   int16_t type = Map_GetPointType(point);
   if (type < 1 || type > kLockShape) type = 1;
-  Object_SetPolygon(object, s->point_highlight_polygons[locked ? kLockShape : type - 1]);
+  Object_SetPolygon(object, s->view.point_highlight_polygons[locked ? kLockShape : type - 1]);
   int32_t pos[2];
   Map_GetLocationPos(pos, point);
   MapView_PlaceSprite(s, object, pos[0], pos[1], 0);
@@ -110,7 +110,7 @@ int Map_HandleClick(MapScene* s) {
     MapMenu_HideOverview(s->menu);
     Map_HidePointCursor(s);
     MapMenu_HideSquadWindow(s->menu);
-    s->squad_window_open = s->point_window_open = 0;
+    s->hover.squad_window_open = s->hover.point_window_open = 0;
   }
   Sound_PlaySe(kSeOpenMenu);
   MapMenu_PlaceCommandMenus(s->menu, mx, my);
@@ -135,7 +135,7 @@ void Map_HandlePointer(MapScene* s) {
   EdgeScroll(s);
   if (s->move_pending) return;
   if (Map_HoverSquad(s)) {
-    if (s->point_window_open) ClosePointWindow(s);
+    if (s->hover.point_window_open) ClosePointWindow(s);
   } else if (s->menu_open == 0) {
     Map_HoverPoint(s);
   }
@@ -144,17 +144,17 @@ void Map_HandlePointer(MapScene* s) {
 int Map_HoverSquad(MapScene* s) {
   if (s->menu_open) return 0;
   const int16_t squad = Map_SquadUnderPointer(s);
-  if (squad == s->hover_squad) return squad >= 0;
-  s->hover_squad = squad;
+  if (squad == s->hover.squad) return squad >= 0;
+  s->hover.squad = squad;
   if (squad < 0) {
     MapMenu_HideSquadWindow(s->menu);
-    s->squad_window_open = 0;
+    s->hover.squad_window_open = 0;
     return 0;
   }
   Sound_PlaySe(kSeHover);
   MapMenu_OpenSquadWindow(s->menu, squad);
   MapMenu_PlaceSquadWindow(s->menu, g_System.mouse[0], g_System.mouse[1]);
-  s->squad_window_open = 1;
+  s->hover.squad_window_open = 1;
   return 1;
 }
 
@@ -162,24 +162,24 @@ void Map_HoverPoint(MapScene* s) {
   int32_t at[2];
   Map_GetPointerMapPixel(s, at);
   const int16_t p = Map_HitPoint(at[0], at[1]);
-  const int16_t cursor = Obj(s->point_cursor_object);
+  const int16_t cursor = Obj(s->hover.cursor_object);
   if (p == 0) {
-    s->hover_point = 0;
-    if (s->point_window_open) ClosePointWindow(s);
+    s->hover.point = 0;
+    if (s->hover.point_window_open) ClosePointWindow(s);
     return;
   }
-  if (p != s->hover_point) {
+  if (p != s->hover.point) {
     Sound_PlaySe(kSeHover);
     Map_PlacePointHighlight(s, cursor, p, false);
-    s->hover_point = p;
-    s->hover_pulse = 0;
+    s->hover.point = p;
+    s->hover.pulse = 0;
     MapMenu_ResetOverview(s->menu);
     MapMenu_ShowPoint(s->menu, p, -1);
     MapMenu_PlaceOverview(s->menu, g_System.mouse[0], g_System.mouse[1]);
-    s->point_window_open = 1;
+    s->hover.point_window_open = 1;
   }
-  const float scale = Map_PulseScale(p, Map_PulseStep(s->hover_pulse));
+  const float scale = Map_PulseScale(p, Map_PulseStep(s->hover.pulse));
   Object_SetAlpha(cursor, 255);
   Object_SetScale(cursor, 1.25f * scale, scale, 1.0f);
-  ++s->hover_pulse;
+  ++s->hover.pulse;
 }

@@ -57,19 +57,19 @@ int16_t Sprite(const Rect& r) {
 uint16_t* Group(MapScene* s, int group, int* count) {
   if (group < kShortGroups) {
     *count = 3;
-    return s->result_digits[group];
+    return s->banners.result_digits[group];
   }
   *count = 9;
-  return s->result_long_digits[group - kShortGroups];
+  return s->banners.result_long_digits[group - kShortGroups];
 }
 
 template <typename F>
 void ForEachSprite(MapScene* s, F f) {
-  for (uint16_t o : s->result_objects) f(Obj(o));
-  for (uint16_t o : s->bonus_objects) f(Obj(o));
-  for (auto& g : s->result_digits)
+  for (uint16_t o : s->banners.result_objects) f(Obj(o));
+  for (uint16_t o : s->banners.bonus_objects) f(Obj(o));
+  for (auto& g : s->banners.result_digits)
     for (uint16_t o : g) f(Obj(o));
-  for (auto& g : s->result_long_digits)
+  for (auto& g : s->banners.result_long_digits)
     for (uint16_t o : g) f(Obj(o));
 }
 
@@ -98,23 +98,23 @@ void FirstPage(MapScene* s, int32_t f, bool all) {
   if (at(76)) Map_SetDigits(s, 1, World_GetMapBasesGained());
   if (at(106)) Map_SetDigits(s, 4, World_GetMapStockGained());
   if (at(136)) Map_SetDigits(s, 2, World_GetMapTurns());
-  if (at(166)) Object_Show(Obj(s->result_objects[kRankSprite + s->result_rank]));
+  if (at(166)) Object_Show(Obj(s->banners.result_objects[kRankSprite + s->banners.result_rank]));
   if (at(196)) {
-    Object_Show(Obj(s->result_objects[0]));
-    Object_Show(Obj(s->result_objects[9]));
+    Object_Show(Obj(s->banners.result_objects[0]));
+    Object_Show(Obj(s->banners.result_objects[9]));
     Map_SetDigits(s, 3, 10);
   }
 }
 
 void ShowBonusLine(MapScene* s, int line) {
-  const int32_t v = s->result_bonus[line];
+  const int32_t v = s->banners.result_bonus[line];
   if (v == -1) return;
-  Object_Show(Obj(s->bonus_objects[line]));
+  Object_Show(Obj(s->banners.bonus_objects[line]));
   Map_SetDigits(s, 5 + line, v);
 }
 
 void PayBonusLine(MapScene* s, int line) {
-  const int32_t v = s->result_bonus[line];
+  const int32_t v = s->banners.result_bonus[line];
   if (v == -1) return;
   if (line == 0) World_AddManaStock(v);
   if (line == 1) World_AddMana(v);
@@ -125,11 +125,13 @@ void PayBonusLine(MapScene* s, int line) {
 }  // namespace
 
 void Map_CreateResultSprites(MapScene* s) {
-  for (int i = 0; i < 10; ++i) s->result_objects[i] = static_cast<uint16_t>(Sprite(kResult[i]));
+  for (int i = 0; i < 10; ++i) s->banners.result_objects[i] = static_cast<uint16_t>(Sprite(kResult[i]));
   for (int r = 0; r < 5; ++r)
-    s->result_objects[kRankSprite + r] = static_cast<uint16_t>(Sprite({37.0f * r, 417, 37, 32, 434, 248}));
+    s->banners.result_objects[kRankSprite + r] =
+        static_cast<uint16_t>(Sprite({37.0f * r, 417, 37, 32, 434, 248}));
   for (int i = 0; i < 4; ++i)
-    s->bonus_objects[i] = static_cast<uint16_t>(Sprite({0, 140.0f + 28 * i, 148, 28, 128, 165.0f + 60 * i}));
+    s->banners.bonus_objects[i] =
+        static_cast<uint16_t>(Sprite({0, 140.0f + 28 * i, 148, 28, 128, 165.0f + 60 * i}));
   for (int g = 0; g < MAP_DIGIT_GROUPS; ++g) {
     int n = 0;
     uint16_t* d = Group(s, g, &n);
@@ -195,7 +197,7 @@ int16_t Map_GetStageRank(StageRank* out) {
 }
 
 void Map_PhaseResult(MapScene* s) {
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f <= 15) Map_SetBoardLevel(s, 255 - 8 * f);
   if (f == 0) {
     System_ForceRedraw();
@@ -205,19 +207,19 @@ void Map_PhaseResult(MapScene* s) {
     Chara_AddTendency(top, 10);
     Map_CopyTopScorerPortrait(s, top);
     StageRank rank{};
-    s->result_rank = Map_GetStageRank(&rank);
-    s->result_bonus[0] = rank.stock_bonus;
-    s->result_bonus[1] = rank.mana_bonus;
-    s->result_bonus[2] = rank.tendency_bonus_1;
-    s->result_bonus[3] = rank.tendency_bonus_party;
+    s->banners.result_rank = Map_GetStageRank(&rank);
+    s->banners.result_bonus[0] = rank.stock_bonus;
+    s->banners.result_bonus[1] = rank.mana_bonus;
+    s->banners.result_bonus[2] = rank.tendency_bonus_1;
+    s->banners.result_bonus[3] = rank.tendency_bonus_party;
     GiveCharaBonuses(rank);
     Sound_PlaySystemVoice(MAP_VOICE_RESULT);
-    for (int i = 1; i <= 8; ++i) Object_Show(Obj(s->result_objects[i]));
+    for (int i = 1; i <= 8; ++i) Object_Show(Obj(s->banners.result_objects[i]));
   }
   if (f < 197) {
     if (Map_ClickOrReturn()) {
       FirstPage(s, f, true);
-      s->phase_frame = 196;
+      s->phase.frame = 196;
       return;
     }
     return FirstPage(s, f, false);
@@ -225,31 +227,31 @@ void Map_PhaseResult(MapScene* s) {
   if (f == 198) {
     if (!Map_WaitForClick(s)) return;
     Sound_PlaySe(MAP_SE_RESULT_NEXT);
-    s->phase_frame = 375;
+    s->phase.frame = 375;
     return;
   }
   if (f == 376) {
     ForEachSprite(s, [](int16_t o) { Object_Hide(o); });
-    Object_Show(Obj(s->result_objects[1]));
+    Object_Show(Obj(s->banners.result_objects[1]));
     return;
   }
   if (f >= 406 && f <= 496 && (f - 406) % 30 == 0) return PayBonusLine(s, (f - 406) / 30);
   if (f >= 377 && f <= 495 && Map_ClickOrReturn()) {
     for (int line = 0; line < 4; ++line) ShowBonusLine(s, line);
-    s->phase_frame = 30 * ((f - 376) / 30) + 405;
+    s->phase.frame = 30 * ((f - 376) / 30) + 405;
     return;
   }
   if (f == 497) {
     if (!Map_WaitForClick(s)) return;
     Sound_PlaySe(MAP_SE_RESULT_NEXT);
-    s->phase_frame = 675;
+    s->phase.frame = 675;
     return;
   }
   if (f >= 676 && f <= 691) {
     if (f == 676) {
-      for (uint16_t o : s->bonus_objects) Object_Hide(Obj(o));
+      for (uint16_t o : s->banners.bonus_objects) Object_Hide(Obj(o));
       for (int g = kShortGroups + 1; g < MAP_DIGIT_GROUPS; ++g) HideGroup(s, g);
-      Object_Hide(Obj(s->result_objects[1]));
+      Object_Hide(Obj(s->banners.result_objects[1]));
     }
     Map_SetBoardLevel(s, (8 * f + 87) % 256);  // 119 rising to 239
     return;

@@ -27,8 +27,8 @@ int16_t g_VisitsUsed;
 
 void FreePath(MapScene* s, RoutePath* r) {
   r->point = -1;
-  const auto i = static_cast<int16_t>(r - s->route_paths);
-  if (i < s->route_free_hint) s->route_free_hint = i;
+  const auto i = static_cast<int16_t>(r - s->route.paths);
+  if (i < s->route.free_hint) s->route.free_hint = i;
 }
 
 int16_t PointCount() { return std::min<int16_t>(World_GetPointCount(), static_cast<int16_t>(POINT_MAX)); }
@@ -46,13 +46,13 @@ bool OnRouteBefore(const RoutePath* r, int16_t point) {
   return false;
 }
 
-// Appends to the end of the active list (kept in route_tail).
+// Appends to the end of the active list (kept in `route.tail`).
 void Append(MapScene* s, RoutePath* r) {
-  RoutePath* tail = s->route_tail ? s->route_tail : &s->route_head;
+  RoutePath* tail = s->route.tail ? s->route.tail : &s->route.head;
   tail->next = r;
   r->prev = tail;
   r->next = nullptr;
-  s->route_tail = r;
+  s->route.tail = r;
 }
 
 }  // namespace
@@ -108,9 +108,9 @@ int16_t Map_HitNeighbourPoint(int16_t point, int16_t x, int16_t y) {
 }
 
 int Route_IsJunction(const MapScene* s, int16_t point) {
-  if (!s->junction_points) return 0;
-  for (int16_t i = 0; i < s->junction_count; ++i)
-    if (s->junction_points[i] == point) return 1;
+  if (!s->route.junction_points) return 0;
+  for (int16_t i = 0; i < s->route.junction_count; ++i)
+    if (s->route.junction_points[i] == point) return 1;
   return 0;
 }
 
@@ -155,16 +155,16 @@ void Map_SetBaseCapture(MapScene* s, int16_t base, int16_t value) {
 
 int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
   if (start == goal) return 0;
-  s->route_best_count = PointCount();
-  s->route_best = nullptr;
-  s->route_skipped = 0;
-  for (RoutePath& r : s->route_paths) {
+  s->route.best_count = PointCount();
+  s->route.best = nullptr;
+  s->route.skipped = 0;
+  for (RoutePath& r : s->route.paths) {
     r.from_point = r.point = r.first_hop = r.count = -1;
     std::fill(std::begin(r.points), std::end(r.points), int16_t{-1});
     r.next = r.prev = nullptr;
   }
-  s->route_head = RoutePath{};
-  s->route_tail = nullptr;
+  s->route.head = RoutePath{};
+  s->route.tail = nullptr;
   for (RouteVisit& v : g_RouteVisited) v = {-1, 0xFFFF};
   std::fill(std::begin(g_VisitSlot), std::end(g_VisitSlot), int16_t{-1});
   g_VisitsUsed = 0;
@@ -179,7 +179,7 @@ int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
   // A start without roads has nowhere to go.
   if (n == 0) return 0;
   for (int16_t i = 0; i < n; ++i) {
-    RoutePath& r = s->route_paths[i];
+    RoutePath& r = s->route.paths[i];
     r.from_point = -1;
     r.point = start;
     r.first_hop = first[i];
@@ -187,30 +187,30 @@ int16_t Route_Find(MapScene* s, int16_t start, int16_t goal, int16_t* out) {
     r.count = 1;
     Append(s, &r);
   }
-  s->route_free_hint = n;
-  const RoutePath* best = Route_Expand(s, s->route_head.next, goal);
-  if (s->route_skipped > 0)
+  s->route.free_hint = n;
+  const RoutePath* best = Route_Expand(s, s->route.head.next, goal);
+  if (s->route.skipped > 0)
     APP_LOG(0, "route %d -> %d: all %d route records in use, %d branches skipped\n", start, goal,
-            ROUTE_PATH_MAX, s->route_skipped);
+            ROUTE_PATH_MAX, s->route.skipped);
   // No route reached the goal: no move.
   if (!best) return 0;
   std::copy(best->points, best->points + best->count, out);
-  return s->route_best_count;
+  return s->route.best_count;
 }
 
 RoutePath* Route_AllocPath(MapScene* s, int16_t point, int16_t first_hop) {
   // Records below the hint are all taken: only a freed record lowers it.
-  for (int16_t i = s->route_free_hint; i < ROUTE_PATH_MAX; ++i) {
-    RoutePath& r = s->route_paths[i];
+  for (int16_t i = s->route.free_hint; i < ROUTE_PATH_MAX; ++i) {
+    RoutePath& r = s->route.paths[i];
     if (r.point != -1) continue;
-    s->route_free_hint = static_cast<int16_t>(i + 1);
+    s->route.free_hint = static_cast<int16_t>(i + 1);
     r.from_point = -1;
     r.point = point;
     r.first_hop = first_hop;
     Append(s, &r);
     return &r;
   }
-  s->route_free_hint = ROUTE_PATH_MAX;
+  s->route.free_hint = ROUTE_PATH_MAX;
   return nullptr;
 }
 
@@ -231,7 +231,7 @@ int Route_Walk(MapScene* s, RoutePath* r, int16_t goal) {
     }
     r->points[r->count++] = next;
     if (next == goal) return 1;
-    if (next == 0 || r->count > s->route_best_count) {
+    if (next == 0 || r->count > s->route.best_count) {
       FreePath(s, r);
       return 2;
     }
@@ -264,25 +264,25 @@ RoutePath* Route_Expand(MapScene* s, RoutePath* path, int16_t goal) {
       for (int16_t i = 0; i < n; ++i) {
         RoutePath* child = Route_AllocPath(s, path->point, others[i]);
         if (!child) {
-          ++s->route_skipped;
+          ++s->route.skipped;
           continue;
         }
         std::copy(path->points, path->points + path->count, child->points);
         child->count = path->count;
       }
-    } else if (r == 1 && (!s->route_best || path->count < s->route_best_count)) {
-      s->route_best = path;
-      s->route_best_count = path->count;
+    } else if (r == 1 && (!s->route.best || path->count < s->route.best_count)) {
+      s->route.best = path;
+      s->route.best_count = path->count;
     }
     RoutePath* next = path->next;
     Route_Unlink(s, path);
     path = next;
   }
-  return s->route_best;
+  return s->route.best;
 }
 
 void Route_Unlink(MapScene* s, RoutePath* r) {
-  if (s->route_tail == r) s->route_tail = r->prev == &s->route_head ? nullptr : r->prev;
+  if (s->route.tail == r) s->route.tail = r->prev == &s->route.head ? nullptr : r->prev;
   if (r->prev) r->prev->next = r->next;
   if (r->next) r->next->prev = r->prev;
   r->next = r->prev = nullptr;

@@ -4,8 +4,8 @@
 //
 // A route search advances a whole road at a time and branches only at junctions
 // (points with three or more neighbours); among routes with equally few points the
-// one queued first wins. All its state lives in the scene record and one table here:
-// a search allocates nothing.
+// one queued first wins. All its state lives in the scene record (`MapRouteSearch`)
+// and one table here: a search allocates nothing.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +33,22 @@ struct RouteVisit {
   uint16_t best;
 };
 extern RouteVisit g_RouteVisited[ROUTE_VISIT_MAX];
+
+// The route search's words in the scene record: its records, the head and tail of the
+// active list, the bound and the best route, the first record that may be free, the
+// branches a search skipped for want of a record, and the junctions it branches at
+// (the variant's flagged points, set by the board view).
+struct MapRouteSearch {
+  RoutePath paths[ROUTE_PATH_MAX];
+  RoutePath head;
+  RoutePath* tail;
+  int16_t best_count;
+  RoutePath* best;
+  int16_t free_hint;
+  int16_t skipped;
+  const int16_t* junction_points;
+  int16_t junction_count;
+};
 
 // Hit box (width, height) of each point type, centred on the point.
 extern const int16_t POINT_HIT_SIZE[POINT_HIT_TYPES][2];

@@ -115,7 +115,7 @@ void RestoreEnemySquad(MapScene* s, int16_t i, int16_t resume) {
 int16_t CreateUnitQuad(MapScene* s, int16_t texture) {
   const QuadRect rect{-16, 32, 16, 0}, uv{0.001f, 0.001f, 0.999f, 0.999f};
   const int16_t o = Object_Create3D(INDEXBUF_QUAD, Polygon_Create3DQuadsUv(&rect, &uv, kWhite, 1), texture);
-  Object_AddChild(Obj(s->squad_root_object), o);
+  Object_AddChild(Obj(s->view.squad_root_object), o);
   Object_SetBillboard(o, 1);
   Object_SetBlendMode(o, kBlendAlpha);
   Object_Hide(o);
@@ -124,9 +124,9 @@ int16_t CreateUnitQuad(MapScene* s, int16_t texture) {
 
 // The tilt of the view-mode switch: 1 degree a frame for 40 frames.
 void TiltStep(MapScene* s) {
-  if (s->tilt_active != 1) return;
-  Object_AddRotation(Obj(s->tilt_object), s->view_mode == 1 ? -1.0f : 1.0f, 0, 0);
-  if (++s->tilt_frame >= 40) s->tilt_active = 0;
+  if (s->view.tilt_active != 1) return;
+  Object_AddRotation(Obj(s->view.tilt_object), s->view.mode == 1 ? -1.0f : 1.0f, 0, 0);
+  if (++s->view.tilt_frame >= 40) s->view.tilt_active = 0;
 }
 
 void ShowFrame(MapScene* s, bool on) {
@@ -134,7 +134,7 @@ void ShowFrame(MapScene* s, bool on) {
 }
 
 void RefusePhase(MapScene* s, const char* what, int16_t value) {
-  APP_LOG(0, "map phase %d: %s %d out of range\n", s->phase, what, value);
+  APP_LOG(0, "map phase %d: %s %d out of range\n", s->phase.current, what, value);
   Map_PopEvent(s);
 }
 
@@ -182,19 +182,20 @@ void Map_InitScene(MapScene* s) {
   const int16_t prev = System_GetPrevScene();
   if (prev == SCENE_BATTLE || prev == SCENE_ADV) Key_WarpCursor(320, 240);
   s->side_caption = 1;
-  s->previous_phase = 0;
+  s->phase.previous = 0;
   s->start_frames = 0;
   s->move_battle_due = 0;
   s->battle_won = 0;
-  s->point_window_open = s->squad_window_open = 0;
-  s->hover_point = s->hover_pulse = 0;
-  s->hover_squad = -1;
+  s->hover.point_window_open = s->hover.squad_window_open = 0;
+  s->hover.point = s->hover.pulse = 0;
+  s->hover.squad = -1;
   s->battle_copy = BattleRequest{};
-  s->view_mode = System_GetMapViewMode();
-  s->phase = MAP_PHASE_PLAY;
-  System_LoadMapEventQueue(s->events, &s->event_count, &s->event_read, &s->event_inserted);
-  s->phase_frame = 0;
-  s->phase_restart = 0;
+  s->view.mode = System_GetMapViewMode();
+  s->phase.current = MAP_PHASE_PLAY;
+  System_LoadMapEventQueue(s->phase.events, &s->phase.event_count, &s->phase.event_read,
+                           &s->phase.event_inserted);
+  s->phase.frame = 0;
+  s->phase.restart = 0;
   s->side = 0;
   int32_t origin[2];
   Map_GetLocationPos(origin, 0);
@@ -206,13 +207,13 @@ void Map_InitScene(MapScene* s) {
   }
   s->frame_x = 0;
   s->frame_y = 392;
-  s->scroll_x = s->scroll_y = -1;
-  s->look_at_request = 0;
+  s->view.scroll_x = s->view.scroll_y = -1;
+  s->view.look_at_request = 0;
   s->move_select = 0;
   s->selected_squad = 0;
   s->menu_open = 0;
   s->move_pending = 0;
-  s->tilt_active = 0;
+  s->view.tilt_active = 0;
 
   MapView_CreateBoard(s);
   MapView_CreatePointHighlights(s);
@@ -311,33 +312,33 @@ void Map_Task() {
 }
 
 void Map_RunFrame(MapScene* s) {
-  if (s->phase_restart == 1) {
-    s->phase_frame = 0;
-    s->phase_restart = 0;
+  if (s->phase.restart == 1) {
+    s->phase.frame = 0;
+    s->phase.restart = 0;
   }
   if (s->start_frames == MAP_OPENING_FRAMES - 1 && System_GetPrevScene() != SCENE_STATUS &&
       System_IsBattleChain() == 0)
     Sound_PlayBgm(World_GetMapBgm(), 0, 0);
   if (s->start_frames < MAP_OPENING_FRAMES) {
-    s->phase_frame = 0;
+    s->phase.frame = 0;
     ++s->start_frames;
     MapView_AnimateBackground(s);
     TiltStep(s);
     return;
   }
   if (SaveLoad_GetState(s->save_load) == SAVELOAD_STATE_LOADED) return;
-  if (s->look_at_request) {
-    MapView_LookAt(s, s->look_at_x, s->look_at_y, 0);
-    s->look_at_request = 0;
+  if (s->view.look_at_request) {
+    MapView_LookAt(s, s->view.look_at_x, s->view.look_at_y, 0);
+    s->view.look_at_request = 0;
   }
   Map_UpdateCursorMapPos(s);
-  if (s->phase >= 1 && s->phase <= MAP_PHASE_MAX) {
-    const MapPhaseHandler h = MAP_PHASE_TABLE[s->phase - 1];
+  if (s->phase.current >= 1 && s->phase.current <= MAP_PHASE_MAX) {
+    const MapPhaseHandler h = MAP_PHASE_TABLE[s->phase.current - 1];
     if (h) h(s);
   }
   Map_UpdatePointBeacon(s);
   Map_UpdateEmphasis(s);
-  ++s->phase_frame;
+  ++s->phase.frame;
   MapView_AnimateBackground(s);
   TiltStep(s);
 }
@@ -361,12 +362,12 @@ void Map_SetPhase(MapScene* s, int16_t phase, int16_t a0, int16_t a1, int16_t a2
 }
 
 void Map_SetPhaseFromEvent(MapScene* s, int16_t type, const int16_t* args) {
-  s->previous_phase = s->phase;
-  for (int k = 0; k < 5; ++k) s->phase_args[k] = args[k];
-  s->phase = type;
-  s->phase_restart = 1;
-  s->phase_frame = -1;
-  s->event_inserted = 0;
+  s->phase.previous = s->phase.current;
+  for (int k = 0; k < 5; ++k) s->phase.args[k] = args[k];
+  s->phase.current = type;
+  s->phase.restart = 1;
+  s->phase.frame = -1;
+  s->phase.event_inserted = 0;
 }
 
 void Map_StoreUnits(MapScene* s) {
@@ -388,30 +389,30 @@ void Map_LeaveScene(MapScene* s, int16_t next_scene, int16_t fade) {
 }
 
 void Map_PhaseScript(MapScene* s) {
-  if (s->phase_frame == 0) {
+  if (s->phase.frame == 0) {
     ShowFrame(s, true);
-    s->script_no = s->phase_args[0];
+    s->script_no = s->phase.args[0];
     Map_SetMessageFramePos(s, 0, 512);
-    Sim_Start(s, s->phase_args[0], s->phase_args[1]);
+    Sim_Start(s, s->phase.args[0], s->phase.args[1]);
     return;
   }
   if (!Sim_TakeDone(s)) return;
   Sound_PlayBgm(World_GetMapBgm(), 0, 0);
   ShowFrame(s, false);
-  if (s->phase_args[1] & 1)
+  if (s->phase.args[1] & 1)
     Map_PopEvent(s);
   else
     Map_SetPhase(s, MAP_PHASE_TINT, 1, 12, -1, -1);
 }
 
 void Map_PhaseToAdv(MapScene* s) {
-  if (s->phase_frame == 0) Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_ADV, -1, -1, -1);
+  if (s->phase.frame == 0) Map_SetPhase(s, MAP_PHASE_HAND_OVER, SCENE_ADV, -1, -1, -1);
 }
 
 void Map_PhaseHandOver(MapScene* s) {
-  if (s->phase_frame != 0) return;
-  const int16_t scene = s->phase_args[0], fade = s->phase_args[1];
-  const int16_t chara = s->phase_args[2], context = s->phase_args[3];
+  if (s->phase.frame != 0) return;
+  const int16_t scene = s->phase.args[0], fade = s->phase.args[1];
+  const int16_t chara = s->phase.args[2], context = s->phase.args[3];
   if (scene < 0 || scene >= SCENE_MAX) return RefusePhase(s, "scene", scene);
   if (fade == -2) {
     Map_StoreUnits(s);
@@ -431,11 +432,11 @@ void Map_PhaseHandOver(MapScene* s) {
 }
 
 void Map_PhaseTint(MapScene* s) {
-  if (s->phase_frame == 0) Map_StartTint(s, s->phase_args[0], s->phase_args[1], 1);
+  if (s->phase.frame == 0) Map_StartTint(s, s->phase.args[0], s->phase.args[1], 1);
 }
 
 void Map_PhaseSetActed(MapScene* s) {
-  const int16_t squad = s->phase_args[0], value = s->phase_args[1];
+  const int16_t squad = s->phase.args[0], value = s->phase.args[1];
   if (squad == -1) {
     for (int16_t i = 0; i < MAP_PLAYER_SQUADS; ++i) Squad_SetActed(i, value);
   } else if (ValidSquad(squad)) {
@@ -447,9 +448,9 @@ void Map_PhaseSetActed(MapScene* s) {
 }
 
 void Map_PhaseBattleAtPoint(MapScene* s) {
-  const int16_t point = s->phase_args[0];
+  const int16_t point = s->phase.args[0];
   if (point < 1 || point >= World_GetPointCount()) return RefusePhase(s, "point", point);
-  System_RequestBattleAtPoint(point, s->phase_args[1]);
+  System_RequestBattleAtPoint(point, s->phase.args[1]);
   Map_InsertEvent(s, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1, -1);
   Map_PopEvent(s);
 }
@@ -510,9 +511,9 @@ void Map_GetCursorMapPos(const MapScene* s, float out[2]) {
   out[0] = s->cursor_map_x;
   out[1] = s->cursor_map_y;
 }
-int16_t Map_IsPointWindowOpen(const MapScene* s) { return static_cast<int16_t>(s->point_window_open); }
-int16_t Map_GetHoverWindowOpen(const MapScene* s) { return static_cast<int16_t>(s->squad_window_open); }
-void Map_HidePointCursor(MapScene* s) { Object_Hide(Obj(s->point_cursor_object)); }
+int16_t Map_IsPointWindowOpen(const MapScene* s) { return static_cast<int16_t>(s->hover.point_window_open); }
+int16_t Map_GetHoverWindowOpen(const MapScene* s) { return static_cast<int16_t>(s->hover.squad_window_open); }
+void Map_HidePointCursor(MapScene* s) { Object_Hide(Obj(s->hover.cursor_object)); }
 int Map_IsUnitInUse(const MapScene* s, int16_t squad) {
   return ValidSquad(squad) && s->units[squad].in_use == 1;
 }
@@ -537,7 +538,7 @@ void Map_SetUnitTexture(MapScene* s, int16_t squad, int16_t kind) {
   s->units[squad].texture = s->enemy_textures[kind];
   Object_SetTexture(Obj(s->units[squad].object), Obj(s->enemy_textures[kind]));
 }
-int16_t Map_GetPreviousPhase(const MapScene* s) { return s->previous_phase; }
+int16_t Map_GetPreviousPhase(const MapScene* s) { return s->phase.previous; }
 
 // ---- Scene sprites ---------------------------------------------------------------------
 

@@ -50,118 +50,150 @@ struct MapUnit {
   uint16_t texture;
 };
 
-struct MapScene {
-  float frame_pos_x, frame_pos_y;
-  uint16_t both_buttons_held;
-  uint16_t message_ready;
-  float cursor_map_x, cursor_map_y;
-  uint16_t script_stop_request;
-  uint16_t arrow_texture[8];
-  uint16_t arrow_object;
-  uint16_t caption_object;
-  uint16_t move_battle_due;
-  // Event lists: the stage's base list and the optional lists with their counts.
-  void* event_list_base;
-  void* event_lists[15];
-  int16_t event_list_counts[16];
-  int16_t start_frames;
-  uint16_t event_took_scene;
-  BattleRequest battle_copy;
-  uint16_t battle_won;
-  uint16_t point_window_open, squad_window_open;
-  int16_t hover_point, hover_pulse, hover_squad;
-  int16_t ai_index, ai_done, ai_moving, ai_frames;
+// The phase machine: the running phase with its arguments and the frames it has run,
+// the phase before it, and the queue of the phases that follow (sim/map_turn.cpp).
+struct MapPhaseState {
+  int16_t current;  // a MapPhase
+  int16_t args[5];
+  int32_t frame;
+  uint16_t restart;  // the running phase starts again from its first frame
+  int16_t previous;
   MapPhaseEvent events[MAP_EVENT_MAX];
   int16_t event_count, event_read, event_inserted;
-  int16_t previous_phase;
-  uint16_t squad_root_object, tilt_object, map_mesh_object;
-  int16_t scroll_x, scroll_y;
-  int16_t look_at_request, look_at_x, look_at_y;
-  int16_t move_select, selected_squad, hover_destination;
-  uint16_t ghost_object;
-  uint16_t frame_objects[9];  // 8 border pieces, then the background
-  uint16_t menu_open;
-  uint16_t route_marker_objects[5], point_cursor_object;
-  uint16_t phase_restart;
-  int16_t phase;
-  int16_t phase_args[5];
-  int32_t phase_frame;
-  uint16_t side;
-  uint16_t side_caption;
-  int16_t route_length, move_pending, move_destination, move_squad, move_from_menu;
-  int16_t menu_move_args[3];
-  uint16_t destination_marker_object;
-  int16_t script_no;
-  int16_t tilt_active, view_mode, tilt_frame;
-  int16_t sim_script_no;
-  MapUnit units[MAP_UNIT_MAX];
-  uint16_t enemy_textures[3];
-  MapMenu* menu;
-  SaveLoadWindow* save_load;
-  uint16_t panel_objects[2];
-  uint16_t sim_task;
-  int16_t frame_x, frame_y;
-  int16_t warp_squad, warp_frames;
+};
 
-  // The map view's own words.
+// The board view (sim/map_view.cpp): the tiles with their cache, the layers and the
+// board's own objects, the scroll, the look-at request and the tilt.
+struct MapBoardView {
   uint16_t tile_objects[MAP_TILE_CELLS];
   int16_t tile_textures[MAP_TILE_CELLS];
   int16_t tile_sources[MAP_TILE_CELLS];
   int16_t tile_cache[MAP_TILE_CACHE];
   int16_t blank_tile_texture;
-  int16_t view_x, view_y;
+  // Copies of the tiles made since the scene began (a scroll makes 16).
+  uint32_t tile_copies;
+  int16_t x, y;
+  int16_t scroll_x, scroll_y;
+  int16_t look_at_request, look_at_x, look_at_y;
+  int16_t tilt_active, mode, tilt_frame;
+  uint16_t tilt_object, mesh_object, squad_root_object;
   uint16_t marker_root_object, squad_layer_object;
   uint16_t background_objects[3];
   float background_phase[3];
   int16_t point_highlight_polygons[12];
+  // The squad effects' sprites on the board (run by sim/map_squad_fx.cpp).
   uint16_t flash_objects[MAP_UNIT_MAX];
   uint16_t emphasis_object, arrival_object, beacon_object;
-  const int16_t* junction_points;
-  int16_t junction_count;
-  int16_t route_pulse;  // frames of the destination choice; a scroll starts it again
-  // Copies of the tiles made since the scene began (a scroll makes 16).
-  uint32_t tile_copies;
+};
 
-  // Words of the notices' skill visit, the base captures, the scene's task and the
-  // squad moves.
-  int16_t skill_visit_pending;
-  int16_t base_capture[MAP_BASE_WORDS];
-  uint16_t map_task;
-  int16_t previous_point;  // where the last squad move began
-  int16_t neighbours[5];   // the neighbours of the squad whose destination is chosen
+// The road walk of a moving squad (sim/map_move.cpp): `road` points at the variant's
+// row, or at `straight` for a road without waypoints.
+struct MapWalk {
+  const RoadRow* road;
+  RoadRow straight;
+  int16_t segments, index, step;
+  float dx, dy, x, y;
+};
 
-  // The phase banners and the result screen: the banner of the running phase, the six
-  // banner sprites over two-banner pictures (the pair now in banner_texture and its
-  // loaded picture), the side banners of the player and the enemy; the result sprites,
-  // the bonus labels, the digit groups and the rank entry the result screen pays.
-  int16_t banner;
-  uint16_t banner_objects[6], side_banner_objects[2];
-  int16_t banner_texture, banner_pair, banner_picture;
+// The phase banners and the result screen (sim/map_banners.cpp, sim/map_result.cpp):
+// the banner of the running phase, the six banner sprites over two-banner pictures
+// (the pair now in `texture` and its loaded picture), the side banners of the player
+// and the enemy; the result sprites, the bonus labels, the digit groups and the rank
+// entry the result screen pays.
+struct MapBanners {
+  int16_t current;
+  uint16_t objects[6], side_objects[2];
+  int16_t texture, pair, picture;
   uint16_t result_objects[15], bonus_objects[4];
   uint16_t result_digits[4][3], result_long_digits[5][9];
   int32_t result_bonus[4];  // stock, mana, character 1's and the party's tendency
   int16_t result_rank;
+};
 
-  // Squad effects and moves: the squad of a phase's effect, the emphasis and the
-  // beacon that run across phases, and the road walk (walk_road points at the
-  // variant's row, or at walk_straight for a road without waypoints).
+// The enemy phase's steps (sim/map_enemy.cpp): which enemy squad is on, whether it is
+// done or moving, and the frames of its step.
+struct MapEnemyPhase {
+  int16_t index, done, moving, frames;
+};
+
+// What the pointer rests on (sim/map_pointer.cpp): the point and squad under it, the
+// pulse of the point cursor, and whether their windows are open.
+struct MapHover {
+  int16_t point, pulse, squad;
+  uint16_t point_window_open, squad_window_open;
+  uint16_t cursor_object;
+};
+
+struct MapScene {
+  MapPhaseState phase;
+  uint16_t side;
+  uint16_t side_caption;
+  MapBoardView view;
+  MapRouteSearch route;
+  MapWalk walk;
+  MapBanners banners;
+  MapEnemyPhase enemy;
+  MapHover hover;
+
+  MapUnit units[MAP_UNIT_MAX];
+  uint16_t enemy_textures[3];
+  MapMenu* menu;
+  SaveLoadWindow* save_load;
+  uint16_t menu_open;
+  uint16_t map_task;
+  uint16_t sim_task;
+  int16_t start_frames;
+
+  // The map's scripts and their message frame: the script numbers, the stop request,
+  // the frame's position, pieces and panels.
+  int16_t script_no;
+  int16_t sim_script_no;
+  uint16_t script_stop_request;
+  uint16_t message_ready;
+  float frame_pos_x, frame_pos_y;
+  int16_t frame_x, frame_y;
+  uint16_t frame_objects[9];  // 8 border pieces, then the background
+  uint16_t panel_objects[2];
+  uint16_t caption_object;
+
+  // Input: both buttons, the pointer on the map, the scroll arrows.
+  uint16_t both_buttons_held;
+  float cursor_map_x, cursor_map_y;
+  uint16_t arrow_texture[8];
+  uint16_t arrow_object;
+
+  // Event lists: the stage's base list and the optional lists with their counts, and
+  // what the last pass and battle left for the next one.
+  void* event_list_base;
+  void* event_lists[15];
+  int16_t event_list_counts[16];
+  uint16_t event_took_scene;
+  uint16_t move_battle_due;
+  BattleRequest battle_copy;
+  uint16_t battle_won;
+
+  // The destination choice and the squad move it asks for (sim/map_select.cpp,
+  // sim/map_move.cpp), and the jump of a squad between bases.
+  int16_t move_select, selected_squad, hover_destination;
+  int16_t route_length, move_pending, move_destination, move_squad, move_from_menu;
+  int16_t menu_move_args[3];
+  int16_t route_pulse;     // frames of the destination choice; a scroll starts it again
+  int16_t previous_point;  // where the last squad move began
+  int16_t neighbours[5];   // the neighbours of the squad whose destination is chosen
+  uint16_t ghost_object;
+  uint16_t route_marker_objects[5];
+  uint16_t destination_marker_object;
+  int16_t warp_squad, warp_frames;
+
+  // Squad effects: the squad of a phase's effect, the emphasis and the beacon that run
+  // across phases.
   int16_t effect_squad;
   int16_t emphasis_active, emphasis_frame, emphasis_squad, emphasis_hold;
   int16_t beacon_active, beacon_frame, beacon_point;
-  const RoadRow* walk_road;
-  RoadRow walk_straight;
-  int16_t walk_segments, walk_index, walk_step;
-  float walk_dx, walk_dy, walk_x, walk_y;
-  // The route search: its records, the head and tail of the active list, the bound
-  // and the best route, the first record that may be free, and the branches a search
-  // skipped for want of a record.
-  RoutePath route_paths[ROUTE_PATH_MAX];
-  RoutePath route_head;
-  RoutePath* route_tail;
-  int16_t route_best_count;
-  RoutePath* route_best;
-  int16_t route_free_hint;
-  int16_t route_skipped;
+
+  // Words of the notices' skill visit and the base captures.
+  int16_t skill_visit_pending;
+  int16_t base_capture[MAP_BASE_WORDS];
   // The marker task numbers of each point's mark (the second only for mark 4).
   int16_t point_markers[MAP_POINT_MARKER_MAX][2];
 };

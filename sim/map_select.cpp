@@ -55,7 +55,7 @@ void Order(MapScene* s, int16_t destination) {
   s->move_squad = s->selected_squad;
   s->move_pending = 1;
   Map_EndSelection(s);
-  s->phase_frame = -1;
+  s->phase.frame = -1;
   s->move_select = 0;
 }
 
@@ -156,7 +156,7 @@ void Map_RunSelection(MapScene* s) {
 }
 
 void Map_RequestMenuMove(MapScene* s, int16_t squad, int16_t from_base, int16_t to_base) {
-  s->phase_frame = -1;
+  s->phase.frame = -1;
   s->move_from_menu = 1;
   s->move_pending = 1;
   s->menu_move_args[0] = squad;

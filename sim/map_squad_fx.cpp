@@ -22,7 +22,7 @@ int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
 bool ValidSquad(int16_t squad) { return squad >= 0 && squad < MAP_UNIT_MAX; }
 
 void Refuse(MapScene* s, const char* what, int16_t value) {
-  APP_LOG(0, "map phase %d: %s %d, nothing to do\n", s->phase, what, value);
+  APP_LOG(0, "map phase %d: %s %d, nothing to do\n", s->phase.current, what, value);
   Map_PopEvent(s);
 }
 
@@ -34,7 +34,7 @@ void PlaceOnPoint(const MapScene* s, int16_t object, int16_t point, float z) {
 
 // The arrival picture scrolls sideways through its texture.
 void ScrollArrival(const MapScene* s, int32_t frame) {
-  const ObjectRecord* r = Object_GetPointer(Obj(s->arrival_object));
+  const ObjectRecord* r = Object_GetPointer(Obj(s->view.arrival_object));
   if (!r) return;
   const float u = 0.05f * static_cast<float>(frame) + 0.001f;
   const float uv[4][2] = {{u, 0.999f}, {u, 0.001f}, {u + 1.0f, 0.999f}, {u + 1.0f, 0.001f}};
@@ -48,7 +48,7 @@ void SpreadTwice(MapScene* s) {
 
 // Frame 0 of a new squad: the squad made (or the hidden one named), -1 when none.
 int16_t MakeNewSquad(MapScene* s) {
-  const int16_t* p = s->phase_args;
+  const int16_t* p = s->phase.args;
   if (p[0] != -1) return ValidSquad(p[0]) ? p[0] : int16_t{-1};
   int16_t squad;
   if (p[1] < -1) {
@@ -78,12 +78,12 @@ int16_t MakeNewSquad(MapScene* s) {
 void Map_PhaseBlink(MapScene* s) {
   // The words are unsigned: a squad in bit 15 of a word must not spill into the others.
   uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) mask |= uint64_t{static_cast<uint16_t>(s->phase_args[k])} << (16 * k);
-  const int32_t f = s->phase_frame;
+  for (int k = 0; k < 4; ++k) mask |= uint64_t{static_cast<uint16_t>(s->phase.args[k])} << (16 * k);
+  const int32_t f = s->phase.frame;
   for (int16_t i = 0; i < MAP_UNIT_MAX; ++i) {
     if ((mask >> i & 1) == 0) continue;
     const MapUnit& u = s->units[i];
-    const int16_t o = Obj(s->flash_objects[i]);
+    const int16_t o = Obj(s->view.flash_objects[i]);
     if (f == 0) {
       if (u.point < 1) continue;
       MapView_PlaceSprite(s, o, u.x, u.y, 0);
@@ -120,16 +120,16 @@ void Map_StopEmphasis(MapScene* s) {
 }
 
 void Map_PhaseEmphasis(MapScene* s) {
-  if (s->phase_frame == 0) {
+  if (s->phase.frame == 0) {
     s->emphasis_active = 1;
     s->emphasis_frame = 0;
   }
-  if (s->phase_frame == kEmphasisFrames) Map_PopEvent(s);
+  if (s->phase.frame == kEmphasisFrames) Map_PopEvent(s);
 }
 
 void Map_UpdateEmphasis(MapScene* s) {
   if (!s->emphasis_active) return;
-  const int16_t o = Obj(s->emphasis_object);
+  const int16_t o = Obj(s->view.emphasis_object);
   if (s->emphasis_frame == 0) {
     Object_Show(o);
     Object_SetAlpha(o, 255);
@@ -149,17 +149,17 @@ void Map_UpdateEmphasis(MapScene* s) {
 // ---- Beacon ------------------------------------------------------------------------------
 
 void Map_PhasePointBeacon(MapScene* s) {
-  if (s->phase_frame == 0) {
-    s->beacon_point = s->phase_args[0];
+  if (s->phase.frame == 0) {
+    s->beacon_point = s->phase.args[0];
     s->beacon_active = 1;
     s->beacon_frame = 0;
   }
-  if (s->phase_frame == kBeaconPhaseFrames) Map_PopEvent(s);
+  if (s->phase.frame == kBeaconPhaseFrames) Map_PopEvent(s);
 }
 
 void Map_UpdatePointBeacon(MapScene* s) {
   if (!s->beacon_active) return;
-  const int16_t o = Obj(s->beacon_object), f = s->beacon_frame;
+  const int16_t o = Obj(s->view.beacon_object), f = s->beacon_frame;
   if (f == 0) {
     PlaceOnPoint(s, o, s->beacon_point, -1);
     Object_Show(o);
@@ -180,10 +180,10 @@ void Map_UpdatePointBeacon(MapScene* s) {
 // ---- Removal -----------------------------------------------------------------------------
 
 void Map_PhaseRemoveSquad(MapScene* s) {
-  int32_t f = s->phase_frame;
+  int32_t f = s->phase.frame;
   if (f == 0) {
-    const int16_t squad = s->phase_args[0] != -1 ? s->phase_args[0] : Squad_FindByTemplate(s->phase_args[1]);
-    if (!ValidSquad(squad)) return Refuse(s, "no squad to remove for template", s->phase_args[1]);
+    const int16_t squad = s->phase.args[0] != -1 ? s->phase.args[0] : Squad_FindByTemplate(s->phase.args[1]);
+    if (!ValidSquad(squad)) return Refuse(s, "no squad to remove for template", s->phase.args[1]);
     s->effect_squad = squad;
     // A squad nobody sees goes at once and silently.
     if (!Squad_IsVisible(squad))
@@ -229,15 +229,15 @@ int16_t Map_CreateEnemyUnit(MapScene* s, int16_t template_no, int16_t point, int
 }
 
 void Map_PhaseNewSquad(MapScene* s) {
-  const int32_t f = s->phase_frame;
+  const int32_t f = s->phase.frame;
   if (f == 0) {
     const int16_t squad = MakeNewSquad(s);
-    if (squad < 0) return Refuse(s, "no squad made from template", s->phase_args[1]);
+    if (squad < 0) return Refuse(s, "no squad made from template", s->phase.args[1]);
     s->effect_squad = squad;
     Map_SetUnitPosFromPoint(s, squad);
     Map_SetUnitActed(s, squad, 0);
     MapUnit& u = s->units[squad];
-    const int16_t arrival = Obj(s->arrival_object), o = Obj(u.object);
+    const int16_t arrival = Obj(s->view.arrival_object), o = Obj(u.object);
     Object_SetColor(o, 255, 255, 255);
     MapView_PlaceSprite(s, arrival, u.x, u.y, -1);
     Object_Show(arrival);
@@ -249,7 +249,7 @@ void Map_PhaseNewSquad(MapScene* s) {
   const int16_t squad = s->effect_squad;
   if (!ValidSquad(squad)) return Refuse(s, "squad", squad);
   MapUnit& u = s->units[squad];
-  const int16_t arrival = Obj(s->arrival_object), o = Obj(u.object);
+  const int16_t arrival = Obj(s->view.arrival_object), o = Obj(u.object);
   if (f <= kArrivalFrames) ScrollArrival(s, f);
   if (f < 10) {
     Object_AddScale(o, 0.02f, 0.18f, 0);
@@ -263,7 +263,7 @@ void Map_PhaseNewSquad(MapScene* s) {
   Object_SetScale(arrival, 1, 1, 1);
   Object_SetScale(o, 1, 1, 1);
   u.visible = 1;
-  if (s->phase_args[3] == 1 && squad >= MAP_PLAYER_SQUADS) {
+  if (s->phase.args[3] == 1 && squad >= MAP_PLAYER_SQUADS) {
     MapView_SpreadSquads(s);
     // An enemy arriving where a player squad stands fights it.
     if (Squad_AnyAtPoint(static_cast<int16_t>(u.point), 0))

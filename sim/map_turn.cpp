@@ -22,7 +22,7 @@ namespace {
 constexpr int kNoticeMax = 64;
 
 bool Full(const MapScene* s) {
-  if (s->event_count < MAP_EVENT_MAX) return false;
+  if (s->phase.event_count < MAP_EVENT_MAX) return false;
   APP_LOG(0, "map phase queue full: entry dropped\n");
   return true;
 }
@@ -37,7 +37,7 @@ int16_t NextInUse(const MapScene* s, int from, int step) {
 }
 
 int16_t SelectionKey(const MapScene* s) {
-  const int16_t hover = s->hover_squad;
+  const int16_t hover = s->hover.squad;
   const bool under = hover >= 0 && hover < MAP_PLAYER_SQUADS;
   if (Key_CheckPress(SCAN_HOME)) {
     for (int i = 0; i < MAP_PLAYER_SQUADS; ++i)
@@ -71,28 +71,29 @@ void QueueFinishedOrders(MapScene* s) {
 // ---- Queue -----------------------------------------------------------------------------
 
 void Map_PushEvent(MapScene* s, int16_t type, int16_t a0, int16_t a1, int16_t a2, int16_t a3) {
-  if (type == MAP_PHASE_PLAY && s->event_count > 0 && s->events[s->event_count - 1].type == MAP_PHASE_PLAY)
+  if (type == MAP_PHASE_PLAY && s->phase.event_count > 0 &&
+      s->phase.events[s->phase.event_count - 1].type == MAP_PHASE_PLAY)
     return;
   if (Full(s)) return;
-  MapPhaseEvent& e = s->events[s->event_count];
+  MapPhaseEvent& e = s->phase.events[s->phase.event_count];
   e.type = type;
   e.arg[0] = a0;
   e.arg[1] = a1;
   e.arg[2] = a2;
   e.arg[3] = a3;
-  ++s->event_count;
+  ++s->phase.event_count;
 }
 
 void Map_InsertEvent(MapScene* s, int16_t type, int16_t a0, int16_t a1, int16_t a2, int16_t a3, int16_t a4) {
   if (Full(s)) return;
-  int p = s->event_read + s->event_inserted;
-  if (p > s->event_count) p = s->event_count;
+  int p = s->phase.event_read + s->phase.event_inserted;
+  if (p > s->phase.event_count) p = s->phase.event_count;
   if (p < 0) p = 0;
-  std::memmove(&s->events[p + 1], &s->events[p],
-               sizeof(MapPhaseEvent) * static_cast<size_t>(s->event_count - p));
-  s->events[p] = MapPhaseEvent{type, {a0, a1, a2, a3, a4}};
-  ++s->event_inserted;
-  ++s->event_count;
+  std::memmove(&s->phase.events[p + 1], &s->phase.events[p],
+               sizeof(MapPhaseEvent) * static_cast<size_t>(s->phase.event_count - p));
+  s->phase.events[p] = MapPhaseEvent{type, {a0, a1, a2, a3, a4}};
+  ++s->phase.event_inserted;
+  ++s->phase.event_count;
 }
 
 void Map_InsertEventRecord(MapScene* s, int16_t type, const int16_t* args) {
@@ -100,42 +101,44 @@ void Map_InsertEventRecord(MapScene* s, int16_t type, const int16_t* args) {
 }
 
 void Map_PopEvent(MapScene* s) {
-  if (s->event_read >= 0 && s->event_read < s->event_count && s->events[s->event_read].type != 0) {
-    const MapPhaseEvent e = s->events[s->event_read];
+  if (s->phase.event_read >= 0 && s->phase.event_read < s->phase.event_count &&
+      s->phase.events[s->phase.event_read].type != 0) {
+    const MapPhaseEvent e = s->phase.events[s->phase.event_read];
     Map_SetPhaseFromEvent(s, e.type, e.arg);
-    ++s->event_read;
-    if (s->event_read >= s->event_count) {
+    ++s->phase.event_read;
+    if (s->phase.event_read >= s->phase.event_count) {
       System_ClearMapEventQueue();
-      for (MapPhaseEvent& x : s->events) {
+      for (MapPhaseEvent& x : s->phase.events) {
         x.type = 0;
         x.arg[0] = -1;
       }
-      s->event_count = s->event_read = 0;
+      s->phase.event_count = s->phase.event_read = 0;
     }
   }
-  if (s->event_inserted > 0) --s->event_inserted;
+  if (s->phase.event_inserted > 0) --s->phase.event_inserted;
 }
 
 void Map_ClearEventQueue(MapScene* s) {
-  for (MapPhaseEvent& x : s->events) {
+  for (MapPhaseEvent& x : s->phase.events) {
     x.type = 0;
     x.arg[0] = 0;
   }
-  s->event_count = s->event_read = s->event_inserted = 0;
+  s->phase.event_count = s->phase.event_read = s->phase.event_inserted = 0;
 }
 
 void Map_SaveEventQueue(MapScene* s) {
-  System_SaveMapEventQueue(s->events, s->event_count, s->event_read, s->event_inserted);
+  System_SaveMapEventQueue(s->phase.events, s->phase.event_count, s->phase.event_read,
+                           s->phase.event_inserted);
 }
 
 int16_t Map_PeekEventType(const MapScene* s) {
-  if (s->event_count == 0 || s->event_read < 0 || s->event_read >= MAP_EVENT_MAX) return -1;
-  return s->events[s->event_read].type;
+  if (s->phase.event_count == 0 || s->phase.event_read < 0 || s->phase.event_read >= MAP_EVENT_MAX) return -1;
+  return s->phase.events[s->phase.event_read].type;
 }
 
 int16_t Map_FindQueuedEvent(const MapScene* s, int16_t type) {
-  for (int i = s->event_read < 0 ? 0 : s->event_read; i < s->event_count; ++i)
-    if (s->events[i].type == type) return static_cast<int16_t>(i);
+  for (int i = s->phase.event_read < 0 ? 0 : s->phase.event_read; i < s->phase.event_count; ++i)
+    if (s->phase.events[i].type == type) return static_cast<int16_t>(i);
   return -1;
 }
 
@@ -146,8 +149,8 @@ void Map_QueueDialog(MapScene* s, int16_t type, int16_t mode, int16_t game_flag)
 // ---- Turn cycle ------------------------------------------------------------------------
 
 void Map_PhasePlay(MapScene* s) {
-  if (s->phase_frame == 0) Map_StartSidePhase(s);
-  if (s->phase_restart) return;
+  if (s->phase.frame == 0) Map_StartSidePhase(s);
+  if (s->phase.restart) return;
   if (s->side == 1) {
     if (s->move_pending)
       Map_WalkEnemySquad(s);
@@ -172,15 +175,15 @@ void Map_PhasePlay(MapScene* s) {
       s->warp_frames = 0;
     }
   }
-  if (s->menu_open == 0 && s->tilt_active == 0) {
+  if (s->menu_open == 0 && s->view.tilt_active == 0) {
     if (Key_CheckClick(2)) Map_ToggleViewMode(s);
     if (!s->move_select && !Map_HandleKeys(s)) Map_HandleClick(s);
   }
-  if ((s->menu_open || s->tilt_active) && MapMenu_GetPage(s->menu) == 0) {
+  if ((s->menu_open || s->view.tilt_active) && MapMenu_GetPage(s->menu) == 0) {
     s->menu_open = 0;
-    s->hover_point = 0;
+    s->hover.point = 0;
   }
-  if (s->menu_open == 0 && s->tilt_active == 0) {
+  if (s->menu_open == 0 && s->view.tilt_active == 0) {
     if (g_System.mouse[0] < 0 || g_System.mouse[1] < 0)
       Map_HideEdgeArrow(s);
     else if (Map_CountDoneSquads(s) == MAP_PLAYER_SQUADS)
@@ -192,7 +195,7 @@ void Map_PhasePlay(MapScene* s) {
 
 void Map_StartSidePhase(MapScene* s) {
   Map_ClearBaseCaptures(s);
-  s->ai_index = 0;
+  s->enemy.index = 0;
   s->skill_visit_pending = 0;
   if (!World_IsPhaseStartPending()) return;
   World_ClearPhaseStartPending();
@@ -209,7 +212,7 @@ void Map_StartSidePhase(MapScene* s) {
       s->units[i].acted = 0;
       if (s->units[i].in_use) Squad_TickWait(i);
     }
-    s->ai_index = s->ai_done = 0;
+    s->enemy.index = s->enemy.done = 0;
   }
   if (World_IsTurnScriptPending()) {
     World_SetTurnScriptPending(0);

@@ -39,7 +39,7 @@ int16_t QuadUv(const QuadRect& rect, const QuadRect& uv) {
 
 // The effect sprites: billboards under the squad root, hidden, modulated.
 int16_t EffectSprite(MapScene* s, int16_t polygon, int16_t texture, float z, uint8_t alpha, int16_t blend) {
-  const int16_t o = Sprite3D(static_cast<int16_t>(s->squad_root_object), polygon, texture);
+  const int16_t o = Sprite3D(static_cast<int16_t>(s->view.squad_root_object), polygon, texture);
   Object_SetBillboard(o, 1);
   Object_Hide(o);
   Object_SetBackLayer(o, 0);
@@ -54,15 +54,15 @@ float Wrap(float phase) { return phase >= 1.0f ? phase - 1.0f : phase; }
 
 // The drift of a layer scrolled through its picture (variant 0, and variant 2's layer 2).
 void DriftTexture(MapScene* s, int layer, float v_per_row, float half) {
-  const float u = 0.25f * static_cast<float>(s->scroll_x) + s->background_phase[layer];
-  const float v = v_per_row * static_cast<float>(s->scroll_y);
+  const float u = 0.25f * static_cast<float>(s->view.scroll_x) + s->view.background_phase[layer];
+  const float v = v_per_row * static_cast<float>(s->view.scroll_y);
   const float uv[4][2] = {{u, v + 0.999f + half},
                           {u, v + 0.001f + half},
                           {u + 0.999f, v + 0.999f + half},
                           {u + 0.999f, v + 0.001f + half}};
-  const ObjectRecord* r = Object_GetPointer(static_cast<int16_t>(s->background_objects[layer]));
+  const ObjectRecord* r = Object_GetPointer(static_cast<int16_t>(s->view.background_objects[layer]));
   if (r) MapView_SetQuadUv(r->polygon_no, uv);
-  Object_BringToFront(static_cast<int16_t>(s->background_objects[layer]));
+  Object_BringToFront(static_cast<int16_t>(s->view.background_objects[layer]));
 }
 
 void PlaceSprite(const MapScene* s, int16_t object, int32_t x, int32_t y) {
@@ -71,7 +71,7 @@ void PlaceSprite(const MapScene* s, int16_t object, int32_t x, int32_t y) {
 
 // Shows or hides every unit in use by the window around the grid, and places it.
 void ReplaceUnits(MapScene* s) {
-  const int32_t X = kTileW * s->scroll_x, Y = kTileH * s->scroll_y;
+  const int32_t X = kTileW * s->view.scroll_x, Y = kTileH * s->view.scroll_y;
   for (MapUnit& u : s->units) {
     if (!u.in_use) continue;
     const int16_t o = static_cast<int16_t>(u.object);
@@ -108,28 +108,28 @@ void MapView_TilePicture(int16_t variant, int16_t column, int16_t row, int16_t* 
 void MapView_CreateBoard(MapScene* s) {
   World_LoadPointRecords(Variant());
   World_BuildFlaggedPointList();
-  s->junction_points = World_GetFlaggedPoints();
-  s->junction_count = World_GetFlaggedPointCount();
+  s->route.junction_points = World_GetFlaggedPoints();
+  s->route.junction_count = World_GetFlaggedPointCount();
   const int16_t tilt = Object_Alloc();
-  s->tilt_object = static_cast<uint16_t>(tilt);
+  s->view.tilt_object = static_cast<uint16_t>(tilt);
   if (World_IsMapHidden() == 0) Object_AddChild(OBJECT_ROOT_3D, tilt);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
       const int i = r * 4 + c;
-      s->tile_textures[i] = Texture_CreateBlankVram(kTileW, kTileH, -1);
-      s->tile_sources[i] = -1;
+      s->view.tile_textures[i] = Texture_CreateBlankVram(kTileW, kTileH, -1);
+      s->view.tile_sources[i] = -1;
       const float left = static_cast<float>(kTileW * (c - 2)), right = static_cast<float>(kTileW * (c - 1));
       const float top = static_cast<float>(kTileH * (2 - r)), bottom = static_cast<float>(kTileH * (1 - r));
       const bool middle = r >= 1 && r <= 2 && c >= 1 && c <= 2;
       const int16_t polygon = middle ? Polygon_Create3DRect(left, bottom, right, top)
                                      : QuadUv({left, top, right, bottom}, {0.001f, 0.001f, 0.999f, 0.999f});
-      const int16_t o = Sprite3D(tilt, polygon, s->tile_textures[i]);
+      const int16_t o = Sprite3D(tilt, polygon, s->view.tile_textures[i]);
       Object_SetScale(o, 1.25f, 1.0f, 1.0f);
-      s->tile_objects[i] = static_cast<uint16_t>(o);
+      s->view.tile_objects[i] = static_cast<uint16_t>(o);
     }
-  s->map_mesh_object = s->tile_objects[0];
+  s->view.mesh_object = s->view.tile_objects[0];
   Object_SetScale(tilt, 1.25f, 1.0f, 1.0f);
-  Object_SetRotation(tilt, s->view_mode == 0 ? 40.0f : 0.0f, 0, 0);
+  Object_SetRotation(tilt, s->view.mode == 0 ? 40.0f : 0.0f, 0, 0);
   Object_SetFilter(tilt, kFilterLinear);
   const int16_t markers = Object_Alloc(), layer = Object_Alloc(), squads = Object_Alloc();
   Object_AddChild(tilt, markers);
@@ -137,13 +137,13 @@ void MapView_CreateBoard(MapScene* s) {
   Object_SetPosition(markers, -320, 240, -1);
   Object_SetPosition(layer, -320, 240, -1);
   Object_AddChild(layer, squads);
-  s->marker_root_object = static_cast<uint16_t>(markers);
-  s->squad_layer_object = static_cast<uint16_t>(layer);
-  s->squad_root_object = static_cast<uint16_t>(squads);
-  for (int16_t& t : s->tile_cache) t = -1;
-  s->blank_tile_texture = Texture_CreateBlank(kTileW, kTileH, -1);
+  s->view.marker_root_object = static_cast<uint16_t>(markers);
+  s->view.squad_layer_object = static_cast<uint16_t>(layer);
+  s->view.squad_root_object = static_cast<uint16_t>(squads);
+  for (int16_t& t : s->view.tile_cache) t = -1;
+  s->view.blank_tile_texture = Texture_CreateBlank(kTileW, kTileH, -1);
   if (Variant() != 0)
-    for (uint16_t o : s->tile_objects) {
+    for (uint16_t o : s->view.tile_objects) {
       Object_SetCombineMode(static_cast<int16_t>(o), kCombineModulate);
       Object_SetBlendMode(static_cast<int16_t>(o), kBlendAlpha);
       Object_SetAlpha(static_cast<int16_t>(o), 255);
@@ -165,10 +165,10 @@ void MapView_CreatePointHighlights(MapScene* s) {
   for (int k = 0; k < 12; ++k) {
     const FloatPair pos{kRows[k].dx, kRows[k].dy}, src{kRows[k].sx, kRows[k].sy},
         size{kRows[k].w, kRows[k].h};
-    s->point_highlight_polygons[k] = Polygon_Create3DQuads(&pos, &src, &size, {256, 256}, 1);
+    s->view.point_highlight_polygons[k] = Polygon_Create3DQuads(&pos, &src, &size, {256, 256}, 1);
   }
   auto make = [&](int16_t polygon) {
-    const int16_t o = Sprite3D(static_cast<int16_t>(s->squad_root_object), polygon, texture);
+    const int16_t o = Sprite3D(static_cast<int16_t>(s->view.squad_root_object), polygon, texture);
     Object_Hide(o);
     Object_SetBlendMode(o, kBlendAlpha);
     Object_SetCombineMode(o, kCombineModulate);
@@ -176,37 +176,37 @@ void MapView_CreatePointHighlights(MapScene* s) {
     Object_SetScale(o, 1.25f, 1.0f, 1.0f);
     return static_cast<uint16_t>(o);
   };
-  for (int k = 0; k < 5; ++k) s->route_marker_objects[k] = make(s->point_highlight_polygons[k]);
-  s->point_cursor_object = make(s->point_highlight_polygons[4]);
+  for (int k = 0; k < 5; ++k) s->route_marker_objects[k] = make(s->view.point_highlight_polygons[k]);
+  s->hover.cursor_object = make(s->view.point_highlight_polygons[4]);
 }
 
 void MapView_CreateFlashSprites(MapScene* s) {
   const int16_t texture = Texture_LoadFileVram(MAP_PICTURE_FLASH, -1);
   const int16_t polygon = QuadUv({-16, 32, 16, 0}, {0.001f, 0.001f, 1, 1});
-  for (uint16_t& o : s->flash_objects)
+  for (uint16_t& o : s->view.flash_objects)
     o = static_cast<uint16_t>(EffectSprite(s, polygon, texture, -1, 0, kBlendAlpha));
 }
 
 void MapView_CreateEmphasisSprite(MapScene* s) {
   const int16_t texture = Texture_LoadFileVram(MAP_PICTURE_EMPHASIS, -1);
-  s->emphasis_object = static_cast<uint16_t>(
+  s->view.emphasis_object = static_cast<uint16_t>(
       EffectSprite(s, QuadUv({-16, 48, 16, 32}, {0.001f, 0.001f, 1, 0.5f}), texture, 0, 255, kBlendAdd));
 }
 
 void MapView_CreateArrivalSprite(MapScene* s) {
   const int16_t texture = Texture_LoadFileVram(MAP_PICTURE_ARRIVAL, -1);
-  s->arrival_object = static_cast<uint16_t>(
+  s->view.arrival_object = static_cast<uint16_t>(
       EffectSprite(s, QuadUv({-16, 32, 16, 0}, {0.001f, 0.001f, 1, 1}), texture, -1, 0, kBlendAdd));
 }
 
 void MapView_CreatePointBeacon(MapScene* s) {
   const int16_t texture = Texture_LoadFileVram(MAP_PICTURE_BEACON, -1);
-  s->beacon_object = static_cast<uint16_t>(EffectSprite(
+  s->view.beacon_object = static_cast<uint16_t>(EffectSprite(
       s, QuadUv({-24, 96, 24, 32}, {0.001f, 0.001f, 0.75f, 0.75f}), texture, -1, 255, kBlendAdd));
 }
 
 void MapView_CreateBackgroundLayers(MapScene* s) {
-  const int16_t tilt = static_cast<int16_t>(s->tilt_object);
+  const int16_t tilt = static_cast<int16_t>(s->view.tilt_object);
   struct Layer {
     int16_t picture;
     QuadRect rect, uv;
@@ -221,7 +221,7 @@ void MapView_CreateBackgroundLayers(MapScene* s) {
     Object_SetPosition(o, 0, 0, l.z);
     Object_SetBlendMode(o, l.blend);
     Object_SetAlpha(o, l.alpha);
-    s->background_objects[i] = static_cast<uint16_t>(o);
+    s->view.background_objects[i] = static_cast<uint16_t>(o);
     return o;
   };
   switch (Variant()) {
@@ -235,23 +235,23 @@ void MapView_CreateBackgroundLayers(MapScene* s) {
                  kBlendAlpha,
                  128});
       }
-      for (int i = 0; i < 2; ++i) Object_ShiftOrder(static_cast<int16_t>(s->background_objects[i]), -64);
+      for (int i = 0; i < 2; ++i) Object_ShiftOrder(static_cast<int16_t>(s->view.background_objects[i]), -64);
       break;
     case 1:
       make(2, {17, {-128, -128, 128, 128}, {0, 0, 0.999f, 0.999f}, 50, kBlendAlpha, 128});
       make(0, {16, {-640, -640, 640, 640}, {0, 0, 0.999f, 0.999f}, 100, kBlendAdd, 255});
       make(1, {16, {-640, -640, 640, 640}, {0, 0, 0.999f, 0.999f}, 50, kBlendAdd, 127});
-      for (int i = 0; i < 2; ++i) Object_ShiftOrder(static_cast<int16_t>(s->background_objects[i]), -64);
-      Object_ShiftOrder(static_cast<int16_t>(s->background_objects[2]), -64);
-      Object_ShiftOrder(static_cast<int16_t>(s->background_objects[2]), 1);
+      for (int i = 0; i < 2; ++i) Object_ShiftOrder(static_cast<int16_t>(s->view.background_objects[i]), -64);
+      Object_ShiftOrder(static_cast<int16_t>(s->view.background_objects[2]), -64);
+      Object_ShiftOrder(static_cast<int16_t>(s->view.background_objects[2]), 1);
       break;
     default:
       make(2, {MAP_PICTURE_BACKGROUND, {-640, -768, 640, 720}, {0, 0, 1, 1}, 0, kBlendAlpha, 128});
       make(0, {156, {0, 0, 319.5f, -480}, {0.002f, 0.001f, 0.998f, 0.999f}, 200, kBlendAlpha, 255});
       make(1, {157, {319.5f, 0, 640, -480}, {0.002f, 0.001f, 0.998f, 0.999f}, 200, kBlendAlpha, 255});
       for (int i = 0; i < 2; ++i)
-        Object_SetScale(static_cast<int16_t>(s->background_objects[i]), 1.5f, 1.5f, 1);
-      for (int i : {2, 0, 1}) Object_ShiftOrder(static_cast<int16_t>(s->background_objects[i]), -64);
+        Object_SetScale(static_cast<int16_t>(s->view.background_objects[i]), 1.5f, 1.5f, 1);
+      for (int i : {2, 0, 1}) Object_ShiftOrder(static_cast<int16_t>(s->view.background_objects[i]), -64);
       break;
   }
 }
@@ -260,36 +260,36 @@ void MapView_AnimateBackground(MapScene* s) {
   switch (Variant()) {
     case 0:
       for (int i = 0; i < 2; ++i) {
-        s->background_phase[i] = Wrap(s->background_phase[i] + 0.0005f * static_cast<float>(i + 1));
+        s->view.background_phase[i] = Wrap(s->view.background_phase[i] + 0.0005f * static_cast<float>(i + 1));
         DriftTexture(s, i, 0.7580645f, 0.5f * static_cast<float>(i));
       }
       break;
     case 1: {
       const float X =
-          320.0f - static_cast<float>(s->view_x) / 16.0f - 320.0f * static_cast<float>(s->scroll_x);
+          320.0f - static_cast<float>(s->view.x) / 16.0f - 320.0f * static_cast<float>(s->view.scroll_x);
       const float Y =
-          240.0f - static_cast<float>(s->view_y) / 16.0f - 240.0f * static_cast<float>(s->scroll_y);
+          240.0f - static_cast<float>(s->view.y) / 16.0f - 240.0f * static_cast<float>(s->view.scroll_y);
       for (int i = 0; i < 2; ++i) {
-        s->background_phase[i] = Wrap(s->background_phase[i] + 0.0005f * static_cast<float>(i + 1));
-        const int16_t o = static_cast<int16_t>(s->background_objects[i]);
+        s->view.background_phase[i] = Wrap(s->view.background_phase[i] + 0.0005f * static_cast<float>(i + 1));
+        const int16_t o = static_cast<int16_t>(s->view.background_objects[i]);
         Object_SetPosition(o, X, -Y, i == 0 ? 100.0f : -50.0f);
-        Object_SetRotation(o, 0, 0, 360.0f * s->background_phase[i]);
+        Object_SetRotation(o, 0, 0, 360.0f * s->view.background_phase[i]);
       }
-      s->background_phase[2] = Wrap(s->background_phase[2] + 0.01f);
-      const int k = static_cast<int>(100.0f * s->background_phase[2]);
+      s->view.background_phase[2] = Wrap(s->view.background_phase[2] + 0.01f);
+      const int k = static_cast<int>(100.0f * s->view.background_phase[2]);
       const int d = k <= 50 ? k : 100 - k;
-      Object_SetPosition(static_cast<int16_t>(s->background_objects[2]), X, -Y,
+      Object_SetPosition(static_cast<int16_t>(s->view.background_objects[2]), X, -Y,
                          static_cast<float>(-25 - d / 10));
       break;
     }
     default:
       for (int i = 0; i < 2; ++i) {
-        s->background_phase[i] = Wrap(s->background_phase[i] + 0.0005f * static_cast<float>(i + 1));
-        const float x = static_cast<float>(s->view_x - 320 * s->scroll_x - 640);
-        const float y = static_cast<float>(640 - (s->view_y - s->view_y / 10 - 240 * s->scroll_y));
-        Object_SetPosition(static_cast<int16_t>(s->background_objects[i]), x, y, 0);
+        s->view.background_phase[i] = Wrap(s->view.background_phase[i] + 0.0005f * static_cast<float>(i + 1));
+        const float x = static_cast<float>(s->view.x - 320 * s->view.scroll_x - 640);
+        const float y = static_cast<float>(640 - (s->view.y - s->view.y / 10 - 240 * s->view.scroll_y));
+        Object_SetPosition(static_cast<int16_t>(s->view.background_objects[i]), x, y, 0);
       }
-      s->background_phase[2] = Wrap(s->background_phase[2] + 0.0005f);
+      s->view.background_phase[2] = Wrap(s->view.background_phase[2] + 0.0005f);
       DriftTexture(s, 2, 0.8387097f, 1.0f);
       break;
   }
@@ -302,10 +302,10 @@ void MapView_ScrollToTile(MapScene* s, int16_t column, int16_t row) {
   if (row < 0) row = 0;
   if (column > max_c) column = max_c;
   if (row > max_r) row = max_r;
-  if (column == s->scroll_x && row == s->scroll_y) return;
-  s->scroll_x = column;
-  s->scroll_y = row;
-  s->hover_point = 0;
+  if (column == s->view.scroll_x && row == s->view.scroll_y) return;
+  s->view.scroll_x = column;
+  s->view.scroll_y = row;
+  s->hover.point = 0;
   s->route_pulse = 0;
   const int16_t variant = Variant();
   // The picture grid has a border column and row around the map (picture column t covers
@@ -316,22 +316,22 @@ void MapView_ScrollToTile(MapScene* s, int16_t column, int16_t row) {
       int16_t picture, cache;
       MapView_TilePicture(variant, static_cast<int16_t>(column + c), static_cast<int16_t>(row + r), &picture,
                           &cache);
-      int16_t source = s->blank_tile_texture;
+      int16_t source = s->view.blank_tile_texture;
       if (picture >= 0) {
-        if (s->tile_cache[cache] == -1) s->tile_cache[cache] = Texture_LoadFile(picture, -1);
-        source = s->tile_cache[cache];
+        if (s->view.tile_cache[cache] == -1) s->view.tile_cache[cache] = Texture_LoadFile(picture, -1);
+        source = s->view.tile_cache[cache];
       }
       const int i = r * 4 + c;
-      s->tile_sources[i] = source;
-      ZizarezTexture_Copy(s->tile_textures[i], source);
-      ++s->tile_copies;
+      s->view.tile_sources[i] = source;
+      ZizarezTexture_Copy(s->view.tile_textures[i], source);
+      ++s->view.tile_copies;
     }
   ReplaceUnits(s);
 }
 
 void MapView_LookAt(MapScene* s, float x, float y, int16_t smooth) {
   const float W = static_cast<float>(World_GetMapColumns()), H = static_cast<float>(World_GetMapRows());
-  const bool tilted = s->view_mode == 0;
+  const bool tilted = s->view.mode == 0;
   float yc = y - 240.0f;
   const float xc = std::fmin(256.0f * W - 129.0f, std::fmax(128.0f, x));
   if (tilted && Variant() == 0) {
@@ -355,13 +355,13 @@ void MapView_LookAt(MapScene* s, float x, float y, int16_t smooth) {
   } else {
     Camera_MoveTargetTo(target.x, target.y, target.z, 40);
   }
-  s->view_x = static_cast<int16_t>(std::trunc(xc));
-  s->view_y = static_cast<int16_t>(std::trunc(yc + 240.0f));
-  World_SetStartView(s->view_x, s->view_y);
+  s->view.x = static_cast<int16_t>(std::trunc(xc));
+  s->view.y = static_cast<int16_t>(std::trunc(yc + 240.0f));
+  World_SetStartView(s->view.x, s->view.y);
 }
 
 void MapView_LookAtRelative(MapScene* s, float dx, float dy, int16_t smooth) {
-  MapView_LookAt(s, static_cast<float>(s->view_x) + dx, static_cast<float>(s->view_y) + dy, smooth);
+  MapView_LookAt(s, static_cast<float>(s->view.x) + dx, static_cast<float>(s->view.y) + dy, smooth);
 }
 
 void MapView_LookAtUnit(MapScene* s, int16_t squad) {
@@ -370,19 +370,19 @@ void MapView_LookAtUnit(MapScene* s, int16_t squad) {
 }
 
 void MapView_RequestLookAt(MapScene* s, float x, float y) {
-  s->look_at_request = 1;
-  s->look_at_x = static_cast<int16_t>(x);
-  s->look_at_y = static_cast<int16_t>(y);
+  s->view.look_at_request = 1;
+  s->view.look_at_x = static_cast<int16_t>(x);
+  s->view.look_at_y = static_cast<int16_t>(y);
 }
 
 void MapView_GetScrollTile(const MapScene* s, int32_t out[2]) {
-  out[0] = s->scroll_x;
-  out[1] = s->scroll_y;
+  out[0] = s->view.scroll_x;
+  out[1] = s->view.scroll_y;
 }
 
 void MapView_GetLookAt(const MapScene* s, int32_t out[2]) {
-  out[0] = s->view_x;
-  out[1] = s->view_y;
+  out[0] = s->view.x;
+  out[1] = s->view.y;
 }
 
 void MapView_GetSpreadOffsets(int32_t (*out)[2], int16_t n) {
@@ -411,8 +411,8 @@ void MapView_PlaceUnitSprite(MapScene* s, int16_t squad) {
 }
 
 void MapView_PlaceSprite(const MapScene* s, int16_t object, int32_t x, int32_t y, float z) {
-  Object_SetPosition(object, static_cast<float>(x - kTileW * s->scroll_x) * 1.25f,
-                     -static_cast<float>(y - kTileH * s->scroll_y), z);
+  Object_SetPosition(object, static_cast<float>(x - kTileW * s->view.scroll_x) * 1.25f,
+                     -static_cast<float>(y - kTileH * s->view.scroll_y), z);
 }
 
 void MapView_SetQuadUv(int16_t polygon, const float (&uv)[4][2]) {

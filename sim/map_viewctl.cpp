@@ -63,7 +63,7 @@ void Map_MoveViewToSquad(MapScene* s, int16_t squad, int16_t frames, int16_t zoo
   const MapUnit& u = s->units[squad];
   float x = std::fmax(128.0f, static_cast<float>(u.x));
   if (x >= 1408.0f) x = 1407.0f;
-  const float low = s->view_mode == 1 || World_GetMapVariant() != 0 ? 1.0f : 240.0f;
+  const float low = s->view.mode == 1 || World_GetMapVariant() != 0 ? 1.0f : 240.0f;
   float y = std::fmax(low, static_cast<float>(u.y));
   if (y >= 1680.0f) y = 1679.0f;
   const uint16_t task = Task_Create(ViewMoveTask, sizeof(MapViewMove));
@@ -109,8 +109,8 @@ void Map_MoveViewToFirstSquad(MapScene* s) {
 void Map_PlaceUnitSprite(MapScene* s, int16_t squad) { MapView_PlaceUnitSprite(s, squad); }
 
 void Map_PhaseView(MapScene* s) {
-  const int16_t command = s->phase_args[0], a = s->phase_args[1], b = s->phase_args[2];
-  if (s->phase_frame == 0) {
+  const int16_t command = s->phase.args[0], a = s->phase.args[1], b = s->phase.args[2];
+  if (s->phase.frame == 0) {
     switch (command) {
       case 0:
         if (ValidPoint(a))
@@ -143,5 +143,5 @@ void Map_PhaseView(MapScene* s) {
       default: break;
     }
   }
-  if (command != 5 || s->phase_frame >= kFirstSquadFrames) Map_PopEvent(s);
+  if (command != 5 || s->phase.frame >= kFirstSquadFrames) Map_PopEvent(s);
 }

@@ -122,19 +122,19 @@ TEST_F(BattleSetup, TheSquadsOffered) {
     Open();
     const BattleRequest& q = *System_GetBattleRequest();
     if (c.fights < 0) {
-      EXPECT_EQ(s_->phase, 2) << "the fight is given up";
+      EXPECT_EQ(s_->phase.current, 2) << "the fight is given up";
       EXPECT_EQ(q.player_squad, -1);
       EXPECT_EQ(q.enemy_squad, -1);
-      EXPECT_EQ(s_->event_count, 0);
+      EXPECT_EQ(s_->phase.event_count, 0);
       EXPECT_FALSE(WindowsShown());
     } else {
-      EXPECT_EQ(s_->phase, 10);
+      EXPECT_EQ(s_->phase.current, 10);
       EXPECT_TRUE(WindowsShown());
       EXPECT_EQ(Offered(), c.offered);
       EXPECT_EQ(SquadEdit_GetShownSquad(m_), c.fights);
       EXPECT_EQ(q.player_squad, c.fights);
       EXPECT_EQ(q.enemy_squad, enemy);
-      EXPECT_EQ(s_->event_count, 1) << "the queue waits behind the battle";
+      EXPECT_EQ(s_->phase.event_count, 1) << "the queue waits behind the battle";
     }
     if (c.chain_state > 0) {
       EXPECT_EQ(System_GetBattleRequestState(), 2);
@@ -166,7 +166,7 @@ TEST_F(BattleSetup, StartFightsWithTheSquadShownThroughTheBattleBanner) {
   PointAtItem(Left(), m_->squad.tab_frame[1]);
   Click(0);
   ASSERT_EQ(SquadEdit_GetShownSquad(m_), 1);
-  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(s_->phase.current, 10);
   StartBattle();
   const BattleRequest& q = *System_GetBattleRequest();
   EXPECT_EQ(q.player_squad, 1);
@@ -175,11 +175,11 @@ TEST_F(BattleSetup, StartFightsWithTheSquadShownThroughTheBattleBanner) {
   EXPECT_EQ(System_IsBattleChain(), 1);
   EXPECT_EQ(World_IsEncounterPending(), 0);
   EXPECT_FALSE(WindowsShown());
-  EXPECT_EQ(s_->phase, 3);
-  EXPECT_EQ(s_->phase_args[0], 2);
-  while (s_->phase == 3) Frame();
-  EXPECT_EQ(s_->phase, 5);
-  EXPECT_EQ(s_->phase_args[0], 0) << "the battle scene";
+  EXPECT_EQ(s_->phase.current, 3);
+  EXPECT_EQ(s_->phase.args[0], 2);
+  while (s_->phase.current == 3) Frame();
+  EXPECT_EQ(s_->phase.current, 5);
+  EXPECT_EQ(s_->phase.args[0], 0) << "the battle scene";
   System_SetBattleChain(0);
 }
 
@@ -238,8 +238,8 @@ TEST_F(BattleSetup, WithdrawalGoesBackToTheMapWithAnEmptyQueue) {
     Open();
     PointAt(600, 20);
     Click(1);
-    EXPECT_EQ(s_->phase, 2);
-    EXPECT_EQ(s_->event_count, 0);
+    EXPECT_EQ(s_->phase.current, 2);
+    EXPECT_EQ(s_->phase.event_count, 0);
     EXPECT_FALSE(WindowsShown());
     EXPECT_EQ(System_GetBattleRequest()->player_squad, -1);
     EXPECT_EQ(System_GetBattleRequest()->enemy_squad, -1);
@@ -292,12 +292,12 @@ TEST_F(BattleSetup, TheWayToAMembersSkillScreen) {
     }
     const int16_t want = c.chara < 0 ? Squad_GetMember(enemy, 0) : c.chara;
     if (want == 0) {
-      EXPECT_EQ(s_->phase, 10);
+      EXPECT_EQ(s_->phase.current, 10);
       EXPECT_EQ(System_GetMapResume(), 0);
       continue;
     }
-    EXPECT_EQ(s_->phase, 5);
-    EXPECT_EQ((std::vector<int16_t>(s_->phase_args, s_->phase_args + 4)),
+    EXPECT_EQ(s_->phase.current, 5);
+    EXPECT_EQ((std::vector<int16_t>(s_->phase.args, s_->phase.args + 4)),
               (std::vector<int16_t>{2, -1, want, 2}));
     EXPECT_EQ(System_GetMapResume(), 1);
     System_SetMapResume(0);

@@ -80,8 +80,8 @@ class MapEventTest : public CoreTest {
   }
   std::vector<Queued> Queue() const {
     std::vector<Queued> q;
-    for (int i = s_->event_read; i < s_->event_count; ++i) {
-      const MapPhaseEvent& e = s_->events[i];
+    for (int i = s_->phase.event_read; i < s_->phase.event_count; ++i) {
+      const MapPhaseEvent& e = s_->phase.events[i];
       q.push_back({e.type, e.arg[0], e.arg[1], e.arg[2]});
     }
     return q;
@@ -980,7 +980,7 @@ TEST_F(MapEventTest, TheEventPhaseRunsThePassThenTheTurnGoesOn) {
   Map_PhaseEvents(s_.get());
   EXPECT_EQ(World_GetEventVar(0), 1);
   // The battle of the move comes first, then the side's phase.
-  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(s_->phase.current, 10);
   EXPECT_EQ(Queue(), (std::vector<Queued>{{2, -1, -1, -1}}));
   EXPECT_EQ(s_->move_battle_due, 0);
   EXPECT_EQ(s_->battle_won, 0);
@@ -992,7 +992,7 @@ TEST_F(MapEventTest, TheEventPhaseRunsThePassThenTheTurnGoesOn) {
   s_->move_battle_due = 1;
   Map_PhaseEvents(s_.get());
   EXPECT_EQ(System_GetMapResume(), 1);
-  EXPECT_EQ(s_->phase, 15);
+  EXPECT_EQ(s_->phase.current, 15);
 
   // Game over: the lists are not run.
   ResetQueue();
@@ -1002,8 +1002,8 @@ TEST_F(MapEventTest, TheEventPhaseRunsThePassThenTheTurnGoesOn) {
   System_SetGameOverCause(2);
   Map_PhaseEvents(s_.get());
   EXPECT_EQ(World_GetEventVar(0), 0);
-  EXPECT_EQ(s_->phase, 13);
-  EXPECT_EQ(s_->phase_args[0], 10);
+  EXPECT_EQ(s_->phase.current, 13);
+  EXPECT_EQ(s_->phase.args[0], 10);
   EXPECT_EQ(Queue(), (std::vector<Queued>{{14, 1000, -1, -1}}));
 }
 
@@ -1027,16 +1027,16 @@ TEST_F(MapEventTest, ADialogAnswerIsSeenByTheEventsAtOnce) {
     ResetQueue();
     Map_PushEvent(s_.get(), 2, -1, -1, -1, -1);
     Map_SetPhase(s_.get(), 13, 1, 1, c.flag, -1);
-    s_->phase_frame = 0;
+    s_->phase.frame = 0;
     Map_PhaseDialog(s_.get());
     EXPECT_EQ(g_ConfirmDialog.state, 1);
     EXPECT_EQ(g_ConfirmDialog.dialog_type, 1);
-    s_->phase_frame = 1;
+    s_->phase.frame = 1;
     Map_PhaseDialog(s_.get());
-    EXPECT_EQ(s_->phase, 13) << "waits for the answer";
+    EXPECT_EQ(s_->phase.current, 13) << "waits for the answer";
     g_ConfirmDialog.result = c.answer;
     Map_PhaseDialog(s_.get());
-    EXPECT_EQ(s_->phase, c.phase);
+    EXPECT_EQ(s_->phase.current, c.phase);
     EXPECT_EQ(System_TestFlag(301), c.flag_set);
   }
 }
@@ -1058,7 +1058,7 @@ TEST_F(MapEventTest, ListsComeFromTheArchiveCutToTheirRoom) {
 
   test::LogLines log;
   Map_SetPhase(s_.get(), 20, 2, -1, -1, -1);
-  s_->phase_frame = 0;
+  s_->phase.frame = 0;
   Map_PhaseLoadStage(s_.get());
   EXPECT_EQ(World_GetStageNo(), 1);
   EXPECT_EQ(MapEvent_GetCount(s_.get(), 0), MAP_EVENT_RECORD_MAX);

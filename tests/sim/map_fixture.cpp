@@ -100,8 +100,8 @@ void MapSceneTest::Enter() {
 
 bool MapSceneTest::RunToPhase(int16_t phase, int limit) {
   for (int f = 0; f < limit; ++f) {
-    if (s_->phase == phase && s_->start_frames >= MAP_OPENING_FRAMES &&
-        (s_->phase_restart == 1 || s_->phase_frame == 0))
+    if (s_->phase.current == phase && s_->start_frames >= MAP_OPENING_FRAMES &&
+        (s_->phase.restart == 1 || s_->phase.frame == 0))
       return true;
     Frame();
   }
@@ -110,7 +110,8 @@ bool MapSceneTest::RunToPhase(int16_t phase, int limit) {
 
 bool MapSceneTest::Settle(int limit) {
   for (int f = 0; f < limit; ++f) {
-    if (s_->phase == 2 && s_->phase_frame >= 2 && s_->event_count == 0 && !World_IsPhaseStartPending())
+    if (s_->phase.current == 2 && s_->phase.frame >= 2 && s_->phase.event_count == 0 &&
+        !World_IsPhaseStartPending())
       return true;
     Frame();
   }

@@ -120,7 +120,7 @@ TEST_F(MapGolden, AnEnemySquadGrowsInOnPoint20) {
   MapView_LookAt(s_, 820, 480, 0);
   Map_SetPhase(s_, 8, -1, 1, 20, 0);
   Frame(12);
-  EXPECT_EQ(s_->phase, 8);
+  EXPECT_EQ(s_->phase.current, 8);
   EXPECT_EQ(test::compare_golden("map_enemy_grow_in", Draw()), "");
 }
 
@@ -179,7 +179,7 @@ TEST_F(MapGolden, TheEnemySideBanner) {
   s_->side = 1;
   Map_SetPhase(s_, 3, 6, -1, -1, -1);
   Frame(41);
-  ASSERT_EQ(s_->phase, 3);
+  ASSERT_EQ(s_->phase.current, 3);
   EXPECT_EQ(test::compare_golden("map_enemy_side_banner", Draw()), "");
 }
 
@@ -195,12 +195,12 @@ TEST_F(MapGolden, TheResultScreenAndItsBonusLines) {
   World_AddCharaDefeats(3, 3);
   Map_PushEvent(s_, 2, -1, -1, -1, -1);
   Map_SetPhase(s_, 16, -1, -1, -1, -1);
-  while (s_->phase_frame != 198) Frame();
+  while (s_->phase.frame != 198) Frame();
   Frame(3);
   EXPECT_EQ(test::compare_golden("map_result_figures", Draw()), "");
   key_.keys[28].pressed = true;
   Frame();
-  while (s_->phase_frame != 497) Frame();
+  while (s_->phase.frame != 497) Frame();
   EXPECT_EQ(test::compare_golden("map_result_bonus_lines", Draw()), "");
 }
 
@@ -210,7 +210,7 @@ TEST_F(MapGolden, TheGameOverCaption) {
   ASSERT_TRUE(Settle());
   Map_SetPhase(s_, 14, 1000, -1, -1, -1);
   Frame(64);
-  ASSERT_EQ(s_->phase_frame, 60);
+  ASSERT_EQ(s_->phase.frame, 60);
   EXPECT_EQ(test::compare_golden("map_game_over", Draw()), "");
 }
 
@@ -223,7 +223,7 @@ TEST_F(MapGolden, ACaptureNotice) {
   Map_QueueNotice(s_, 4, 3, 5, 2, 0);
   Map_PopEvent(s_);
   Frame(40);
-  ASSERT_EQ(s_->phase, 11);
+  ASSERT_EQ(s_->phase.current, 11);
   EXPECT_EQ(test::compare_golden("map_capture_notice", Draw()), "");
 }
 

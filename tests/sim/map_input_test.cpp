@@ -51,7 +51,7 @@ TEST_F(MapInput, TheFirstKeyOfTheTableActsAndTheOthersWait) {
     if (c.held >= 0) key_.keys[c.held].held = false;
     EXPECT_EQ(g_System.warp_request == 1 && g_System.warp_y == 236, c.pointer_moved);
     EXPECT_EQ(s_->menu_open == 1, c.menu_open);
-    EXPECT_EQ(s_->phase == 5 && s_->phase_args[0] == 4, c.phase_left);
+    EXPECT_EQ(s_->phase.current == 5 && s_->phase.args[0] == 4, c.phase_left);
     EXPECT_EQ(s_->move_select == 1 && s_->selected_squad == 0, c.selects);
   }
 }
@@ -147,19 +147,19 @@ TEST_F(MapInput, ShiftRLeavesForTheTitleAndRAloneDoesNothing) {
 TEST_F(MapInput, TheFlatViewChosenWithAMiddleClickSurvivesAnotherScene) {
   Enter();
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(s_->view_mode, 0);
+  ASSERT_EQ(s_->view.mode, 0);
   key_.mouse[2].released = true;
   Frame();
-  EXPECT_EQ(s_->tilt_active, 1);
+  EXPECT_EQ(s_->view.tilt_active, 1);
   EXPECT_EQ(System_GetMapViewMode(), 1);
   key_.mouse[2].released = true;
   Frame();
-  EXPECT_EQ(s_->view_mode, 1) << "no second switch while the board tilts";
+  EXPECT_EQ(s_->view.mode, 1) << "no second switch while the board tilts";
   Frame(45);
-  EXPECT_EQ(s_->tilt_active, 0);
+  EXPECT_EQ(s_->view.tilt_active, 0);
   Task_DestroyAll();
   Enter();
-  EXPECT_EQ(s_->view_mode, 1);
+  EXPECT_EQ(s_->view.mode, 1);
 }
 
 }  // namespace

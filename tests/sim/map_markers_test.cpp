@@ -51,8 +51,8 @@ TEST_F(MapMarkers, EachMarkShowsItsKindsOverItsPoint) {
   };
   const Case cases[] = {{1, {4}, {false}}, {2, {6}, {true}}, {3, {8}, {false}}, {4, {9, 10}, {false, true}}};
   Ready();
-  const ObjectRecord* root = Object_GetPointer(static_cast<int16_t>(s_->marker_root_object));
-  const ObjectRecord* layer = Object_GetPointer(static_cast<int16_t>(s_->squad_layer_object));
+  const ObjectRecord* root = Object_GetPointer(static_cast<int16_t>(s_->view.marker_root_object));
+  const ObjectRecord* layer = Object_GetPointer(static_cast<int16_t>(s_->view.squad_layer_object));
   int16_t point = 9;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mark);
@@ -288,7 +288,7 @@ TEST_F(MapMarkers, PhaseTwentyTwoPlaysItsEffectAndPops) {
       if (Marker_GetCount(k) > 0) kinds.push_back(k);
     EXPECT_EQ(kinds, c.kinds);
     int frames = 1;
-    for (; frames < 500 && s_->phase == 22; ++frames) {
+    for (; frames < 500 && s_->phase.current == 22; ++frames) {
       Frame();
       System_StepFade();
     }

@@ -641,8 +641,8 @@ TEST_F(MapMenuCommand, TheMenuFollowsWhatWasClicked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    s_->squad_window_open = c.squad_hovered;
-    s_->point_window_open = c.on_city;
+    s_->hover.squad_window_open = c.squad_hovered;
+    s_->hover.point_window_open = c.on_city;
     m_->overview_point = World_GetBasePoint(Base(true));
     System_SetBattleChain(c.chain ? 1 : 0);
     OpenCommand(200, 150);
@@ -655,7 +655,7 @@ TEST_F(MapMenuCommand, TheMenuFollowsWhatWasClicked) {
       EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 0), c.save_greyed);
       EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 1), c.save_greyed);
     }
-    s_->squad_window_open = s_->point_window_open = 0;
+    s_->hover.squad_window_open = s_->hover.point_window_open = 0;
     System_SetBattleChain(0);
   }
 }
@@ -704,9 +704,9 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     Reset();
     World_SetMenuRestriction(c.restriction);
     g_System.saved.map_variant = c.variant;
-    s_->point_window_open = c.city > 0;
+    s_->hover.point_window_open = c.city > 0;
     m_->overview_point = c.city > 0 ? World_GetBasePoint(c.city) : int16_t{0};
-    s_->squad_window_open = c.squad >= 0;
+    s_->hover.squad_window_open = c.squad >= 0;
     m_->window_squad = c.squad;
     OpenCommand();
     for (auto [menu, item] : c.greyed) EXPECT_TRUE(Greyed(menu, item)) << menu << "/" << item;
@@ -716,7 +716,7 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     }
     World_SetMenuRestriction(0);
     g_System.saved.map_variant = 0;
-    s_->point_window_open = s_->squad_window_open = 0;
+    s_->hover.point_window_open = s_->hover.squad_window_open = 0;
   }
 }
 
@@ -812,7 +812,7 @@ TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
     Reset();
     OpenCommand();
     Wait(6);
-    const int16_t phase = s_->phase, side = static_cast<int16_t>(s_->side), scene = g_System.scene;
+    const int16_t phase = s_->phase.current, side = static_cast<int16_t>(s_->side), scene = g_System.scene;
     const int16_t next = g_System.next_scene;
     MapMenu_DoCommand(m_, c.menu, c.item);
     EXPECT_EQ(g_ConfirmDialog.dialog_type, c.dialog);
@@ -822,7 +822,7 @@ TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
     Frame();
     EXPECT_EQ(m_->menu_dialog, 0);
     EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND);
-    EXPECT_EQ(s_->phase, phase);
+    EXPECT_EQ(s_->phase.current, phase);
     EXPECT_EQ(s_->side, side);
     EXPECT_EQ(g_System.scene, scene);
     EXPECT_EQ(g_System.next_scene, next);
@@ -906,7 +906,7 @@ class MapMenuSquadMenu : public MapPlayerTest {
     m_ = s_->menu;
     OnSquad();
     Frame(3);
-    ASSERT_EQ(s_->hover_squad, 0);
+    ASSERT_EQ(s_->hover.squad, 0);
     Click();
     ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND);
     ASSERT_EQ(MapMenu_GetCommandMenu(m_), COMMAND_MENU_SQUAD);
@@ -951,9 +951,9 @@ TEST_F(MapMenuSquadMenu, AClickOnAMemberSelectsItAndASecondClickLeavesForItsSkil
   EXPECT_EQ(s_->move_select, 0);
   EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_CLOSED);
   EXPECT_EQ(System_GetReturnScene(), SCENE_MAP);
-  EXPECT_EQ(s_->phase, 5) << "the hand-over phase";
-  EXPECT_EQ(s_->phase_args[0], 2) << "to the skill screen";
-  EXPECT_EQ(s_->phase_args[2], front);
+  EXPECT_EQ(s_->phase.current, 5) << "the hand-over phase";
+  EXPECT_EQ(s_->phase.args[0], 2) << "to the skill screen";
+  EXPECT_EQ(s_->phase.args[2], front);
 }
 
 TEST_F(MapMenuSquadMenu, ASelectedMemberSwapsWithAnotherSlotAndTheStatusButtonOpensItsScreen) {

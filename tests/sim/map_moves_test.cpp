@@ -58,7 +58,7 @@ class MapMoves : public MapSceneTest {
     s_->move_destination = to;
     s_->move_from_menu = 0;
     s_->move_pending = 1;
-    s_->phase_frame = 0;
+    s_->phase.frame = 0;
   }
   const ObjectRecord& Object(uint16_t o) const { return *Object_GetPointer(static_cast<int16_t>(o)); }
   std::map<int16_t, int> plays_before_;
@@ -94,13 +94,13 @@ TEST_F(MapMoves, RoadWalks) {
     for (int32_t f = 0; f < MAP_WALK_FRAMES; ++f) {
       Frame();
       if (f == 0) {
-        EXPECT_EQ(s_->walk_segments, c.segments);
-        EXPECT_EQ(s_->walk_step, c.step);
-        EXPECT_EQ(s_->walk_index, c.start_index + c.step) << "the first segment taken at once";
+        EXPECT_EQ(s_->walk.segments, c.segments);
+        EXPECT_EQ(s_->walk.step, c.step);
+        EXPECT_EQ(s_->walk.index, c.start_index + c.step) << "the first segment taken at once";
         EXPECT_EQ(cursor_shown, 0);
       }
-      if (s_->walk_index != index) turns.push_back(f);
-      index = s_->walk_index;
+      if (s_->walk.index != index) turns.push_back(f);
+      index = s_->walk.index;
     }
     std::vector<int32_t> expected;
     for (int k = 0; k < c.segments; ++k) expected.push_back(k * (MAP_WALK_FRAMES / c.segments));
@@ -120,7 +120,7 @@ TEST_F(MapMoves, RoadWalks) {
     EXPECT_EQ(s_->units[0].acted, 1);
     EXPECT_EQ(s_->previous_point, c.from);
     EXPECT_EQ(Squad_GetLastMover(), 0);
-    EXPECT_EQ(s_->phase, 12) << "the event step follows";
+    EXPECT_EQ(s_->phase.current, 12) << "the event step follows";
     EXPECT_EQ(s_->move_battle_due, 0);
   }
 }
@@ -145,10 +145,10 @@ TEST_F(MapMoves, APlayerSquadWalkingOntoAnEnemyPreparesTheFight) {
     EXPECT_EQ(s_->units[0].acted, 0);
     EXPECT_EQ(s_->move_battle_due, 1);
     EXPECT_EQ(World_IsEncounterPending(), hidden ? 1 : 0);
-    EXPECT_EQ(s_->phase, hidden ? 8 : 12) << "a hidden enemy shows itself first";
+    EXPECT_EQ(s_->phase.current, hidden ? 8 : 12) << "a hidden enemy shows itself first";
     if (hidden) {
-      EXPECT_EQ(s_->phase_args[0], enemy);
-      EXPECT_EQ(s_->events[s_->event_read].type, 12);
+      EXPECT_EQ(s_->phase.args[0], enemy);
+      EXPECT_EQ(s_->phase.events[s_->phase.event_read].type, 12);
     }
   }
 }
@@ -162,7 +162,7 @@ TEST_F(MapMoves, AnEnemyWalkingOntoAPlayerSquadPreparesAnAttackAndKeepsItsPoint)
   Order(static_cast<int16_t>(enemy - 6), 9);
   Frame(MAP_WALK_FRAMES);
   EXPECT_EQ(s_->units[enemy].x, x) << "only the sprite walks";
-  EXPECT_NEAR(Object(s_->units[enemy].object).pos_x, 1.25f * (400 - 256 * s_->scroll_x), 1.5f);
+  EXPECT_NEAR(Object(s_->units[enemy].object).pos_x, 1.25f * (400 - 256 * s_->view.scroll_x), 1.5f);
   Frame();
   const BattleRequest& q = *System_GetBattleRequest();
   EXPECT_EQ(q.kind, 1);
@@ -170,9 +170,9 @@ TEST_F(MapMoves, AnEnemyWalkingOntoAPlayerSquadPreparesAnAttackAndKeepsItsPoint)
   EXPECT_EQ(q.player_squad, 0);
   EXPECT_EQ(s_->units[enemy].point, 10);
   EXPECT_EQ(Squad_GetPoint(enemy), 10);
-  EXPECT_EQ(s_->ai_done, 1);
+  EXPECT_EQ(s_->enemy.done, 1);
   EXPECT_EQ(s_->move_battle_due, 1);
-  EXPECT_EQ(s_->phase, 12);
+  EXPECT_EQ(s_->phase.current, 12);
 }
 
 TEST_F(MapMoves, AnEnemyOfTypeTwoReachingItsDestinationStaysThere) {
@@ -200,7 +200,7 @@ TEST_F(MapMoves, TheGateWarpTakes130Frames) {
   s_->menu_move_args[2] = to_base;
   s_->move_from_menu = 1;
   s_->move_pending = 1;
-  s_->phase_frame = 0;
+  s_->phase.frame = 0;
   Frame(60);
   EXPECT_EQ(s_->units[0].point, 9);
   EXPECT_EQ(Plays(MAP_SE_WARP), 1);
@@ -214,8 +214,8 @@ TEST_F(MapMoves, TheGateWarpTakes130Frames) {
   const ObjectRecord& o = Object(s_->units[0].object);
   EXPECT_EQ(o.alpha, 255);
   EXPECT_FLOAT_EQ(o.scale_x, 1);
-  EXPECT_EQ(s_->phase, 2);
-  EXPECT_EQ(s_->phase_frame, 0) << "the play phase starts over";
+  EXPECT_EQ(s_->phase.current, 2);
+  EXPECT_EQ(s_->phase.frame, 0) << "the play phase starts over";
 }
 
 TEST_F(MapMoves, RemovingASquad) {
@@ -234,7 +234,7 @@ TEST_F(MapMoves, RemovingASquad) {
     EXPECT_EQ(s_->units[enemy].point, 9);
     EXPECT_EQ(Squad_IsInUse(enemy), 0);
     EXPECT_EQ(Plays(MAP_SE_APPEAR), hidden ? 0 : 1);
-    EXPECT_EQ(s_->phase, 2);
+    EXPECT_EQ(s_->phase.current, 2);
   }
 }
 
@@ -247,11 +247,11 @@ TEST_F(MapMoves, PhasesWithoutTheirSquadPopAndLeaveTheUnitsAlone) {
   Map_SetPhase(s_, 8, -1, 1, 20, 0);
   QueueNext();
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
   Map_SetPhase(s_, 9, -1, 77, -1, -1);  // no squad of template 77
   QueueNext();
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
   std::vector<uint16_t> after;
   for (const MapUnit& u : s_->units) after.push_back(u.in_use);
   EXPECT_EQ(after, before);
@@ -274,10 +274,10 @@ TEST_F(MapMoves, ANewEnemySquadOnAPlayerSquadsPointStartsAFight) {
     Frame(20);
     EXPECT_EQ(s_->units[enemy].visible, 1);
     EXPECT_FLOAT_EQ(Object(s_->units[enemy].object).scale_y, 1);
-    EXPECT_EQ(s_->phase == 24, check == 1);
+    EXPECT_EQ(s_->phase.current == 24, check == 1);
     if (check == 1) {
-      EXPECT_EQ(s_->phase_args[0], 9);
-      EXPECT_EQ(s_->phase_args[1], 1);
+      EXPECT_EQ(s_->phase.args[0], 9);
+      EXPECT_EQ(s_->phase.args[1], 1);
     }
   }
 }
@@ -296,25 +296,25 @@ TEST_F(MapMoves, TheBlinkMaskIsSixtyFourUnsignedBits) {
   Frame();
   std::vector<int> shown;
   for (int i = 0; i < MAP_UNIT_MAX; ++i)
-    if (Object(s_->flash_objects[i]).visible) shown.push_back(i);
+    if (Object(s_->view.flash_objects[i]).visible) shown.push_back(i);
   EXPECT_EQ(shown, (std::vector<int>{0, 15}));
   EXPECT_EQ(Plays(MAP_SE_FLASH), 2);
-  const ObjectRecord& flash = Object(s_->flash_objects[0]);
+  const ObjectRecord& flash = Object(s_->view.flash_objects[0]);
   EXPECT_EQ(flash.alpha, 251);
   Frame();
   EXPECT_FLOAT_EQ(flash.scale_x, -2.04f);
   Frame(38);
-  EXPECT_EQ(s_->phase, 18);
+  EXPECT_EQ(s_->phase.current, 18);
   Frame();  // frame 40
   EXPECT_FALSE(flash.visible);
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
 }
 
 TEST_F(MapMoves, TheBeaconFadesInHoldsAndFadesOut) {
   Ready();
   Map_SetPhase(s_, 6, 20, -1, -1, -1);
   QueueNext();
-  const ObjectRecord& b = Object(s_->beacon_object);
+  const ObjectRecord& b = Object(s_->view.beacon_object);
   std::vector<int> alpha;
   for (int f = 0; f <= 191; ++f) {
     Frame();
@@ -324,7 +324,7 @@ TEST_F(MapMoves, TheBeaconFadesInHoldsAndFadesOut) {
     }
   }
   EXPECT_EQ(alpha, (std::vector<int>{40, 255, 255, 251, 3, 3}));
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
 }
 
 // The player starts the prepared battle from the squad windows; the battle banner then
@@ -345,18 +345,18 @@ TEST_F(MapMoves, ThePreparedBattleLeavesForSceneZero) {
     World_SetEncounterPending(1);
     Map_SetPhase(s_, 10, -1, -1, -1, -1);
     Frame();
-    EXPECT_EQ(s_->phase, 10) << "the squad windows wait for the player";
+    EXPECT_EQ(s_->phase.current, 10) << "the squad windows wait for the player";
     StartBattle();
     const int16_t acting = c.kind == 0 ? int16_t{0} : enemy, other = c.kind == 0 ? enemy : int16_t{0};
     EXPECT_EQ(s_->units[acting].acted, 1);
     EXPECT_EQ(s_->units[other].acted, 0);
     EXPECT_EQ(System_IsBattleChain(), c.elite);
     EXPECT_EQ(World_IsEncounterPending(), 0);
-    EXPECT_EQ(s_->phase, 3);
-    EXPECT_EQ(s_->phase_args[0], 2) << "the battle banner";
-    while (s_->phase == 3) Frame();
-    EXPECT_EQ(s_->phase, 5);
-    EXPECT_EQ(s_->phase_args[0], 0) << "the battle scene";
+    EXPECT_EQ(s_->phase.current, 3);
+    EXPECT_EQ(s_->phase.args[0], 2) << "the battle banner";
+    while (s_->phase.current == 3) Frame();
+    EXPECT_EQ(s_->phase.current, 5);
+    EXPECT_EQ(s_->phase.args[0], 0) << "the battle scene";
     System_SetBattleChain(0);
   }
 }
@@ -420,9 +420,9 @@ TEST_F(MapEnemyPhase, Decisions) {
       if (const int16_t m = Squad_GetMember(enemy_, k)) Chara_SetActiveSkillUses(m, 0, 5);
     if (c.out_of_attacks) OutOfAttacks(enemy_);
     s_->move_destination = 0;
-    s_->ai_moving = 7;
+    s_->enemy.moving = 7;
     Map_EnemyDecide(s_, enemy_);
-    EXPECT_EQ(s_->ai_moving, c.moves ? 1 : 0);
+    EXPECT_EQ(s_->enemy.moving, c.moves ? 1 : 0);
     EXPECT_EQ(s_->move_destination, c.step);
     if (c.type == 2 || c.type == 4) {
       const bool waited = c.wait_turns > 1;
@@ -435,8 +435,8 @@ TEST_F(MapEnemyPhase, WithoutAVisibleEnemyThePhaseEndsOnItsFirstFrame) {
   Squad_SetVisible(enemy_, 0);
   s_->units[enemy_].visible = 0;
   Squad_SetAiType(enemy_, 3);
-  s_->phase_frame = 0;
-  s_->ai_index = 0;
+  s_->phase.frame = 0;
+  s_->enemy.index = 0;
   Map_EnemyStep(s_);
   EXPECT_EQ(s_->side, 0);
   EXPECT_EQ(s_->units[enemy_].acted, 0) << "a hidden squad never acts";
@@ -455,7 +455,7 @@ TEST_F(MapEnemyPhase, ASquadDecidesWalksAndTheNextOneFollows) {
   EXPECT_EQ(s_->move_squad, enemy_ - 6);
   EXPECT_EQ(s_->emphasis_squad, enemy_);
   EXPECT_EQ(s_->emphasis_active, 1);
-  EXPECT_EQ(s_->ai_moving, 1);
+  EXPECT_EQ(s_->enemy.moving, 1);
   EXPECT_EQ(s_->move_destination, 11);
   Frame(60);  // the 60-frame beat
   EXPECT_EQ(s_->move_pending, 1);

@@ -86,18 +86,18 @@ TEST_F(MapNoticeTest, ANoticeBehindANoticeKeepsTheWindowAndItsBanner) {
   Map_QueueNotice(s_, 4, 2, 5, 2, 0);
   Map_PopEvent(s_);
   Frame();
-  ASSERT_EQ(s_->phase, 11);
+  ASSERT_EQ(s_->phase.current, 11);
   EXPECT_TRUE(Window_Get(W())->visible);
   EXPECT_FLOAT_EQ(BannerY(), -48) << "the first banner slides in";
-  while (s_->phase == 11 && s_->phase_args[1] == 3) Frame();
-  ASSERT_EQ(s_->phase, 11);
-  EXPECT_EQ(s_->phase_args[1], 2);
+  while (s_->phase.current == 11 && s_->phase.args[1] == 3) Frame();
+  ASSERT_EQ(s_->phase.current, 11);
+  EXPECT_EQ(s_->phase.args[1], 2);
   EXPECT_TRUE(Window_Get(W())->visible) << "the window stays for the next notice";
   Frame();
   EXPECT_FLOAT_EQ(BannerY(), 54) << "the banner stays in place";
   EXPECT_TRUE(Object_GetPointer(N().banner_object)->visible);
-  while (s_->phase == 11) Frame();
-  EXPECT_EQ(s_->phase, 2);
+  while (s_->phase.current == 11) Frame();
+  EXPECT_EQ(s_->phase.current, 2);
   EXPECT_FALSE(Window_Get(W())->visible) << "the last notice closes the window";
   EXPECT_FALSE(Object_GetPointer(N().banner_object)->visible);
 }
@@ -114,11 +114,11 @@ TEST_F(MapNoticeTest, AFinishedTrainingLeadsToTheSkillScreenOnceTheWindowCloses)
   Frame(20);
   key_.keys[kReturn].pressed = true;
   Frame();
-  EXPECT_EQ(s_->phase_frame, 151) << "a click turns the window out";
-  while (s_->phase == 11) Frame();
-  EXPECT_EQ(s_->phase, 5);
+  EXPECT_EQ(s_->phase.frame, 151) << "a click turns the window out";
+  while (s_->phase.current == 11) Frame();
+  EXPECT_EQ(s_->phase.current, 5);
   EXPECT_EQ(
-      (std::vector<int16_t>{s_->phase_args[0], s_->phase_args[1], s_->phase_args[2], s_->phase_args[3]}),
+      (std::vector<int16_t>{s_->phase.args[0], s_->phase.args[1], s_->phase.args[2], s_->phase.args[3]}),
       (std::vector<int16_t>{2, -1, 0, 1}))
       << "the skill screen in menu context 1";
   EXPECT_EQ(s_->skill_visit_pending, 0);
@@ -137,7 +137,7 @@ TEST_F(MapNoticeTest, ANoticeTheWindowCannotShowIsPassedOver) {
     Map_QueueNotice(s_, b[0], 3, 1, b[1], b[2]);
     Map_PopEvent(s_);
     Frame();
-    EXPECT_EQ(s_->phase, 2);
+    EXPECT_EQ(s_->phase.current, 2);
     EXPECT_FALSE(Window_Get(W())->visible);
   }
 }

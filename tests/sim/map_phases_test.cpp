@@ -43,7 +43,7 @@ class MapPhaseTest : public MapSceneTest {
   }
   // Frames until the phase has run frame f (it runs f + 1 next).
   void RunTo(int32_t f) {
-    while (s_->phase_frame <= f) Frame();
+    while (s_->phase.frame <= f) Frame();
   }
   void Return() {
     key_.keys[kReturn].pressed = true;
@@ -79,11 +79,11 @@ TEST_F(MapPhaseTest, TheBoardColourKeepsActedSquadsGreyOnALighterBoard) {
     Map_SetBoardColour(s_, c.level, c.level, c.level);
     EXPECT_EQ(Red(s_->units[0].object), c.acted);
     EXPECT_EQ(Red(s_->units[1].object), c.fresh);
-    EXPECT_EQ(Red(s_->tile_objects[5]), c.level);
-    EXPECT_EQ(O(s_->tile_objects[5]).combine_mode, c.tile_combine);
-    EXPECT_EQ(Red(s_->background_objects[1]), c.level);
+    EXPECT_EQ(Red(s_->view.tile_objects[5]), c.level);
+    EXPECT_EQ(O(s_->view.tile_objects[5]).combine_mode, c.tile_combine);
+    EXPECT_EQ(Red(s_->view.background_objects[1]), c.level);
   }
-  EXPECT_EQ(O(s_->tile_objects[0]).blend_mode, 1) << "white makes the tiles opaque";
+  EXPECT_EQ(O(s_->view.tile_objects[0]).blend_mode, 1) << "white makes the tiles opaque";
 }
 
 // ---- Banners -----------------------------------------------------------------------
@@ -92,20 +92,20 @@ TEST_F(MapPhaseTest, ABannerEndsOnAWhiteBoardWithActedSquadsGreyAgain) {
   Ready();
   Map_MarkActed(s_, 0);
   Start(3, 3);
-  const uint16_t banner = s_->banner_objects[3];
+  const uint16_t banner = s_->banners.objects[3];
   EXPECT_TRUE(O(banner).visible);
-  EXPECT_EQ(s_->banner_pair, 1) << "banners 2 and 3 share a picture";
+  EXPECT_EQ(s_->banners.pair, 1) << "banners 2 and 3 share a picture";
   RunTo(15);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 255 - 8 * 15);
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 255 - 8 * 15);
   RunTo(49);
   EXPECT_EQ(O(banner).alpha, 255) << "in by frame 49";
   EXPECT_NEAR(O(banner).rot_x, 180 + 50 * 3.6f, 0.01f);
   RunTo(129);
-  EXPECT_EQ(s_->phase, 3);
+  EXPECT_EQ(s_->phase.current, 3);
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
   EXPECT_FALSE(O(banner).visible);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 255);
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 255);
   EXPECT_EQ(Red(s_->units[0].object), 128);
   EXPECT_EQ(Red(s_->units[1].object), 255);
 }
@@ -117,10 +117,10 @@ TEST_F(MapPhaseTest, TheBattleBannerLeadsToTheBattle) {
   Start(3, 2);
   EXPECT_EQ(SePlaysInTrace(MAP_SE_BATTLE_BANNER) - se_before, 1);
   RunTo(141);
-  EXPECT_EQ(s_->phase, 3) << "the battle banner stays twelve frames longer";
+  EXPECT_EQ(s_->phase.current, 3) << "the battle banner stays twelve frames longer";
   Frame();
-  EXPECT_EQ(s_->phase, 5);
-  EXPECT_EQ(s_->phase_args[0], 0) << "to the battle scene";
+  EXPECT_EQ(s_->phase.current, 5);
+  EXPECT_EQ(s_->phase.args[0], 0) << "to the battle scene";
 }
 
 TEST_F(MapPhaseTest, TheSideBannerShowsWhoseSideBegins) {
@@ -131,13 +131,13 @@ TEST_F(MapPhaseTest, TheSideBannerShowsWhoseSideBegins) {
     const int se_before = SePlaysInTrace(MAP_SE_PLAYER_SIDE);
     Start(3, 6);
     EXPECT_EQ(SePlaysInTrace(MAP_SE_PLAYER_SIDE) - se_before, side == 0 ? 1 : 0);
-    EXPECT_TRUE(O(s_->side_banner_objects[side]).visible);
-    EXPECT_FALSE(O(s_->side_banner_objects[1 - side]).visible);
+    EXPECT_TRUE(O(s_->banners.side_objects[side]).visible);
+    EXPECT_FALSE(O(s_->banners.side_objects[1 - side]).visible);
     RunTo(31);
-    EXPECT_EQ(O(s_->side_banner_objects[side]).alpha, 255);
+    EXPECT_EQ(O(s_->banners.side_objects[side]).alpha, 255);
     RunTo(130);
-    EXPECT_EQ(s_->phase, 2);
-    EXPECT_FALSE(O(s_->side_banner_objects[side]).visible);
+    EXPECT_EQ(s_->phase.current, 2);
+    EXPECT_FALSE(O(s_->banners.side_objects[side]).visible);
     Task_DestroyAll();
   }
 }
@@ -147,8 +147,8 @@ TEST_F(MapPhaseTest, ABannerOutOfRangeIsPassedOver) {
   for (int16_t b : {-1, 7}) {
     Ready();
     Start(3, b);
-    EXPECT_EQ(s_->phase, 2) << b;
-    for (uint16_t o : s_->banner_objects) EXPECT_FALSE(O(o).visible);
+    EXPECT_EQ(s_->phase.current, 2) << b;
+    for (uint16_t o : s_->banners.objects) EXPECT_FALSE(O(o).visible);
     Task_DestroyAll();
   }
 }
@@ -162,17 +162,17 @@ TEST_F(MapPhaseTest, ACaptionWaitsForAClickThenFadesOutAndPops) {
   EXPECT_TRUE(O(caption).visible);
   RunTo(59);
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_EQ(s_->phase_frame, 60) << "waits at frame 60";
+  EXPECT_EQ(s_->phase.frame, 60) << "waits at frame 60";
   EXPECT_EQ(O(caption).alpha, 255);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 127);
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 127);
   Return();
   RunTo(91);
   EXPECT_EQ(O(caption).alpha, 255 - 255 * 30 / 60);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 127 + 128 * 30 / 60);
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 127 + 128 * 30 / 60);
   RunTo(120);
-  EXPECT_EQ(s_->phase, 14);
+  EXPECT_EQ(s_->phase.current, 14);
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
   EXPECT_FALSE(O(caption).visible);
 }
 
@@ -185,13 +185,13 @@ TEST_F(MapPhaseTest, GameOverNeverFadesAndRequestsTheTitle) {
   for (int i = 0; i < 60; ++i) {
     Frame();
     ASSERT_EQ(O(s_->caption_object).alpha, 255);
-    ASSERT_EQ(Red(s_->tile_objects[0]), 127);
+    ASSERT_EQ(Red(s_->view.tile_objects[0]), 127);
   }
   EXPECT_EQ(g_System.change_pending, 0);
   RunTo(121);
   EXPECT_EQ(g_System.change_pending, 1);
   EXPECT_EQ(g_System.next_scene, 6);
-  EXPECT_EQ(s_->phase, 14) << "the map stays dimmed until the title takes over";
+  EXPECT_EQ(s_->phase.current, 14) << "the map stays dimmed until the title takes over";
   EXPECT_TRUE(O(s_->caption_object).visible);
 }
 
@@ -200,7 +200,7 @@ TEST_F(MapPhaseTest, ACaptionWithoutAPictureIsPassedOver) {
   Ready();
   for (int16_t caption : {-1, 50, 999}) {
     Start(14, caption);
-    EXPECT_EQ(s_->phase, 2) << caption;
+    EXPECT_EQ(s_->phase.current, 2) << caption;
     EXPECT_FALSE(O(s_->caption_object).visible);
     Map_PushEvent(s_, 2, -1, -1, -1, -1);
   }
@@ -271,7 +271,7 @@ TEST_F(MapPhaseTest, DigitGroupsShowTheirValueLowestDigitRightmost) {
       {"bonus 1", 306, 225, 9},         {"bonus 2", 306, 285, 9},      {"bonus 3", 306, 345, 9},
   };
   const auto digit = [&](int g, int k) {
-    return g < 4 ? s_->result_digits[g][k] : s_->result_long_digits[g - 4][k];
+    return g < 4 ? s_->banners.result_digits[g][k] : s_->banners.result_long_digits[g - 4][k];
   };
   for (int g = 0; g < MAP_DIGIT_GROUPS; ++g) {
     const Group& w = groups[g];
@@ -292,11 +292,11 @@ TEST_F(MapPhaseTest, DigitGroupsShowTheirValueLowestDigitRightmost) {
   const Case cases[] = {{0, "0"}, {-5, "0"}, {7, "7"}, {10, "01"}, {305, "503"}, {123456789, "987654321"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    for (uint16_t o : s_->result_long_digits[0]) Object_Hide(static_cast<int16_t>(o));
+    for (uint16_t o : s_->banners.result_long_digits[0]) Object_Hide(static_cast<int16_t>(o));
     Map_SetDigits(s_, 4, c.value);
     const int n = static_cast<int>(std::strlen(c.digits));
     for (int k = 0; k < 9; ++k) {
-      const ObjectRecord& r = O(s_->result_long_digits[0][k]);
+      const ObjectRecord& r = O(s_->banners.result_long_digits[0][k]);
       EXPECT_EQ(r.visible != 0, k < n) << "digit " << k;
       if (k >= n) continue;
       EXPECT_NEAR(SheetLeft(r.polygon_no), 19.0f * static_cast<float>(c.digits[k] - '0'), 0.5f)
@@ -327,8 +327,8 @@ class MapResultTest : public MapPhaseTest {
   // at its two waits.
   void RunResult(bool hurry) {
     Start(16);
-    for (int i = 0; i < 2000 && s_->phase == 16; ++i) {
-      const bool wait = s_->phase_frame == 198 || s_->phase_frame == 497;
+    for (int i = 0; i < 2000 && s_->phase.current == 16; ++i) {
+      const bool wait = s_->phase.frame == 198 || s_->phase.frame == 497;
       if (hurry || wait)
         Return();
       else
@@ -346,7 +346,7 @@ TEST_F(MapResultTest, EveryBonusIsPaidOnceHoweverThePlayerClicks) {
     Map_MarkActed(s_, 0);
     const Before b = Take();
     RunResult(hurry);
-    ASSERT_EQ(s_->phase, 2);
+    ASSERT_EQ(s_->phase.current, 2);
     EXPECT_EQ(World_GetManaStock() - b.stock, 5000);
     EXPECT_EQ(World_GetMana() - b.mana, 1000);
     EXPECT_EQ(Tendency(1) - b.tendency[1], 10 + 10) << "the top scorer's 10 and the rank's 10";
@@ -375,16 +375,16 @@ TEST_F(MapResultTest, ALineOfMinusOneIsNeitherShownNorPaid) {
   Start(16);
   RunTo(197);
   Return();
-  EXPECT_TRUE(O(s_->result_objects[10 + 1]).visible) << "rank 1";
+  EXPECT_TRUE(O(s_->banners.result_objects[10 + 1]).visible) << "rank 1";
   RunTo(496);
-  for (uint16_t o : s_->bonus_objects) EXPECT_FALSE(O(o).visible);
-  for (int g = 1; g < 5; ++g) EXPECT_FALSE(O(s_->result_long_digits[g][0]).visible);
+  for (uint16_t o : s_->banners.bonus_objects) EXPECT_FALSE(O(o).visible);
+  for (int g = 1; g < 5; ++g) EXPECT_FALSE(O(s_->banners.result_long_digits[g][0]).visible);
   Return();
   RunTo(676);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 119) << "the board comes back from 119";
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 119) << "the board comes back from 119";
   RunTo(691);
-  EXPECT_EQ(Red(s_->tile_objects[0]), 239);
-  while (s_->phase == 16) Frame();
+  EXPECT_EQ(Red(s_->view.tile_objects[0]), 239);
+  while (s_->phase.current == 16) Frame();
   EXPECT_EQ(World_GetManaStock(), b.stock);
   EXPECT_EQ(World_GetMana(), b.mana);
   EXPECT_EQ(Tendency(1), b.tendency[1]);
@@ -398,16 +398,16 @@ TEST_F(MapResultTest, TheFirstPageCountsUpAndAClickWritesItAtOnce) {
   for (int t = 0; t < 3; ++t) World_CountTurn();
   Start(16);
   RunTo(46);
-  EXPECT_TRUE(O(s_->result_digits[0][0]).visible) << "squads defeated";
-  EXPECT_FALSE(O(s_->result_digits[2][0]).visible) << "turns come at 136";
+  EXPECT_TRUE(O(s_->banners.result_digits[0][0]).visible) << "squads defeated";
+  EXPECT_FALSE(O(s_->banners.result_digits[2][0]).visible) << "turns come at 136";
   Return();
-  EXPECT_EQ(s_->phase_frame, 197);
-  EXPECT_TRUE(O(s_->result_digits[2][0]).visible);
-  EXPECT_TRUE(O(s_->result_objects[10]).visible) << "rank 0";
-  EXPECT_TRUE(O(s_->result_objects[0]).visible);
-  EXPECT_TRUE(O(s_->result_digits[3][1]).visible) << "the fixed 10";
+  EXPECT_EQ(s_->phase.frame, 197);
+  EXPECT_TRUE(O(s_->banners.result_digits[2][0]).visible);
+  EXPECT_TRUE(O(s_->banners.result_objects[10]).visible) << "rank 0";
+  EXPECT_TRUE(O(s_->banners.result_objects[0]).visible);
+  EXPECT_TRUE(O(s_->banners.result_digits[3][1]).visible) << "the fixed 10";
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_EQ(s_->phase_frame, 198) << "waits for the second page";
+  EXPECT_EQ(s_->phase.frame, 198) << "waits for the second page";
 }
 
 // ---- Save prompt and reward ----------------------------------------------------------
@@ -417,18 +417,18 @@ TEST_F(MapPhaseTest, TheSavePromptSavesTheQueueAndWaitsForTheWindow) {
   Start(21);
   EXPECT_EQ(g_ConfirmDialog.dialog_type, 7);
   Answer(1);
-  EXPECT_EQ(s_->phase_args[0], 1);
+  EXPECT_EQ(s_->phase.args[0], 1);
   EXPECT_NE(SaveLoad_GetState(s_->save_load), SAVELOAD_STATE_CLOSED) << "the save window is open";
   Frame(5);
-  EXPECT_EQ(s_->phase, 21);
+  EXPECT_EQ(s_->phase.current, 21);
   s_->save_load->state = SAVELOAD_STATE_CLOSED;
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
 
   Map_PushEvent(s_, 2, -1, -1, -1, -1);
   Start(21);
   Answer(-1);
-  EXPECT_EQ(s_->phase, 2) << "no goes on at once";
+  EXPECT_EQ(s_->phase.current, 2) << "no goes on at once";
 }
 
 TEST_F(MapPhaseTest, TheRewardChoicePaysManaOrSharesTendency) {
@@ -444,9 +444,9 @@ TEST_F(MapPhaseTest, TheRewardChoicePaysManaOrSharesTendency) {
   EXPECT_EQ(g_ConfirmDialog.dialog_type, 8);
   Answer(1);
   EXPECT_EQ(World_GetManaStock() - stock, 500);
-  EXPECT_EQ(s_->phase, 11) << "the mana notice";
+  EXPECT_EQ(s_->phase.current, 11) << "the mana notice";
   const int16_t want[5] = {6, 13, 50, 1, 1};
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(s_->phase_args[k], want[k]);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(s_->phase.args[k], want[k]);
 
   Task_DestroyAll();
   Ready();
@@ -461,12 +461,12 @@ TEST_F(MapPhaseTest, TheRewardChoicePaysManaOrSharesTendency) {
     if (!u.member[k]) continue;
     EXPECT_EQ(Chara_GetTendency(static_cast<int16_t>(u.member[k])) - before[k], 30 / n);
   }
-  for (int i = s_->event_read - 1; i < s_->event_count; ++i)
-    if (s_->events[i].type == 11 && s_->events[i].arg[0] == 10) ++notices;
+  for (int i = s_->phase.event_read - 1; i < s_->phase.event_count; ++i)
+    if (s_->phase.events[i].type == 11 && s_->phase.events[i].arg[0] == 10) ++notices;
   EXPECT_EQ(notices, n) << "one notice per member";
-  EXPECT_EQ(s_->phase, 11);
-  EXPECT_EQ(s_->phase_args[2], 30 / n);
-  EXPECT_EQ(s_->phase_args[4], squad);
+  EXPECT_EQ(s_->phase.current, 11);
+  EXPECT_EQ(s_->phase.args[2], 30 / n);
+  EXPECT_EQ(s_->phase.args[4], squad);
 }
 
 TEST_F(MapPhaseTest, TheRewardForASquadWithoutMembersGivesNothing) {
@@ -474,12 +474,12 @@ TEST_F(MapPhaseTest, TheRewardForASquadWithoutMembersGivesNothing) {
   for (uint16_t& m : s_->units[4].member) m = 0;
   Start(25, 4, 50);
   Answer(-1);
-  EXPECT_EQ(s_->phase, 2) << "no tendency to share, no notices";
+  EXPECT_EQ(s_->phase.current, 2) << "no tendency to share, no notices";
   // A squad the map has no unit for is passed over before the question.
   for (int16_t squad : {-1, 6}) {
     Map_PushEvent(s_, 2, -1, -1, -1, -1);
     Start(25, squad, 50);
-    EXPECT_EQ(s_->phase, 2) << squad;
+    EXPECT_EQ(s_->phase.current, 2) << squad;
   }
 }
 

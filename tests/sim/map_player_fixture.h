@@ -28,7 +28,7 @@ class MapPlayerTest : public MapSceneTest {
   // The screen pixel of map pixel (x, y) on the board's plane with the current camera
   // (the squads' layer stands 1 in front of it), from a hidden sprite put there.
   void ScreenOf(int32_t x, int32_t y, int16_t out[2]) {
-    const int16_t probe = static_cast<int16_t>(s_->arrival_object);
+    const int16_t probe = static_cast<int16_t>(s_->view.arrival_object);
     MapView_PlaceSprite(s_, probe, x, y, 1);
     Map_ObjectToScreen(probe, out);
   }

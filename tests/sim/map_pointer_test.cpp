@@ -47,13 +47,13 @@ TEST(MapHitSquad, TheTopEdgeDependsOnTheSpritesHeightWhileTilted) {
       {1, 300, -33, false},
   };
   auto s = std::make_unique<MapScene>();
-  s->scroll_x = 1;
-  s->scroll_y = 2;
+  s->view.scroll_x = 1;
+  s->view.scroll_y = 2;
   MapUnit& u = s->units[7];
   u.in_use = u.visible = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "view mode " << c.view_mode << ", y " << c.sy << ", dy " << c.dy);
-    s->view_mode = c.view_mode;
+    s->view.mode = c.view_mode;
     u.x = 256 + 100;
     u.y = 480 + c.sy;
     EXPECT_EQ(Map_HitSquad(s.get(), 100, c.sy + c.dy), c.hit ? 7 : -1);
@@ -62,7 +62,7 @@ TEST(MapHitSquad, TheTopEdgeDependsOnTheSpritesHeightWhileTilted) {
 
 TEST(MapHitSquad, TheFirstSquadInUseAndShownWithinElevenPixelsEitherSide) {
   auto s = std::make_unique<MapScene>();
-  s->view_mode = 1;
+  s->view.mode = 1;
   for (int16_t i : {3, 9, 12}) {
     s->units[i].in_use = 1;
     s->units[i].x = 200;
@@ -188,22 +188,22 @@ TEST_F(MapPointer, HoveringASquadOpensItsWindowOnceAndClosesThePointWindow) {
   const int base_se = SePlaysInTrace(kSeHover);
   PointAt(520, 480);  // point 10
   Frame();
-  EXPECT_EQ(s_->hover_point, 10);
-  EXPECT_EQ(s_->point_window_open, 1);
-  EXPECT_TRUE(Object(s_->point_cursor_object).visible);
+  EXPECT_EQ(s_->hover.point, 10);
+  EXPECT_EQ(s_->hover.point_window_open, 1);
+  EXPECT_TRUE(Object(s_->hover.cursor_object).visible);
   EXPECT_EQ(SePlaysInTrace(kSeHover), base_se + 1);
   PointAt(s_->units[0].x, s_->units[0].y - 20);  // above squad 0's foot
   Frame(3);
-  EXPECT_EQ(s_->hover_squad, 0);
-  EXPECT_EQ(s_->squad_window_open, 1);
-  EXPECT_EQ(s_->point_window_open, 0);
-  EXPECT_EQ(s_->hover_point, 0);
-  EXPECT_FALSE(Object(s_->point_cursor_object).visible);
+  EXPECT_EQ(s_->hover.squad, 0);
+  EXPECT_EQ(s_->hover.squad_window_open, 1);
+  EXPECT_EQ(s_->hover.point_window_open, 0);
+  EXPECT_EQ(s_->hover.point, 0);
+  EXPECT_FALSE(Object(s_->hover.cursor_object).visible);
   EXPECT_EQ(SePlaysInTrace(kSeHover), base_se + 2) << "one sound for the squad, not one a frame";
   PointAt(700, 300);
   Frame();
-  EXPECT_EQ(s_->hover_squad, -1);
-  EXPECT_EQ(s_->squad_window_open, 0);
+  EXPECT_EQ(s_->hover.squad, -1);
+  EXPECT_EQ(s_->hover.squad_window_open, 0);
 }
 
 // The hovered point's cursor takes the point's shape and pulses: bigger on the small
@@ -219,14 +219,14 @@ TEST_F(MapPointer, TheHoveredPointsCursorPulses) {
   Ready();
   PointAt(520, 480);  // point 10, type 2
   Frame(11);
-  const ObjectRecord& cursor = Object(s_->point_cursor_object);
-  EXPECT_EQ(cursor.polygon_no, s_->point_highlight_polygons[1]);
-  EXPECT_EQ(s_->hover_pulse, 11);
+  const ObjectRecord& cursor = Object(s_->hover.cursor_object);
+  EXPECT_EQ(cursor.polygon_no, s_->view.point_highlight_polygons[1]);
+  EXPECT_EQ(s_->hover.pulse, 11);
   EXPECT_FLOAT_EQ(cursor.scale_y, 1.0f + 10 * 0.03f);
   EXPECT_FLOAT_EQ(cursor.scale_x, 1.25f * (1.0f + 10 * 0.03f));
   PointAt(400, 480);  // point 9, type 6
   Frame(11);
-  EXPECT_EQ(cursor.polygon_no, s_->point_highlight_polygons[5]);
+  EXPECT_EQ(cursor.polygon_no, s_->view.point_highlight_polygons[5]);
   EXPECT_FLOAT_EQ(cursor.scale_y, 1.0f + 10 * 0.005f);
 }
 
@@ -254,7 +254,7 @@ TEST_F(MapPointer, AClickOpensTheMenuOnAHoveredBaseOrSquadAndAnyOtherTriggerAnyw
     Again();
     PointAt(c.x, c.y);
     Frame(2);
-    const bool hovered = s_->point_window_open || s_->squad_window_open;
+    const bool hovered = s_->hover.point_window_open || s_->hover.squad_window_open;
     const int se = SePlaysInTrace(kSeOpenMenu);
     if (c.button >= 0) key_.mouse[c.button].released = true;
     if (c.key >= 0) key_.keys[c.key].released = true;
@@ -263,9 +263,9 @@ TEST_F(MapPointer, AClickOpensTheMenuOnAHoveredBaseOrSquadAndAnyOtherTriggerAnyw
     EXPECT_EQ(s_->menu_open == 1, c.opens);
     EXPECT_EQ(SePlaysInTrace(kSeOpenMenu), se + (c.opens ? 1 : 0));
     if (c.windows_closed) {
-      EXPECT_EQ(s_->point_window_open, 0);
-      EXPECT_EQ(s_->squad_window_open, 0);
-      EXPECT_FALSE(Object(s_->point_cursor_object).visible);
+      EXPECT_EQ(s_->hover.point_window_open, 0);
+      EXPECT_EQ(s_->hover.squad_window_open, 0);
+      EXPECT_FALSE(Object(s_->hover.cursor_object).visible);
     } else if (c.opens) {
       EXPECT_TRUE(hovered) << "a window stays up over what was decided";
     }
@@ -276,11 +276,11 @@ TEST_F(MapPointer, EscOpensTheMenuWithTheWindowsClosed) {
   Ready();
   PointAt(400, 480);
   Frame(2);
-  ASSERT_EQ(s_->point_window_open, 1);
+  ASSERT_EQ(s_->hover.point_window_open, 1);
   key_.keys[1].pressed = key_.keys[1].repeat = true;
   EXPECT_EQ(Map_HandleClick(s_), 1);
   EXPECT_EQ(s_->menu_open, 1);
-  EXPECT_EQ(s_->point_window_open, 0);
+  EXPECT_EQ(s_->hover.point_window_open, 0);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ class MapRouteTest : public CoreTest {
       link(b, a);
     }
     World_BuildFlaggedPointList();
-    s_->junction_points = World_GetFlaggedPoints();
-    s_->junction_count = World_GetFlaggedPointCount();
+    s_->route.junction_points = World_GetFlaggedPoints();
+    s_->route.junction_count = World_GetFlaggedPointCount();
   }
   std::vector<int16_t> Find(int16_t start, int16_t goal) {
     int16_t out[ROUTE_POINTS_MAX];
@@ -130,7 +130,7 @@ TEST_F(MapRouteTest, ExhaustedRecordsAreLoggedAndTheSearchFinishes) {
   ASSERT_EQ(route.size(), 9u) << "the fewest points still";
   EXPECT_EQ(route.front(), id(0, 0));
   EXPECT_EQ(route.back(), id(4, 4));
-  EXPECT_GT(s_->route_skipped, 0);
+  EXPECT_GT(s_->route.skipped, 0);
   ASSERT_EQ(g_log.size(), 1u);
   EXPECT_NE(g_log[0].find("route records in use"), std::string::npos) << g_log[0];
 }
@@ -184,8 +184,8 @@ TEST_F(MapRouteTest, OnTheDemoMap41To20GoesThrough43And11) {
   LoadTables(tables);
   World_LoadPointRecords(0);
   World_BuildFlaggedPointList();
-  s_->junction_points = World_GetFlaggedPoints();
-  s_->junction_count = World_GetFlaggedPointCount();
+  s_->route.junction_points = World_GetFlaggedPoints();
+  s_->route.junction_count = World_GetFlaggedPointCount();
   EXPECT_EQ(Find(41, 20), (std::vector<int16_t>{41, 43, 11, 20}));
   EXPECT_EQ(Find(20, 9), (std::vector<int16_t>{20, 11, 1, 10, 9}));
 }

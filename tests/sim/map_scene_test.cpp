@@ -28,26 +28,26 @@ using MapScene5 = MapSceneTest;
 
 TEST_F(MapScene5, TheOpeningShowsTheMapForNineFramesWithItsMusicThenTheFirstTurnStarts) {
   Enter();
-  EXPECT_EQ(s_->phase, 12) << "the events of the entry come first";
+  EXPECT_EQ(s_->phase.current, 12) << "the events of the entry come first";
   EXPECT_EQ(s_->units[0].in_use, 1);
   EXPECT_EQ(s_->units[0].point, 9);
   EXPECT_EQ(s_->units[0].x, 400);
   EXPECT_EQ(s_->units[0].y, 480);
   for (int f = 0; f < 8; ++f) Frame();
   EXPECT_EQ(CountPrefix("LibDSound::PlayBgm("), 0);
-  EXPECT_EQ(s_->phase, 12);
+  EXPECT_EQ(s_->phase.current, 12);
   Frame();
   EXPECT_EQ(CountPrefix("LibDSound::PlayBgm(8"), 1) << "music 8 at the ninth frame";
-  EXPECT_EQ(s_->phase, 12) << "no handler ran in the opening";
+  EXPECT_EQ(s_->phase.current, 12) << "no handler ran in the opening";
   Frame();
-  EXPECT_EQ(s_->phase, 2);
+  EXPECT_EQ(s_->phase.current, 2);
   Frame();  // phase 2, frame 0: the player's turn starts
   EXPECT_EQ(World_GetGameTurns(), 1);
   EXPECT_EQ(World_IsPhaseStartPending(), 0);
-  EXPECT_EQ(s_->phase, 12);
+  EXPECT_EQ(s_->phase.current, 12);
   ASSERT_TRUE(RunToPhase(2));
   Frame();
-  EXPECT_EQ(s_->phase, 2) << "the player's phase waits for input";
+  EXPECT_EQ(s_->phase.current, 2) << "the player's phase waits for input";
   EXPECT_EQ(s_->side, 0);
 }
 
@@ -63,23 +63,23 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   EXPECT_EQ(s_->side, 0);
   EXPECT_EQ(World_GetPhaseSide(), 0);
   EXPECT_EQ(World_IsPhaseStartPending(), 1);
-  EXPECT_EQ(s_->phase, 3) << "the side caption";
-  EXPECT_EQ(s_->phase_args[0], 6);
+  EXPECT_EQ(s_->phase.current, 3) << "the side caption";
+  EXPECT_EQ(s_->phase.args[0], 6);
   EXPECT_EQ(Map_GetBaseCapture(s_, 2), 0);
-  ASSERT_EQ(s_->event_count - s_->event_read, 1);
-  EXPECT_EQ(s_->events[s_->event_read].type, 2);
+  ASSERT_EQ(s_->phase.event_count - s_->phase.event_read, 1);
+  EXPECT_EQ(s_->phase.events[s_->phase.event_read].type, 2);
   // A construction that the turn finishes: its notice is inserted.
   World_StartConstruction(1, 4, 2, 1, 3);
   const int32_t turns = World_GetGameTurns();
-  while (s_->phase == 3) Frame();  // the side banner pops {2}
-  EXPECT_EQ(s_->phase, 2);
+  while (s_->phase.current == 3) Frame();  // the side banner pops {2}
+  EXPECT_EQ(s_->phase.current, 2);
   Frame();  // phase 2, frame 0
   EXPECT_EQ(World_GetGameTurns(), turns + 1);
   EXPECT_EQ(World_IsPhaseStartPending(), 0);
-  EXPECT_EQ(s_->phase, 12);
+  EXPECT_EQ(s_->phase.current, 12);
   std::vector<std::vector<int16_t>> queued;
-  for (int i = s_->event_read; i < s_->event_count; ++i) {
-    const MapPhaseEvent& e = s_->events[i];
+  for (int i = s_->phase.event_read; i < s_->phase.event_count; ++i) {
+    const MapPhaseEvent& e = s_->phase.events[i];
     queued.push_back({e.type, e.arg[0], e.arg[1], e.arg[2], e.arg[3]});
   }
   // The notice was inserted; the view move and the healing blink were appended.
@@ -89,9 +89,9 @@ TEST_F(MapScene5, EndingTheEnemyPhaseRunsThePlayersTurnStartThroughTheQueue) {
   // Phase 12 appends {2}: the notice (166 frames), the view move and the blink (41
   // frames) run first.
   std::vector<int16_t> order;
-  for (int f = 0; f < 60 + 166 && !(s_->phase == 2 && f > 0); ++f) {
+  for (int f = 0; f < 60 + 166 && !(s_->phase.current == 2 && f > 0); ++f) {
     Frame();
-    if (order.empty() || order.back() != s_->phase) order.push_back(s_->phase);
+    if (order.empty() || order.back() != s_->phase.current) order.push_back(s_->phase.current);
   }
   EXPECT_EQ(order, (std::vector<int16_t>{11, 19, 18, 2}));
 }
@@ -120,7 +120,7 @@ TEST_F(MapScene5, EndAndETheKeysThatEndThePlayersPhaseAndTheNextTurnCountsTwo) {
     Frame(80 + 2 * kSideBannerFrames);
     EXPECT_EQ(World_GetGameTurns(), c.ends ? 2 : 1);
     EXPECT_EQ(s_->side, 0);
-    EXPECT_EQ(s_->phase, 2);
+    EXPECT_EQ(s_->phase.current, 2);
   }
 }
 
@@ -150,13 +150,13 @@ TEST_F(MapScene5, ArrivalOnABase) {
     if (c.members == 2) Squad_SetMember(0, 2, 0);
     g_System.saved.bases[2].kind = c.kind;
     const int16_t before = Chara_GetTendency(3);
-    const int16_t count = s_->event_count;
+    const int16_t count = s_->phase.event_count;
     Map_ArriveAtBase(s_, 2, 0);
     EXPECT_EQ(World_IsBaseOwned(2), 1);
     EXPECT_EQ(Chara_GetTendency(3), before + c.share);
     EXPECT_EQ(Map_GetBaseCapture(s_, 2), 1);
     // The capture banner, then one notice per member.
-    EXPECT_EQ(s_->event_count - count, 1 + c.members);
+    EXPECT_EQ(s_->phase.event_count - count, 1 + c.members);
   }
 }
 
@@ -173,10 +173,10 @@ TEST_F(MapScene5, AnAlliedBaseIsNotCapturedAndAnEnemyOnItOnlyChangesItsOwner) {
   // An enemy squad arriving there makes its faction the owner, with the loss banner.
   const int16_t enemy = Squad_CreateEnemy(1);
   ASSERT_GE(enemy, 6);
-  const int16_t count = s_->event_count;
+  const int16_t count = s_->phase.event_count;
   Map_ArriveAtBase(s_, 2, enemy);
   EXPECT_EQ(World_GetBaseOwner(2), Squad_GetFaction(enemy));
-  EXPECT_EQ(s_->event_count - count, 1);
+  EXPECT_EQ(s_->phase.event_count - count, 1);
   EXPECT_EQ(System_TestFlag(0), 0);
   EXPECT_EQ(Map_GetBaseCapture(s_, 2), 2);
 }
@@ -207,17 +207,17 @@ TEST_F(MapScene5, ALostBaseCostsThePartyTwentyAndQueuesDialogSix) {
   ASSERT_EQ(World_IsBaseOwned(14), 1);
   std::vector<int16_t> before;
   for (int16_t c : {3, 5, 7}) before.push_back(Chara_GetTendency(c));
-  const int16_t read = s_->event_read;
+  const int16_t read = s_->phase.event_read;
   Map_ArriveAtBase(s_, 14, enemy);
   EXPECT_EQ(World_IsBaseOwned(14), 0);
   for (size_t k = 0; k < 3; ++k)
     EXPECT_EQ(Chara_GetTendency(std::vector<int16_t>{3, 5, 7}[k]), before[k] - 20);
   // The loss banner, then the dialog, both before anything queued earlier.
-  EXPECT_EQ(s_->events[read].type, 3);
-  EXPECT_EQ(s_->events[read].arg[0], 1);
-  EXPECT_EQ(s_->events[read + 1].type, 13);
-  EXPECT_EQ(s_->events[read + 1].arg[0], 6);
-  EXPECT_EQ(s_->events[read + 1].arg[1], 1);
+  EXPECT_EQ(s_->phase.events[read].type, 3);
+  EXPECT_EQ(s_->phase.events[read].arg[0], 1);
+  EXPECT_EQ(s_->phase.events[read + 1].type, 13);
+  EXPECT_EQ(s_->phase.events[read + 1].arg[0], 6);
+  EXPECT_EQ(s_->phase.events[read + 1].arg[1], 1);
 }
 
 TEST_F(MapScene5, HealingOnBasesAQuarterAndAQuarterPerLevelOfTypeNine) {
@@ -238,13 +238,13 @@ TEST_F(MapScene5, HealingOnBasesAQuarterAndAQuarterPerLevelOfTypeNine) {
     const int16_t skill = Chara_GetSlotSkill(3, 0, 0);
     ASSERT_GE(skill, 0);
     s_->side = 0;
-    const int16_t count = s_->event_count;
+    const int16_t count = s_->phase.event_count;
     Map_HealOnBases(s_);
     EXPECT_EQ(Chara_GetHp(3), std::min(max, 1 + static_cast<int32_t>(max * 0.25 * c.quarters)));
     EXPECT_EQ(r.uses[0][0], Chara_GetSkillBaseValue(skill));
-    ASSERT_EQ(s_->event_count - count, 1);
-    EXPECT_EQ(s_->events[s_->event_count - 1].type, 18);
-    EXPECT_EQ(s_->events[s_->event_count - 1].arg[0], 1);
+    ASSERT_EQ(s_->phase.event_count - count, 1);
+    EXPECT_EQ(s_->phase.events[s_->phase.event_count - 1].type, 18);
+    EXPECT_EQ(s_->phase.events[s_->phase.event_count - 1].arg[0], 1);
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(MapScene5, HealingOnBasesOfTheEnemySideAndTheMaskOfSquadFifteen) {
   s_->units[50].point = 20;
   s_->side = 1;
   Map_HealOnBases(s_);
-  const MapPhaseEvent& e = s_->events[s_->event_count - 1];
+  const MapPhaseEvent& e = s_->phase.events[s_->phase.event_count - 1];
   EXPECT_EQ(e.type, 18);
   EXPECT_EQ(static_cast<uint16_t>(e.arg[0]), 0x8000u);
   EXPECT_EQ(static_cast<uint16_t>(e.arg[1]), 0u);
@@ -279,10 +279,10 @@ TEST_F(MapScene5, OnTheSmallMapsOnlyPointsWithTheirStateBitHealThePlayer) {
     ASSERT_EQ(s_->units[0].point, 1);
     Chara_SetHp(3, 1);
     s_->side = 0;
-    int16_t count = s_->event_count;
+    int16_t count = s_->phase.event_count;
     Map_HealOnBases(s_);
     EXPECT_EQ(Chara_GetHp(3), 1);
-    EXPECT_EQ(s_->event_count, count);
+    EXPECT_EQ(s_->phase.event_count, count);
     World_SetPointState(1, 1);
     Map_HealOnBases(s_);
     EXPECT_GT(Chara_GetHp(3), 1);
@@ -292,9 +292,9 @@ TEST_F(MapScene5, OnTheSmallMapsOnlyPointsWithTheirStateBitHealThePlayer) {
     s_->units[20].point = 1;
     World_SetPointState(1, 1);
     s_->side = 1;
-    count = s_->event_count;
+    count = s_->phase.event_count;
     Map_HealOnBases(s_);
-    EXPECT_EQ(s_->event_count, count);
+    EXPECT_EQ(s_->phase.event_count, count);
   }
 }
 
@@ -369,10 +369,10 @@ TEST_F(MapBattleReturn, AWonAttackOnAnEmptyPointCapturesBeforeTheEventsRun) {
   EXPECT_GE(World_GetManaStock(), stock);
   // The capture banner and the members' notices were inserted first, the event pass
   // after them.
-  EXPECT_EQ(s_->phase, 3);
-  EXPECT_EQ(s_->phase_args[0], 3);
-  EXPECT_EQ(s_->events[s_->event_read].type, 11);
-  EXPECT_EQ(Map_FindQueuedEvent(s_, 12), s_->event_read + 3);
+  EXPECT_EQ(s_->phase.current, 3);
+  EXPECT_EQ(s_->phase.args[0], 3);
+  EXPECT_EQ(s_->phase.events[s_->phase.event_read].type, 11);
+  EXPECT_EQ(Map_FindQueuedEvent(s_, 12), s_->phase.event_read + 3);
   EXPECT_EQ(s_->battle_copy.enemy_point, 20) << "the request is kept for the event pass";
   EXPECT_EQ(System_GetBattleRequest()->fought, 0) << "and cleared";
 }
@@ -392,14 +392,14 @@ TEST_F(MapBattleReturn, AHiddenEnemyLeftOnThePointChainsTheNextFight) {
   EXPECT_EQ(q.enemy_squad, hidden);
   EXPECT_EQ(q.player_squad, 0);
   EXPECT_EQ(q.kind, 0);
-  EXPECT_EQ(s_->phase, 8) << "the hidden squad shows up";
-  EXPECT_EQ(s_->phase_args[0], hidden);
-  EXPECT_EQ(s_->events[s_->event_read].type, 10) << "then the battle is prepared";
+  EXPECT_EQ(s_->phase.current, 8) << "the hidden squad shows up";
+  EXPECT_EQ(s_->phase.args[0], hidden);
+  EXPECT_EQ(s_->phase.events[s_->phase.event_read].type, 10) << "then the battle is prepared";
   EXPECT_EQ(s_->units[0].x, 880) << "the attacker stands on the attacked point";
   Frame();
   EXPECT_EQ(s_->effect_squad, hidden) << "the first frame already ran the phase";
   Frame(20);
-  EXPECT_EQ(s_->phase, 10) << "after its 21 frames of arrival";
+  EXPECT_EQ(s_->phase.current, 10) << "after its 21 frames of arrival";
 }
 
 TEST_F(MapBattleReturn, AnEnemyAttackWonAgainstTheWholePlayerSquad) {
@@ -431,7 +431,7 @@ TEST_F(MapBattleReturn, RequestSquadsOutOfRangeIndexNoUnit) {
   System_SetBattleChain(1);
   System_SetBattleRequestState(0);
   Enter();
-  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(s_->phase.current, 10);
 }
 
 // ---- Leaving, the script phase, the tint, the game over --------------------------------
@@ -494,8 +494,9 @@ TEST_F(MapScene5, WhatTheMapStoresWhenItLeavesComesBackAtTheNextEntry) {
   EXPECT_EQ(s_->units[0].acted, 1);
   EXPECT_EQ(Object_GetPointer(static_cast<int16_t>(s_->units[0].object))->red, 128) << "it still looks acted";
   // The event pass of the entry runs first, then what was queued before leaving.
-  std::vector<int16_t> order{s_->phase};
-  for (int i = s_->event_read; i < s_->event_count; ++i) order.push_back(s_->events[i].type);
+  std::vector<int16_t> order{s_->phase.current};
+  for (int i = s_->phase.event_read; i < s_->phase.event_count; ++i)
+    order.push_back(s_->phase.events[i].type);
   EXPECT_EQ(order, (std::vector<int16_t>{12, 19, 3}));
 }
 
@@ -506,11 +507,11 @@ TEST_F(MapScene5, APhaseOutsideTheTableRunsNoHandlerButTheFrameGoesOn) {
     SCOPED_TRACE(phase);
     Map_PushEvent(s_, 3, 6, -1, -1, -1);
     Map_SetPhase(s_, phase, -1, -1, -1, -1);
-    const float drift = s_->background_phase[0];
+    const float drift = s_->view.background_phase[0];
     Frame(3);
-    EXPECT_EQ(s_->phase, phase);
-    EXPECT_EQ(s_->phase_frame, 3);
-    EXPECT_NE(s_->background_phase[0], drift) << "the background still drifts";
+    EXPECT_EQ(s_->phase.current, phase);
+    EXPECT_EQ(s_->phase.frame, 3);
+    EXPECT_NE(s_->view.background_phase[0], drift) << "the background still drifts";
     Map_ClearEventQueue(s_);
   }
 }
@@ -532,7 +533,7 @@ TEST_F(MapScene5, ArgumentsOutOfRangePopTheNextPhaseInstead) {
     g_System.change_pending = 0;
     Frame();
     EXPECT_EQ(g_System.change_pending, 0);
-    EXPECT_EQ(s_->phase, 3);
+    EXPECT_EQ(s_->phase.current, 3);
   }
 }
 
@@ -544,11 +545,11 @@ TEST_F(MapScene5, PhasesSetActedAndBattleAtPoint) {
   for (int16_t i = 0; i < 6; ++i) EXPECT_EQ(Squad_HasActed(i), 1);
   Map_SetPhase(s_, 24, 10, 0, -1, -1);
   Frame();
-  EXPECT_EQ(s_->phase, 10);
+  EXPECT_EQ(s_->phase.current, 10);
   Map_SetPhase(s_, 4, -1, -1, -1, -1);
   Frame();
-  EXPECT_EQ(s_->phase, 5);
-  EXPECT_EQ(s_->phase_args[0], 3);
+  EXPECT_EQ(s_->phase.current, 5);
+  EXPECT_EQ(s_->phase.args[0], 3);
 }
 
 TEST_F(MapScene5, AScriptWithoutFlagBitZeroEndsWithTheTwelveFrameBrightening) {
@@ -567,16 +568,16 @@ TEST_F(MapScene5, AScriptWithoutFlagBitZeroEndsWithTheTwelveFrameBrightening) {
     Frame(2);  // script 7 is not in the archive: the interpreter ends it at once
     EXPECT_FALSE(Object_GetPointer(static_cast<int16_t>(s_->frame_objects[0]))->visible);
     if (flags & 1) {
-      EXPECT_EQ(s_->phase, 3);
+      EXPECT_EQ(s_->phase.current, 3);
       continue;
     }
-    EXPECT_EQ(s_->phase, 17);
-    EXPECT_EQ(s_->phase_args[0], 1);
-    EXPECT_EQ(s_->phase_args[1], 12);
+    EXPECT_EQ(s_->phase.current, 17);
+    EXPECT_EQ(s_->phase.args[0], 1);
+    EXPECT_EQ(s_->phase.args[1], 12);
     Frame(11);
-    EXPECT_EQ(s_->phase, 17) << "the tint pops after its twelve frames";
+    EXPECT_EQ(s_->phase.current, 17) << "the tint pops after its twelve frames";
     Frame();
-    EXPECT_EQ(s_->phase, 3);
+    EXPECT_EQ(s_->phase.current, 3);
   }
 }
 
@@ -585,7 +586,7 @@ TEST_F(MapScene5, TheTintLevelsAndTheBrighteningKeepsActedSquadsGrey) {
   ASSERT_TRUE(Settle());
   Map_SetPhase(s_, 0, -1, -1, -1, -1);  // no handler: nothing else colours the squads
   Map_MarkActed(s_, 0);
-  const int16_t tile = static_cast<int16_t>(s_->tile_objects[5]);
+  const int16_t tile = static_cast<int16_t>(s_->view.tile_objects[5]);
   const int16_t unit = static_cast<int16_t>(s_->units[0].object);
   struct Case {
     int16_t mode, frames;
@@ -618,10 +619,10 @@ TEST_F(MapScene5, AGameOverFoundAtSetUpReplacesTheQueue) {
     System_SetFlag(0);
     System_SetGameOverCause(c.cause);
     Enter();
-    EXPECT_EQ((std::vector<int16_t>{s_->phase, s_->phase_args[0], s_->phase_args[1]}), c.first);
+    EXPECT_EQ((std::vector<int16_t>{s_->phase.current, s_->phase.args[0], s_->phase.args[1]}), c.first);
     if (c.cause != 0) {
-      EXPECT_EQ(s_->events[s_->event_read].type, 14);
-      EXPECT_EQ(s_->events[s_->event_read].arg[0], 1000);
+      EXPECT_EQ(s_->phase.events[s_->phase.event_read].type, 14);
+      EXPECT_EQ(s_->phase.events[s_->phase.event_read].arg[0], 1000);
     }
   }
 }
@@ -632,16 +633,16 @@ TEST_F(MapScene5, AnEntryAfterAResumeRunsItsFirstHandlerOnTheFirstFrame) {
   System_SetMapResume(1);
   Enter();
   EXPECT_EQ(System_GetMapResume(), 0);
-  EXPECT_EQ(s_->phase, 10) << "a resumed entry is a chained battle";
+  EXPECT_EQ(s_->phase.current, 10) << "a resumed entry is a chained battle";
   Frame();
-  EXPECT_EQ(s_->phase, 10);
-  EXPECT_EQ(s_->phase_frame, 1) << "the first frame already ran the phase: the squad windows are up";
+  EXPECT_EQ(s_->phase.current, 10);
+  EXPECT_EQ(s_->phase.frame, 1) << "the first frame already ran the phase: the squad windows are up";
   StartBattle();
-  EXPECT_EQ(s_->phase, 3) << "the battle banner comes up";
-  EXPECT_EQ(s_->phase_args[0], 2);
-  while (s_->phase == 3) Frame();
-  EXPECT_EQ(s_->phase, 5) << "the map leaves for the battle";
-  EXPECT_EQ(s_->phase_args[0], 0);
+  EXPECT_EQ(s_->phase.current, 3) << "the battle banner comes up";
+  EXPECT_EQ(s_->phase.args[0], 2);
+  while (s_->phase.current == 3) Frame();
+  EXPECT_EQ(s_->phase.current, 5) << "the map leaves for the battle";
+  EXPECT_EQ(s_->phase.args[0], 0);
 }
 
 // The phase numbers are those of stored phase events: each names its handler in the

@@ -40,7 +40,7 @@ TEST_F(MapSelect, TheNeighboursPulseTheGhostFollowsThePointerAndTheDestinationIs
   for (int i = 0; i < 2; ++i) {
     const ObjectRecord& m = Object(s_->route_marker_objects[i]);
     EXPECT_TRUE(m.visible);
-    EXPECT_EQ(m.polygon_no, s_->point_highlight_polygons[1]) << "both neighbours are type-2 points";
+    EXPECT_EQ(m.polygon_no, s_->view.point_highlight_polygons[1]) << "both neighbours are type-2 points";
     EXPECT_EQ(m.alpha, Map_PulseStep(static_cast<int16_t>(s_->route_pulse - 1)) * 4);
   }
   EXPECT_FALSE(Object(s_->route_marker_objects[2]).visible);
@@ -86,7 +86,7 @@ TEST_F(MapSelect, ADecideOnALockedNeighbourRefusesAndOnAnUnlockedOneOrdersTheMov
     Choose();
     if (c.locked) {
       const int i = s_->neighbours[0] == c.point ? 0 : 1;
-      EXPECT_EQ(Object(s_->route_marker_objects[i]).polygon_no, s_->point_highlight_polygons[11])
+      EXPECT_EQ(Object(s_->route_marker_objects[i]).polygon_no, s_->view.point_highlight_polygons[11])
           << "the lock sign";
     }
     PointAtPoint(c.point);
@@ -216,18 +216,18 @@ TEST_F(MapSelect, TheViewGlidesToASquadWithinItsClamps) {
   Ready();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " view mode " << c.view_mode);
-    s_->view_mode = c.view_mode;
+    s_->view.mode = c.view_mode;
     MapView_LookAt(s_, 400, 480, 0);
     s_->units[3].x = c.x;
     s_->units[3].y = c.y;
     Map_MoveViewToSquad(s_, 3, 16, 0);
     Frame(15);
-    EXPECT_NE(s_->look_at_x, c.want_x) << "still on its way";
+    EXPECT_NE(s_->view.look_at_x, c.want_x) << "still on its way";
     Frame();
-    EXPECT_EQ(s_->look_at_x, c.want_x);
-    EXPECT_EQ(s_->look_at_y, c.want_y);
+    EXPECT_EQ(s_->view.look_at_x, c.want_x);
+    EXPECT_EQ(s_->view.look_at_y, c.want_y);
   }
-  s_->view_mode = 0;
+  s_->view.mode = 0;
 }
 
 TEST_F(MapSelect, ALookAtAPointOrSquadIsImmediateAtTheDistanceOfItsZoom) {
@@ -284,7 +284,7 @@ TEST_F(MapSelect, ViewCommandsOfPhase19) {
     Map_PushEvent(s_, 2, -1, -1, -1, -1);
     Map_SetPhase(s_, 19, c.command, c.a, c.b, -1);
     int frames = 0;
-    while (s_->phase == 19 && frames < 40) {
+    while (s_->phase.current == 19 && frames < 40) {
       Frame();
       ++frames;
     }
@@ -315,8 +315,8 @@ TEST_F(MapSelect, WithNoPlayerSquadTheViewGoesToSquad6) {
   s_->units[6].y = 800;
   Map_MoveViewToFirstSquad(s_);
   Frame(16);
-  EXPECT_EQ(s_->look_at_x, 900);
-  EXPECT_EQ(s_->look_at_y, 800);
+  EXPECT_EQ(s_->view.look_at_x, 900);
+  EXPECT_EQ(s_->view.look_at_y, 800);
 }
 
 }  // namespace

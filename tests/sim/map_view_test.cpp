@@ -86,13 +86,13 @@ TEST_F(MapViewTest, TheSmallMapsShowBlankTilesAroundTheirPictures) {
 
 TEST_F(MapViewTest, ALookAtWithinTheShownTileCopiesNothingAndADirectScrollStaysOnTheMap) {
   Enter();
-  const uint32_t copies = s_->tile_copies;
+  const uint32_t copies = s_->view.tile_copies;
   EXPECT_EQ(copies, 16u) << "the first look-at fills the grid";
-  ASSERT_EQ(s_->scroll_x, 2) << "the new game looks at point 1 (640, 480)";
+  ASSERT_EQ(s_->view.scroll_x, 2) << "the new game looks at point 1 (640, 480)";
   MapView_LookAt(s_, 650, 500, 0);
-  EXPECT_EQ(s_->tile_copies, copies);
+  EXPECT_EQ(s_->view.tile_copies, copies);
   MapView_LookAt(s_, 1200, 500, 0);
-  EXPECT_EQ(s_->tile_copies, copies + 16);
+  EXPECT_EQ(s_->view.tile_copies, copies + 16);
 }
 
 // Cell (c, r) of the grid shows tile (scroll_x + c, scroll_y + r); a direct scroll is
@@ -115,10 +115,11 @@ TEST_F(MapViewTest, EachCellShowsTheTileAtTheScrollPlusItsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scroll to " << c.column << ", " << c.row << " cell " << c.cell);
     MapView_ScrollToTile(s_, c.column, c.row);
-    EXPECT_EQ(std::make_pair(s_->scroll_x, s_->scroll_y), std::make_pair(c.scroll_x, c.scroll_y));
-    const int16_t want = c.tile_x < 0 ? s_->blank_tile_texture : s_->tile_cache[8 * c.tile_y + c.tile_x];
+    EXPECT_EQ(std::make_pair(s_->view.scroll_x, s_->view.scroll_y), std::make_pair(c.scroll_x, c.scroll_y));
+    const int16_t want =
+        c.tile_x < 0 ? s_->view.blank_tile_texture : s_->view.tile_cache[8 * c.tile_y + c.tile_x];
     EXPECT_NE(want, -1) << "the tile is loaded";
-    EXPECT_EQ(s_->tile_sources[c.cell], want);
+    EXPECT_EQ(s_->view.tile_sources[c.cell], want);
   }
   // The small maps: their border column and row hold no pictures, so scroll (0, 0) shows
   // a blank first column and row around pictures 0.. of variant 1.
@@ -127,18 +128,18 @@ TEST_F(MapViewTest, EachCellShowsTheTileAtTheScrollPlusItsPlace) {
   World_SetupMap(1);
   Enter();
   MapView_ScrollToTile(s_, 0, 0);
-  EXPECT_EQ(s_->tile_sources[0], s_->blank_tile_texture);
-  EXPECT_EQ(s_->tile_sources[3], s_->blank_tile_texture);
-  EXPECT_EQ(s_->tile_sources[4], s_->blank_tile_texture);
-  EXPECT_EQ(s_->tile_sources[5], s_->tile_cache[4 * 1 + 1]);
-  EXPECT_EQ(s_->tile_sources[15], s_->tile_cache[4 * 3 + 3]);
+  EXPECT_EQ(s_->view.tile_sources[0], s_->view.blank_tile_texture);
+  EXPECT_EQ(s_->view.tile_sources[3], s_->view.blank_tile_texture);
+  EXPECT_EQ(s_->view.tile_sources[4], s_->view.blank_tile_texture);
+  EXPECT_EQ(s_->view.tile_sources[5], s_->view.tile_cache[4 * 1 + 1]);
+  EXPECT_EQ(s_->view.tile_sources[15], s_->view.tile_cache[4 * 3 + 3]);
 }
 
 TEST_F(MapViewTest, ScrollingHidesSquadsFarOutsideTheGrid) {
   Enter();
   const int16_t o = static_cast<int16_t>(s_->units[0].object);
   EXPECT_TRUE(Object_GetPointer(o)->visible);
-  EXPECT_FLOAT_EQ(Object_GetPointer(o)->pos_x, static_cast<float>(400 - 256 * s_->scroll_x) * 1.25f);
+  EXPECT_FLOAT_EQ(Object_GetPointer(o)->pos_x, static_cast<float>(400 - 256 * s_->view.scroll_x) * 1.25f);
   EXPECT_FLOAT_EQ(Object_GetPointer(o)->pos_y, -(480.0f - 240.0f));
   MapView_LookAt(s_, 1400, 1600, 0);
   EXPECT_FALSE(Object_GetPointer(o)->visible);
