@@ -25,10 +25,10 @@
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
 #include "screens/saveload_window.h"
-#include "sim/map_location.h"
 #include "sim/map_markers.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

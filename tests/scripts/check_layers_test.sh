@@ -49,7 +49,7 @@ for breach in \
   'screens/saveload_window.cpp|#include "adv/adv_scene.h"|the save/load window includes the story scene that links it' \
   'adv/adv_interpreter.cpp|#include "adv/adv_scene.h"|the story interpreter includes its scene' \
   'screens/title.cpp|#include "sim/map_scene.h"|a screen includes the map scene' \
-  'sim/sim_shared_ops.cpp|#include "sim/map_scene.h"|the shared map scripts include the map scene'; do
+  'sim/shared/sim_shared_ops.cpp|#include "sim/map_scene.h"|the shared map scripts include the map scene'; do
   IFS='|' read -r file line what <<<"$breach"
   copy
   plant "$file" "$line"

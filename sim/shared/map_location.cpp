@@ -1,4 +1,4 @@
-#include "sim/map_location.h"
+#include "sim/shared/map_location.h"
 
 #include "SYSTEM/system_tables.h"
 #include "platform/AppLog.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/map_menu_art.h"
+#include "sim/menu/map_menu_art.h"
 
 constexpr int16_t MAP_MENU_HELP_SHEETS[2] = {24663, 24664};
 constexpr int16_t MAP_MENU_HELP_SHEET_SIZE = 256;

@@ -11,8 +11,8 @@
 #include "platform/KeyControl.h"
 #include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 
 namespace {
 

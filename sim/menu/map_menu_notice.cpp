@@ -1,4 +1,4 @@
-#include "sim/map_menu_notice.h"
+#include "sim/menu/map_menu_notice.h"
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
@@ -6,8 +6,8 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 
 namespace {
 

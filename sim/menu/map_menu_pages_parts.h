@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 
 namespace map_menu_pages {
 

@@ -1,7 +1,7 @@
 // The command menu's task and its page machine around the page table: the page switch
 // with the remembered list positions, the per-frame step, decide and cancel by the
 // current page's row, the yes/no question and the wait for the save/load window.
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 
 #include <cstring>
 #include <iterator>

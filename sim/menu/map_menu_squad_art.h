@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/map_menu_art.h"
+#include "sim/menu/map_menu_art.h"
 
 // Window sheet 0 (picture 9795).
 constexpr MapMenuArtRect SQUAD_ART_HEADER[2] = {{0, 0, 244, 20}, {0, 20, 244, 20}};  // attacker, defender

@@ -5,8 +5,8 @@
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 
 namespace {
 

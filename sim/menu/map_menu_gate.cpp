@@ -8,10 +8,10 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
 #include "sim/map_input.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_build.h"
-#include "sim/map_menu_build_parts.h"
 #include "sim/map_scene.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_build.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 using namespace map_menu_build;
 

@@ -21,10 +21,10 @@
 #include "platform/ScanCodes.h"
 #include "screens/saveload_window.h"
 #include "sim/map_input.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 
 namespace {
 

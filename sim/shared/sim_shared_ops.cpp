@@ -1,4 +1,4 @@
-#include "sim/sim_shared_ops.h"
+#include "sim/shared/sim_shared_ops.h"
 
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"

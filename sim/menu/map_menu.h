@@ -9,10 +9,10 @@
 #pragma once
 #include <cstdint>
 
-#include "sim/map_menu_build.h"
-#include "sim/map_menu_notice.h"
-#include "sim/map_menu_pages.h"
-#include "sim/map_menu_squad.h"
+#include "sim/menu/map_menu_build.h"
+#include "sim/menu/map_menu_notice.h"
+#include "sim/menu/map_menu_pages.h"
+#include "sim/menu/map_menu_squad.h"
 
 struct MapMenu;
 struct MapScene;

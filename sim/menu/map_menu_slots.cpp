@@ -4,9 +4,9 @@
 #include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_world.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_build_parts.h"
-#include "sim/map_menu_pages_parts.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_build_parts.h"
+#include "sim/menu/map_menu_pages_parts.h"
 
 using namespace map_menu_build;
 

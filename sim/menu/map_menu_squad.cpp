@@ -2,7 +2,7 @@
 // with its tabs and buttons on the left, the enemy's on the right), the same left
 // window as the squad window that follows the pointer on the map, the squad shortcut
 // buttons of page 1, and the overview of the point under the pointer.
-#include "sim/map_menu_squad.h"
+#include "sim/menu/map_menu_squad.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +22,9 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "platform/ScanCodes.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_squad_art.h"
 #include "sim/map_scene.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_squad_art.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "platform/KeyControl.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
-#include "sim/map_menu_build.h"
-#include "sim/map_menu_build_parts.h"
 #include "sim/map_view.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 using namespace map_menu_build;
 

@@ -1,6 +1,6 @@
 // What the construction, training and city pages share: item and string helpers, the
 // list row colours and title strip, the facility tip and the assignment detail.
-#include "sim/map_menu_build.h"
+#include "sim/menu/map_menu_build.h"
 
 #include <map>
 
@@ -10,9 +10,9 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_world.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
-#include "sim/map_menu_build_parts.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 namespace map_menu_build {
 

@@ -6,11 +6,11 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_map_words.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_build_parts.h"
-#include "sim/map_menu_help_art.h"
-#include "sim/map_menu_pages_parts.h"
 #include "sim/map_scene.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_build_parts.h"
+#include "sim/menu/map_menu_help_art.h"
+#include "sim/menu/map_menu_pages_parts.h"
 
 using namespace map_menu_build;
 using namespace map_menu_pages;
