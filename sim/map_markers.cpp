@@ -13,7 +13,7 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/AppLog.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_events.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"

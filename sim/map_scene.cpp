@@ -24,7 +24,7 @@
 #include "SYSTEM/system_world.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_markers.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"

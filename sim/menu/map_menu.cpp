@@ -13,7 +13,7 @@
 #include "SYSTEM/system_world.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_scene.h"
 
 namespace {

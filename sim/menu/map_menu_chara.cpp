@@ -9,7 +9,7 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
-#include "screens/class_names.h"
+#include "screens/class_names/class_names.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"
 

@@ -19,7 +19,7 @@
 #include "SYSTEM/system_world_setup.h"
 #include "platform/LibSystem.h"
 #include "platform/ScanCodes.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_input.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"

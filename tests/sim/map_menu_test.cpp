@@ -17,7 +17,7 @@
 #include "SYSTEM/system_world_setup.h"
 #include "platform/KeyControl.h"
 #include "platform/TouchGesture.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
 #include "tests/SYSTEM/fake_sound.h"

@@ -1,4 +1,4 @@
-#include "screens/intro.h"
+#include "screens/options/intro.h"
 
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"

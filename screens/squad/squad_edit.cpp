@@ -1,4 +1,4 @@
-#include "screens/squad_edit.h"
+#include "screens/squad/squad_edit.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
-#include "screens/disp_sprites.h"
+#include "screens/squad/disp_sprites.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/skill_screen.h"
+#include "screens/skill/skill_screen.h"
 
 #include <algorithm>
 

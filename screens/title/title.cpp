@@ -1,4 +1,4 @@
-#include "screens/title.h"
+#include "screens/title/title.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/ScanCodes.h"
-#include "screens/screen_sprites.h"
+#include "screens/title/screen_sprites.h"
 
 const TitleItemRect TITLE_ITEM_RECTS[TITLE_ITEM_MAX] = {
     {60, 269, 88, 20}, {60, 301, 81, 20}, {60, 333, 60, 20},

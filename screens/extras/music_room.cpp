@@ -1,4 +1,4 @@
-#include "screens/music_room.h"
+#include "screens/extras/music_room.h"
 
 #include <algorithm>
 #include <cmath>

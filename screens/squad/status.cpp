@@ -1,4 +1,4 @@
-#include "screens/status.h"
+#include "screens/squad/status.h"
 
 #include "COMMON_TASK/part.h"
 #include "COMMON_TASK/window.h"
@@ -11,8 +11,8 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/ScanCodes.h"
-#include "screens/class_names.h"
-#include "screens/disp_sprites.h"
+#include "screens/class_names/class_names.h"
+#include "screens/squad/disp_sprites.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/screen_sprites.h"
+#include "screens/title/screen_sprites.h"
 
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"

@@ -1,4 +1,4 @@
-#include "screens/class_names.h"
+#include "screens/class_names/class_names.h"
 
 namespace {
 

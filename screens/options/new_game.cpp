@@ -1,4 +1,4 @@
-#include "screens/new_game.h"
+#include "screens/options/new_game.h"
 
 #include <algorithm>
 

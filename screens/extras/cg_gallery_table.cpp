@@ -1,4 +1,4 @@
-#include "screens/cg_gallery_table.h"
+#include "screens/extras/cg_gallery_table.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "screens/skill_widgets.h"
+#include "screens/skill/skill_widgets.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_tables.h"
-#include "screens/class_names.h"
+#include "screens/class_names/class_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The save/load window: its layout, the opening and closing slides, the list input
 // with keyboard, pointer, wheel and flicks, the back button, and the save, load and
 // carry-over of a slot through the save file.
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "screens/logo.h"
+#include "screens/title/logo.h"
 
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
@@ -7,7 +7,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/ScanCodes.h"
-#include "screens/screen_sprites.h"
+#include "screens/title/screen_sprites.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 constexpr int16_t TITLE_LOAD_PICTURE = 25008;
 // Frames from the start of the window's close to the title's request.

@@ -9,7 +9,7 @@
 
 #include "COMMON_TASK/disp_obj.h"
 #include "SYSTEM/save_records.h"
-#include "screens/skill_widgets.h"
+#include "screens/skill/skill_widgets.h"
 
 // How the screen was opened (the menu context).
 enum SkillContext : int16_t {

@@ -1,4 +1,4 @@
-#include "screens/opening.h"
+#include "screens/replay/opening.h"
 
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "COMMON_TASK/choice_popup.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 constexpr int NEW_GAME_POPUP_MAX = 3;
 constexpr int16_t NEW_GAME_PICTURE_BACK = 25008;

@@ -1,4 +1,4 @@
-#include "screens/disp_sprites.h"
+#include "screens/squad/disp_sprites.h"
 
 void DispSprite(DispObj* o, int16_t texture, float sx, float sy, float w, float h, float x, float y) {
   o->Init();

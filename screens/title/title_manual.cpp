@@ -7,7 +7,7 @@
 #include "host/os/text.h"
 #include "platform/LibD3D.h"
 #include "platform/LibSystem.h"
-#include "screens/title.h"
+#include "screens/title/title.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/cg_gallery.h"
+#include "screens/extras/cg_gallery.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "COMMON_TASK/disp_obj.h"
-#include "screens/cg_gallery_table.h"
+#include "screens/extras/cg_gallery_table.h"
 
 constexpr int16_t CG_GALLERY_ATLAS = 3709;
 constexpr int16_t CG_GALLERY_LOCKED = 3710;

@@ -1,9 +1,9 @@
-#include "screens/title_load.h"
+#include "screens/title/title_load.h"
 
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
-#include "screens/screen_sprites.h"
+#include "screens/title/screen_sprites.h"
 
 namespace {
 

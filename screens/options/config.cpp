@@ -1,4 +1,4 @@
-#include "screens/config.h"
+#include "screens/options/config.h"
 
 #include <algorithm>
 

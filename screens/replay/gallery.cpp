@@ -1,4 +1,4 @@
-#include "screens/gallery.h"
+#include "screens/replay/gallery.h"
 
 #include <cstring>
 
