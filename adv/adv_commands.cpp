@@ -17,7 +17,7 @@
 #include "adv/adv_services.h"
 #include "adv/adv_shared_ops.h"
 #include "platform/AppLog.h"
-#include "sim/sim_shared_ops.h"
+#include "sim/shared/sim_shared_ops.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "adv/adv_services.h"
 #include "adv/adv_shared_ops.h"
 #include "platform/AppLog.h"
-#include "sim/map_location.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

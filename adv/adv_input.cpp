@@ -10,7 +10,7 @@
 #include "adv/adv_scene_parts.h"
 #include "platform/KeyControl.h"
 #include "platform/ScanCodes.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/LibD3D.h"
 #include "platform/LibFileSystem.h"
 #include "platform/TouchGesture.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 AdvInterpreter g_AdvInterpreter;
 

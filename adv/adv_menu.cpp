@@ -17,7 +17,7 @@
 #include "platform/AppLog.h"
 #include "platform/LibSystem.h"
 #include "platform/ScanCodes.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 namespace {
 

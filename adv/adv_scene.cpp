@@ -17,7 +17,7 @@
 #include "platform/AppLog.h"
 #include "platform/LibD3D.h"
 #include "platform/TouchGesture.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 
 namespace {
 

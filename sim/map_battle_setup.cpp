@@ -10,10 +10,10 @@
 #include "SYSTEM/system_world.h"
 #include "platform/AppLog.h"
 #include "sim/map_input.h"
-#include "sim/map_menu.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/menu/map_menu.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_map_words.h"
 #include "sim/map_input.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_route.h"
 #include "sim/map_scene.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

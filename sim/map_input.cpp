@@ -6,7 +6,7 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
 #include "platform/ScanCodes.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
 

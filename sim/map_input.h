@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The command menu and the hover windows the map's input opens.
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 
 struct MapMenu;
 struct MapScene;

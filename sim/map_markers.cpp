@@ -13,11 +13,11 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/time.h"
 #include "platform/AppLog.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_events.h"
-#include "sim/map_location.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 static_assert(MAP_POINT_MARKER_MAX == POINT_MARKER_MAX,
               "a task slot pair for every point that can be marked");

@@ -12,12 +12,12 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
 #include "platform/AppLog.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_roads.h"
 #include "sim/map_route.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

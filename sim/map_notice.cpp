@@ -7,10 +7,10 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_sound.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_notice.h"
 #include "sim/map_phases.h"
 #include "sim/map_scene.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_notice.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "SYSTEM/system_world.h"
 #include "platform/AppLog.h"
 #include "platform/ScanCodes.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_phases.h"
 #include "sim/map_scene.h"
 #include "sim/sim_script.h"

@@ -24,11 +24,11 @@
 #include "SYSTEM/system_world.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
-#include "screens/saveload_window.h"
-#include "sim/map_location.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_markers.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

@@ -316,7 +316,7 @@ void Sim_ResumeFromEffect(MapScene* scene);
 // The result screen's and the full-screen caption's sprites (map_result.cpp, map_phases_misc.cpp).
 void Map_CreateResultSprites(MapScene* scene);
 void Map_CreateCaptionSprite(MapScene* scene);
-// The command menu (sim/map_menu.h).
+// The command menu (sim/menu/map_menu.h).
 MapMenu* MapMenu_Create(MapScene* scene);
 int16_t MapMenu_GetPage(const MapMenu* menu);
 void MapMenu_ClosePointWindow(MapMenu* menu);

@@ -10,11 +10,11 @@
 #include "SYSTEM/system_sound.h"
 #include "platform/ScanCodes.h"
 #include "sim/map_input.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_route.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/system_squad.h"
 #include "platform/AppLog.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

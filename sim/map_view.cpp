@@ -12,8 +12,8 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
-#include "sim/map_location.h"
 #include "sim/map_scene.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

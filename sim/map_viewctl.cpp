@@ -10,10 +10,10 @@
 #include "SYSTEM/task_manager.h"
 #include "platform/AppLog.h"
 #include "sim/map_input.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 
 namespace {
 

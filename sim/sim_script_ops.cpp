@@ -12,11 +12,11 @@
 #include "adv/adv_shared_ops.h"
 #include "platform/AppLog.h"
 #include "sim/map_input.h"
-#include "sim/map_location.h"
 #include "sim/map_scene.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
+#include "sim/shared/sim_shared_ops.h"
 #include "sim/sim_script.h"
-#include "sim/sim_shared_ops.h"
 
 namespace {
 

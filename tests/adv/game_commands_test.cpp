@@ -16,7 +16,7 @@
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
 #include "adv/adv_shared_ops.h"
-#include "sim/map_location.h"
+#include "sim/shared/map_location.h"
 #include "tests/adv/adv_fixture.h"
 
 namespace {

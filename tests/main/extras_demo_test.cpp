@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/music_room.h"
+#include "screens/extras/music_room.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/main/demo_runs.h"
 

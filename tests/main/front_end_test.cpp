@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SYSTEM/save_records.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "tests/main/demo_runs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "SYSTEM/system.h"
 #include "adv/adv_layers.h"
-#include "screens/cg_gallery_table.h"
+#include "screens/extras/cg_gallery_table.h"
 #include "tests/SYSTEM/core_fixture.h"
 
 namespace {

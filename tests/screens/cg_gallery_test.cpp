@@ -4,7 +4,7 @@
 #include <string>
 
 #include "SYSTEM/system.h"
-#include "screens/cg_gallery.h"
+#include "screens/extras/cg_gallery.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/Config.h"
 #include "platform/LibD3D.h"
 #include "platform/MasterVolume.h"
-#include "screens/config.h"
+#include "screens/options/config.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/screens/screens_fixture.h"
 

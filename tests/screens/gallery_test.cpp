@@ -7,7 +7,7 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
 #include "platform/KeyControl.h"
-#include "screens/gallery.h"
+#include "screens/replay/gallery.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

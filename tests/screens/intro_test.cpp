@@ -6,7 +6,7 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
-#include "screens/intro.h"
+#include "screens/options/intro.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
-#include "screens/logo.h"
+#include "screens/title/logo.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

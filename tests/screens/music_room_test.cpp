@@ -6,7 +6,7 @@
 
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
-#include "screens/music_room.h"
+#include "screens/extras/music_room.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/task_manager.h"
-#include "screens/new_game.h"
+#include "screens/options/new_game.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/screens/saveload_fixture.h"
 

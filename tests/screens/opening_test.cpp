@@ -12,7 +12,7 @@
 #include "host/snd/mixer.h"
 #include "platform/AppLog.h"
 #include "platform/LibDShow.h"
-#include "screens/opening.h"
+#include "screens/replay/opening.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/support/MovieFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "OBJECT/object.h"
 #include "SYSTEM/system_savedata.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "tests/COMMON_TASK/widget_rig.h"
 
 // Pictures beyond the plain start set (the test may replace those too) are its

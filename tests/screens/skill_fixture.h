@@ -7,7 +7,7 @@
 
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system_tables.h"
-#include "screens/skill_screen.h"
+#include "screens/skill/skill_screen.h"
 #include "tests/screens/screens_fixture.h"
 
 class SkillTest : public ScreensTest {

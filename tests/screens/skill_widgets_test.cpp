@@ -5,8 +5,8 @@
 
 #include "OBJECT/texture.h"
 #include "SYSTEM/system_chara.h"
-#include "screens/class_names.h"
-#include "screens/skill_widgets.h"
+#include "screens/class_names/class_names.h"
+#include "screens/skill/skill_widgets.h"
 #include "tests/screens/skill_fixture.h"
 
 namespace {

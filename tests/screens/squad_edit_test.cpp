@@ -10,7 +10,7 @@
 #include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
-#include "screens/squad_edit.h"
+#include "screens/squad/squad_edit.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/screens/squad_world.h"
 

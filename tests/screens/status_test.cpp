@@ -7,8 +7,8 @@
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_game_state.h"
 #include "platform/ScanCodes.h"
-#include "screens/class_names.h"
-#include "screens/status.h"
+#include "screens/class_names/class_names.h"
+#include "screens/squad/status.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/screens/squad_world.h"
 

@@ -1,7 +1,7 @@
 // Load from the title: the screen's task runs before the window's, the window opens
 // for loading in the first frame, and backing out returns to the title 64 frames
 // after the window began to close.
-#include "screens/title_load.h"
+#include "screens/title/title_load.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
 #include "tests/screens/screens_fixture.h"

@@ -12,7 +12,7 @@
 #include "SYSTEM/task_manager.h"
 #include "host/os/path.h"
 #include "host/os/shell.h"
-#include "screens/title.h"
+#include "screens/title/title.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/support/TempDir.h"
 

@@ -46,10 +46,10 @@ for breach in \
   'COMMON_TASK/glyph_draw.cpp|#  include <ft2build.h>|a widget includes FreeType' \
   'battle/rules/battle_rules.cpp|#include "OBJECT/object.h"|the battle rules include a graphics manager' \
   'SYSTEM/system_chara.cpp|#include "battle/rules/battle_rules.h"|the core includes the battle rules' \
-  'screens/saveload_window.cpp|#include "adv/adv_scene.h"|the save/load window includes the story scene that links it' \
+  'screens/saveload/saveload_window.cpp|#include "adv/adv_scene.h"|the save/load window includes the story scene that links it' \
   'adv/adv_interpreter.cpp|#include "adv/adv_scene.h"|the story interpreter includes its scene' \
-  'screens/title.cpp|#include "sim/map_scene.h"|a screen includes the map scene' \
-  'sim/sim_shared_ops.cpp|#include "sim/map_scene.h"|the shared map scripts include the map scene'; do
+  'screens/title/title.cpp|#include "sim/map_scene.h"|a screen includes the map scene' \
+  'sim/shared/sim_shared_ops.cpp|#include "sim/map_scene.h"|the shared map scripts include the map scene'; do
   IFS='|' read -r file line what <<<"$breach"
   copy
   plant "$file" "$line"

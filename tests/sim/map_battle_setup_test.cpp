@@ -18,10 +18,10 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
 #include "platform/ScanCodes.h"
-#include "sim/map_location.h"
-#include "sim/map_menu.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/menu/map_menu.h"
+#include "sim/shared/map_location.h"
 #include "tests/sim/map_fixture.h"
 
 namespace {

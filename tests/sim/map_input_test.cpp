@@ -6,7 +6,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_world.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_input.h"
 #include "sim/map_view.h"
 #include "tests/sim/map_fixture.h"

@@ -13,8 +13,8 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
 #include "sim/map_events.h"
-#include "sim/map_location.h"
 #include "sim/map_markers.h"
+#include "sim/shared/map_location.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_fixture.h"
 

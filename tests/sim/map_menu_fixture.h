@@ -4,7 +4,7 @@
 #pragma once
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 #include "tests/sim/map_fixture.h"
 
 class MapMenuFixture : public MapSceneTest {

@@ -13,9 +13,9 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
-#include "screens/class_names.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_art.h"
+#include "screens/class_names/class_names.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 #include "tests/sim/map_menu_fixture.h"
 
 namespace {

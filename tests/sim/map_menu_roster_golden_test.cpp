@@ -6,7 +6,7 @@
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_menu_fixture.h"
 

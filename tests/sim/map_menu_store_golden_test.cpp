@@ -1,7 +1,7 @@
 // Golden frame of the command menu's help page on the demo map at a new game: the
 // stage's briefing and the two explanations seen.
 #include "SYSTEM/system.h"
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_menu_fixture.h"
 

@@ -17,11 +17,11 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_roads.h"
 #include "sim/map_route.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_fixture.h"
 

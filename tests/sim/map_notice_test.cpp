@@ -11,8 +11,8 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_game_state.h"
-#include "sim/map_menu.h"
-#include "sim/map_menu_notice.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_notice.h"
 #include "tests/sim/map_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_tables.h"
 #include "SYSTEM/system_world.h"
-#include "screens/saveload_window.h"
+#include "screens/saveload/saveload_window.h"
 #include "sim/map_phases.h"
 #include "sim/map_result.h"
 #include "sim/map_view.h"

@@ -3,9 +3,9 @@
 #pragma once
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 #include "tests/sim/map_fixture.h"
 
 class MapPlayerTest : public MapSceneTest {

@@ -9,9 +9,9 @@
 #include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_squad.h"
 #include "sim/map_input.h"
-#include "sim/map_location.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
+#include "sim/shared/map_location.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_player_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "SYSTEM/system_battle_request.h"
 #include "SYSTEM/system_squad.h"
 #include "SYSTEM/system_world.h"
-#include "sim/map_menu.h"
+#include "sim/menu/map_menu.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_menu_fixture.h"
 

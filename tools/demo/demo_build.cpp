@@ -9,7 +9,7 @@
 #include "SYSTEM/system_sound.h"
 #include "adv/ending/ending_parts.h"
 #include "adv/script_format.h"
-#include "screens/music_room.h"
+#include "screens/extras/music_room.h"
 #include "tools/common/archive_pair.h"
 #include "tools/demo/anime_scripts.h"
 #include "tools/demo/battle_lines.h"

@@ -11,7 +11,7 @@
 #include "battle/battle_hud.h"
 #include "battle/battle_ui.h"
 #include "host/gfx/glyph.h"
-#include "screens/skill_widgets.h"
+#include "screens/skill/skill_widgets.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
-#include "screens/cg_gallery.h"
-#include "screens/music_room.h"
+#include "screens/extras/cg_gallery.h"
+#include "screens/extras/music_room.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {

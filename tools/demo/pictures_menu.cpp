@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/map_menu_art.h"
-#include "sim/map_menu_squad_art.h"
+#include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_squad_art.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {

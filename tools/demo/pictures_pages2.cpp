@@ -2,7 +2,7 @@
 // dark strip where the page's art table cuts it.
 #include <string>
 
-#include "sim/map_menu_help_art.h"
+#include "sim/menu/map_menu_help_art.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {

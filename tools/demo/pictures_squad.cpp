@@ -9,9 +9,9 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
-#include "screens/squad_edit.h"
-#include "screens/status.h"
-#include "sim/map_menu_squad.h"
+#include "screens/squad/squad_edit.h"
+#include "screens/squad/status.h"
+#include "sim/menu/map_menu_squad.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 

@@ -1,0 +1,704 @@
+// Page 1 of the command menu: the eight pop-up command menus beside the clicked point,
+// the choice of menu for the situation with its greyed items, the page's input, the
+// actions of every item, and the status panel with the player's totals.
+#include <algorithm>
+#include <cstdio>
+
+#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/window.h"
+#include "SYSTEM/driver/driver.h"
+#include "SYSTEM/system.h"
+#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/system_queues.h"
+#include "SYSTEM/system_savedata.h"
+#include "SYSTEM/system_sound.h"
+#include "SYSTEM/system_squad.h"
+#include "SYSTEM/system_world.h"
+#include "SYSTEM/system_world_setup.h"
+#include "platform/LibSystem.h"
+#include "platform/ScanCodes.h"
+#include "screens/saveload/saveload_window.h"
+#include "sim/map_input.h"
+#include "sim/map_scene.h"
+#include "sim/map_view.h"
+#include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
+
+namespace {
+
+constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254, kSeShortcut = 239;
+constexpr int16_t kRowStep = 30, kMenuWidth = 140;
+constexpr int16_t kTransferItem = 2, kRetryItem = 6;
+constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
+enum : int16_t { kAskEndTurn = 1, kAskTitle = 2, kAskRetry = 3 };
+constexpr int32_t kShownMax = 999999999;
+
+// The rows of each menu by label piece, 0 for a gap row that is no item.
+constexpr int16_t kRows[MAP_MENU_COMMAND_MENUS][10] = {
+    {4, 5, 18, 6, 7, 22, 0, 8, 9},
+    {13, 6, 0, 8, 9},
+    {4, 10, 0, 9},
+    {5, 11, 0, 9},
+    {12, 14, 15, 16, 17, 0, 27, 25, 0, 9},
+    {19, 20, 21, 26, 29, 0, 23, 28, 9},
+    {4, 10, 18, 0, 9},
+    {24, 5, 0, 9},
+};
+constexpr int16_t kRowCounts[MAP_MENU_COMMAND_MENUS] = {9, 5, 4, 4, 10, 9, 5, 4};
+
+bool HasTransfer(int16_t which) { return which == COMMAND_MENU_MAIN || which == COMMAND_MENU_CITY; }
+
+int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
+CommandMenu& Menu(MapMenu* m, int16_t which) { return m->command.menus[which]; }
+int16_t Win(const CommandMenu& c) { return Id(c.window); }
+
+int16_t MenuHeight(const MapMenu* m, int16_t which) {
+  const int16_t h = static_cast<int16_t>(m->command.row_count[which] * kRowStep + 42);
+  return HasTransfer(which) && !m->transfer_ok ? static_cast<int16_t>(h - kRowStep) : h;
+}
+
+// Greys an item and refuses it, or gives it back.
+void SetDisabled(MapMenu* m, int16_t which, int16_t item, bool disabled) {
+  CommandMenu& c = Menu(m, which);
+  if (item < 0 || item >= c.item_count) return;
+  c.disabled[item] = disabled ? 1 : 0;
+  const uint8_t v = disabled ? 128 : 255;
+  Window_SetItemColor(Win(c), Id(c.label[item]), v, v, v);
+}
+
+void LightFrame(MapMenu* m, int16_t which, int16_t item, bool lit) {
+  CommandMenu& c = Menu(m, which);
+  if (item < 0 || item >= c.item_count) return;
+  const MapMenuArtRect& r = lit ? MAP_MENU_PLATE_LIT : MAP_MENU_PLATE_NORMAL;
+  Window_SetItemRect(Win(c), Id(c.frame[item]), m->command.sheet, r.x, r.y, r.width, r.height);
+}
+
+bool ReturnablePresent() {
+  for (int16_t c = 14; c <= 22; ++c)
+    if (Chara_GetRosterNo(c) != 0) return true;
+  return false;
+}
+
+bool SquadCanAct(const MapMenu* m) {
+  return m->window_squad >= 0 && m->window_squad < MAP_PLAYER_SQUADS && !Squad_HasActed(m->window_squad);
+}
+
+// Whether a city-menu item may be chosen for the city of the clicked point.
+bool CityItemAllowed(const MapMenu* m, int16_t item) {
+  const int16_t city = m->command.city;
+  if (item > 2) return true;
+  if (m->command.restriction != 0 || !World_IsBaseOwned(city)) return false;
+  switch (item) {
+    case 0: return World_GetFreeSpace(city) >= 2 && !World_IsBaseBuilding(city);
+    case 1: return World_CountFacilities(city) != 0;
+    default:
+      return World_HasFacilityType10Or11(city) && MapMenu_HasSquadAtBase(city) &&
+             World_OwnedBasesHaveTypes10And11();
+  }
+}
+
+void MainMenuRules(MapMenu* m) {
+  const int16_t r = m->command.restriction;
+  if (r == 0) {
+    SetDisabled(m, COMMAND_MENU_MAIN, 0, false);
+    SetDisabled(m, COMMAND_MENU_MAIN, 1, false);
+    SetDisabled(m, COMMAND_MENU_MAIN, kTransferItem, !World_OwnedBasesHaveTypes10And11());
+  } else {
+    SetDisabled(m, COMMAND_MENU_MAIN, 0, true);
+    if (r == 1) SetDisabled(m, COMMAND_MENU_MAIN, 1, true);
+    if (r == 1 || r == 2) SetDisabled(m, COMMAND_MENU_MAIN, kTransferItem, true);
+  }
+  SetDisabled(m, COMMAND_MENU_CHARA, 1, r == 2 || !m->returnable_present);
+}
+
+void CityMenuRules(MapMenu* m) {
+  for (int16_t item = 0; item <= 2; ++item)
+    SetDisabled(m, COMMAND_MENU_CITY, item, !CityItemAllowed(m, item));
+}
+
+void SquadMenuRules(MapMenu* m) {
+  const bool can_act = SquadCanAct(m);
+  SetDisabled(m, COMMAND_MENU_SQUAD, 0, !can_act);
+  SetDisabled(m, COMMAND_MENU_SQUAD, 1, !can_act || m->command.restriction == 1);
+}
+
+// The per-menu re-check of a hovered item, on top of its greyed state.
+bool ItemAllowed(const MapMenu* m, int16_t which, int16_t item) {
+  switch (which) {
+    case COMMAND_MENU_SQUAD: return item > 1 || SquadCanAct(m);
+    case COMMAND_MENU_CITY: return CityItemAllowed(m, item);
+    case COMMAND_MENU_SYSTEM: return item > 1 || !System_IsBattleChain();
+    case COMMAND_MENU_CHARA: return item != 1 || m->returnable_present;
+    case COMMAND_MENU_MAIN: return item != kTransferItem || World_OwnedBasesHaveTypes10And11();
+    default: return true;
+  }
+}
+
+void WarpToItem(const CommandMenu& c, int16_t item) {
+  float p[2];
+  Window_GetItemScreenPos(p, Win(c), Id(c.frame[item]));
+  Key_WarpCursor(static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]));
+}
+
+void WarpToMember(const MapMenu* m, int16_t member) {
+  float p[2];
+  MapMenu_GetMemberItemScreenPos(m, member, p);
+  Key_WarpCursor(static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]));
+}
+
+// The item below `item` in keyboard order (the hidden transfer row is stepped over).
+int16_t StepOverTransfer(const MapMenu* m, int16_t which, int16_t item) {
+  return item == kTransferItem && HasTransfer(which) && !m->transfer_ok ? static_cast<int16_t>(1) : item;
+}
+
+void KeyboardInput(MapMenu* m) {
+  const int16_t which = m->command_menu;
+  CommandMenu& c = Menu(m, which);
+  const int32_t* p = Key_GetMousePos();
+  const bool squad_hovered = Map_GetHoverWindowOpen(m->map) != 0;
+  const int16_t member = squad_hovered ? MapMenu_MemberItemAt(m, p[0], p[1]) : -1;
+  if (member >= 0) {
+    if (Key_CheckRepeat(SCAN_DOWN)) {
+      WarpToMember(m, std::min<int16_t>(static_cast<int16_t>(member + 1), 2));
+    } else if (Key_CheckRepeat(SCAN_UP)) {
+      WarpToMember(m, std::max<int16_t>(static_cast<int16_t>(member - 1), 0));
+    } else if (Key_CheckRepeat(SCAN_RIGHT) || Key_CheckRepeat(SCAN_LEFT)) {
+      const int16_t item =
+          std::clamp<int16_t>(static_cast<int16_t>(c.cursor - 1), 0, static_cast<int16_t>(c.item_count - 1));
+      WarpToItem(c, StepOverTransfer(m, which, item));
+    }
+    return;
+  }
+  if (Key_CheckRepeat(SCAN_DOWN)) {
+    if (c.cursor + 1 < c.item_count) WarpToItem(c, static_cast<int16_t>(c.cursor + 1));
+  } else if (Key_CheckRepeat(SCAN_UP)) {
+    const int16_t item = c.cursor < 0 ? 0 : std::max<int16_t>(static_cast<int16_t>(c.cursor - 1), 0);
+    WarpToItem(c, StepOverTransfer(m, which, item));
+  } else if (squad_hovered && (Key_CheckRepeat(SCAN_RIGHT) || Key_CheckRepeat(SCAN_LEFT))) {
+    WarpToMember(m, 0);
+  }
+}
+
+// Squad organisation and settings: the map hands over to another scene and comes back.
+void LeaveForScene(MapMenu* m, int16_t scene, int16_t fade, bool squad_context) {
+  MapMenu_HideCommandMenu(m, COMMAND_MENU_MAIN);
+  MapMenu_CloseAll(m);
+  Map_StoreUnits(m->map);
+  if (squad_context) System_SetMenuContext(0);
+  System_SetReturnScene(SCENE_MAP);
+  Map_ClearEventQueue(m->map);
+  Map_SaveEventQueue(m->map);
+  Map_SetPhase(m->map, MAP_PHASE_HAND_OVER, scene, fade, -1, -1);
+}
+
+void ClosePage(MapMenu* m) {
+  MapMenu_HideCommandMenu(m, COMMAND_MENU_MAIN);
+  MapMenu_CloseAll(m);
+}
+
+void ShowSub(MapMenu* m, int16_t which) {
+  MapMenu_ShowCommandMenu(m, which);
+  m->command_menu = which;
+}
+
+void Back(MapMenu* m, int16_t which, int16_t to) {
+  MapMenu_HideCommandMenu(m, which);
+  m->command_menu = to;
+}
+
+void Ask(MapMenu* m, int16_t question, int16_t dialog) {
+  m->menu_dialog = question;
+  Dialog_Open(dialog, 0);
+}
+
+void OpenSaveLoad(MapMenu* m, bool save) {
+  MapMenu_OpenPage(m, MAP_MENU_SAVE_LOAD, 0, 0);
+  m->close_request = 1;
+  if (save) {
+    Map_SaveEventQueue(m->map);
+    System_SetSaveScene(0);
+    SaveLoad_OpenSave(m->map->save_load);
+  } else {
+    SaveLoad_OpenLoad(m->map->save_load);
+  }
+}
+
+void DoMainCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0: ShowSub(m, COMMAND_MENU_FACILITY); break;
+    case 1: ShowSub(m, COMMAND_MENU_CHARA); break;
+    case 2:
+      m->transfer_flow = 1;
+      MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 0);
+      break;
+    case 3: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
+    case 4: ShowSub(m, COMMAND_MENU_INFO); break;
+    case 5: Ask(m, kAskEndTurn, kEndTurnDialog); break;
+    case 6: ShowSub(m, COMMAND_MENU_SYSTEM); break;
+    case 7: ClosePage(m); break;
+    default: break;
+  }
+}
+
+void DoChainCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0:
+      ClosePage(m);
+      Map_SetPhase(m->map, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1);
+      break;
+    case 1: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
+    case 2: ShowSub(m, COMMAND_MENU_SYSTEM); break;
+    case 3: ClosePage(m); break;
+    default: break;
+  }
+}
+
+void DoFacilityCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0: MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0); break;
+    case 1:
+      m->command_menu = COMMAND_FLOW_DEMOLISH;
+      MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0);
+      break;
+    case 2: Back(m, COMMAND_MENU_FACILITY, COMMAND_MENU_MAIN); break;
+    default: break;
+  }
+}
+
+void DoCharaCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0: MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0); break;
+    case 1: MapMenu_OpenPage(m, MAP_MENU_RETURN, 0, 0); break;
+    case 2: Back(m, COMMAND_MENU_CHARA, COMMAND_MENU_MAIN); break;
+    default: break;
+  }
+}
+
+void DoInfoCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0: MapMenu_OpenPage(m, MAP_MENU_CITY_OVERVIEW, 0, 0); break;
+    case 1: MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0); break;
+    case 2:
+      m->pick_base = -1;
+      m->pick_line = 0;
+      MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 0);
+      break;
+    case 3: MapMenu_OpenPage(m, MAP_MENU_LINES, 0, 0); break;
+    case 4: MapMenu_OpenPage(m, MAP_MENU_TRAINING, 0, 0); break;
+    case 5: {
+      const int16_t stage = World_GetStageNo();
+      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 1), -1, -1, -1);
+      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 101), -1, -1, -1);
+      Map_PushEvent(m->map, MAP_PHASE_PLAY, -1, -1, -1, -1);
+      ClosePage(m);
+      Map_PopEvent(m->map);
+      break;
+    }
+    case 6: MapMenu_OpenPage(m, MAP_MENU_HELP, 0, 0); break;
+    case 7: Back(m, COMMAND_MENU_INFO, COMMAND_MENU_MAIN); break;
+    default: break;
+  }
+}
+
+void DoSystemCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0: OpenSaveLoad(m, true); break;
+    case 1: OpenSaveLoad(m, false); break;
+    case 2: LeaveForScene(m, SCENE_CONFIG, -2, false); break;
+    case 3: LibSystem::PostDisplayToggle(); break;
+    case 4:
+      Map_ToggleViewMode(m->map);
+      ClosePage(m);
+      break;
+    case 5: Ask(m, kAskTitle, kTitleDialog); break;
+    case kRetryItem: Ask(m, kAskRetry, kRetryDialog); break;
+    case 7:
+      Back(m, COMMAND_MENU_SYSTEM, System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
+      break;
+    default: break;
+  }
+}
+
+void DoCityCommand(MapMenu* m, int16_t item) {
+  constexpr int16_t kPages[3] = {MAP_MENU_LINES, MAP_MENU_DEMOLISH, MAP_MENU_TRANSFER_SQUADS};
+  if (item >= 0 && item < 3) {
+    m->command_menu = COMMAND_MENU_CITY;
+    MapMenu_HideOverview(m);
+    MapMenu_OpenPage(m, kPages[item], 0, 0);
+  } else if (item == 3) {
+    ClosePage(m);
+  }
+}
+
+void DoSquadCommand(MapMenu* m, int16_t item) {
+  switch (item) {
+    case 0:
+      MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
+      MapMenu_CloseAll(m);
+      Map_SelectForMove(m->map, m->window_squad);
+      break;
+    case 1:
+      m->command_menu = COMMAND_MENU_SQUAD;
+      MapMenu_HideSquadWindow(m);
+      MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0);
+      MapMenu_ClearMemberSelection(m);
+      break;
+    case 2: Back(m, COMMAND_MENU_SQUAD, COMMAND_MENU_MAIN); break;
+    default: break;
+  }
+}
+
+// The answer to page 1's question; true while a question is open.
+bool RunQuestion(MapMenu* m) {
+  if (m->menu_dialog == 0) return false;
+  const int16_t answer = Dialog_GetResult();
+  if (answer == -1) {
+    m->menu_dialog = 0;
+  } else if (answer == 1) {
+    switch (m->menu_dialog) {
+      case kAskEndTurn:
+        m->menu_dialog = 0;
+        ClosePage(m);
+        Map_EndSidePhase(m->map);
+        break;
+      case kAskTitle:
+        // Asked once: a request made again each frame would restart the scene
+        // change's fade, and the title would never come.
+        m->menu_dialog = 0;
+        Map_LeaveScene(m->map, SCENE_TITLE, 0);
+        break;
+      case kAskRetry:
+        SaveData_RestoreCheckpoint();
+        System_RequestScene(SCENE_MAP, 0);
+        m->menu_dialog = 0;
+        break;
+      default: m->menu_dialog = 0; break;
+    }
+  }
+  return true;
+}
+
+bool CancelMenu(MapMenu* m) {
+  if (m->page_frames <= 5 || !Key_CheckClick(1)) return false;
+  const int16_t which = m->command_menu;
+  switch (which) {
+    case COMMAND_MENU_MAIN:
+    case COMMAND_MENU_CHAIN:
+      Sound_PlaySe(kSeCancel);
+      MapMenu_HideCommandMenu(m, which);
+      MapMenu_CloseAll(m);
+      return true;
+    case COMMAND_MENU_CITY:
+      Sound_PlaySe(kSeCancel);
+      MapMenu_HideCommandMenu(m, which);
+      MapMenu_OpenPage(m, MAP_MENU_CLOSED, 0, 0);
+      return true;
+    case COMMAND_MENU_SQUAD:
+      if (MapMenu_HasMemberSelection(m)) return false;
+      Sound_PlaySe(kSeCancel);
+      MapMenu_HideCommandMenu(m, which);
+      MapMenu_CloseAll(m);
+      return true;
+    case COMMAND_MENU_FACILITY:
+    case COMMAND_MENU_CHARA:
+    case COMMAND_MENU_INFO:
+    case COMMAND_MENU_SYSTEM:
+      Sound_PlaySe(kSeCancel);
+      Back(m, which,
+           which == COMMAND_MENU_SYSTEM && System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
+      return true;
+    default: return false;
+  }
+}
+
+void RunWithoutItem(MapMenu* m) {
+  const int16_t which = m->command_menu;
+  CommandMenu& c = Menu(m, which);
+  LightFrame(m, which, c.hovered, false);
+  c.hovered = c.cursor = -1;
+  if (which == COMMAND_MENU_MAIN) {
+    const int16_t squad = MapMenu_HitShortcut(m);
+    if (squad >= 0 && Key_CheckClick(0)) {
+      Sound_PlaySe(kSeShortcut);
+      MapView_LookAtUnit(m->map, squad);
+    }
+  } else if (which == COMMAND_MENU_SQUAD) {
+    // The map stops tracking the hovered squad while the menu is open, so the click is
+    // tested against the squad under the pointer now.
+    if (m->page_frames > 1 && SquadCanAct(m) && Key_CheckClick(0) &&
+        Map_SquadUnderPointer(m->map) == m->window_squad) {
+      Sound_PlaySe(kSeDecide);
+      MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
+      MapMenu_CloseAll(m);
+      Map_SelectForMove(m->map, m->window_squad);
+      return;
+    }
+    MapMenu_UpdateSquadWindow(m);
+  } else if (which == COMMAND_MENU_CITY) {
+    MapMenu_RunOverviewTip(m);
+  }
+}
+
+}  // namespace
+
+void MapMenu_BuildCommandMenus(MapMenu* m) {
+  MapMenuCommandBlock& b = m->command;
+  b.sheet = static_cast<uint16_t>(Window_LoadItemTexture(MAP_MENU_PICTURE_COMMAND_SHEET));
+  for (int16_t which = 0; which < MAP_MENU_COMMAND_MENUS; ++which) {
+    b.row_count[which] = kRowCounts[which];
+    CommandMenu& c = b.menus[which];
+    const int16_t w = Window_Create();
+    c.window = static_cast<uint16_t>(w);
+    Window_SetSize(w, kMenuWidth, MenuHeight(m, which));
+    Window_SetMargins(w, 0, 0, 0, 0);
+    Window_BringFrameToFront(w);
+    c.item_count = 0;
+    int16_t row = 0;
+    for (int16_t r = 0; r < b.row_count[which]; ++r) {
+      const int16_t piece = kRows[which][r];
+      if (piece == 0) {
+        ++row;
+        continue;
+      }
+      const int16_t item = c.item_count++;
+      const bool transfer = HasTransfer(which) && item == kTransferItem;
+      // While the transfer item is hidden it takes no space: the rows after it stand
+      // one row higher, on the row the transfer item keeps for when it shows.
+      const int16_t at = row;
+      const MapMenuArtRect& plate = MAP_MENU_PLATE_NORMAL;
+      const int16_t frame = Window_CreateItem(w, Id(b.sheet), plate.x, plate.y, plate.width, plate.height, 0);
+      Window_SetItemPosition(w, frame, 20, static_cast<float>(24 + kRowStep * at));
+      const MapMenuArtRect& l = MAP_MENU_LABEL_RECTS[piece];
+      const int16_t label = Window_CreateItem(w, Id(b.sheet), l.x, l.y, l.width, l.height, 0);
+      const bool left = which == COMMAND_MENU_INFO || which == COMMAND_MENU_SYSTEM || transfer;
+      Window_SetItemPosition(w, label, left ? 22 : 45, static_cast<float>(26 + kRowStep * at));
+      c.frame[item] = static_cast<uint16_t>(frame);
+      c.label[item] = static_cast<uint16_t>(label);
+      c.disabled[item] = 0;
+      if (!(transfer && !m->transfer_ok)) ++row;
+    }
+    c.hovered = c.cursor = -1;
+    Window_Show(w, 0);
+  }
+}
+
+void MapMenu_PlaceCommandMenus(MapMenu* m, int32_t x, int32_t y) {
+  auto h = [&](int16_t which) { return static_cast<int32_t>(m->command.row_count[which] * kRowStep + 42); };
+  const int32_t x0 = x < 500 ? x : 499;
+  const int32_t y0 = y < 480 - h(COMMAND_MENU_MAIN) ? y : 479 - h(COMMAND_MENU_MAIN);
+  for (int16_t which = 0; which < MAP_MENU_COMMAND_MENUS; ++which) {
+    int32_t px = x0, py = y0;
+    if (which >= COMMAND_MENU_FACILITY && which <= COMMAND_MENU_SYSTEM) {
+      px = x0 + 64 < 500 ? x0 + 64 : x0 - 64;
+      py = y0 + 64 < 480 - h(which) ? y0 + 64 : 479 - h(which);
+    } else if (which != COMMAND_MENU_MAIN) {
+      py = y < 480 - h(which) ? y : 479 - h(which);
+    }
+    Window_SetPosition(Win(m->command.menus[which]), static_cast<float>(px), static_cast<float>(py));
+  }
+  m->menu_x = x;
+  m->menu_y = y;
+}
+
+int16_t MapMenu_EnterCommandPage(MapMenu* m) {
+  m->menu_dialog = 0;
+  for (int16_t which = 0; which < MAP_MENU_COMMAND_MENUS; ++which) {
+    CommandMenu& c = Menu(m, which);
+    LightFrame(m, which, c.hovered, false);
+    c.hovered = c.cursor = -1;
+  }
+  m->command.city = Map_IsPointWindowOpen(m->map) ? World_FindBaseAtPoint(m->overview_point) : int16_t{-1};
+  m->command.restriction = World_GetMenuRestriction();
+  if (Map_GetHoverWindowOpen(m->map)) {
+    m->command_menu = COMMAND_MENU_SQUAD;
+    SquadMenuRules(m);
+  } else if (System_IsBattleChain()) {
+    m->command_menu = COMMAND_MENU_CHAIN;
+    SetDisabled(m, COMMAND_MENU_SYSTEM, 0, true);
+    SetDisabled(m, COMMAND_MENU_SYSTEM, 1, true);
+  } else if (m->command.city < 1) {
+    m->command_menu = COMMAND_MENU_MAIN;
+    SetDisabled(m, COMMAND_MENU_SYSTEM, 0, false);
+    SetDisabled(m, COMMAND_MENU_SYSTEM, 1, false);
+    m->returnable_present = ReturnablePresent() ? 1 : 0;
+    MainMenuRules(m);
+  } else {
+    m->command_menu = COMMAND_MENU_CITY;
+    CityMenuRules(m);
+  }
+  // Retry goes back to the checkpoint: none before the game's first one.
+  SetDisabled(m, COMMAND_MENU_SYSTEM, kRetryItem, !SaveData_HasCheckpoint());
+  if (World_GetMapVariant() != 0) {
+    for (int16_t item : {0, 1}) {
+      SetDisabled(m, COMMAND_MENU_MAIN, item, true);
+      SetDisabled(m, COMMAND_MENU_CITY, item, true);
+    }
+    SetDisabled(m, COMMAND_MENU_SQUAD, 1, true);
+    for (int16_t item : {0, 2, 3, 4}) SetDisabled(m, COMMAND_MENU_INFO, item, true);
+  }
+  MapMenu_ShowCommandMenu(m, m->command_menu);
+  if (m->command_menu == COMMAND_MENU_MAIN) {
+    const float side = m->menu_x < 320 ? 1.0f : 0.0f;
+    MapMenu_MoveShortcuts(m, 449 * side, 383);
+    MapMenu_ShowShortcuts(m);
+    MapMenu_SetStatusPanelPosition(m, 501 * side, 0);
+    MapMenu_RefreshStatusPanel(m);
+    MapMenu_ShowStatusPanel(m);
+  }
+  return 0;
+}
+
+void MapMenu_RunCommandPage(MapMenu* m) {
+  MapMenu_RefreshPlayTime(m);
+  if (RunQuestion(m)) return;
+  const int16_t which = m->command_menu;
+  if (which < 0 || which >= MAP_MENU_COMMAND_MENUS) return;
+  KeyboardInput(m);
+  CommandMenu& c = Menu(m, which);
+  const int32_t* p = Key_GetMousePos();
+  int16_t candidate = -1;
+  for (int16_t i = 0; i < c.item_count && candidate < 0; ++i)
+    if (Window_IsItemVisible(Win(c), Id(c.frame[i])) &&
+        Window_HitTestItem(Win(c), Id(c.frame[i]), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])))
+      candidate = i;
+  bool refused = false;
+  if (candidate >= 0 && candidate != c.hovered) {
+    c.cursor = candidate;
+    if (c.disabled[candidate] || !ItemAllowed(m, which, candidate)) {
+      refused = true;
+    } else {
+      Sound_PlaySe(kSeMove);
+      LightFrame(m, which, c.hovered, false);
+      LightFrame(m, which, candidate, true);
+      c.hovered = candidate;
+    }
+  }
+  if (CancelMenu(m)) return;
+  if (candidate >= 0) {
+    // A refused item is pointed at but never decided.
+    if (!refused && candidate == c.hovered && m->page_frames > 5 &&
+        (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN))) {
+      Sound_PlaySe(kSeDecide);
+      MapMenu_DoCommand(m, which, candidate);
+    }
+    return;
+  }
+  RunWithoutItem(m);
+}
+
+void MapMenu_LeaveCommandPage(MapMenu* m) {
+  for (int16_t which = 0; which < MAP_MENU_COMMAND_MENUS; ++which) MapMenu_HideCommandMenu(m, which);
+  MapMenu_HideStatusPanel(m);
+  MapMenu_HideShortcuts(m);
+}
+
+void MapMenu_ShowCommandMenu(MapMenu* m, int16_t which) {
+  if (which < 0 || which >= MAP_MENU_COMMAND_MENUS) return;
+  if (!m->transfer_ok && World_OwnedBasesHaveTypes10And11()) {
+    m->transfer_ok = 1;
+    // The transfer rows take their place: the menus grow and the rows below move down.
+    for (int16_t grown : {COMMAND_MENU_MAIN, COMMAND_MENU_CITY}) {
+      CommandMenu& g = Menu(m, grown);
+      Window_SetSize(Win(g), kMenuWidth, MenuHeight(m, grown));
+      for (int16_t i = kTransferItem + 1; i < g.item_count; ++i) {
+        Window_MoveItem(Win(g), Id(g.frame[i]), 0, kRowStep);
+        Window_MoveItem(Win(g), Id(g.label[i]), 0, kRowStep);
+      }
+    }
+  }
+  CommandMenu& c = Menu(m, which);
+  for (int16_t i = 0; i < c.item_count; ++i) {
+    const bool shown = !(HasTransfer(which) && i == kTransferItem && !m->transfer_ok);
+    Window_SetItemVisible(Win(c), Id(c.frame[i]), shown ? 1 : 0);
+    Window_SetItemVisible(Win(c), Id(c.label[i]), shown ? 1 : 0);
+  }
+  Window_Show(Win(c), 1);
+}
+
+void MapMenu_HideCommandMenu(MapMenu* m, int16_t which) {
+  if (which < 0 || which >= MAP_MENU_COMMAND_MENUS) return;
+  Window_Show(Win(Menu(m, which)), 0);
+}
+
+int16_t MapMenu_GetCommandMenu(const MapMenu* m) { return m->command_menu; }
+
+void MapMenu_DoCommand(MapMenu* m, int16_t which, int16_t item) {
+  switch (which) {
+    case COMMAND_MENU_MAIN: DoMainCommand(m, item); break;
+    case COMMAND_MENU_CHAIN: DoChainCommand(m, item); break;
+    case COMMAND_MENU_FACILITY: DoFacilityCommand(m, item); break;
+    case COMMAND_MENU_CHARA: DoCharaCommand(m, item); break;
+    case COMMAND_MENU_INFO: DoInfoCommand(m, item); break;
+    case COMMAND_MENU_SYSTEM: DoSystemCommand(m, item); break;
+    case COMMAND_MENU_CITY: DoCityCommand(m, item); break;
+    case COMMAND_MENU_SQUAD: DoSquadCommand(m, item); break;
+    default: break;
+  }
+}
+
+void MapMenu_BuildStatusPanel(MapMenu* m) {
+  MapMenuCommandBlock& b = m->command;
+  const int16_t w = Window_Create();
+  b.status_window = static_cast<uint16_t>(w);
+  Window_SetSize(w, 138, 336);
+  Window_SetMargins(w, 16, 16, 16, 16);
+  for (int i = 0; i < MAP_MENU_STATUS_ROWS; ++i) {
+    const MapMenuArtRect& r = MAP_MENU_STATUS_LABEL_RECTS[i];
+    const int16_t label = Window_CreateItem(w, Id(b.sheet), r.x, r.y, r.width, r.height, 0);
+    Window_SetItemPosition(w, label, 18, static_cast<float>(18 + 38 * i));
+    Window_SetItemVisible(w, label, 1);
+    b.status_label[i] = static_cast<uint16_t>(label);
+    const int16_t s = Digit_Create("0", 1);
+    Digit_AttachToWindow(w, s);
+    Digit_SetAlign(s, 1);
+    Digit_SetPosition(s, 116, static_cast<float>(36 + 38 * i));
+    b.status_string[i] = s;
+  }
+  for (int i = 0; i < MAP_MENU_STATUS_ROWS - 1; ++i) {
+    const MapMenuArtRect& d = MAP_MENU_DIVIDER;
+    const int16_t line = Window_CreateItem(w, Id(b.sheet), d.x, d.y, d.width, d.height, 0);
+    Window_SetItemSize(w, line, 96, 4);
+    Window_SetItemPosition(w, line, 16, static_cast<float>(52 + 38 * i));
+    Window_SetItemVisible(w, line, 1);
+    b.status_divider[i] = static_cast<uint16_t>(line);
+  }
+  Window_Show(w, 0);
+}
+
+void MapMenu_ShowStatusPanel(MapMenu* m) { Window_Show(Id(m->command.status_window), 1); }
+
+void MapMenu_HideStatusPanel(MapMenu* m) { Window_Show(Id(m->command.status_window), 0); }
+
+void MapMenu_SetStatusPanelPosition(MapMenu* m, float x, float y) {
+  Window_SetPosition(Id(m->command.status_window), x, y);
+}
+
+void MapMenu_RefreshStatusPanel(MapMenu* m) {
+  const int32_t values[MAP_MENU_STATUS_ROWS - 1] = {std::min(World_GetTotalAssets(), kShownMax),
+                                                    std::min(World_GetManaStock(), kShownMax),
+                                                    std::min(World_GetMana(), kShownMax),
+                                                    World_GetConversionCapacity(),
+                                                    World_CountOwnedBases(),
+                                                    World_GetMapTurns(),
+                                                    World_GetGameTurns()};
+  for (int i = 0; i < MAP_MENU_STATUS_ROWS - 1; ++i) Digit_SetNumber(m->command.status_string[i], values[i]);
+  MapMenu_RefreshPlayTime(m);
+  for (int16_t s : m->command.status_string) Digit_SetVisible(s, 1, -1);
+}
+
+void MapMenu_RefreshPlayTime(MapMenu* m) {
+  const int32_t minutes = SaveData_GetPlayMinutes();
+  char text[24];
+  std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
+  Digit_SetText(m->command.status_string[MAP_MENU_STATUS_ROWS - 1], text);
+}
+
+// Its decide and cancel are its frame's own (MapMenu_DoCommand and the menu's cancel).
+const MapMenuPageOps MAP_MENU_COMMAND_OPS = {
+    .page = MAP_MENU_COMMAND,
+    .enter = [](MapMenu* m) { MapMenu_EnterCommandPage(m); },
+    .leave = MapMenu_LeaveCommandPage,
+    .update = MapMenu_RunCommandPage,
+};
