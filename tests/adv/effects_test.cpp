@@ -530,8 +530,6 @@ TEST_F(AdvEffectsTest, AnEffectWithoutATaskDoesNotHangTheScript) {
   EXPECT_EQ(st().shake[0], 0);
 }
 
-}  // namespace
-
 // ---- The ADV skip ---------------------------------------------------------------------------
 
 // During the ADV skip the picture commands set their picture at once (the skip's end
@@ -669,3 +667,5 @@ TEST_F(AdvMissingPictureTest, ATransitionWithoutItsPictureKeepsTheOldOneAndLetsT
     EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
   }
 }
+
+}  // namespace
