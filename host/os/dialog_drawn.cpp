@@ -259,10 +259,19 @@ DrawnLayout layout_drawn_box(const Box& box, gfx::GlyphFont& font) {
 int show_drawn_box(const Box& box, gfx::GlyphFont& font, void* owner) {
   const DrawnLayout l = layout_drawn_box(box, font);
   const std::string title = text::cp932_to_utf8(box.caption);
+  // Made hidden and shown once its surface exists: SDL may put a renderer behind a
+  // window's surface, and on X it makes the window anew for that, so a box shown at
+  // once would appear, vanish and appear again (and a user's or a test's click on the
+  // first window would go nowhere).
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, l.width,
-                                   l.height, SDL_WINDOW_ALWAYS_ON_TOP);
+                                   l.height, SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
   if (!w) return -1;
+  if (!SDL_GetWindowSurface(w)) {
+    SDL_DestroyWindow(w);
+    return -1;
+  }
   if (owner) SDL_SetWindowModalFor(w, static_cast<SDL_Window*>(owner));
+  SDL_ShowWindow(w);
   SDL_RaiseWindow(w);
   const Uint32 id = SDL_GetWindowID(w);
   Canvas canvas(l.width, l.height);

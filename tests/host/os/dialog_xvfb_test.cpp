@@ -25,10 +25,16 @@ namespace d = host::dialog;
 
 struct DrawnBoxTest : testing::Test {
   // SDL video starts once a process, on the first server: one server for every test.
-  static void SetUpTestSuite() { server_ = new test::Xvfb("1024x768x24"); }
+  static void SetUpTestSuite() {
+    server_ = new test::Xvfb("1024x768x24");
+    suite_dir_ = new test::TempDir;
+    suite_dir_->write("acted", "");
+  }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
+    delete suite_dir_;
+    suite_dir_ = nullptr;
   }
   void SetUp() override {
     if (!test::have_x_tools()) GTEST_SKIP() << "xdotool or xwd missing (scripts/packages)";
@@ -45,11 +51,16 @@ struct DrawnBoxTest : testing::Test {
   // $W the box's window). The box's answer.
   int ShowAndAct(const d::Box& box, const std::string& act) {
     const std::string shot = dir / "shot.xwd";
+    const std::string acted = *suite_dir_ / "acted";
     // A search with --sync can die of an X error while the window is being made, and
     // the box would then wait for ever: the search is retried, for at most 30 s.
+    // The box before may still be on the server for a moment after it answered (X
+    // requests are buffered), and an act on it fails with BadWindow once it is gone,
+    // which left this box waiting for ever: windows acted on once are passed over.
     const pid_t helper = server.spawn("for i in $(seq 300); do W=$(xdotool search --onlyvisible --pid " +
-                                      std::to_string(getpid()) + " 2> /dev/null | head -n 1); " +
-                                      "[ -n \"$W\" ] && break; sleep 0.1; done; [ -n \"$W\" ] && " +
+                                      std::to_string(getpid()) + " 2> /dev/null | grep -vxF -f '" + acted +
+                                      "' | head -n 1); [ -n \"$W\" ] && break; sleep 0.1; done; " +
+                                      "[ -n \"$W\" ] && echo \"$W\" >> '" + acted + "' && " +
                                       "sleep 0.3 && xwd -root -silent > '" + shot + "' && xdotool " + act);
     const int answer = d::show(box.owner, box.text, box.caption, box.buttons, box.icon);
     EXPECT_EQ(test::wait_for(helper, 30), 0) << "the helper did not find the box or failed";
@@ -64,12 +75,14 @@ struct DrawnBoxTest : testing::Test {
   }
 
   static test::Xvfb* server_;
+  static test::TempDir* suite_dir_;  // what the helpers share: the windows acted on
   test::Xvfb& server = *server_;
   test::TempDir dir;
   std::unique_ptr<host::gfx::GlyphFont> font;
 };
 
 test::Xvfb* DrawnBoxTest::server_ = nullptr;
+test::TempDir* DrawnBoxTest::suite_dir_ = nullptr;
 
 d::Box MakeBox(const char* caption, const char* text, d::Buttons buttons, d::Icon icon) {
   d::Box b;
