@@ -9,7 +9,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
 #include "sim/menu/map_menu_build_parts.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/map_input.h"
 #include "sim/map_scene.h"
 #include "sim/menu/map_menu.h"

@@ -5,7 +5,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
 

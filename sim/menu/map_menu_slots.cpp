@@ -1,9 +1,9 @@
 // Page 8, demolishing: the facilities of the chosen city by slot, each with what it
 // gives and what taking it down returns to the mana stock.
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"
 #include "sim/menu/map_menu_pages_parts.h"

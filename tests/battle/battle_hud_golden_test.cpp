@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "battle/battle_hud.h"
 #include "battle/battle_ui.h"
 #include "tests/OBJECT/golden.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "OBJECT/object.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/skill_fixture.h"
 #include "tools/demo/pictures.h"

@@ -6,8 +6,8 @@
 
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "screens/squad/squad_edit.h"
 #include "screens/squad/status.h"
 #include "tests/OBJECT/golden.h"
