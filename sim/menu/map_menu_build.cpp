@@ -134,7 +134,7 @@ void SetListRow(MapMenu* m, const uint16_t* items, int16_t k, int16_t value, Row
 }
 
 void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet) {
-  MapMenu_ShowCaption(m, caption);
+  if (caption != kNoCaption) MapMenu_ShowCaption(m, caption);
   MapMenu_SetHeaderBanner(m, 0);
   Window_SetItemTexture(m->list.row_strip_slot[0], SheetTexture(m, sheet));
 }

@@ -39,7 +39,6 @@ constexpr int16_t kHiddenBonusLabels = 5;
 constexpr int kShownValues = 8;  // six bonuses, level and space; no requirements or turns
 
 int16_t City(const MapMenu* m) { return static_cast<int16_t>(m->pick_base + 1); }
-int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 
 // A training order draws on the city's training facility: it cannot come down while
 // one names the city.
