@@ -22,6 +22,7 @@ constexpr FloatPair kSheet{512, 512};
 constexpr FloatPair kDigit{19, 25};
 constexpr float kDigitY = 364;
 constexpr int kShortGroups = 4, kLongGroups = 5;
+static_assert(kShortGroups + kLongGroups == MAP_DIGIT_GROUPS);
 constexpr int16_t kRankSprite = 10;
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
