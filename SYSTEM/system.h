@@ -8,7 +8,7 @@
 #include "SYSTEM/game_words.h"
 #include "SYSTEM/message_record.h"
 #include "SYSTEM/save_records.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "host/os/file.h"
 #include "platform/FileControl.h"
 

@@ -13,8 +13,9 @@
 #include <optional>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_world_setup.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
@@ -433,31 +434,12 @@ SaveSlot* SaveData_BuildSlotImage() {
   image->save_scene = static_cast<uint16_t>(s.save_scene);
   if (s.scenario_state) std::memcpy(&image->scenario, s.scenario_state, sizeof(ScenarioState));
   image->state = s.saved;
-  SaveData_CopyCharaRecordsOut(image->party, image->enemy_members);
+  World_CopyCharaRecordsOut(image->party, image->enemy_members);
   image->checkpoint = s.checkpoint;
   return image;
 }
 
 void SaveData_FreeSlotImage(SaveSlot* image) { delete image; }
-
-void SaveData_CopyCharaRecordsOut(CharaRecord* party, CharaRecord* enemy_members) {
-  for (int i = 0; i < PARTY_CHARA_MAX; ++i)
-    if (const CharaRecord* r = Chara_GetRecord(static_cast<int16_t>(i))) party[i] = *r;
-  int k = 0;
-  for (int squad = PLAYER_SQUAD_MAX; squad < SQUAD_MAX; ++squad)
-    for (int slot = 0; slot < SQUAD_MEMBER_MAX; ++slot, ++k)
-      if (const CharaRecord* r = Chara_GetRecord(g_System.saved.squads[squad].member[slot]))
-        enemy_members[k] = *r;
-}
-
-void SaveData_CopyCharaRecordsIn(const CharaRecord* party, const CharaRecord* enemy_members) {
-  for (int i = 0; i < PARTY_CHARA_MAX; ++i)
-    if (CharaRecord* r = Chara_GetRecord(static_cast<int16_t>(i))) *r = party[i];
-  int k = 0;
-  for (int squad = PLAYER_SQUAD_MAX; squad < SQUAD_MAX; ++squad)
-    for (int slot = 0; slot < SQUAD_MEMBER_MAX; ++slot, ++k)
-      if (CharaRecord* r = Chara_GetRecord(g_System.saved.squads[squad].member[slot])) *r = enemy_members[k];
-}
 
 int SaveData_StoreSlotImage(const SaveSlot* image) {
   GameSystem& s = g_System;
@@ -480,7 +462,7 @@ void SaveData_ApplyLoadedSlot() {
   System_ResetGameState();
   s.saved = image.state;
   World_LoadPointRecords(s.saved.map_variant);
-  SaveData_CopyCharaRecordsIn(image.party, image.enemy_members);
+  World_CopyCharaRecordsIn(image.party, image.enemy_members);
   s.save_scene = static_cast<int16_t>(image.save_scene);
   s.adv_restore_pending = 0;
   s.slot_image_pending = 0;

@@ -44,11 +44,6 @@ uint8_t SaveData_IsTransferComplete();
 SaveSlot* SaveData_BuildSlotImage();  // heap block; free with SaveData_FreeSlotImage
 void SaveData_FreeSlotImage(SaveSlot* image);
 int SaveData_StoreSlotImage(const SaveSlot* image);
-// The character records 0..26 and the records of the members of enemy squads 6..59
-// (slot by slot, record 0 for an empty slot) out of the live tables, or back over
-// the members the live squads now name.
-void SaveData_CopyCharaRecordsOut(CharaRecord* party, CharaRecord* enemy_members);
-void SaveData_CopyCharaRecordsIn(const CharaRecord* party, const CharaRecord* enemy_members);
 void SaveData_ApplyLoadedSlot();
 void SaveData_ApplyCarryOver();
 // Every number of a slot image (or of a checkpoint copy) that is later used as an

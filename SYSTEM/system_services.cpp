@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_squad.h"
 
 namespace {
 std::string g_first_argument;

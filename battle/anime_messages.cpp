@@ -3,9 +3,9 @@
 // folder holds it) and the speaker's portrait.
 #include "COMMON_TASK/message_window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_chara.h"
 #include "battle/anime.h"
 #include "battle/battle_scene.h"
 #include "platform/LibFileSystem.h"

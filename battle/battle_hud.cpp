@@ -6,8 +6,8 @@
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_chara.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "SYSTEM/driver/ui_words.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/anime.h"
 #include "battle/battle_hud.h"
 #include "battle/battle_scene.h"

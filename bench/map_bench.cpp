@@ -39,8 +39,8 @@
 
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_tables.h"
 #include "bench/story_scene.h"
 #include "sim/map_events.h"
 #include "sim/map_markers.h"

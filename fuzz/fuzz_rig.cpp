@@ -14,8 +14,8 @@
 #include <new>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_tables.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_tables.h"
 #include "host/gfx/device.h"
 #include "host/os/dialog.h"
 #include "host/os/time.h"

@@ -11,11 +11,11 @@
 #include <cstdlib>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "fuzz/fuzz_rig.h"
 
 namespace {

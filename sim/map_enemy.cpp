@@ -2,7 +2,7 @@
 // by its AI type whether to step one point (towards its destination, onto a
 // neighbouring player squad, or back towards its retreat point), and walks or stays.
 #include "OBJECT/object.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_squad.h"
 #include "sim/map_moves.h"
 #include "sim/map_route.h"
 #include "sim/map_scene.h"

@@ -7,11 +7,11 @@
 
 #include "COMMON_TASK/dialog.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
 

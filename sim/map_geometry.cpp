@@ -6,7 +6,7 @@
 #include "OBJECT/object.h"
 #include "OBJECT/render.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"
 #include "sim/map_route.h"

@@ -2,9 +2,9 @@
 // player's phase and the view-mode switch.
 #include "sim/map_input.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "platform/ScanCodes.h"
 #include "screens/saveload/saveload_window.h"
 #include "sim/map_scene.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_sound.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "sim/map_phases.h"
 #include "sim/map_scene.h"
 #include "sim/menu/map_menu.h"

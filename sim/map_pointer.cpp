@@ -3,9 +3,9 @@
 // squads and points.
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/ScanCodes.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"

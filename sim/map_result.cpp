@@ -6,12 +6,12 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/map_phases.h"
 #include "sim/map_scene.h"
 #include "sim/sim_script.h"
@@ -22,6 +22,7 @@ constexpr FloatPair kSheet{512, 512};
 constexpr FloatPair kDigit{19, 25};
 constexpr float kDigitY = 364;
 constexpr int kShortGroups = 4, kLongGroups = 5;
+static_assert(kShortGroups + kLongGroups == MAP_DIGIT_GROUPS);
 constexpr int16_t kRankSprite = 10;
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "platform/AppLog.h"
 #include "sim/map_roads.h"
 #include "sim/map_scene.h"

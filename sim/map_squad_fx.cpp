@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "OBJECT/object.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
 #include "platform/AppLog.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"

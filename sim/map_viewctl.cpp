@@ -5,9 +5,9 @@
 
 #include "OBJECT/camera.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
 #include "platform/AppLog.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "SYSTEM/save_records.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 
 struct BattleServices {
   // Tables: skill id 0..SKILL_MAX - 1, class record by chara_no (CHARA_TABLE_SIZE

@@ -86,7 +86,7 @@ int32_t span_kernel(const SpanArgs& a) {
       shi = mul(V::unpackhi8(s32, zero), fhi);
       s32 = V::packus16(slo, shi);
     }
-    T d32, out;
+    T d32 = zero, out = zero;  // set on every path that reads them; clang does not follow `done`
     bool done = false;
     if constexpr (BK != kOpaque) {
       // Blocks of transparent or opaque texels (margins and bodies of sprites).

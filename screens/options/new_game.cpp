@@ -6,10 +6,10 @@
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_world_setup.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_world_setup.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "platform/AppLog.h"
 #include "platform/LibDShow.h"
 

@@ -7,8 +7,8 @@
 
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_tables.h"
 #include "screens/class_names/class_names.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
 #include "screens/squad/disp_sprites.h"
 
 namespace {

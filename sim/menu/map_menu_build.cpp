@@ -9,7 +9,7 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
 #include "sim/menu/map_menu_build_parts.h"
@@ -134,7 +134,7 @@ void SetListRow(MapMenu* m, const uint16_t* items, int16_t k, int16_t value, Row
 }
 
 void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet) {
-  MapMenu_ShowCaption(m, caption);
+  if (caption != kNoCaption) MapMenu_ShowCaption(m, caption);
   MapMenu_SetHeaderBanner(m, 0);
   Window_SetItemTexture(m->list.row_strip_slot[0], SheetTexture(m, sheet));
 }

@@ -147,11 +147,6 @@ int16_t MapMenu_GetTrainingCap(int16_t line, int16_t column);
 // Page 5 (its open and close also serve page 11).
 void MapMenu_BuildCityList(MapMenu* menu);
 void MapMenu_EnterCityPage(MapMenu* menu);
-// The steps the city lists share (page 5 and the gate cities of page 11): before the
-// rows, the banner and the city name sheets in the row strips; after them, the title,
-// the list and the two panels.
-void MapMenu_BeginCityPage(MapMenu* menu);
-void MapMenu_FinishCityPage(MapMenu* menu);
 void MapMenu_LeaveCityPage(MapMenu* menu);
 void MapMenu_ShowCityHover(MapMenu* menu, int16_t row);
 void MapMenu_RunCityPage(MapMenu* menu);

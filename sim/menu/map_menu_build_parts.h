@@ -10,6 +10,8 @@ namespace map_menu_build {
 inline int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
 inline int16_t ListWinOf(const MapMenu* m) { return Id(m->list.list_window); }
 inline bool ViewOnly(const MapMenu* m) { return m->command_menu == COMMAND_MENU_INFO; }
+// The detail panel beside the facility and demolition lists.
+inline int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 
 // A hidden item cut from `slot` at (sx, sy) and placed at (x, y) with the origin mode.
 uint16_t NewItem(int16_t window, int16_t slot, float sx, float sy, float w, float h, float x, float y,
@@ -46,6 +48,8 @@ enum class Row { kOffered, kGrey, kReddish, kGreenish };
 void SetListRow(MapMenu* m, const uint16_t* items, int16_t k, int16_t value, Row look, int16_t badge = 0);
 // The opening common to the list pages: caption, banner 0, and the label sheet
 // (0..5 of the icon sheets) in the first row strip.
+// No caption: the page's own first steps show one, or none.
+constexpr int16_t kNoCaption = -1;
 void BeginListPage(MapMenu* m, int16_t caption, int16_t sheet);
 // A list row's look as a page's rule gives it for a row value.
 struct RowLook {
@@ -95,3 +99,15 @@ bool LabelPiece(int16_t type, int16_t index, float out[4]);
 int16_t OfferedTypes();
 
 }  // namespace map_menu_build
+
+// The entry the city lists share (page 5 and the gate cities of page 11): the list
+// page's entry with the city name sheets in the three row strips, the city list as
+// its rows and the city title, then the two panels. The page's `start` begins with
+// MapMenu_BeginCityPage and ends with MapMenu_TakeCityRows.
+void MapMenu_EnterCityList(MapMenu* menu, int16_t page, void (*start)(MapMenu* menu),
+                           map_menu_build::RowLook (*rule)(MapMenu* menu, int16_t value));
+// A city list's first steps: no tip row, no city accepted yet, and the second and
+// third city name sheets in their row strips (the list's entry put the first).
+void MapMenu_BeginCityPage(MapMenu* menu);
+// The city list just built as the rows of `page`.
+void MapMenu_TakeCityRows(MapMenu* menu, int16_t page);

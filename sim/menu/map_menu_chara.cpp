@@ -6,9 +6,9 @@
 
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "screens/class_names/class_names.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"

@@ -4,11 +4,11 @@
 
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/KeyControl.h"
 #include "sim/map_view.h"
 #include "sim/menu/map_menu.h"
@@ -238,14 +238,27 @@ int16_t MapMenu_IsCityAccepted(MapMenu* m, int16_t city) {
 
 void MapMenu_BeginCityPage(MapMenu* m) {
   m->tip_row = -1;
-  MapMenu_SetHeaderBanner(m, 0);
   m->accept_city = 0;
-  for (int i = 0; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], SheetTexture(m, 3 + i));
+  for (int i = 1; i < 3; ++i) Window_SetItemTexture(m->list.row_strip_slot[i], SheetTexture(m, 3 + i));
 }
 
-void MapMenu_FinishCityPage(MapMenu* m) {
+void MapMenu_TakeCityRows(MapMenu* m, int16_t page) {
+  const MapMenuBuildBlock& b = m->build;
+  MapMenuRows& rows = m->rows[page];
+  rows.count = b.city_count;
+  std::copy(b.city_list, b.city_list + b.city_count, rows.order);
+}
+
+void MapMenu_EnterCityList(MapMenu* m, int16_t page, void (*start)(MapMenu* menu),
+                           RowLook (*rule)(MapMenu* menu, int16_t value)) {
   MapMenuBuildBlock& b = m->build;
-  ShowListWithTitle(m, kTitleCities);
+  EnterListPage(m, {.page = page,
+                    .caption = kNoCaption,
+                    .sheet = 3,
+                    .title = kTitleCities,
+                    .items = b.city_row_item,
+                    .start = start,
+                    .rule = rule});
   MapMenu_LoadPanelPictures(m);
   ShowPanel(m->panel.panel_a, 309, 188, 309, 61);
   MapMenu_ShowOverviewFrame(m);
@@ -258,28 +271,26 @@ void MapMenu_FinishCityPage(MapMenu* m) {
 }
 
 void MapMenu_EnterCityPage(MapMenu* m) {
-  MapMenuBuildBlock& b = m->build;
-  MapMenu_BeginCityPage(m);
-  m->pick_base = -1;
-  MapMenu_BuildCityList(m);
-  MapMenuRows& rows = m->rows[m->page];
-  rows.count = b.city_count;
-  std::copy(b.city_list, b.city_list + b.city_count, rows.order);
-  if (m->command_menu == COMMAND_MENU_FACILITY) MapMenu_ShowCaption(m, kCaptionBuildCity);
-  if (m->command_menu == COMMAND_FLOW_DEMOLISH) MapMenu_ShowCaption(m, kCaptionDemolishCity);
-  for (int16_t k = 0; k < rows.count; ++k) {
-    const int16_t v = rows.order[k];
-    const auto city = static_cast<int16_t>(v + 1);
-    if (m->command_menu == COMMAND_MENU_FACILITY && World_IsBaseBuilding(city))
-      SetListRow(m, b.city_row_item, k, v, Row::kGrey, kBusyBadge);
-    else if (m->command_menu == COMMAND_MENU_FACILITY && World_GetFreeSpace(city) < 2)
-      SetListRow(m, b.city_row_item, k, v, Row::kGreenish);
-    else if (m->command_menu == COMMAND_FLOW_DEMOLISH && World_CountFacilities(city) == 0)
-      SetListRow(m, b.city_row_item, k, v, Row::kGrey);
-    else
-      SetListRow(m, b.city_row_item, k, v, Row::kOffered);
-  }
-  MapMenu_FinishCityPage(m);
+  MapMenu_EnterCityList(
+      m, MAP_MENU_CITIES,
+      [](MapMenu* menu) {
+        MapMenu_BeginCityPage(menu);
+        menu->pick_base = -1;
+        MapMenu_BuildCityList(menu);
+        MapMenu_TakeCityRows(menu, MAP_MENU_CITIES);
+        if (menu->command_menu == COMMAND_MENU_FACILITY) MapMenu_ShowCaption(menu, kCaptionBuildCity);
+        if (menu->command_menu == COMMAND_FLOW_DEMOLISH) MapMenu_ShowCaption(menu, kCaptionDemolishCity);
+      },
+      [](MapMenu* menu, int16_t v) -> RowLook {
+        const auto city = static_cast<int16_t>(v + 1);
+        if (menu->command_menu == COMMAND_MENU_FACILITY && World_IsBaseBuilding(city))
+          return {Row::kGrey, kBusyBadge};
+        if (menu->command_menu == COMMAND_MENU_FACILITY && World_GetFreeSpace(city) < 2)
+          return {Row::kGreenish, 0};
+        if (menu->command_menu == COMMAND_FLOW_DEMOLISH && World_CountFacilities(city) == 0)
+          return {Row::kGrey, 0};
+        return {Row::kOffered, 0};
+      });
 }
 
 void MapMenu_LeaveCityPage(MapMenu* m) {

@@ -8,15 +8,15 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
-#include "SYSTEM/system_world_setup.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
+#include "SYSTEM/world/system_world_setup.h"
 #include "platform/LibSystem.h"
 #include "platform/ScanCodes.h"
 #include "screens/saveload/saveload_window.h"
@@ -25,6 +25,7 @@
 #include "sim/map_view.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr int16_t kRowCounts[MAP_MENU_COMMAND_MENUS] = {9, 5, 4, 4, 10, 9, 5, 4}
 
 bool HasTransfer(int16_t which) { return which == COMMAND_MENU_MAIN || which == COMMAND_MENU_CITY; }
 
-int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
+using map_menu_build::Id;
 CommandMenu& Menu(MapMenu* m, int16_t which) { return m->command.menus[which]; }
 int16_t Win(const CommandMenu& c) { return Id(c.window); }
 

@@ -8,10 +8,10 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/KeyControl.h"
 #include "platform/ScanCodes.h"
 #include "sim/menu/map_menu.h"
@@ -40,7 +40,6 @@ constexpr float kValuePos[MAP_MENU_DETAIL_VALUES][2] = {{130, 32},  {130, 54},  
                                                         {80, 240},  {172, 240}, {264, 240}, {110, 262}};
 constexpr float kCostPos[2] = {270, 292}, kManaPos[2] = {270, 318};
 
-int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 ListPanel DetailPanel(const MapMenu* m) {
   const MapMenuBuildBlock& b = m->build;
   return {Detail(m),

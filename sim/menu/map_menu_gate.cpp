@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/map_input.h"
 #include "sim/map_scene.h"
 #include "sim/menu/map_menu.h"
@@ -128,25 +128,25 @@ void MapMenu_BuildGateCityList(MapMenu* m) {
 }
 
 void MapMenu_EnterTransferCityPage(MapMenu* m) {
-  MapMenuBuildBlock& b = m->build;
-  const bool sources = m->transfer_flow == 1;
-  if (sources)
-    m->pick_source = 0;
-  else
-    m->pick_target = 0;
-  MapMenu_BeginCityPage(m);
-  MapMenu_BuildGateCityList(m);
-  MapMenuRows& rows = m->rows[MAP_MENU_GATE_CITIES];
-  rows.count = b.city_count;
-  std::copy(b.city_list, b.city_list + b.city_count, rows.order);
-  int16_t (*usable)(int16_t) = sources ? MapMenu_HasSquadAtBase : MapMenu_AlwaysTrue;
-  for (int16_t k = 0; k < rows.count; ++k) {
-    const int16_t v = rows.order[k];
-    // The caption comes with the rows: a page without rows shows none.
-    MapMenu_ShowCaption(m, sources ? kCaptionSources : kCaptionTargets);
-    SetListRow(m, b.city_row_item, k, v, usable(static_cast<int16_t>(v + 1)) ? Row::kOffered : Row::kGrey);
-  }
-  MapMenu_FinishCityPage(m);
+  MapMenu_EnterCityList(
+      m, MAP_MENU_GATE_CITIES,
+      [](MapMenu* menu) {
+        const bool sources = menu->transfer_flow == 1;
+        if (sources)
+          menu->pick_source = 0;
+        else
+          menu->pick_target = 0;
+        MapMenu_BeginCityPage(menu);
+        MapMenu_BuildGateCityList(menu);
+        MapMenu_TakeCityRows(menu, MAP_MENU_GATE_CITIES);
+        // The caption comes with the rows: a page without rows shows none.
+        if (menu->rows[MAP_MENU_GATE_CITIES].count > 0)
+          MapMenu_ShowCaption(menu, sources ? kCaptionSources : kCaptionTargets);
+      },
+      [](MapMenu* menu, int16_t v) -> RowLook {
+        int16_t (*usable)(int16_t) = menu->transfer_flow == 1 ? MapMenu_HasSquadAtBase : MapMenu_AlwaysTrue;
+        return {usable(static_cast<int16_t>(v + 1)) ? Row::kOffered : Row::kGrey, 0};
+      });
 }
 
 // ---- The rows of pages 10 and 11 --------------------------------------------------

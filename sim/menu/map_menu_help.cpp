@@ -5,7 +5,7 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "sim/map_scene.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"

@@ -4,9 +4,9 @@
 
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_queues.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
 #include "sim/menu/map_menu_build.h"

@@ -13,6 +13,7 @@
 #include "platform/TouchGesture.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int16_t kArrowUp = 0, kArrowDown = 1;
 constexpr int16_t kMoved = 1, kScrolled = 2;
 
 int16_t Win(const MapMenu* m) { return static_cast<int16_t>(m->list.list_window); }
-int16_t Id(uint16_t item) { return static_cast<int16_t>(item); }
+using map_menu_build::Id;
 
 // Decides list row scroll + cursor, with the refusal sound for a disabled row.
 int16_t DecideRow(MapMenu* m) {

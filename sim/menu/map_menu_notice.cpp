@@ -5,9 +5,10 @@
 #include "OBJECT/polygon.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const KindRow* RowOf(int16_t kind) {
   return nullptr;
 }
 
-int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
+using map_menu_build::Id;
 
 uint16_t Item(int16_t win, int16_t slot, const Piece& p, float x, float y) {
   const int16_t item = Window_CreateItem(win, slot, p.x, p.y, p.w, p.h, 0);

@@ -7,14 +7,14 @@
 #include "OBJECT/texture.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_build_parts.h"
 
 namespace {
 
 constexpr int16_t kCaptionPlain = 12;
 
-int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
-
-bool ViewOnly(const MapMenu* m) { return m->command_menu == COMMAND_MENU_INFO; }
+using map_menu_build::Id;
+using map_menu_build::ViewOnly;
 
 // A slot whose pictures are copied in whole, made with a blank picture of its size so
 // that re-pointing it later has a copy to draw into.

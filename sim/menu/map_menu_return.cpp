@@ -1,11 +1,11 @@
 // Page 9, returning to mana: the characters 14..22 who are present, shown on the
 // roster page's panel with what turning them back into mana returns to the stock.
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"
 #include "sim/menu/map_menu_pages_parts.h"

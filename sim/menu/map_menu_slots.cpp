@@ -1,9 +1,9 @@
 // Page 8, demolishing: the facilities of the chosen city by slot, each with what it
 // gives and what taking it down returns to the mana stock.
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_build_parts.h"
 #include "sim/menu/map_menu_pages_parts.h"
@@ -39,7 +39,6 @@ constexpr int16_t kHiddenBonusLabels = 5;
 constexpr int kShownValues = 8;  // six bonuses, level and space; no requirements or turns
 
 int16_t City(const MapMenu* m) { return static_cast<int16_t>(m->pick_base + 1); }
-int16_t Detail(const MapMenu* m) { return Id(m->panel.panel_c); }
 
 // A training order draws on the city's training facility: it cannot come down while
 // one names the city.

@@ -12,18 +12,19 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/ScanCodes.h"
 #include "sim/map_scene.h"
 #include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_build_parts.h"
 #include "sim/menu/map_menu_squad_art.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr float kShortcutFrame[SQUAD_SHORTCUTS][2] = {{22, 24}, {100, 24}, {22, 
 constexpr float kShortcutMark[SQUAD_SHORTCUTS][2] = {{76, 33}, {92, 33}, {76, 46}, {92, 46}};
 constexpr SquadTint kWhite = {255, 255, 255}, kPicked = {0, 64, 128}, kGrey = {128, 128, 128};
 
-int16_t Id(uint16_t n) { return static_cast<int16_t>(n); }
+using map_menu_build::Id;
 MapMenuSquadBlock& B(MapMenu* m) { return m->squad; }
 SquadWindow& Win(MapMenu* m, int16_t w) { return m->squad.windows[w]; }
 int16_t WinNo(const SquadWindow& sw) { return Id(sw.window); }

@@ -1,6 +1,6 @@
 #include "sim/shared/map_location.h"
 
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "platform/AppLog.h"
 
 int32_t* Map_GetLocationPos(int32_t out[2], int16_t location) {

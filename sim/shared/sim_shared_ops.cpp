@@ -1,8 +1,8 @@
 #include "sim/shared/sim_shared_ops.h"
 
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "adv/script_format.h"
 
 void Sim_OpIgnore(const uint8_t*) {}

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "tests/SYSTEM/core_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/system_savedata.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_tables.h"
 #include "host/os/path.h"
 #include "platform/Config.h"
 #include "platform/LibD3D.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_game_state.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "host/os/path.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"

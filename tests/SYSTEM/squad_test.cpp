@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "tests/SYSTEM/core_fixture.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_events.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
 #include "SYSTEM/system_savedata.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
-#include "SYSTEM/system_world_setup.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_events.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
+#include "SYSTEM/world/system_world_setup.h"
 #include "host/os/path.h"
 #include "tests/SYSTEM/core_fixture.h"
 

@@ -5,11 +5,11 @@
 
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "adv/adv_services.h"
 #include "tests/adv/adv_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/rules/battle_rules.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "battle/battle_hud.h"
 #include "battle/battle_ui.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/battle/battle_gfx_fixture.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 #include "tools/demo/tables.h"
 
 namespace {
@@ -20,17 +20,14 @@ namespace {
 class BattleHudGolden : public BattleGfxTest {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
-    std::set<int> wanted = {BATTLE_HUD_SHEET_PICTURE, BATTLE_HUD_PLATE_PICTURE, BATTLE_UI_STATUS_PICTURE,
-                            BATTLE_UI_EFFECT_PICTURE, BATTLE_UI_TAG_PICTURE,    BATTLE_PLATE_PICTURES[8],
-                            BATTLE_PLATE_PICTURES[21]};
-    for (int g = 0; g < BATTLE_HUD_PICTURE_GLYPHS; ++g) wanted.insert(BattleHud_GlyphPicture(g));
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      if (!wanted.count(p.number)) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set = test::demo_picture_set("battle-hud", [](int n) {
+      std::set<int> wanted = {BATTLE_HUD_SHEET_PICTURE, BATTLE_HUD_PLATE_PICTURE, BATTLE_UI_STATUS_PICTURE,
+                              BATTLE_UI_EFFECT_PICTURE, BATTLE_UI_TAG_PICTURE,    BATTLE_PLATE_PICTURES[8],
+                              BATTLE_PLATE_PICTURES[21]};
+      for (int g = 0; g < BATTLE_HUD_PICTURE_GLYPHS; ++g) wanted.insert(BattleHud_GlyphPicture(g));
+      return wanted.count(n) > 0;
+    });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
   }
   // The set-up of a battle: characters 3, 5, 7 against 200, an empty slot and 202,
   // with their demo plates and attributes 1 to 5.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "OBJECT/object.h"
-#include "SYSTEM/system_chara.h"
 #include "SYSTEM/task_manager.h"
+#include "SYSTEM/world/system_chara.h"
 #include "battle/battle_hud.h"
 #include "tests/battle/battle_gfx_fixture.h"
 

@@ -9,12 +9,12 @@
 
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "battle/battle_scene.h"
 #include "tests/SYSTEM/core_fixture.h"
 

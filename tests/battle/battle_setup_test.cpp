@@ -7,11 +7,11 @@
 #include <string>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/battle_scene.h"
 #include "battle/rules/battle_services.h"
 #include "tests/SYSTEM/core_fixture.h"

@@ -2,7 +2,7 @@
 // as a crash in the middle of a fight.
 #include <gtest/gtest.h>
 
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/rules/battle_services.h"
 
 namespace {

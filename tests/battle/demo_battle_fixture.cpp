@@ -6,36 +6,22 @@
 #include "battle/anime_engine.h"
 #include "battle/battle_hud.h"
 #include "tests/support/ArchiveWriter.h"
-#include "tests/support/PictureCache.h"
+#include "tests/support/DemoPictures.h"
 #include "tools/demo/demo_build.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
 
-void AddDemoPictures(std::map<int, test::Bytes>& pictures, const std::function<bool(int)>& wanted) {
-  const demo::Fonts fonts;
-  for (const demo::PictureSpec& p : demo::demo_pictures()) {
-    if (!wanted(p.number)) continue;
-    demo::Canvas canvas(p.width, p.height);
-    p.draw(canvas, fonts);
-    pictures[p.number] = canvas.png(true);
-  }
-}
-
 void DemoBattleTest::AddPictures(std::map<int, test::Bytes>& pictures) {
-  static const test::PictureSet demo_set = test::cached_picture_set("battle-demo", [] {
-    test::PictureSet set;
-    AddDemoPictures(set, [](int n) {
-      if (n >= 319 && n <= 335) return true;      // stage 0's bands, floor, props and backdrop
-      if (n >= 31500 && n <= 31505) return true;  // the animation sprites
-      for (int g = 0; g < BATTLE_HUD_PICTURE_GLYPHS; ++g)
-        if (n == BattleHud_GlyphPicture(g)) return true;
-      for (int16_t p : {BATTLE_HUD_SHEET_PICTURE, BATTLE_HUD_PLATE_PICTURE, BATTLE_UI_STATUS_PICTURE,
-                        BATTLE_UI_EFFECT_PICTURE, BATTLE_UI_TAG_PICTURE, BATTLE_PLATE_PICTURES[8],
-                        BATTLE_PLATE_PICTURES[21]})
-        if (n == p) return true;
-      return false;
-    });
-    return set;
+  static const test::PictureSet demo_set = test::demo_picture_set("battle-demo", [](int n) {
+    if (n >= 319 && n <= 335) return true;      // stage 0's bands, floor, props and backdrop
+    if (n >= 31500 && n <= 31505) return true;  // the animation sprites
+    for (int g = 0; g < BATTLE_HUD_PICTURE_GLYPHS; ++g)
+      if (n == BattleHud_GlyphPicture(g)) return true;
+    for (int16_t p : {BATTLE_HUD_SHEET_PICTURE, BATTLE_HUD_PLATE_PICTURE, BATTLE_UI_STATUS_PICTURE,
+                      BATTLE_UI_EFFECT_PICTURE, BATTLE_UI_TAG_PICTURE, BATTLE_PLATE_PICTURES[8],
+                      BATTLE_PLATE_PICTURES[21]})
+      if (n == p) return true;
+    return false;
   });
   for (const auto& [no, bytes] : demo_set) pictures[no] = bytes;
 }

@@ -3,15 +3,11 @@
 // 200, 201, 202, the UI layer and the animation manager on archive 06 as talvin-demo
 // assembles it. For golden frames of the animations and for the battle benchmark.
 #pragma once
-#include <functional>
 #include <map>
 
 #include "battle/battle_ui.h"
 #include "battle/stage/stage.h"
 #include "tests/battle/battle_gfx_fixture.h"
-
-// The demo pictures whose numbers `wanted` accepts, drawn as talvin-demo draws them.
-void AddDemoPictures(std::map<int, test::Bytes>& pictures, const std::function<bool(int)>& wanted);
 
 class DemoBattleTest : public BattleGfxTest {
  protected:

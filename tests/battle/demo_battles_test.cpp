@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/battle_scene.h"
 #include "battle/rules/battle_rules.h"
 #include "battle/rules/battle_services.h"

@@ -14,7 +14,7 @@
 #include "COMMON_TASK/message_window.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "battle/anime.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"

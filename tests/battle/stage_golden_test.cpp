@@ -9,20 +9,16 @@
 #include "battle/stage/stage.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/battle/battle_gfx_fixture.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 
 class StageGolden : public BattleGfxTest, public ::testing::WithParamInterface<std::pair<int16_t, float>> {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      if (p.number < 319 || p.number > 335) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set =
+        test::demo_picture_set("stages", [](int n) { return n >= 319 && n <= 335; });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
   }
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "host/snd/mixer.h"
 #include "platform/AppLog.h"
 #include "platform/LibDShow.h"

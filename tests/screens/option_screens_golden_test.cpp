@@ -13,23 +13,18 @@
 #include "screens/options/new_game.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/screens_fixture.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 
 class OptionScreensGolden : public ScreensTest {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      const bool wanted = p.number == CONFIG_PICTURE || p.number == NEW_GAME_PICTURE_POPUPS ||
-                          p.number == INTRO_PICTURE_FIRST || p.number == INTRO_PICTURE_SECOND ||
-                          p.number == WINDOW_FRAME_PICTURE || p.number == WINDOW_TILE_PICTURE;
-      if (!wanted) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set = test::demo_picture_set("option-screens", [](int n) {
+      return n == CONFIG_PICTURE || n == NEW_GAME_PICTURE_POPUPS || n == INTRO_PICTURE_FIRST ||
+             n == INTRO_PICTURE_SECOND || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE;
+    });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
   }
 };
 

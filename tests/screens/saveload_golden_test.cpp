@@ -8,22 +8,18 @@
 #include "OBJECT/object.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/saveload_fixture.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 
 class SaveLoadGolden : public SaveLoadFixture {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      const bool wanted = p.number == SAVELOAD_WINDOW_PICTURE || p.number == WINDOW_FRAME_PICTURE ||
-                          p.number == WINDOW_TILE_PICTURE || (p.number >= 8924 && p.number <= 8974);
-      if (!wanted) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set = test::demo_picture_set("saveload-window", [](int n) {
+      return n == SAVELOAD_WINDOW_PICTURE || n == WINDOW_FRAME_PICTURE || n == WINDOW_TILE_PICTURE ||
+             (n >= 8924 && n <= 8974);
+    });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
     pictures[SAVELOAD_LABEL_PICTURE] = test::tga(512, 512, [](uint32_t x, uint32_t y) {
       const uint32_t chapter = y / 20, in_y = y % 20;
       if (chapter >= 15 || x >= 212 || in_y < 2 || in_y >= 18) return 0u;

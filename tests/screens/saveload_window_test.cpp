@@ -29,7 +29,7 @@ class SaveLoadWindowTest : public SaveLoadFixture {
  protected:
   // The number a row shows for slot (from 0).
   static std::string SlotNumber(int slot) {
-    char text[8];
+    char text[12];  // room for any int, so the compiler sees no truncation
     std::snprintf(text, sizeof text, "%02d", slot + 1);
     return text;
   }

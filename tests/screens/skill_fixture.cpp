@@ -1,8 +1,8 @@
 #include "tests/screens/skill_fixture.h"
 
 #include "COMMON_TASK/window.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "battle/rules/battle_services.h"
 
 void SkillTest::SetUp() {

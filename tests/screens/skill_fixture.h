@@ -6,7 +6,7 @@
 #include <map>
 
 #include "SYSTEM/save_records.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "screens/skill/skill_screen.h"
 #include "tests/screens/screens_fixture.h"
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "OBJECT/object.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/skill_fixture.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 
@@ -18,19 +18,15 @@ class SkillGolden : public SkillTest {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
     SkillTest::AddPictures(pictures);
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      const bool digit = p.number >= 8924 && p.number <= 8974;
-      const bool skill = p.number == SKILL_ATLAS_PICTURE || p.number == SKILL_DETAIL_PICTURE ||
-                         p.number == SKILL_CELL_PICTURE || p.number == SKILL_CONFIRM_PICTURE ||
-                         p.number == SKILL_MODIFIER_PICTURE || (p.number >= 9802 && p.number <= 9804) ||
-                         (p.number >= 3326 && p.number <= 3327) || (p.number >= 23989 && p.number <= 24004) ||
-                         p.number == SkillChara_PortraitPicture(kChara);
-      if (!digit && !skill) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set = test::demo_picture_set("skill-screen", [](int n) {
+      const bool digit = n >= 8924 && n <= 8974;
+      const bool skill = n == SKILL_ATLAS_PICTURE || n == SKILL_DETAIL_PICTURE || n == SKILL_CELL_PICTURE ||
+                         n == SKILL_CONFIRM_PICTURE || n == SKILL_MODIFIER_PICTURE ||
+                         (n >= 9802 && n <= 9804) || (n >= 3326 && n <= 3327) || (n >= 23989 && n <= 24004) ||
+                         n == SkillChara_PortraitPicture(kChara);
+      return digit || skill;
+    });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
     pictures.erase(SKILL_BACKGROUND_PICTURE);  // the squad screen's; absent here
     pictures.erase(SKILL_CLASS_NAME_PICTURE);
   }

@@ -2,8 +2,8 @@
 // member navigation, the detail with its set-active button, and placing a new skill
 // after a level-up (automatically, by choice, only over its series, or given up).
 #include "screens/skill/skill_screen.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "tests/screens/skill_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "OBJECT/texture.h"
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "screens/class_names/class_names.h"
 #include "screens/skill/skill_widgets.h"
 #include "tests/screens/skill_fixture.h"

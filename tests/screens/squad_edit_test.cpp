@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
 #include "screens/squad/squad_edit.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/screens/squad_world.h"

@@ -6,14 +6,14 @@
 
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "screens/squad/squad_edit.h"
 #include "screens/squad/status.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/screens/screens_fixture.h"
 #include "tests/screens/squad_world.h"
-#include "tools/demo/pictures.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 
@@ -22,17 +22,14 @@ constexpr int kDigitPictures[2] = {8924, 8974};
 class SquadScreensGolden : public ScreensTest {
  protected:
   void AddPictures(std::map<int, test::Bytes>& pictures) override {
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      const bool digit = p.number >= kDigitPictures[0] && p.number <= kDigitPictures[1];
-      const bool squad = (p.number >= 3094 && p.number <= 3262) || (p.number >= 23679 && p.number <= 23926) ||
-                         p.number == STATUS_LABEL_PICTURE || p.number == STATUS_FRAMES_PICTURE ||
-                         p.number == STATUS_PANEL2_PICTURE;
-      if (!digit && !squad) continue;
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      pictures[p.number] = canvas.png();
-    }
+    static const test::PictureSet set = test::demo_picture_set("squad-screens", [](int n) {
+      const bool digit = n >= kDigitPictures[0] && n <= kDigitPictures[1];
+      const bool squad = (n >= 3094 && n <= 3262) || (n >= 23679 && n <= 23926) ||
+                         n == STATUS_LABEL_PICTURE || n == STATUS_FRAMES_PICTURE ||
+                         n == STATUS_PANEL2_PICTURE;
+      return digit || squad;
+    });
+    for (const auto& [no, bytes] : set) pictures[no] = bytes;
   }
   // The new game's first squad (3, 7, 5 on the home point), the hero in squad 1
   // elsewhere, his second form in squad 4, and the others of characters 1 to 10 in no

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
 
 namespace test {
 

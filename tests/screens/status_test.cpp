@@ -5,7 +5,7 @@
 
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "platform/ScanCodes.h"
 #include "screens/class_names/class_names.h"
 #include "screens/squad/status.h"

@@ -45,7 +45,8 @@ for breach in \
   'OBJECT/render.cpp|#include <libavcodec/avcodec.h>|a graphics manager includes FFmpeg' \
   'COMMON_TASK/glyph_draw.cpp|#  include <ft2build.h>|a widget includes FreeType' \
   'battle/rules/battle_rules.cpp|#include "OBJECT/object.h"|the battle rules include a graphics manager' \
-  'SYSTEM/system_chara.cpp|#include "battle/rules/battle_rules.h"|the core includes the battle rules' \
+  'SYSTEM/world/system_chara.cpp|#include "battle/rules/battle_rules.h"|the core includes the battle rules' \
+  'SYSTEM/world/system_world_setup.cpp|#include "SYSTEM/system_savedata.h"|the world model includes the save code' \
   'screens/saveload/saveload_window.cpp|#include "adv/adv_scene.h"|the save/load window includes the story scene that links it' \
   'adv/adv_interpreter.cpp|#include "adv/adv_scene.h"|the story interpreter includes its scene' \
   'screens/title/title.cpp|#include "sim/map_scene.h"|a screen includes the map scene' \

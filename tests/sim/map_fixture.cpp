@@ -5,10 +5,10 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
 #include "SYSTEM/system_sound.h"
-#include "tests/support/PictureCache.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "tests/support/DemoPictures.h"
 #include "tests/support/TableWriter.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
@@ -43,19 +43,11 @@ const std::map<int, test::Bytes>& MapPictures(bool landscape) {
              // the roster page's names, character pictures and class names
              (n >= 3226 && n <= 3252) || (n >= 24600 && n <= 24625) || n == 23681;
     };
-    test::PictureSet set;
-    const demo::Fonts fonts;
+    if (landscape) return test::draw_demo_pictures(wanted);
+    test::PictureSet set = test::draw_demo_pictures([&wanted](int n) { return wanted(n) && !IsTile(n); });
     const test::Bytes plain_tile = demo::Canvas(256, 240, 0xFF507840u).png(true);
-    for (const demo::PictureSpec& p : demo::demo_pictures()) {
-      if (!wanted(p.number)) continue;
-      if (IsTile(p.number) && !landscape) {
-        set[p.number] = plain_tile;
-        continue;
-      }
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      set[p.number] = canvas.png(true);
-    }
+    for (const demo::PictureSpec& p : demo::demo_pictures())
+      if (wanted(p.number) && IsTile(p.number)) set[p.number] = plain_tile;
     return set;
   });
   return out;

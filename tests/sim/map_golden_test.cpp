@@ -10,7 +10,7 @@
 
 #include "COMMON_TASK/glyph_draw.h"
 #include "OBJECT/object.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "host/gfx/glyph.h"
 #include "sim/map_moves.h"
 #include "sim/map_view.h"

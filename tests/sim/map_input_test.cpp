@@ -4,8 +4,8 @@
 #include <string>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_world.h"
 #include "screens/saveload/saveload_window.h"
 #include "sim/map_input.h"
 #include "sim/map_view.h"

@@ -4,9 +4,9 @@
 // its running construction, and the table of owned cities.
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_queues.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_menu_fixture.h"

@@ -7,8 +7,8 @@
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "tests/sim/map_menu_fixture.h"
 

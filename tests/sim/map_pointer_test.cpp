@@ -6,8 +6,8 @@
 
 #include "OBJECT/object.h"
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_tables.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"
 #include "sim/map_route.h"

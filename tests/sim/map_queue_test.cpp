@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_events.h"
+#include "SYSTEM/world/system_map_events.h"
 #include "sim/map_scene.h"
 #include "tests/SYSTEM/core_fixture.h"
 

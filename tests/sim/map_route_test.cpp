@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_tables.h"
 #include "platform/AppLog.h"
 #include "sim/map_route.h"
 #include "sim/map_scene.h"

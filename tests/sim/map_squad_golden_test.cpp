@@ -1,9 +1,9 @@
 // Golden frames of the map's squad and point windows on the demo map: squad 0's
 // window beside the pointer, base 1's overview with its four facility icons, and the
 // two squad windows before squad 0 fights the squad of template 1.
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_menu_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_world_setup.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_world_setup.h"
 #include "sim/map_view.h"
 #include "tests/sim/map_fixture.h"
 

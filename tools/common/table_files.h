@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 
 namespace table_files {
 

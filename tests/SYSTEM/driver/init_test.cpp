@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "SYSTEM/driver/driver.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_squad.h"
 #include "platform/Config.h"
 #include "tests/SYSTEM/driver/driver_fixture.h"
 

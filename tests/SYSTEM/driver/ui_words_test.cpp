@@ -7,7 +7,7 @@
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/ui_words.h"
-#include "SYSTEM/system_map_events.h"
+#include "SYSTEM/world/system_map_events.h"
 #include "host/gfx/math.h"
 #include "tests/SYSTEM/driver/driver_fixture.h"
 

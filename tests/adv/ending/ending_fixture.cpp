@@ -1,23 +1,22 @@
 #include "tests/adv/ending/ending_fixture.h"
 
+#include <set>
+
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
-#include "tests/support/PictureCache.h"
-#include "tools/demo/canvas.h"
+#include "tests/support/DemoPictures.h"
 #include "tools/demo/pictures.h"
 
 const std::map<int, test::Bytes>& EndingPictures() {
-  static const test::PictureSet pictures = test::cached_picture_set("ending", [] {
-    test::PictureSet out;
-    std::vector<demo::PictureSpec> specs;
-    demo::add_ending_pictures(specs);
-    const demo::Fonts fonts;
-    for (const demo::PictureSpec& p : specs) {
-      demo::Canvas canvas(p.width, p.height);
-      p.draw(canvas, fonts);
-      out[p.number] = canvas.png(true);
-    }
-    return out;
+  static const test::PictureSet pictures = test::demo_picture_set("ending", [](int n) {
+    static const std::set<int> ending = [] {
+      std::vector<demo::PictureSpec> specs;
+      demo::add_ending_pictures(specs);
+      std::set<int> numbers;
+      for (const demo::PictureSpec& p : specs) numbers.insert(p.number);
+      return numbers;
+    }();
+    return ending.count(n) > 0;
   });
   return pictures;
 }

@@ -10,7 +10,7 @@
 #include "OBJECT/render.h"
 #include "OBJECT/texture.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/adv/ending/ending_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "SYSTEM/save_records.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 
 extern CharaRecord g_CharaTable[CHARA_TABLE_SIZE];
 

@@ -1,13 +1,13 @@
 // The table files, the in-memory tables and their loaders, and the skill accessors.
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/record_lookup.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_words.h"
 #include "platform/AppLog.h"
 
 CharaClassRecord g_CharaClassRecords[CHARA_TABLE_SIZE];

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 
 extern const std::array<SquadTemplate, SQUAD_TEMPLATE_MAX> PLAYER_SQUAD_TEMPLATES;
 

@@ -1,19 +1,19 @@
 // Characters: the record table, building a record from its base record, levels from
 // the growth tables, class changes, second forms, refunds and the accessors. The
 // growth tables are loaded here too (their failure is logged under this file's name).
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/record_lookup.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_world.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"

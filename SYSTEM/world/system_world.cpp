@@ -1,17 +1,17 @@
 // Bases, facilities and mana: the facility table, the base templates and starting
 // facilities, capture and loss, the two mana pools and the per-turn conversion.
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_world.h"
 
 #include <algorithm>
 #include <array>
 
-#include "SYSTEM/record_lookup.h"
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_queues.h"
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/record_lookup.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_queues.h"
+#include "SYSTEM/world/system_squad.h"
 #include "platform/AppLog.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The new game's world, map variants and the checkpoint.
-#include "SYSTEM/system_world_setup.h"
+#include "SYSTEM/world/system_world_setup.h"
 
 #include <algorithm>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_game_state.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_savedata.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_game_state.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/AppLog.h"
 
 namespace {
@@ -89,10 +89,29 @@ void World_SetupMap(int16_t variant) {
   s.formation_locked = 1;
 }
 
+void World_CopyCharaRecordsOut(CharaRecord* party, CharaRecord* enemy_members) {
+  for (int i = 0; i < PARTY_CHARA_MAX; ++i)
+    if (const CharaRecord* r = Chara_GetRecord(static_cast<int16_t>(i))) party[i] = *r;
+  int k = 0;
+  for (int squad = PLAYER_SQUAD_MAX; squad < SQUAD_MAX; ++squad)
+    for (int slot = 0; slot < SQUAD_MEMBER_MAX; ++slot, ++k)
+      if (const CharaRecord* r = Chara_GetRecord(g_System.saved.squads[squad].member[slot]))
+        enemy_members[k] = *r;
+}
+
+void World_CopyCharaRecordsIn(const CharaRecord* party, const CharaRecord* enemy_members) {
+  for (int i = 0; i < PARTY_CHARA_MAX; ++i)
+    if (CharaRecord* r = Chara_GetRecord(static_cast<int16_t>(i))) *r = party[i];
+  int k = 0;
+  for (int squad = PLAYER_SQUAD_MAX; squad < SQUAD_MAX; ++squad)
+    for (int slot = 0; slot < SQUAD_MEMBER_MAX; ++slot, ++k)
+      if (CharaRecord* r = Chara_GetRecord(g_System.saved.squads[squad].member[slot])) *r = enemy_members[k];
+}
+
 void SaveData_TakeCheckpoint() {
   CheckpointCopy& c = g_System.checkpoint;
   c.state = g_System.saved;
-  SaveData_CopyCharaRecordsOut(c.party, c.enemy_members);
+  World_CopyCharaRecordsOut(c.party, c.enemy_members);
 }
 
 bool SaveData_HasCheckpoint() {
@@ -113,7 +132,7 @@ void SaveData_RestoreCheckpoint() {
   System_ResetGameState();
   sys.saved = sys.checkpoint.state;
   World_LoadPointRecords(sys.saved.map_variant);
-  SaveData_CopyCharaRecordsIn(sys.checkpoint.party, sys.checkpoint.enemy_members);
+  World_CopyCharaRecordsIn(sys.checkpoint.party, sys.checkpoint.enemy_members);
   sys.adv_restore_pending = 0;
   sys.slot_image_pending = 0;
 }

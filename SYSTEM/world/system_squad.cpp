@@ -1,12 +1,12 @@
 // Squads and the roster: members and their reverse links, player and enemy squads
 // from templates, the searches of the map and the battle, the saved formation, and
 // the party and roster words.
-#include "SYSTEM/system_squad.h"
+#include "SYSTEM/world/system_squad.h"
 
 #include <array>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
+#include "SYSTEM/world/system_chara.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 

@@ -1,9 +1,9 @@
 // Construction and training queues: starting, cancelling and the per-turn tick.
-#include "SYSTEM/system_queues.h"
+#include "SYSTEM/world/system_queues.h"
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_world.h"
 #include "platform/AppLog.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The world's counters, turn timers and map words.
-#include "SYSTEM/system_map_words.h"
+#include "SYSTEM/world/system_map_words.h"
 
 #include <algorithm>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_tables.h"
 #include "platform/AppLog.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The saved map event queue and the point-stat and float helpers.
-#include "SYSTEM/system_map_events.h"
+#include "SYSTEM/world/system_map_events.h"
 
 #include <algorithm>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
 
 namespace {
 

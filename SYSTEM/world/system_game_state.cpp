@@ -1,17 +1,17 @@
 // The game-state words and the new-game reset.
-#include "SYSTEM/system_game_state.h"
+#include "SYSTEM/world/system_game_state.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_battle_request.h"
-#include "SYSTEM/system_chara.h"
-#include "SYSTEM/system_map_events.h"
-#include "SYSTEM/system_map_words.h"
-#include "SYSTEM/system_tables.h"
-#include "SYSTEM/system_world.h"
-#include "SYSTEM/system_world_setup.h"
+#include "SYSTEM/world/system_battle_request.h"
+#include "SYSTEM/world/system_chara.h"
+#include "SYSTEM/world/system_map_events.h"
+#include "SYSTEM/world/system_map_words.h"
+#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/system_world.h"
+#include "SYSTEM/world/system_world_setup.h"
 #include "platform/AppLog.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The battle hand-over blocks and their operations.
-#include "SYSTEM/system_battle_request.h"
+#include "SYSTEM/world/system_battle_request.h"
 
 #include "SYSTEM/system.h"
-#include "SYSTEM/system_squad.h"
-#include "SYSTEM/system_tables.h"
+#include "SYSTEM/world/system_squad.h"
+#include "SYSTEM/world/system_tables.h"
 #include "platform/AppLog.h"
 
 const BattleSequenceRow BATTLE_SEQUENCE_TABLE[BATTLE_SEQUENCE_ROWS] = {
