@@ -93,6 +93,7 @@ struct MapMenuBuildBlock {
   uint16_t overview_window;
   uint16_t overview_arrows[4];  // up, down, their glows
   uint16_t overview_rule[11 + 8];
+  uint16_t overview_heading[9];  // the columns' headings, from the city to the facilities
   MapMenuOverviewRow overview_rows[MAP_MENU_OVERVIEW_ROWS];
   int16_t overview_top;
   int16_t overview_count;

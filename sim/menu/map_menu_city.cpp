@@ -15,6 +15,8 @@
 #include "sim/menu/map_menu_art.h"
 #include "sim/menu/map_menu_build.h"
 #include "sim/menu/map_menu_build_parts.h"
+#include "sim/menu/map_menu_squad.h"
+#include "sim/menu/map_menu_squad_art.h"
 
 using namespace map_menu_build;
 
@@ -430,6 +432,12 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
     b.overview_rule[11 + j] = NewItem(w, sheet, d.x, d.y, d.width, d.height, kColumns[j], 0);
     Window_SetItemSize(w, Id(b.overview_rule[11 + j]), 4, 384);
   }
+  // The headings stand above the first rule, each in the middle of its column: the
+  // city's left of the first vertical rule, the facilities' right of the last.
+  static_assert(sizeof b.overview_heading / sizeof b.overview_heading[0] == OVERVIEW_ART_HEADINGS);
+  constexpr float kHeadingX[OVERVIEW_ART_HEADINGS] = {30, 103, 145, 187, 229, 271, 313, 358, 462};
+  for (int h = 0; h < OVERVIEW_ART_HEADINGS; ++h)
+    b.overview_heading[h] = NewItem(w, sheet, 0, 0, 0, 0, kHeadingX[h], 4);
   for (int k = 0; k < MAP_MENU_OVERVIEW_ROWS; ++k) {
     MapMenuOverviewRow& row = b.overview_rows[k];
     const auto y = static_cast<float>(36 + 32 * k);
@@ -466,9 +474,17 @@ void MapMenu_EnterOverviewPage(MapMenu* m) {
     MapMenu_SetArrowState(w, b.overview_arrows, static_cast<int16_t>(a), 2);
   }
   ShowItems(w, b.overview_rule, 19, 1);
-  // Showing a window points each item back at its slot's picture; the icons draw from
-  // the icon picture instead, so they are set once the window shows.
+  // Showing a window points each item back at its slot's picture; the headings draw
+  // from the overview's panel picture and the icons from the icon picture instead, so
+  // they are set once the window shows.
   Window_Show(w, 1);
+  const int16_t headings = m->panel.backgrounds[3];
+  static_assert(MAP_MENU_PANEL_BACKGROUNDS[3] == OVERVIEW_BACKGROUND_PICTURE);
+  for (int h = 0; h < OVERVIEW_ART_HEADINGS; ++h) {
+    const MapMenuArtRect r = OverviewHeadingRect(h);
+    SetPiece(w, b.overview_heading[h], headings, r.x, r.y, r.width, r.height);
+    Window_SetItemVisible(w, Id(b.overview_heading[h]), 1);
+  }
   MapMenu_ScrollOverview(m, 0);
 }
 

@@ -27,6 +27,8 @@ constexpr int16_t kCaptionTypes = 4, kCaptionConfirm = 5;
 constexpr int16_t kSeCancel = 254, kSeDecide = 238, kSeRefuse = 237, kSeStart = 239;
 constexpr int16_t kFirstIllustration = 24646;
 constexpr int kHiddenBonusLabels = 4;
+// The command word on the detail panel's picture button.
+constexpr int16_t kViewWord = 29;
 
 // The detail panel's 24 labels: pieces of the panel background in rows of four, and
 // where each stands (labels 18..23 at the place of the first bonus label).
@@ -185,8 +187,9 @@ void MapMenu_BuildFacilityPanel(MapMenu* m) {
   for (uint16_t d : b.detail_divider) Window_SetItemSize(w, Id(d), 266, 4);
   b.detail_picture = NewItem(w, m->panel.small_slot, 0, 0, 128, 128, 148, 24);
   b.detail_name = NewItem(w, m->list.row_strip_slot[0], 0, 0, 152, 22, 0, 0);
-  const MapMenuArtRect& view = MAP_MENU_LABEL_RECTS[29];
-  b.picture_button = NewItem(w, Id(m->command.sheet), view.x, view.y, view.width, view.height, 192, 346);
+  // The command sheet is loaded after this panel is made: the button's piece is cut
+  // from it when page 2 opens.
+  b.picture_button = NewItem(w, Id(m->command.sheet), 0, 0, 0, 0, 192, 346);
   for (int i = 0; i < MAP_MENU_DETAIL_VALUES; ++i)
     b.detail_value[i] = NewInnerString(w, kValuePos[i][0], kValuePos[i][1]);
   b.detail_cost = NewInnerString(w, kCostPos[0], kCostPos[1]);
@@ -228,6 +231,9 @@ void MapMenu_EnterFacilityPage(MapMenu* m) {
                       return {refused ? Row::kGrey : Row::kOffered, 0};
                     }});
   OpenListPanel(m, DetailPanel(m), 308, 400, 309, 61, 0, 16);
+  const MapMenuArtRect& view = MAP_MENU_LABEL_RECTS[kViewWord];
+  Window_SetItemRect(Detail(m), Id(b.picture_button), Id(m->command.sheet), view.x, view.y, view.width,
+                     view.height);
   Window_SetItemVisible(Detail(m), Id(b.picture_button), 1);
 }
 

@@ -67,6 +67,16 @@ constexpr int16_t OVERVIEW_ART_LABEL_Y = 128, OVERVIEW_ART_LABEL_W = 64, OVERVIE
 // Emblem f: 32 x 32 at (192, 16 + 34 f).
 constexpr int16_t OVERVIEW_ART_EMBLEM_X = 192, OVERVIEW_ART_EMBLEM_Y = 16, OVERVIEW_ART_EMBLEM_STEP = 34;
 constexpr int16_t OVERVIEW_ART_EMBLEMS = 6;
+// The city overview page's column headings, in the order of its columns (the city, the
+// six stats, the space, the facilities): 38 x 20 pieces beside the labels, three a row
+// from (64, 128).
+constexpr int OVERVIEW_ART_HEADINGS = 9;
+constexpr int16_t OVERVIEW_ART_HEADING_W = 38, OVERVIEW_ART_HEADING_H = 20;
+constexpr MapMenuArtRect OverviewHeadingRect(int heading) {
+  return {static_cast<int16_t>(64 + OVERVIEW_ART_HEADING_W * (heading % 3)),
+          static_cast<int16_t>(128 + OVERVIEW_ART_HEADING_H * (heading / 3)), OVERVIEW_ART_HEADING_W,
+          OVERVIEW_ART_HEADING_H};
+}
 // Facility pictures (24628): type t's 32 x 32 icon at (32 ((t - 1) % 4), 32 ((t - 1) / 4));
 // level n's 16 x 12 badge at (16 (n - 1), 98), level 0's at (32, 110).
 constexpr int16_t OVERVIEW_ICON_SIZE = 32, OVERVIEW_BADGE_W = 16, OVERVIEW_BADGE_H = 12;

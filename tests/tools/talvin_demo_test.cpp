@@ -577,6 +577,20 @@ TEST(TalvinDemo, EveryScreenFindsTheCastsPictures) {
   }
 }
 
+// Both forms of a pair stand in the squad screen's pool at once: a second form is named
+// as its first form with the mark after it, and its first form has no mark.
+TEST(TalvinDemo, SecondFormsAreTheirFirstFormsNameWithTheMark) {
+  for (int second = 2; second <= 10; second += 2) {
+    const demo::CastMember* m = demo::cast_member(second);
+    const demo::CastMember* first = demo::cast_member(second - 1);
+    if (!m && !first) continue;
+    ASSERT_TRUE(m && first) << second;
+    EXPECT_TRUE(demo::is_second_form(second));
+    EXPECT_FALSE(demo::is_second_form(second - 1));
+    EXPECT_EQ(std::string(m->name), std::string(first->name) + demo::kSecondFormMark) << second;
+  }
+}
+
 // A digit string sets its glyphs an advance apart, less than the font's cell: each
 // glyph's ink (its shadow with it) keeps at least two pixels clear of the next one's,
 // so numbers such as "190710" read digit by digit.

@@ -9,16 +9,17 @@
 namespace demo {
 namespace {
 
-// Second forms (2, 4, 6 and 8) keep the name and the looks of the character they belong to.
+// Second forms (2, 4, 6 and 8) keep the looks of the character they belong to, and its
+// name with kSecondFormMark after it: the squad screen's pool lists both forms side by side.
 const std::vector<CastMember> kCast = {
     {1, "レオン", CastRole::Party, rgb(70, 50, 35), rgb(80, 90, 110), rgb(60, 50, 40), false},
-    {2, "レオン", CastRole::Party, rgb(70, 50, 35), rgb(80, 90, 110), rgb(60, 50, 40), false},
+    {2, "レオンⅡ", CastRole::Party, rgb(70, 50, 35), rgb(80, 90, 110), rgb(60, 50, 40), false},
     {3, "エリン", CastRole::Party, rgb(120, 70, 40), rgb(60, 110, 170), rgb(40, 90, 60), true},
-    {4, "エリン", CastRole::Party, rgb(120, 70, 40), rgb(60, 110, 170), rgb(40, 90, 60), true},
+    {4, "エリンⅡ", CastRole::Party, rgb(120, 70, 40), rgb(60, 110, 170), rgb(40, 90, 60), true},
     {5, "カイル", CastRole::Party, rgb(170, 90, 40), rgb(60, 140, 90), rgb(70, 50, 30), false},
-    {6, "カイル", CastRole::Party, rgb(170, 90, 40), rgb(60, 140, 90), rgb(70, 50, 30), false},
+    {6, "カイルⅡ", CastRole::Party, rgb(170, 90, 40), rgb(60, 140, 90), rgb(70, 50, 30), false},
     {7, "ミラ", CastRole::Party, rgb(240, 220, 150), rgb(120, 70, 160), rgb(60, 80, 150), true},
-    {8, "ミラ", CastRole::Party, rgb(240, 220, 150), rgb(120, 70, 160), rgb(60, 80, 150), true},
+    {8, "ミラⅡ", CastRole::Party, rgb(240, 220, 150), rgb(120, 70, 160), rgb(60, 80, 150), true},
     {11, "ガルド", CastRole::Story, rgb(40, 40, 50), rgb(150, 60, 50), rgb(90, 50, 30), false},
     {14, "ソラ", CastRole::Party, rgb(120, 160, 220), rgb(200, 200, 215), rgb(50, 70, 140), true},
     {27, "山賊", CastRole::Enemy, rgb(60, 50, 40), rgb(120, 90, 60), rgb(40, 30, 20), false},

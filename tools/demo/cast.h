@@ -33,6 +33,12 @@ inline constexpr const char* kStatNames[3] = {"攻撃", "反撃", "防御"};
 // Their first characters, where a label has room for one.
 inline constexpr const char* kStatShortNames[3] = {"攻", "反", "防"};
 
+// The mark after a second form's name. Characters 2, 4, 6, 8 and 10 are the second
+// forms of 1, 3, 5, 7 and 9; the squad screen shows a pair's one portrait strip (with
+// the first form's name) for both, so the second form's face plate carries the mark.
+inline constexpr const char* kSecondFormMark = "Ⅱ";
+constexpr bool is_second_form(int chara) { return chara >= 2 && chara <= 10 && chara % 2 == 0; }
+
 // In character number order.
 const std::vector<CastMember>& demo_cast();
 // The member of that number, or null.

@@ -550,10 +550,9 @@ void param_popup(Canvas& c, const Fonts&) { panel(c, {0, 0, 128, 128}, 10); }
 
 // A digit font's glyph: the character's ink centred on the font's cell (from the
 // picture's top-left), with a shadow below right. The strings place glyphs an advance
-// apart, which is less than the cell: the ink and its shadow keep two pixels clear of
-// the next glyph's ink at that advance.
-void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, double advance,
-                 uint32_t colour) {
+// apart, which is less than the cell. Every glyph of a font has the one stroke weight
+// of its ink: a narrow glyph made bold would stand out of a number.
+void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, uint32_t colour) {
   static const char* const kText[17] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
                                         "9", ".", ":", "/", "%", "+", "-", ">"};
   if (!font) return;
@@ -566,19 +565,16 @@ void digit_glyph(Canvas& c, host::gfx::GlyphFont* font, int code, double cell, d
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
       }
   if (x1 < 0) return;
-  // Bold where the advance leaves room for a second stroke beside the first.
-  const int bold = x1 - x0 + 1 + 2 <= advance - 2 ? 1 : 0;
-  const int dx = static_cast<int>(std::lround(cell / 2 - (x0 + x1 + 1 + bold) / 2.0));
+  const int dx = static_cast<int>(std::lround(cell / 2 - (x0 + x1 + 1) / 2.0));
   const int dy = static_cast<int>(std::lround(cell / 2 - (y0 + y1 + 1) / 2.0));
   for (int pass = 0; pass < 2; ++pass)
-    for (int b = 0; b <= bold; ++b)
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-          const uint32_t p = ink.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-          if (!(p >> 24)) continue;
-          const int s = pass == 0 ? 1 : 0;
-          c.blend(x + dx + b + s, y + dy + s, pass == 0 ? argb(170, 0, 0, 0) : p, 1.0);
-        }
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const uint32_t p = ink.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        if (!(p >> 24)) continue;
+        const int s = pass == 0 ? 1 : 0;
+        c.blend(x + dx + s, y + dy + s, pass == 0 ? argb(170, 0, 0, 0) : p, 1.0);
+      }
 }
 
 std::vector<PictureSpec> build_table() {
@@ -651,17 +647,17 @@ std::vector<PictureSpec> build_table() {
   struct DigitFont {
     int first;
     uint32_t size;
-    double cell, advance;
+    double cell;
     uint32_t colour;
     std::unique_ptr<host::gfx::GlyphFont> Fonts::*font;
   };
-  for (const DigitFont d : {DigitFont{8924, 32, 32, 16, rgb(255, 236, 170), &Fonts::digits_large},
-                            DigitFont{8941, 32, 18, 10, kWhite, &Fonts::digits},
-                            DigitFont{8958, 16, 16, 10, kWhite, &Fonts::digits}})
+  for (const DigitFont d :
+       {DigitFont{8924, 32, 32, rgb(255, 236, 170), &Fonts::digits_large},
+        DigitFont{8941, 32, 18, kWhite, &Fonts::digits}, DigitFont{8958, 16, 16, kWhite, &Fonts::digits}})
     for (int code = 0; code < 17; ++code)
       add(d.first + code, d.size, d.size, "digit font glyph " + std::to_string(code),
           [d, code](Canvas& c, const Fonts& f) {
-            digit_glyph(c, (f.*d.font).get(), code, d.cell, d.advance, d.colour);
+            digit_glyph(c, (f.*d.font).get(), code, d.cell, d.colour);
           });
 
   // Message window: wait cursor and the choice highlight bar.

@@ -164,6 +164,10 @@ constexpr const char* kLineCaptions[4] = {"建築力", "技術力", "魔導力",
 // The overview's labels in the order of its label items: the city, its space, then the
 // six values in the places the window gives them.
 constexpr const char* kOverviewLabels[8] = {"都市", "敷地", "火", "水", "風", "物理", "地", "反撃"};
+// The city overview page's column headings: the city, the six values in their order
+// (the four elements, the physical and the counter bonus), the space, the facilities.
+constexpr const char* kOverviewHeadings[OVERVIEW_ART_HEADINGS] = {"都市", "火",   "水",   "風",  "地",
+                                                                  "物理", "反撃", "敷地", "施設"};
 constexpr uint32_t kEmblemColours[6] = {rgb(60, 110, 200), rgb(190, 60, 50),  rgb(70, 150, 80),
                                         rgb(200, 170, 60), rgb(140, 80, 170), rgb(90, 90, 100)};
 constexpr const char* kEmblemMarks[6] = {"我", "赤", "緑", "黄", "紫", "黒"};
@@ -200,6 +204,7 @@ void PanelBackground(Canvas& c, const Fonts& f, int k) {
             {0, static_cast<int16_t>(OVERVIEW_ART_LABEL_Y + OVERVIEW_ART_LABEL_H * i), OVERVIEW_ART_LABEL_W,
              OVERVIEW_ART_LABEL_H},
             kOverviewLabels[i]);
+    for (int h = 0; h < OVERVIEW_ART_HEADINGS; ++h) Label(c, f, OverviewHeadingRect(h), kOverviewHeadings[h]);
     for (int e = 0; e < OVERVIEW_ART_EMBLEMS; ++e) {
       const double x = OVERVIEW_ART_EMBLEM_X, y = OVERVIEW_ART_EMBLEM_Y + OVERVIEW_ART_EMBLEM_STEP * e;
       c.circle(x + 16, y + 16, 15, kEmblemColours[e]);

@@ -125,11 +125,16 @@ void portrait(Canvas& c, const Fonts& f, const CastMember& m) {
   text_in(c, f.small.get(), m.name, {21, 0, 71, 25}, kInk);
 }
 
-void face(Canvas& c, const CastMember& m) {
+// A second form's face carries the mark of its name at the right, where the squad
+// windows' 70 x 16 cut still shows it.
+void face(Canvas& c, const Fonts& f, const CastMember& m) {
   c.fill({0, 0, 72, 18}, rgb(250, 220, 190));
   c.fill({0, 0, 72, 5}, m.hair);
   c.circle(24, 10, 3, m.eyes);
   c.circle(48, 10, 3, m.eyes);
+  if (!is_second_form(m.chara)) return;
+  c.round_rect({55, 2, 70, 17}, 3, mix(m.coat, rgb(0, 0, 0), 0.5));
+  text_in(c, f.small.get(), kSecondFormMark, {55, 2, 70, 17}, kInk);
 }
 
 // The large portrait: a figure standing at the bottom centre of 512 x 512.
@@ -273,7 +278,7 @@ void add_squad_pictures(std::vector<PictureSpec>& t) {
         t.push_back({strip, 128, 128, "portrait strip of " + who,
                      [p](Canvas& c, const Fonts& f) { portrait(c, f, *p); }});
     t.push_back({static_cast<int16_t>(SQUAD_FACE_PLATE_PICTURE + n), 128, 128, "face of " + who,
-                 [p](Canvas& c, const Fonts&) { face(c, *p); }});
+                 [p](Canvas& c, const Fonts& f) { face(c, f, *p); }});
     if (m.role != CastRole::Party) continue;
     t.push_back({Status_BigPortraitPicture(n), 512, 512, "large portrait of " + who,
                  [p](Canvas& c, const Fonts&) { big_portrait(c, *p); }});
