@@ -63,7 +63,10 @@ int32_t span_kernel(const SpanArgs& a) {
   // A block whose texels are all opaque, modulated by one diffuse alpha and not in colour,
   // takes that alpha as its own: mul255(255, a) is a. The blend then needs neither the
   // product nor the alphas spread from the pixels.
-  const bool flat_ok = BK == kAlpha && mod_alpha && !mod_color && !per_pixel;
+  // Tried where the span's first block is such: a picture with alpha of its own (a cloud,
+  // a sprite's margins) seldom has whole blocks of opaque texels.
+  const bool flat_ok = BK == kAlpha && mod_alpha && !mod_color && !per_pixel && a.n >= V::kWidth &&
+                       V::all(V::cmpeq32(V::or_(V::or_(V::load(a.src), alpha_or), low24), ones));
   const short flat_a = static_cast<short>(a.dif >> 24);
   const T flat_alpha = V::set16(flat_a), flat_rest = V::set16(static_cast<short>(255 - flat_a));
   const T flat_bits = V::set32(static_cast<int>((a.dif >> 24) << 24));
@@ -81,53 +84,48 @@ int32_t span_kernel(const SpanArgs& a) {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
     constexpr bool kMod = decltype(mod_tag)::value, kTest = decltype(test_tag)::value;
     T s32 = V::or_(V::load(src), alpha_or);
-    T slo = zero, shi = zero;
+    T slo = zero, shi = zero, d32, out;
+    T tested = s32;  // the source whose alpha the test reads
+    auto mix = [=](T sv, T dv, T al, T rest) {
+      return V::mulhi16(V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, rest)), k128), k257);
+    };
+    bool done = false;
     if constexpr (kMod && BK == kAlpha && !kPer) {
       if (flat_ok && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
-        const T d32 = V::load(dst);
-        auto mix = [=](T sv, T dv) {
-          T v = V::add16(V::add16(V::mullo16(sv, flat_alpha), V::mullo16(dv, flat_rest)), k128);
-          return V::mulhi16(v, k257);
-        };
-        T out = V::or_(V::packus16(mix(V::unpacklo8(s32, zero), V::unpacklo8(d32, zero)),
-                                   mix(V::unpackhi8(s32, zero), V::unpackhi8(d32, zero))),
-                       opaque);
-        if constexpr (kTest) {
-          T pass = V::cmpgt32(V::srl24(flat_bits), refv);
-          out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
-        }
-        if constexpr (kKeep) {
-          T k = V::load(keep);
-          out = V::or_(V::and_(k, out), V::andnot(k, d32));
-        }
-        V::store(dst, out);
-        return;
-      }
-    }
-    if constexpr (kMod) {
-      T flo = fac, fhi = fac;
-      if constexpr (kPer) {
-        T f32 = V::or_(V::load(difs), unmodulated);
-        flo = V::unpacklo8(f32, zero);
-        fhi = V::unpackhi8(f32, zero);
-      }
-      slo = mul(V::unpacklo8(s32, zero), flo);
-      shi = mul(V::unpackhi8(s32, zero), fhi);
-      s32 = V::packus16(slo, shi);
-    }
-    T d32, out;
-    bool done = false;
-    if constexpr (BK != kOpaque) {
-      // Blocks of transparent or opaque texels (margins and bodies of sprites).
-      if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
-      if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
-        if constexpr (!kKeep) {
-          V::store(dst, s32);
-          return;
-        }
         d32 = V::load(dst);
-        out = s32;
+        out =
+            V::or_(V::packus16(mix(V::unpacklo8(s32, zero), V::unpacklo8(d32, zero), flat_alpha, flat_rest),
+                               mix(V::unpackhi8(s32, zero), V::unpackhi8(d32, zero), flat_alpha, flat_rest)),
+                   opaque);
+        tested = flat_bits;
         done = true;
+      }
+    }
+    if (!done) {
+      if constexpr (kMod) {
+        T flo = fac, fhi = fac;
+        if constexpr (kPer) {
+          T f32 = V::or_(V::load(difs), unmodulated);
+          flo = V::unpacklo8(f32, zero);
+          fhi = V::unpackhi8(f32, zero);
+        }
+        slo = mul(V::unpacklo8(s32, zero), flo);
+        shi = mul(V::unpackhi8(s32, zero), fhi);
+        s32 = V::packus16(slo, shi);
+        tested = s32;
+      }
+      if constexpr (BK != kOpaque) {
+        // Blocks of transparent or opaque texels (margins and bodies of sprites).
+        if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
+        if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
+          if constexpr (!kKeep) {
+            V::store(dst, s32);
+            return;
+          }
+          d32 = V::load(dst);
+          out = s32;
+          done = true;
+        }
       }
     }
     if (!done) {
@@ -142,18 +140,16 @@ int32_t span_kernel(const SpanArgs& a) {
         T alo = V::alpha16_lo(s32, slo), ahi = V::alpha16_hi(s32, shi);
         T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
         if constexpr (BK == kAlpha) {
-          auto mix = [=](T sv, T dv, T al) {
-            T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
-            return V::mulhi16(v, k257);
-          };
-          out = V::or_(V::packus16(mix(slo, dlo, alo), mix(shi, dhi, ahi)), opaque);
+          out = V::or_(
+              V::packus16(mix(slo, dlo, alo, V::sub16(k255, alo)), mix(shi, dhi, ahi, V::sub16(k255, ahi))),
+              opaque);
         } else {
           out = V::or_(V::addsu8(V::packus16(mul(slo, alo), mul(shi, ahi)), d32), opaque);
         }
       }
     }
     if constexpr (kTest) {
-      T pass = V::cmpgt32(V::srl24(s32), refv);
+      T pass = V::cmpgt32(V::srl24(tested), refv);
       out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
     }
     if constexpr (kKeep) {
