@@ -1053,26 +1053,36 @@ TALVIN_AVX2 inline __m256i table_pair(const int32_t* t, const int64_t* at, int a
       _mm_load_si128(reinterpret_cast<const __m128i*>(p + at[b])), 1);
 }
 
+// The table's count entries, x_of(i) the column of entry i.
+template <class X>
+TALVIN_AVX2 inline void column_table(const uint32_t* row0, const uint32_t* row1, __m128i gy, __m128i wy,
+                                     int32_t count, X x_of, int32_t* base, int32_t* step) {
+  const __m128i half = _mm_set1_epi32(32768);
+  __m128i v = column_blend(row0, row1, x_of(0), gy, wy);
+  for (int32_t i = 0; i < count; ++i) {
+    const __m128i next = column_blend(row0, row1, x_of(i + 1), gy, wy);
+    _mm_store_si128(reinterpret_cast<__m128i*>(base + 4 * i), _mm_add_epi32(_mm_slli_epi32(v, 8), half));
+    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * i), _mm_sub_epi32(next, v));
+    v = next;
+  }
+}
+
 TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                   const int32_t* s, int32_t n4, int32_t first, int32_t count, bool inside,
                                   uint32_t* tex) {
   alignas(16) int32_t base[kColumnTable * 4], step[kColumnTable * 4];
   const __m128i gy = _mm_set1_epi32(static_cast<int>(256 - fy)), wy = _mm_set1_epi32(static_cast<int>(fy));
   const __m128i half = _mm_set1_epi32(32768);
-  alignas(16) int32_t xs[kColumnTable + 1];
-  if (inside) {
-    for (int32_t i = 0; i <= count; ++i) xs[i] = first + i;
-  } else {
-    for (int32_t i = 0; i <= count; ++i)
-      xs[i] = static_cast<int32_t>(wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u));
-  }
-  __m128i v = column_blend(row0, row1, xs[0], gy, wy);
-  for (int32_t i = 0; i < count; ++i) {
-    const __m128i next = column_blend(row0, row1, xs[i + 1], gy, wy);
-    _mm_store_si128(reinterpret_cast<__m128i*>(base + 4 * i), _mm_add_epi32(_mm_slli_epi32(v, 8), half));
-    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * i), _mm_sub_epi32(next, v));
-    v = next;
-  }
+  if (inside)
+    column_table(
+        row0 + first, row1 + first, gy, wy, count, [](int32_t i) { return i; }, base, step);
+  else
+    column_table(
+        row0, row1, gy, wy, count,
+        [&](int32_t i) {
+          return static_cast<int32_t>(wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u));
+        },
+        base, step);
   const __m128i k255 = _mm_set1_epi32(255), firstv = _mm_set1_epi32(first);
   const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
   const __m256i lo_pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
