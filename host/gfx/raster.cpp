@@ -1113,9 +1113,9 @@ TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const
 }
 
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
-// below, fy its weight), at the 16.16 coordinates s; lo and hi are the least and the
-// greatest s. False when an index is more than a period outside the texture, which the
-// general steps then take (and write every texel of the piece again).
+// below, fy its weight), at the 16.16 coordinates s (32-byte aligned); lo and hi are the
+// least and the greatest s. False when an index is more than a period outside the texture,
+// which the general steps then take (and write every texel of the piece again).
 template <int Filter>
 TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                  const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex) {
@@ -1179,7 +1179,26 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
     }
   } else {
-    for (int32_t k = 0; k < n4; k += 4) {
+    // Eight pixels whose texels lie within sixteen of the row (a row drawn about one texel a
+    // pixel, as the board's tiles are) are picked out of two loads of eight.
+    const int32_t last_window16 = static_cast<int32_t>(sp.w) - 16;
+    const __m256i aor8 = _mm256_set1_epi32(static_cast<int>(sp.alpha_or)), seven = _mm256_set1_epi32(7);
+    const __m256i reach = _mm256_set1_epi32(15);
+    int32_t k = 0;
+    for (; k + 8 <= n4; k += 8) {
+      const __m256i i = _mm256_srai_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s + k)), 16);
+      const int32_t base = std::min(_mm256_cvtsi256_si32(i), _mm256_extract_epi32(i, 7));
+      const __m256i rel = _mm256_sub_epi32(i, _mm256_set1_epi32(base));
+      const __m256i fits = _mm256_cmpeq_epi32(_mm256_min_epu32(rel, reach), rel);
+      if (base > last_window16 || !_mm256_testc_si256(fits, _mm256_set1_epi32(-1))) break;
+      const __m256i lo =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + base)), rel);
+      const __m256i hi = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + base + 8)), rel);
+      const __m256i px = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(rel, seven));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(tex + k), _mm256_or_si256(px, aor8));
+    }
+    for (; k < n4; k += 4) {
       const __m128i i = _mm_srai_epi32(at(k), 16);
       __m128i rel;
       int32_t base;
@@ -1206,7 +1225,7 @@ TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int
 template <int Filter>
 TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
                                    int32_t x, int32_t m, uint32_t* tex) {
-  alignas(16) int32_t s[kChunk];
+  alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   // fix16's product by 65536 moves the exponent only, so it may go into the reciprocal.
   const __m256d inv = _mm256_set1_pd(lr.inv * 65536.0), four = _mm256_set1_pd(4.0);
@@ -1244,7 +1263,7 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
 template <int Filter>
 TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
                                           int32_t m, uint32_t* tex) {
-  alignas(16) int32_t s[kChunk];
+  alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   if (n4 == 0) return false;
   const __m256d four = _mm256_set1_pd(4.0), one = _mm256_set1_pd(1.0);
