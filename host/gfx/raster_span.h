@@ -84,7 +84,7 @@ int32_t span_kernel(const SpanArgs& a) {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
     constexpr bool kMod = decltype(mod_tag)::value, kTest = decltype(test_tag)::value;
     T s32 = V::or_(V::load(src), alpha_or);
-    T slo = zero, shi = zero, d32, out;
+    T slo = zero, shi = zero, d32 = zero, out = zero;
     T tested = s32;  // the source whose alpha the test reads
     auto mix = [=](T sv, T dv, T al, T rest) {
       return V::mulhi16(V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, rest)), k128), k257);
