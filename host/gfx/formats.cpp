@@ -2,9 +2,32 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host::gfx {
 
 namespace {
+
+// dst = src | 0xFF000000 for n pixels: a frame's picture is copied this way each time it
+// is presented, so it goes four pixels a step.
+void copy_opaque(const void* src, uint32_t* dst, size_t n) {
+  const auto* s = static_cast<const uint8_t*>(src);
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, alpha));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t v;
+    std::memcpy(&v, s + 4 * i, 4);
+    dst[i] = v | 0xFF000000u;
+  }
+}
 
 inline uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 inline uint32_t widen6(uint32_t v) { return (v << 2) | (v >> 4); }
@@ -77,10 +100,12 @@ uint32_t reduce_pixel(Format f, uint32_t c) {
 }
 
 void to_argb8(Format f, const void* src, uint32_t* dst, size_t n) {
+  if (f == Format::X8R8G8B8) {
+    copy_opaque(src, dst, n);
+    return;
+  }
   if (bytes_per_pixel(f) == 4) {
     std::memcpy(dst, src, n * 4);
-    if (f == Format::X8R8G8B8)
-      for (size_t i = 0; i < n; ++i) dst[i] |= 0xFF000000u;
     return;
   }
   const auto* s = static_cast<const uint8_t*>(src);
@@ -92,12 +117,12 @@ void to_argb8(Format f, const void* src, uint32_t* dst, size_t n) {
 }
 
 void from_argb8(Format f, const uint32_t* src, void* dst, size_t n) {
+  if (f == Format::X8R8G8B8) {
+    copy_opaque(src, static_cast<uint32_t*>(dst), n);
+    return;
+  }
   if (bytes_per_pixel(f) == 4) {
     std::memcpy(dst, src, n * 4);
-    if (f == Format::X8R8G8B8) {
-      auto* d = static_cast<uint32_t*>(dst);
-      for (size_t i = 0; i < n; ++i) d[i] |= 0xFF000000u;
-    }
     return;
   }
   auto* d = static_cast<uint8_t*>(dst);

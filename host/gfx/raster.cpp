@@ -1030,10 +1030,92 @@ TALVIN_AVX2 inline __m128i pick8(const uint32_t* p, __m128i rel) {
   return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(w, _mm256_castsi128_si256(rel)));
 }
 
+// A magnified row of one pair of texel rows (linear, weight fy) from a table of its texel
+// columns. bilerp's sum is exact in integers, so it may be taken in any order: each column
+// x is first blended down the rows, V(x) = c0 * (256 - fy) + c1 * fy per channel, and a
+// pixel is then (V(x0) * 256 + 32768 + (V(x0 + 1) - V(x0)) * fx) >> 16, whose terms fit 32
+// bits. The table holds V(x) * 256 + 32768 and V(x + 1) - V(x) for the columns first ..
+// first + count - 1, x and x + 1 wrapped as the sampler wraps them (inside: no wrapping).
+constexpr int32_t kColumnTable = kChunk;
+
+TALVIN_AVX2 inline __m128i column_blend(const uint32_t* row0, const uint32_t* row1, int32_t x, __m128i gy,
+                                        __m128i wy) {
+  const __m128i c0 = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(row0[x])));
+  const __m128i c1 = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(row1[x])));
+  return _mm_add_epi32(_mm_mullo_epi32(c0, gy), _mm_mullo_epi32(c1, wy));
+}
+
+// Two entries of a column table (pixels a and b of at, byte offsets) as one register.
+TALVIN_AVX2 inline __m256i table_pair(const int32_t* t, const int64_t* at, int a, int b) {
+  const auto* p = reinterpret_cast<const char*>(t);
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(p + at[a]))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(p + at[b])), 1);
+}
+
+// The table's count entries, x_of(i) the column of entry i.
+template <class X>
+TALVIN_AVX2 inline void column_table(const uint32_t* row0, const uint32_t* row1, __m128i gy, __m128i wy,
+                                     int32_t count, X x_of, int32_t* base, int32_t* step) {
+  const __m128i half = _mm_set1_epi32(32768);
+  __m128i v = column_blend(row0, row1, x_of(0), gy, wy);
+  for (int32_t i = 0; i < count; ++i) {
+    const __m128i next = column_blend(row0, row1, x_of(i + 1), gy, wy);
+    _mm_store_si128(reinterpret_cast<__m128i*>(base + 4 * i), _mm_add_epi32(_mm_slli_epi32(v, 8), half));
+    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * i), _mm_sub_epi32(next, v));
+    v = next;
+  }
+}
+
+TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                                  const int32_t* s, int32_t n4, int32_t first, int32_t count, bool inside,
+                                  uint32_t* tex) {
+  alignas(16) int32_t base[kColumnTable * 4], step[kColumnTable * 4];
+  const __m128i gy = _mm_set1_epi32(static_cast<int>(256 - fy)), wy = _mm_set1_epi32(static_cast<int>(fy));
+  const __m128i half = _mm_set1_epi32(32768);
+  if (inside)
+    column_table(
+        row0 + first, row1 + first, gy, wy, count, [](int32_t i) { return i; }, base, step);
+  else
+    column_table(
+        row0, row1, gy, wy, count,
+        [&](int32_t i) {
+          return static_cast<int32_t>(wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u));
+        },
+        base, step);
+  const __m128i k255 = _mm_set1_epi32(255), firstv = _mm_set1_epi32(first);
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
+  const __m256i lo_pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                hi_pair = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  // packus leaves the pixels as 0 2 . . 1 3 . . in 32-bit units.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+  for (int32_t k = 0; k < n4; k += 4) {
+    const __m128i sl = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(s + k)), half);
+    alignas(32) int64_t at[4];
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(at),
+        _mm256_cvtepi32_epi64(_mm_slli_epi32(_mm_sub_epi32(_mm_srai_epi32(sl, 16), firstv), 4)));
+    const __m256i fx = _mm256_castsi128_si256(_mm_and_si128(_mm_srli_epi32(sl, 8), k255));
+    const __m256i p01 = _mm256_srli_epi32(
+        _mm256_add_epi32(
+            table_pair(base, at, 0, 1),
+            _mm256_mullo_epi32(table_pair(step, at, 0, 1), _mm256_permutevar8x32_epi32(fx, lo_pair))),
+        16);
+    const __m256i p23 = _mm256_srli_epi32(
+        _mm256_add_epi32(
+            table_pair(base, at, 2, 3),
+            _mm256_mullo_epi32(table_pair(step, at, 2, 3), _mm256_permutevar8x32_epi32(fx, hi_pair))),
+        16);
+    const __m256i w16 = _mm256_packus_epi32(p01, p23);
+    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w16, w16), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(_mm256_castsi256_si128(b), aor));
+  }
+}
+
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
-// below, fy its weight), at the 16.16 coordinates s; lo and hi are the least and the
-// greatest s. False when an index is more than a period outside the texture, which the
-// general steps then take (and write every texel of the piece again).
+// below, fy its weight), at the 16.16 coordinates s (32-byte aligned); lo and hi are the
+// least and the greatest s. False when an index is more than a period outside the texture,
+// which the general steps then take (and write every texel of the piece again).
 template <int Filter>
 TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                  const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex) {
@@ -1043,6 +1125,14 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
   const bool inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
   // Wrapped indices as wrap4 takes them, which needs 32-bit sums.
   if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
+  if constexpr (Filter == 1) {
+    // A row that reads at most one column a pixel is taken from its columns' table.
+    if (last - first < std::min(n4, kColumnTable)) {
+      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first),
+                       static_cast<int32_t>(last - first) + 1, inside, tex);
+      return true;
+    }
+  }
   const __m128i aor = _mm_set1_epi32(static_cast<int>(sp.alpha_or));
   auto at = [&](int32_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(s + k)); };
   if (!inside) {  // the texels by their wrapped indices, as sample_fast has them
@@ -1089,7 +1179,26 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(tex + k), _mm_or_si128(px, aor));
     }
   } else {
-    for (int32_t k = 0; k < n4; k += 4) {
+    // Eight pixels whose texels lie within sixteen of the row (a row drawn about one texel a
+    // pixel, as the board's tiles are) are picked out of two loads of eight.
+    const int32_t last_window16 = static_cast<int32_t>(sp.w) - 16;
+    const __m256i aor8 = _mm256_set1_epi32(static_cast<int>(sp.alpha_or)), seven = _mm256_set1_epi32(7);
+    const __m256i reach = _mm256_set1_epi32(15);
+    int32_t k = 0;
+    for (; k + 8 <= n4; k += 8) {
+      const __m256i i = _mm256_srai_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s + k)), 16);
+      const int32_t base = std::min(_mm256_cvtsi256_si32(i), _mm256_extract_epi32(i, 7));
+      const __m256i rel = _mm256_sub_epi32(i, _mm256_set1_epi32(base));
+      const __m256i fits = _mm256_cmpeq_epi32(_mm256_min_epu32(rel, reach), rel);
+      if (base > last_window16 || !_mm256_testc_si256(fits, _mm256_set1_epi32(-1))) break;
+      const __m256i lo =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + base)), rel);
+      const __m256i hi = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + base + 8)), rel);
+      const __m256i px = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(rel, seven));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(tex + k), _mm256_or_si256(px, aor8));
+    }
+    for (; k < n4; k += 4) {
       const __m128i i = _mm_srai_epi32(at(k), 16);
       __m128i rel;
       int32_t base;
@@ -1116,22 +1225,28 @@ TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int
 template <int Filter>
 TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
                                    int32_t x, int32_t m, uint32_t* tex) {
-  alignas(16) int32_t s[kChunk];
+  alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
-  const __m256d inv = _mm256_set1_pd(lr.inv), four = _mm256_set1_pd(4.0);
+  // fix16's product by 65536 moves the exponent only, so it may go into the reciprocal.
+  const __m256d inv = _mm256_set1_pd(lr.inv * 65536.0), four = _mm256_set1_pd(4.0);
+  const __m256d c = _mm256_set1_pd(su.ps.c), a = _mm256_set1_pd(su.ps.a), b = _mm256_set1_pd(pr.bs);
+  const __m256d half = _mm256_set1_pd(0.5);
   // x - x0 is exact (x0 is a multiple of 1/256 well inside 2^21), and so is each step of 4.
   __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN);
-  bool ok = true;
   for (int32_t k = 0; k < n4; k += 4, dx = _mm256_add_pd(dx, four)) {
-    const __m128i v = fix4(su.ps, pr.bs, dx, inv, &ok);
-    _mm_store_si128(reinterpret_cast<__m128i*>(s + k), v);
-    lo = _mm_min_epi32(lo, v);
-    hi = _mm_max_epi32(hi, v);
+    const __m256d v =
+        _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c, _mm256_mul_pd(a, dx)), b), inv), half);
+    const __m128i i = _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+    _mm_store_si128(reinterpret_cast<__m128i*>(s + k), i);
+    lo = _mm_min_epi32(lo, i);
+    hi = _mm_max_epi32(hi, i);
   }
-  if (!ok) return false;
   int32_t least, greatest;
   reduce_range(lo, hi, &least, &greatest);
+  // fix4's bound, taken on the results: a value outside +-2^30 (or not a number, which
+  // converts to INT32_MIN) leaves one of them outside.
+  if (n4 > 0 && (least <= -1073741824 || greatest >= 1073741824)) return false;
   if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex)) return false;
   for (int32_t k = n4; k < m; ++k) {
     const double d = static_cast<double>(x + k) - su.x0;
@@ -1148,7 +1263,7 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
 template <int Filter>
 TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
                                           int32_t m, uint32_t* tex) {
-  alignas(16) int32_t s[kChunk];
+  alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   if (n4 == 0) return false;
   const __m256d four = _mm256_set1_pd(4.0), one = _mm256_set1_pd(1.0);
@@ -1298,8 +1413,13 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
     const int32_t m = std::min(kChunk, r.xr - x);
     if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) ||
         (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex)))) {
-      for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], su.flat_bits);
       simd::SpanArgs la = a;
+      // Where the combine takes every channel from the texel, the texels are the sources.
+      if constexpr (CK == kCD || AK == kCD) {
+        for (int32_t k = 0; k < m; ++k) src[k] = combine_source<CK, AK>(tex[k], su.flat_bits);
+      } else {
+        la.src = tex;
+      }
       la.dst = r.dst + (x - r.xl);
       la.n = m;
       la.keep = nullptr;

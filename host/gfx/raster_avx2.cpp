@@ -32,7 +32,27 @@ struct V256 {
   static T unpacklo8(T x, T y) { return _mm256_unpacklo_epi8(x, y); }
   static T unpackhi8(T x, T y) { return _mm256_unpackhi_epi8(x, y); }
   static T packus16(T x, T y) { return _mm256_packus_epi16(x, y); }
-  static T alpha16(T x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+  // The alpha of each pixel of the low and high halves in its four 16-bit channels, picked
+  // out of the packed pixels in one shuffle.
+  static T alpha16_lo(T s32, T) {
+    return _mm256_shuffle_epi8(s32, _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                                     3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+  }
+  static T alpha16_hi(T s32, T) {
+    return _mm256_shuffle_epi8(
+        s32, _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1,
+                              11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+  }
+  // A part of a block: the first n < kWidth pixels, the rest of the copy 0.
+  static T part(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static void copy_in(uint32_t* buf, const uint32_t* p, int32_t n) {
+    store(buf, _mm256_maskload_epi32(reinterpret_cast<const int*>(p), part(n)));
+  }
+  static void copy_out(uint32_t* p, const uint32_t* buf, int32_t n) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), part(n), load(buf));
+  }
   static T srl24(T x) { return _mm256_srli_epi32(x, 24); }
   static T cmpeq8(T x, T y) { return _mm256_cmpeq_epi8(x, y); }
   static T cmpeq32(T x, T y) { return _mm256_cmpeq_epi32(x, y); }

@@ -60,6 +60,16 @@ int32_t span_kernel(const SpanArgs& a) {
   const T unmodulated =
       V::set32(static_cast<int>((mod_color ? 0u : 0xFFFFFFu) | (mod_alpha ? 0u : 0xFF000000u)));
   const bool modulate = mod_color || mod_alpha;
+  // A block whose texels are all opaque, modulated by one diffuse alpha and not in colour,
+  // takes that alpha as its own: mul255(255, a) is a. The blend then needs neither the
+  // product nor the alphas spread from the pixels.
+  // Tried where the span's first block is such: a picture with alpha of its own (a cloud,
+  // a sprite's margins) seldom has whole blocks of opaque texels.
+  const bool flat_ok = BK == kAlpha && mod_alpha && !mod_color && !per_pixel && a.n >= V::kWidth &&
+                       V::all(V::cmpeq32(V::or_(V::or_(V::load(a.src), alpha_or), low24), ones));
+  const short flat_a = static_cast<short>(a.dif >> 24);
+  const T flat_alpha = V::set16(flat_a), flat_rest = V::set16(static_cast<short>(255 - flat_a));
+  const T flat_bits = V::set32(static_cast<int>((a.dif >> 24) << 24));
   // A diffuse alpha below 255 never leaves a texel opaque; a reference of 255 rejects it.
   const bool can_be_opaque = !mod_alpha && (!test || a.ref < 255);
   auto mul = [=](T x, T y) { return V::mulhi16(V::add16(V::mullo16(x, y), k128), k257); };
@@ -74,31 +84,48 @@ int32_t span_kernel(const SpanArgs& a) {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
     constexpr bool kMod = decltype(mod_tag)::value, kTest = decltype(test_tag)::value;
     T s32 = V::or_(V::load(src), alpha_or);
-    T slo = zero, shi = zero;
-    if constexpr (kMod) {
-      T flo = fac, fhi = fac;
-      if constexpr (kPer) {
-        T f32 = V::or_(V::load(difs), unmodulated);
-        flo = V::unpacklo8(f32, zero);
-        fhi = V::unpackhi8(f32, zero);
-      }
-      slo = mul(V::unpacklo8(s32, zero), flo);
-      shi = mul(V::unpackhi8(s32, zero), fhi);
-      s32 = V::packus16(slo, shi);
-    }
-    T d32 = zero, out = zero;  // set on every path that reads them; clang does not follow `done`
+    T slo = zero, shi = zero, d32 = zero, out = zero;
+    T tested = s32;  // the source whose alpha the test reads
+    auto mix = [=](T sv, T dv, T al, T rest) {
+      return V::mulhi16(V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, rest)), k128), k257);
+    };
     bool done = false;
-    if constexpr (BK != kOpaque) {
-      // Blocks of transparent or opaque texels (margins and bodies of sprites).
-      if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
-      if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
-        if constexpr (!kKeep) {
-          V::store(dst, s32);
-          return;
-        }
+    if constexpr (kMod && BK == kAlpha && !kPer) {
+      if (flat_ok && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
         d32 = V::load(dst);
-        out = s32;
+        out =
+            V::or_(V::packus16(mix(V::unpacklo8(s32, zero), V::unpacklo8(d32, zero), flat_alpha, flat_rest),
+                               mix(V::unpackhi8(s32, zero), V::unpackhi8(d32, zero), flat_alpha, flat_rest)),
+                   opaque);
+        tested = flat_bits;
         done = true;
+      }
+    }
+    if (!done) {
+      if constexpr (kMod) {
+        T flo = fac, fhi = fac;
+        if constexpr (kPer) {
+          T f32 = V::or_(V::load(difs), unmodulated);
+          flo = V::unpacklo8(f32, zero);
+          fhi = V::unpackhi8(f32, zero);
+        }
+        slo = mul(V::unpacklo8(s32, zero), flo);
+        shi = mul(V::unpackhi8(s32, zero), fhi);
+        s32 = V::packus16(slo, shi);
+        tested = s32;
+      }
+      if constexpr (BK != kOpaque) {
+        // Blocks of transparent or opaque texels (margins and bodies of sprites).
+        if (V::all(V::cmpeq8(V::srl24(s32), zero))) return;
+        if (BK == kAlpha && can_be_opaque && V::all(V::cmpeq32(V::or_(s32, low24), ones))) {
+          if constexpr (!kKeep) {
+            V::store(dst, s32);
+            return;
+          }
+          d32 = V::load(dst);
+          out = s32;
+          done = true;
+        }
       }
     }
     if (!done) {
@@ -110,21 +137,19 @@ int32_t span_kernel(const SpanArgs& a) {
       if constexpr (BK == kOpaque) {
         out = V::or_(s32, opaque);
       } else {
-        T alo = V::alpha16(slo), ahi = V::alpha16(shi);
+        T alo = V::alpha16_lo(s32, slo), ahi = V::alpha16_hi(s32, shi);
         T dlo = V::unpacklo8(d32, zero), dhi = V::unpackhi8(d32, zero);
         if constexpr (BK == kAlpha) {
-          auto mix = [=](T sv, T dv, T al) {
-            T v = V::add16(V::add16(V::mullo16(sv, al), V::mullo16(dv, V::sub16(k255, al))), k128);
-            return V::mulhi16(v, k257);
-          };
-          out = V::or_(V::packus16(mix(slo, dlo, alo), mix(shi, dhi, ahi)), opaque);
+          out = V::or_(
+              V::packus16(mix(slo, dlo, alo, V::sub16(k255, alo)), mix(shi, dhi, ahi, V::sub16(k255, ahi))),
+              opaque);
         } else {
           out = V::or_(V::addsu8(V::packus16(mul(slo, alo), mul(shi, ahi)), d32), opaque);
         }
       }
     }
     if constexpr (kTest) {
-      T pass = V::cmpgt32(V::srl24(s32), refv);
+      T pass = V::cmpgt32(V::srl24(tested), refv);
       out = V::or_(V::and_(pass, out), V::andnot(pass, d32));
     }
     if constexpr (kKeep) {
@@ -135,29 +160,35 @@ int32_t span_kernel(const SpanArgs& a) {
   };
   // The span's pointers and length as locals: the stores through dst could otherwise
   // alias the arguments, which would then be read again for every block.
-  const uint32_t* const src_p = a.src;
-  const uint32_t* const difs_p = a.difs;
-  const uint32_t* const keep_p = a.keep;
-  uint32_t* const dst_p = a.dst;
-  const int32_t n = a.n;
+  const uint32_t* const src_s = a.src;
+  const uint32_t* const difs_s = a.difs;
+  const uint32_t* const keep_s = a.keep;
+  uint32_t* const dst_s = a.dst;
+  const int32_t n_s = a.n;
   auto run = [&](auto per_tag, auto keep_tag, auto mod_tag, auto test_tag) {
     constexpr bool kPer = decltype(per_tag)::value, kKeep = decltype(keep_tag)::value;
     const auto blk = block;  // a copy of its own, whose constants stay in registers
+    // Copies of the span as well: a vector store may alias anything, so what is reached
+    // through the capture would be read again for every block.
+    const uint32_t* const src_p = src_s;
+    const uint32_t* const difs_p = difs_s;
+    const uint32_t* const keep_p = keep_s;
+    uint32_t* const dst_p = dst_s;
+    const int32_t n = n_s;
     int32_t i = 0;
     for (; i + V::kWidth <= n; i += V::kWidth)
       blk(per_tag, keep_tag, mod_tag, test_tag, src_p + i, kPer ? difs_p + i : nullptr,
           kKeep ? keep_p + i : nullptr, dst_p + i);
     // The tail goes through the same block on copies, so every pixel gets the same values.
+    // The lanes past the end read 0, as they did from zeroed copies.
     if (int32_t rest = n - i; rest > 0) {
-      uint32_t sbuf[V::kWidth] = {}, dbuf[V::kWidth] = {}, fbuf[V::kWidth] = {}, kbuf[V::kWidth] = {};
-      for (int32_t k = 0; k < rest; ++k) {
-        sbuf[k] = src_p[i + k];
-        dbuf[k] = dst_p[i + k];
-        if (kPer) fbuf[k] = difs_p[i + k];
-        if (kKeep) kbuf[k] = keep_p[i + k];
-      }
+      alignas(32) uint32_t sbuf[V::kWidth], dbuf[V::kWidth], fbuf[V::kWidth], kbuf[V::kWidth];
+      V::copy_in(sbuf, src_p + i, rest);
+      V::copy_in(dbuf, dst_p + i, rest);
+      if constexpr (kPer) V::copy_in(fbuf, difs_p + i, rest);
+      if constexpr (kKeep) V::copy_in(kbuf, keep_p + i, rest);
       blk(per_tag, keep_tag, mod_tag, test_tag, sbuf, fbuf, kbuf, dbuf);
-      for (int32_t k = 0; k < rest; ++k) dst_p[i + k] = dbuf[k];
+      V::copy_out(dst_p + i, dbuf, rest);
       i = n;
     }
     return i;

@@ -28,6 +28,16 @@ struct V128 {
   static T unpackhi8(T x, T y) { return _mm_unpackhi_epi8(x, y); }
   static T packus16(T x, T y) { return _mm_packus_epi16(x, y); }
   static T alpha16(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+  // The alpha of each pixel of the low and high halves in its four 16-bit channels.
+  static T alpha16_lo(T, T lo) { return alpha16(lo); }
+  static T alpha16_hi(T, T hi) { return alpha16(hi); }
+  // A part of a block: the first n < kWidth pixels, the rest of the copy 0.
+  static void copy_in(uint32_t* buf, const uint32_t* p, int32_t n) {
+    for (int32_t k = 0; k < kWidth; ++k) buf[k] = k < n ? p[k] : 0;
+  }
+  static void copy_out(uint32_t* p, const uint32_t* buf, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) p[k] = buf[k];
+  }
   static T srl24(T x) { return _mm_srli_epi32(x, 24); }
   static T cmpeq8(T x, T y) { return _mm_cmpeq_epi8(x, y); }
   static T cmpeq32(T x, T y) { return _mm_cmpeq_epi32(x, y); }

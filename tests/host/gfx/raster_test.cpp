@@ -626,10 +626,31 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
   std::vector<uint32_t> pic(64 * 48);
   for (int i = 0; i < 64 * 48; ++i) pic[i] = (uint32_t(i * 2654435761u) & 0x7FFFFFFFu) | ((i & 3) << 30);
   auto tex = texture(64, 48, pic);
+  // Opaque texels (a texture without alpha, and one with a few holes in it) modulated by
+  // one diffuse alpha, as the story's cross-fade and message panel are drawn: whole blocks
+  // of them take that alpha as theirs; the holes leave some blocks to the per-pixel steps.
+  std::vector<uint32_t> holed(pic);
+  for (size_t i = 0; i < holed.size(); ++i)
+    holed[i] = i % 37 == 5 ? holed[i] & 0x7FFFFFFFu : holed[i] | 0xFF000000u;
+  auto no_alpha = texture(64, 48, pic, Format::X8R8G8B8), with_holes = texture(64, 48, holed);
   auto draw_scene = [&] {
     clear(0xFF203040u);
-    dev->set_texture(0, tex.get());
     int k = 0;
+    for (Texture* t : {no_alpha.get(), with_holes.get()})
+      for (uint32_t ref : {0u, 100u, 200u}) {
+        dev->set_texture(0, t);
+        combine(3);
+        blend(2);
+        filter(k % 2 ? kFilterLinear : kFilterPoint);
+        dev->set_render_state(RenderState::AlphaFunc, kCmpGreater);
+        dev->set_render_state(RenderState::AlphaRef, ref);
+        const float x = 20.5f + (k % 3) * 200.0f, y = 300.5f + (k / 3) * 80.0f;
+        quad(x, y, x + 64, y + 40, k % 3 == 2 ? 0x40FFFFFFu : 0x90FFFFFFu);
+        ++k;
+      }
+    dev->set_render_state(RenderState::AlphaRef, 0);
+    dev->set_texture(0, tex.get());
+    k = 0;
     for (int mode : {1, 3, 4, 6}) {
       for (int b : {1, 2, 3}) {
         for (uint32_t flt : {kFilterPoint, kFilterLinear}) {
