@@ -47,21 +47,28 @@ struct DrawnBoxTest : testing::Test {
   void TearDown() override { d::set_backend(nullptr); }
 
   // Shows `box` through the installed backend while a helper, once the box is on the
-  // screen, writes the screen to shot.xwd and then runs `act` (xdotool words, with
-  // $W the box's window). The box's answer.
-  int ShowAndAct(const d::Box& box, const std::string& act) {
+  // screen, writes the screen to shot.xwd and then runs `at_box` (xdotool words, with
+  // $W the box's window) and after it `then` (xdotool words for whatever window has the
+  // focus, sent through XTEST). The box's answer.
+  int ShowAndAct(const d::Box& box, const std::string& at_box, const std::string& then = "") {
     const std::string shot = dir / "shot.xwd";
     const std::string acted = *suite_dir_ / "acted";
-    // A search with --sync can die of an X error while the window is being made, and
-    // the box would then wait for ever: the search is retried, for at most 30 s.
-    // The box before may still be on the server for a moment after it answered (X
-    // requests are buffered), and an act on it fails with BadWindow once it is gone,
-    // which left this box waiting for ever: windows acted on once are passed over.
-    const pid_t helper = server.spawn("for i in $(seq 300); do W=$(xdotool search --onlyvisible --pid " +
-                                      std::to_string(getpid()) + " 2> /dev/null | grep -vxF -f '" + acted +
-                                      "' | head -n 1); [ -n \"$W\" ] && break; sleep 0.1; done; " +
-                                      "[ -n \"$W\" ] && echo \"$W\" >> '" + acted + "' && " +
-                                      "sleep 0.3 && xwd -root -silent > '" + shot + "' && xdotool " + act);
+    // A window the helper finds can be gone a moment later: the box before stays on the
+    // server for a moment after it answered (X requests are buffered), and a search can
+    // die of an X error while a window is being made. An act on a window that is gone
+    // fails with BadWindow before it reached any box, so the window is searched for
+    // again (windows acted on once are passed over) and the act repeated; had the
+    // helper given up, the box would wait for ever. Keys go through XTEST to the
+    // focused window, never as events sent to a window that may just have closed.
+    const std::string find = "find_box() { for i in $(seq 300); do W=$(xdotool search --onlyvisible --pid " +
+                             std::to_string(getpid()) + " 2> /dev/null | grep -vxF -f '" + acted +
+                             "' | head -n 1); [ -n \"$W\" ] && echo \"$W\" >> '" + acted +
+                             "' && return 0; sleep 0.1; done; return 1; }; ";
+    const pid_t helper =
+        server.spawn(find + "find_box && sleep 0.3 && xwd -root -silent > '" + shot +
+                     "' && { for t in 1 2 3 4 5; do xdotool " + at_box +
+                     " && break; [ $t = 5 ] && exit 1; sleep 0.2; find_box || exit 1; done; }" +
+                     (then.empty() ? "" : " && xdotool " + then));
     const int answer = d::show(box.owner, box.text, box.caption, box.buttons, box.icon);
     EXPECT_EQ(test::wait_for(helper, 30), 0) << "the helper did not find the box or failed";
     return answer;
@@ -146,10 +153,12 @@ TEST_F(DrawnBoxTest, EachButtonGivesItsAnswer) {
                                     << (c.key ? c.key : ""));
     const d::Box box = MakeBox("エラー", "読み込みに失敗しました\r\n続けますか？", c.buttons, d::Icon::Error);
     // No window manager gives the box the keyboard: the helper does.
-    const std::string act =
-        c.key ? "mousemove --window $W 5 5 windowfocus --sync $W key --delay 50 " + std::string(c.key)
-              : Click(box, c.button);
-    EXPECT_EQ(ShowAndAct(box, act), c.answer);
+    if (c.key)
+      EXPECT_EQ(ShowAndAct(box, "mousemove --window $W 5 5 windowfocus --sync $W",
+                           "key --delay 50 " + std::string(c.key)),
+                c.answer);
+    else
+      EXPECT_EQ(ShowAndAct(box, Click(box, c.button)), c.answer);
   }
 }
 
