@@ -23,6 +23,22 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
   return rb | ag << 8;
 }
 
+#if defined(__SSE2__)
+// Four pixels of a and b blended as Blend does, the weights per channel lane: (wa0, wb0)
+// for the first two pixels, (wa1, wb1) for the last two. 255 x 256 + 128 fits 16
+// unsigned bits, and the logical shift reads them so.
+inline __m128i Blend4(__m128i a, __m128i b, __m128i wa0, __m128i wb0, __m128i wa1, __m128i wb1) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i x, __m128i y, __m128i wx, __m128i wy) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), half),
+                          8);
+  };
+  const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wa0, wb0);
+  const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wa1, wb1);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
 // out = a and b blended, b weighing w / 256, over n pixels.
 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int32_t n) {
   if (w == 0) {
@@ -31,23 +47,40 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, 
   }
   int32_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
   const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - w)),
                 wb = _mm_set1_epi16(static_cast<int16_t>(w));
   for (; i + 4 <= n; i += 4) {
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    // 255 x 256 + 128 fits 16 unsigned bits, and the logical shift reads them so.
-    auto mix = [&](__m128i x, __m128i y) {
-      return _mm_srli_epi16(
-          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
-    };
-    const __m128i lo = mix(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
-    const __m128i hi = mix(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend4(va, vb, wa, wb, wa, wb));
   }
 #endif
   for (; i < n; ++i) out[i] = Blend(a[i], b[i], w);
+}
+
+// out[i] = src[t0[i]] and src[t1[i]] blended, the second weighing w[i] / 256, over n
+// pixels: one picture row scaled across. A weight of zero gives the first texel as it is.
+void AcrossRow(const uint32_t* src, const int32_t* t0, const int32_t* t1, const uint16_t* w, uint32_t* out,
+               int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i full = _mm_set1_epi16(256);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i va =
+        _mm_set_epi32(static_cast<int32_t>(src[t0[i + 3]]), static_cast<int32_t>(src[t0[i + 2]]),
+                      static_cast<int32_t>(src[t0[i + 1]]), static_cast<int32_t>(src[t0[i]]));
+    const __m128i vb =
+        _mm_set_epi32(static_cast<int32_t>(src[t1[i + 3]]), static_cast<int32_t>(src[t1[i + 2]]),
+                      static_cast<int32_t>(src[t1[i + 1]]), static_cast<int32_t>(src[t1[i]]));
+    // Each pixel's weight across its four channels: w0 x4 w1 x4, then w2 x4 w3 x4.
+    const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
+    const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
+    const __m128i wlo = _mm_unpacklo_epi32(w2, w2), whi = _mm_unpackhi_epi32(w2, w2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     Blend4(va, vb, _mm_sub_epi16(full, wlo), wlo, _mm_sub_epi16(full, whi), whi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = w[i] ? Blend(src[t0[i]], src[t1[i]], w[i]) : src[t0[i]];
 }
 
 }  // namespace
@@ -116,8 +149,7 @@ void LinearScaler::draw(const uint32_t* picture, const PixelRect& dst, uint8_t* 
     const int k = across_row_[0] == keep ? 1 : 0;
     std::vector<uint32_t>& out = across_[k];
     out.resize(static_cast<size_t>(n));
-    const uint32_t* src = picture + static_cast<size_t>(r) * sw_;
-    for (int32_t i = 0; i < n; ++i) out[i] = wx[i] ? Blend(src[t0[i]], src[t1[i]], wx[i]) : src[t0[i]];
+    AcrossRow(picture + static_cast<size_t>(r) * sw_, t0, t1, wx, out.data(), n);
     across_row_[k] = r;
     return out.data();
   };
