@@ -49,7 +49,7 @@ struct DrawnBoxTest : testing::Test {
   // Shows `box` through the installed backend while a helper, once the box is on the
   // screen, writes the screen to shot.xwd and then runs `at_box` (xdotool words, with
   // $W the box's window) and after it `then` (xdotool words for whatever window has the
-  // focus, sent through XTEST). The box's answer.
+  // focus or the pointer, sent through XTEST). The box's answer.
   int ShowAndAct(const d::Box& box, const std::string& at_box, const std::string& then = "") {
     const std::string shot = dir / "shot.xwd";
     const std::string acted = *suite_dir_ / "acted";
@@ -73,12 +73,17 @@ struct DrawnBoxTest : testing::Test {
     EXPECT_EQ(test::wait_for(helper, 30), 0) << "the helper did not find the box or failed";
     return answer;
   }
-  // A click on button i of the box's layout.
-  std::string Click(const d::Box& box, size_t i) {
+  // A click on button i of the box's layout: the pointer is put on the button, and the
+  // click goes through XTEST where the pointer is. Words after the pointer's move in the
+  // same call send the press and release to $W as events, and such a send once failed
+  // with BadWindow (the window gone after the move) on two loaded cores, the box then
+  // waiting for ever; through XTEST no request names a window that may be gone.
+  int ShowAndClick(const d::Box& box, size_t i) {
     const d::DrawnLayout l = d::layout_drawn_box(box, *font);
     const d::DrawnButton& b = l.buttons.at(i);
-    return "mousemove --window $W " + std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2) +
-           " click 1";
+    return ShowAndAct(
+        box, "mousemove --window $W " + std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2),
+        "click 1");
   }
 
   static test::Xvfb* server_;
@@ -105,7 +110,7 @@ d::Box MakeBox(const char* caption, const char* text, d::Buttons buttons, d::Ico
 TEST_F(DrawnBoxTest, TheBoxShowsItsJapaneseTextAndItsButtonAnswers) {
   const d::Box box = MakeBox("ゲームの終了確認", "ゲームのインストール先が見つかりません。", d::Buttons::Ok,
                              d::Icon::Question);
-  EXPECT_EQ(ShowAndAct(box, Click(box, 0)), d::kOk);
+  EXPECT_EQ(ShowAndClick(box, 0), d::kOk);
 
   test::Screen screen;
   ASSERT_TRUE(test::read_xwd_file(dir / "shot.xwd", &screen));
@@ -158,7 +163,7 @@ TEST_F(DrawnBoxTest, EachButtonGivesItsAnswer) {
                            "key --delay 50 " + std::string(c.key)),
                 c.answer);
     else
-      EXPECT_EQ(ShowAndAct(box, Click(box, c.button)), c.answer);
+      EXPECT_EQ(ShowAndClick(box, c.button), c.answer);
   }
 }
 
