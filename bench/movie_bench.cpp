@@ -22,7 +22,9 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -177,7 +179,14 @@ int BareLoop(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "bare N" or "game N": only that side, N plays, for a profiler.
+  const std::string only = argc >= 3 ? argv[1] : "";
+  const int only_plays = argc >= 3 ? std::atoi(argv[2]) : 0;
+  if (argc >= 2 && ((only != "bare" && only != "game") || only_plays <= 0)) {
+    std::fprintf(stderr, "usage: movie_bench [bare|game PLAYS]\n");
+    return 2;
+  }
   host::dialog::RecordBackend boxes;
   host::dialog::set_backend(&boxes);
   std::string error;
@@ -201,6 +210,17 @@ int main() {
   if (gfx->create_device(params, &presenter, &g_lpD3DDevice) != host::gfx::Result::Ok) return 1;
   CVFS::Create(g_lpD3DDevice, 640, 480);
   g_lpLibDShow = LibDShow::Create();
+
+  if (!only.empty()) {
+    const double c0 = CpuSeconds();
+    int n = 0;
+    if (only == "bare")
+      for (int play = 0; play < only_plays; ++play) n += BareLoop(movie);
+    else
+      n = PlayAsTheGame(only_plays);
+    std::printf("%s: %d pictures, %.3f ms CPU a picture\n", only.c_str(), n, (CpuSeconds() - c0) * 1000 / n);
+    return n > 0 ? 0 : 1;
+  }
 
   // Pairs of runs, each pair's ratio kept; batches of pairs for the spread.
   constexpr int kPlays = 4, kBatches = 3, kPairs = 15;

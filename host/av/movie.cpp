@@ -25,9 +25,11 @@ extern "C" {
 namespace host::av {
 namespace {
 
-// Frames decoded ahead: enough to ride out a slow packet, little enough to stay small
-// (eight 640 x 480 frames are under 10 MB); fewer of large frames, at least two.
-constexpr size_t kVideoQueue = 8;
+// Frames decoded ahead: enough to ride out a slow packet (four are 67 ms even of a
+// 60-frame movie, and a 640 x 480 picture decodes in well under 1 ms), few enough that the
+// decoder's buffers stay in the caches: each queued frame holds one more of them, and
+// with eight the decoder took a sixth longer a frame; fewer of large frames, at least two.
+constexpr size_t kVideoQueue = 4;
 constexpr size_t kVideoQueueBytes = 32u << 20;
 // Sound decoded ahead. Far longer than the video queue in time, so that the usual
 // interleaving of the two in a file never stalls the decoder on the sound side.
