@@ -1112,13 +1112,40 @@ TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const
   }
 }
 
+// Whether every texel of the columns first .. first + count of both rows (as the column
+// table takes them) has alpha 0; every bilinear sample among them then has alpha 0 too.
+TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1,
+                                      int32_t first, int32_t count, bool inside) {
+  if (sp.alpha_or != 0) return false;
+  const int32_t n = count + 1;
+  uint32_t any = 0;
+  if (inside) {
+    const uint32_t* a = row0 + first;
+    const uint32_t* b = row1 + first;
+    __m256i acc = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      acc = _mm256_or_si256(acc, _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+    for (; i < n; ++i) any |= a[i] | b[i];
+    return (any >> 24) == 0 && _mm256_testz_si256(acc, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t x = wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u);
+    any |= row0[x] | row1[x];
+  }
+  return (any >> 24) == 0;
+}
+
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
 // below, fy its weight), at the 16.16 coordinates s (32-byte aligned); lo and hi are the
 // least and the greatest s. False when an index is more than a period outside the texture,
-// which the general steps then take (and write every texel of the piece again).
+// which the general steps then take (and write every texel of the piece again). With
+// clear given, a magnified row whose texels all have alpha 0 sets it and writes nothing.
 template <int Filter>
 TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                                 const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex) {
+                                 const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex,
+                                 bool* clear) {
   if (n4 <= 0) return true;
   const int64_t bias = Filter == 1 ? 32768 : 0;
   const int64_t first = (lo - bias) >> 16, last = (hi - bias) >> 16;
@@ -1128,8 +1155,12 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
   if constexpr (Filter == 1) {
     // A row that reads at most one column a pixel is taken from its columns' table.
     if (last - first < std::min(n4, kColumnTable)) {
-      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first),
-                       static_cast<int32_t>(last - first) + 1, inside, tex);
+      const auto f = static_cast<int32_t>(first), count = static_cast<int32_t>(last - first) + 1;
+      if (clear && columns_clear(sp, row0, row1, f, count, inside)) {
+        *clear = true;
+        return true;
+      }
+      row_linear_table(sp, row0, row1, fy, s, n4, f, count, inside, tex);
       return true;
     }
   }
@@ -1222,9 +1253,10 @@ TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int
 // The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
 // false when an s needs more than 32 bits or an index is more than a period outside the
 // texture, which the general steps then take (and write every texel of the piece again).
+// clear: as row_texels_wide's, for a piece of whole steps of four.
 template <int Filter>
 TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
-                                   int32_t x, int32_t m, uint32_t* tex) {
+                                   int32_t x, int32_t m, uint32_t* tex, bool* clear) {
   alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   // fix16's product by 65536 moves the exponent only, so it may go into the reciprocal.
@@ -1247,7 +1279,9 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   // fix4's bound, taken on the results: a value outside +-2^30 (or not a number, which
   // converts to INT32_MIN) leaves one of them outside.
   if (n4 > 0 && (least <= -1073741824 || greatest >= 1073741824)) return false;
-  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex)) return false;
+  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex,
+                              n4 == m ? clear : nullptr))
+    return false;
   for (int32_t k = n4; k < m; ++k) {
     const double d = static_cast<double>(x + k) - su.x0;
     tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * d + pr.bs) * lr.inv), lr.t);
@@ -1259,10 +1293,11 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
 // (the depth and t change along it, but too little to leave the texel row): q, s and t
 // are taken per pixel as persp_pixel takes them, and where every pixel is drawn and has
 // the same texel rows and weight (linear) or texel row (point), the texels come from
-// those rows. False otherwise; nothing of the piece is then kept.
+// those rows. False otherwise; nothing of the piece is then kept. clear: as
+// level_texels_wide's.
 template <int Filter>
 TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
-                                          int32_t m, uint32_t* tex) {
+                                          int32_t m, uint32_t* tex, bool* clear) {
   alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   if (n4 == 0) return false;
@@ -1306,7 +1341,8 @@ TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, co
   }
   int32_t least, greatest;
   reduce_range(lo, hi, &least, &greatest);
-  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex)) return false;
+  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex, n4 == m ? clear : nullptr))
+    return false;
   for (int32_t k = n4; k < m; ++k) {
     int64_t ps, pt;
     uint32_t dif;
@@ -1322,22 +1358,24 @@ void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*,
                       uint32_t*) {}
 template <int Filter>
 bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
-                       uint32_t*) {
+                       uint32_t*, bool*) {
   return false;
 }
 template <int Filter>
-bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*,
+                              bool*) {
   return false;
 }
 #endif
 #else
 template <int Filter>
 bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
-                       uint32_t*) {
+                       uint32_t*, bool*) {
   return false;
 }
 template <int Filter>
-bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*,
+                              bool*) {
   return false;
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -1409,10 +1447,17 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
       cx[k] = fix16(su.pc[k].a);
     }
   }
+  // A piece whose samples all have alpha 0 leaves the target as it is: the kernels skip
+  // such blocks, and a GREATER test rejects them. Its texels are then not taken (a cloud
+  // sheet is clear but for a few wisps).
+  const bool skip_clear = AK != kCD && (r.test ? r.func == kCmpGreater : BK != kOpaque);
   for (int32_t x = r.xl; x < r.xr; x += kChunk) {
     const int32_t m = std::min(kChunk, r.xr - x);
-    if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) ||
-        (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex)))) {
+    bool clear = false;
+    bool* const clear_p = skip_clear ? &clear : nullptr;
+    if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex, clear_p)) ||
+        (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex, clear_p)))) {
+      if (clear) continue;
       simd::SpanArgs la = a;
       // Where the combine takes every channel from the texel, the texels are the sources.
       if constexpr (CK == kCD || AK == kCD) {
