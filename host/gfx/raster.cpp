@@ -1137,6 +1137,18 @@ TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, c
   return (any >> 24) == 0;
 }
 
+// Whether n4 pixels of a magnified linear row, s from lo to hi, are taken from the column
+// table (as row_texels_wide takes them) and every column of it is clear.
+TALVIN_AVX2 inline bool table_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, int32_t n4,
+                                    int32_t lo, int32_t hi) {
+  const int64_t first = (static_cast<int64_t>(lo) - 32768) >> 16, last = (static_cast<int64_t>(hi) - 32768) >> 16;
+  const bool inside = first >= 0 && last + 1 < static_cast<int64_t>(sp.w);
+  if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
+  if (n4 <= 0 || last - first >= std::min(n4, kColumnTable)) return false;
+  return columns_clear(sp, row0, row1, static_cast<int32_t>(first), static_cast<int32_t>(last - first) + 1,
+                       inside);
+}
+
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
 // below, fy its weight), at the 16.16 coordinates s (32-byte aligned); lo and hi are the
 // least and the greatest s. False when an index is more than a period outside the texture,
@@ -1147,6 +1159,12 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
                                  const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex,
                                  bool* clear) {
   if (n4 <= 0) return true;
+  if constexpr (Filter == 1) {
+    if (clear && table_clear(sp, row0, row1, n4, lo, hi)) {
+      *clear = true;
+      return true;
+    }
+  }
   const int64_t bias = Filter == 1 ? 32768 : 0;
   const int64_t first = (lo - bias) >> 16, last = (hi - bias) >> 16;
   const bool inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
@@ -1155,12 +1173,8 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
   if constexpr (Filter == 1) {
     // A row that reads at most one column a pixel is taken from its columns' table.
     if (last - first < std::min(n4, kColumnTable)) {
-      const auto f = static_cast<int32_t>(first), count = static_cast<int32_t>(last - first) + 1;
-      if (clear && columns_clear(sp, row0, row1, f, count, inside)) {
-        *clear = true;
-        return true;
-      }
-      row_linear_table(sp, row0, row1, fy, s, n4, f, count, inside, tex);
+      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first),
+                       static_cast<int32_t>(last - first) + 1, inside, tex);
       return true;
     }
   }
@@ -1250,6 +1264,13 @@ TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int
   *greatest = _mm_cvtsi128_si32(hi);
 }
 
+// s of four pixels of a level row, dx their x - x0, inv the row's reciprocal times 65536.
+TALVIN_AVX2 inline __m128i level_s4(__m256d c, __m256d a, __m256d b, __m256d inv, __m256d half, __m256d dx) {
+  const __m256d v =
+      _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c, _mm256_mul_pd(a, dx)), b), inv), half);
+  return _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+}
+
 // The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
 // false when an s needs more than 32 bits or an index is more than a period outside the
 // texture, which the general steps then take (and write every texel of the piece again).
@@ -1263,13 +1284,24 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   const __m256d inv = _mm256_set1_pd(lr.inv * 65536.0), four = _mm256_set1_pd(4.0);
   const __m256d c = _mm256_set1_pd(su.ps.c), a = _mm256_set1_pd(su.ps.a), b = _mm256_set1_pd(pr.bs);
   const __m256d half = _mm256_set1_pd(0.5);
+  // Each step of s's sum is monotonic in x (the reciprocal is positive), so the first and
+  // the last pixel's s are the least and the greatest: a piece that would read only clear
+  // columns is known before its other s are taken.
+  if (clear && Filter == 1 && n4 == m && n4 > 0) {
+    const __m128i ends = level_s4(c, a, b, inv, half, _mm256_sub_pd(_mm256_set_pd(x + n4 - 1, x + n4 - 1, x, x), _mm256_set1_pd(su.x0)));
+    const int32_t s0 = _mm_cvtsi128_si32(ends), s1 = _mm_extract_epi32(ends, 3);
+    const int32_t least = std::min(s0, s1), greatest = std::max(s0, s1);
+    if (least > -1073741824 && greatest < 1073741824 &&
+        table_clear(sp, lr.row0, lr.row1, n4, least, greatest)) {
+      *clear = true;
+      return true;
+    }
+  }
   // x - x0 is exact (x0 is a multiple of 1/256 well inside 2^21), and so is each step of 4.
   __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN);
   for (int32_t k = 0; k < n4; k += 4, dx = _mm256_add_pd(dx, four)) {
-    const __m256d v =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c, _mm256_mul_pd(a, dx)), b), inv), half);
-    const __m128i i = _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+    const __m128i i = level_s4(c, a, b, inv, half, dx);
     _mm_store_si128(reinterpret_cast<__m128i*>(s + k), i);
     lo = _mm_min_epi32(lo, i);
     hi = _mm_max_epi32(hi, i);
@@ -1279,9 +1311,7 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   // fix4's bound, taken on the results: a value outside +-2^30 (or not a number, which
   // converts to INT32_MIN) leaves one of them outside.
   if (n4 > 0 && (least <= -1073741824 || greatest >= 1073741824)) return false;
-  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex,
-                              n4 == m ? clear : nullptr))
-    return false;
+  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex, nullptr)) return false;
   for (int32_t k = n4; k < m; ++k) {
     const double d = static_cast<double>(x + k) - su.x0;
     tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * d + pr.bs) * lr.inv), lr.t);
