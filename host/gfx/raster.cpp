@@ -1035,8 +1035,22 @@ TALVIN_AVX2 inline __m128i pick8(const uint32_t* p, __m128i rel) {
 // x is first blended down the rows, V(x) = c0 * (256 - fy) + c1 * fy per channel, and a
 // pixel is then (V(x0) * 256 + 32768 + (V(x0 + 1) - V(x0)) * fx) >> 16, whose terms fit 32
 // bits. The table holds V(x) * 256 + 32768 and V(x + 1) - V(x) for the columns first ..
-// first + count - 1, x and x + 1 wrapped as the sampler wraps them (inside: no wrapping).
+// first + count - 1, x and x + 1 wrapped as the sampler wraps them; origin, when not
+// negative, is where column first lies in the texel rows and no column wraps.
 constexpr int32_t kColumnTable = kChunk;
+
+// The origin of the columns first .. first + count of a row: first itself when they lie
+// inside the texture, or first less the periods a wrapped texture's row lies out of it (a
+// drifting layer's rows reach past its width); -1 when they straddle an edge or a clamped
+// texture holds them there.
+inline int64_t table_origin(const Sampler& sp, int64_t first, int32_t count) {
+  const int64_t w = sp.w;
+  if (first >= 0 && first + count < w) return first;
+  if (sp.addr_u == kAddressClamp) return -1;
+  const int64_t periods = first >= 0 ? first / w : -((w - 1 - first) / w);
+  const int64_t origin = first - periods * w;
+  return origin + count < w ? origin : -1;
+}
 
 TALVIN_AVX2 inline __m128i column_blend(const uint32_t* row0, const uint32_t* row1, int32_t x, __m128i gy,
                                         __m128i wy) {
@@ -1068,14 +1082,14 @@ TALVIN_AVX2 inline void column_table(const uint32_t* row0, const uint32_t* row1,
 }
 
 TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                                  const int32_t* s, int32_t n4, int32_t first, int32_t count, bool inside,
+                                  const int32_t* s, int32_t n4, int32_t first, int32_t count, int64_t origin,
                                   uint32_t* tex) {
   alignas(16) int32_t base[kColumnTable * 4], step[kColumnTable * 4];
   const __m128i gy = _mm_set1_epi32(static_cast<int>(256 - fy)), wy = _mm_set1_epi32(static_cast<int>(fy));
   const __m128i half = _mm_set1_epi32(32768);
-  if (inside)
+  if (origin >= 0)
     column_table(
-        row0 + first, row1 + first, gy, wy, count, [](int32_t i) { return i; }, base, step);
+        row0 + origin, row1 + origin, gy, wy, count, [](int32_t i) { return i; }, base, step);
   else
     column_table(
         row0, row1, gy, wy, count,
@@ -1113,15 +1127,16 @@ TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const
 }
 
 // Whether every texel of the columns first .. first + count of both rows (as the column
-// table takes them) has alpha 0; every bilinear sample among them then has alpha 0 too.
+// table takes them, origin as table_origin gives it) has alpha 0; every bilinear sample
+// among them then has alpha 0 too.
 TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1,
-                                      int32_t first, int32_t count, bool inside) {
+                                      int32_t first, int32_t count, int64_t origin) {
   if (sp.alpha_or != 0) return false;
   const int32_t n = count + 1;
   uint32_t any = 0;
-  if (inside) {
-    const uint32_t* a = row0 + first;
-    const uint32_t* b = row1 + first;
+  if (origin >= 0) {
+    const uint32_t* a = row0 + origin;
+    const uint32_t* b = row1 + origin;
     __m256i acc = _mm256_setzero_si256();
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
@@ -1145,8 +1160,8 @@ TALVIN_AVX2 inline bool table_clear(const Sampler& sp, const uint32_t* row0, con
   const bool inside = first >= 0 && last + 1 < static_cast<int64_t>(sp.w);
   if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
   if (n4 <= 0 || last - first >= std::min(n4, kColumnTable)) return false;
-  return columns_clear(sp, row0, row1, static_cast<int32_t>(first), static_cast<int32_t>(last - first) + 1,
-                       inside);
+  const auto count = static_cast<int32_t>(last - first) + 1;
+  return columns_clear(sp, row0, row1, static_cast<int32_t>(first), count, table_origin(sp, first, count));
 }
 
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
@@ -1173,8 +1188,9 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
   if constexpr (Filter == 1) {
     // A row that reads at most one column a pixel is taken from its columns' table.
     if (last - first < std::min(n4, kColumnTable)) {
-      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first),
-                       static_cast<int32_t>(last - first) + 1, inside, tex);
+      const auto count = static_cast<int32_t>(last - first) + 1;
+      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first), count,
+                       table_origin(sp, first, count), tex);
       return true;
     }
   }
