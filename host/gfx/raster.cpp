@@ -1126,6 +1126,10 @@ TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const
   }
 }
 
+TALVIN_AVX2 inline __m256i load8(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 // Whether every texel of the columns first .. first + count of both rows (as the column
 // table takes them, origin as table_origin gives it) has alpha 0; every bilinear sample
 // among them then has alpha 0 too.
@@ -1137,13 +1141,14 @@ TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, c
   if (origin >= 0) {
     const uint32_t* a = row0 + origin;
     const uint32_t* b = row1 + origin;
-    __m256i acc = _mm256_setzero_si256();
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-      acc = _mm256_or_si256(acc, _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
-                                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
-    for (; i < n; ++i) any |= a[i] | b[i];
-    return (any >> 24) == 0 && _mm256_testz_si256(acc, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (n < 8) {
+      for (int32_t i = 0; i < n; ++i) any |= a[i] | b[i];
+      return (any >> 24) == 0;
+    }
+    // Steps of eight, the last one ending at the last column (overlapping the one before).
+    __m256i acc = _mm256_or_si256(load8(a + n - 8), load8(b + n - 8));
+    for (int32_t i = 0; i + 8 < n; i += 8) acc = _mm256_or_si256(acc, _mm256_or_si256(load8(a + i), load8(b + i)));
+    return _mm256_testz_si256(acc, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
   }
   for (int32_t i = 0; i < n; ++i) {
     const int64_t x = wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u);
