@@ -970,12 +970,15 @@ TALVIN_AVX2 inline __m256d plane4(const AttrPlane& p, double b, __m256d d) {
   return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.c), _mm256_mul_pd(_mm256_set1_pd(p.a), d)),
                        _mm256_set1_pd(b));
 }
-TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
-  __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(plane4(p, b, dx), inv), _mm256_set1_pd(65536.0)),
-                            _mm256_set1_pd(0.5));
+// fix16 of four quotients, each a plane's value times the reciprocal of q.
+TALVIN_AVX2 inline __m128i fix4_of(__m256d quotient, bool* ok) {
+  __m256d x = _mm256_add_pd(_mm256_mul_pd(quotient, _mm256_set1_pd(65536.0)), _mm256_set1_pd(0.5));
   __m256d mag = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
   *ok = *ok && _mm256_movemask_pd(_mm256_cmp_pd(mag, _mm256_set1_pd(1073741824.0), _CMP_LT_OQ)) == 15;
   return _mm256_cvttpd_epi32(_mm256_floor_pd(x));
+}
+TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
+  return fix4_of(_mm256_mul_pd(plane4(p, b, dx), inv), ok);
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
 TALVIN_AVX2 bool persp_block_wide(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
@@ -1340,6 +1343,38 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   return true;
 }
 
+// Whether every sample of pixels x .. x + n - 1 of a perspective row reads clear texels
+// only, known from the ends of the piece: q and the numerators of s and t are monotonic
+// along the row (each step of their sums is), so is the reciprocal of q while q > 0, and
+// each pixel's s and t lie between the products of the ends' numerators and reciprocals
+// (rounding keeps that order). Those bounds are taken as fix4 takes s and t.
+TALVIN_AVX2 inline bool piece_clear(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x, int32_t n) {
+  // Lanes: the first and the last pixel, twice.
+  const __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + n - 1, x, x + n - 1, x), _mm256_set1_pd(su.x0));
+  const __m256d q = plane4(su.pq, pr.bq, dx);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ)) != 15) return false;
+  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), q);
+  // The four products of the first and last numerator with the first and last reciprocal.
+  bool ok = true;
+  const __m128i s4 = fix4_of(
+      _mm256_mul_pd(_mm256_permute4x64_pd(plane4(su.ps, pr.bs, dx), _MM_SHUFFLE(1, 1, 0, 0)), inv), &ok);
+  const __m128i t4 = fix4_of(
+      _mm256_mul_pd(_mm256_permute4x64_pd(plane4(su.pt, pr.bt, dx), _MM_SHUFFLE(1, 1, 0, 0)), inv), &ok);
+  if (!ok) return false;
+  int32_t s_lo, s_hi, t_lo, t_hi;
+  reduce_range(s4, s4, &s_lo, &s_hi);
+  reduce_range(t4, t4, &t_lo, &t_hi);
+  // The texel rows the samples read: those of each t and the ones below them.
+  const int64_t r_lo = (static_cast<int64_t>(t_lo) - 32768) >> 16, r_hi = (static_cast<int64_t>(t_hi) - 32768) >> 16;
+  if (r_hi - r_lo > 1) return false;
+  for (int64_t r = r_lo; r <= r_hi; ++r) {
+    const uint32_t* row0 = sp.texels + wrap_coord(r, sp.h, sp.addr_v) * sp.w;
+    const uint32_t* row1 = sp.texels + wrap_coord(r + 1, sp.h, sp.addr_v) * sp.w;
+    if (!table_clear(sp, row0, row1, n, s_lo, s_hi)) return false;
+  }
+  return true;
+}
+
 // The texels of pixels x .. x + m - 1 of a perspective row that is nearly of one depth
 // (the depth and t change along it, but too little to leave the texel row): q, s and t
 // are taken per pixel as persp_pixel takes them, and where every pixel is drawn and has
@@ -1352,6 +1387,10 @@ TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, co
   alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   if (n4 == 0) return false;
+  if (clear && Filter == 1 && n4 == m && piece_clear(sp, su, pr, x, m)) {
+    *clear = true;
+    return true;
+  }
   const __m256d four = _mm256_set1_pd(4.0), one = _mm256_set1_pd(1.0);
   __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN), trow = _mm_setzero_si128();
@@ -1392,8 +1431,7 @@ TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, co
   }
   int32_t least, greatest;
   reduce_range(lo, hi, &least, &greatest);
-  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex, n4 == m ? clear : nullptr))
-    return false;
+  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex, nullptr)) return false;
   for (int32_t k = n4; k < m; ++k) {
     int64_t ps, pt;
     uint32_t dif;
