@@ -970,12 +970,15 @@ TALVIN_AVX2 inline __m256d plane4(const AttrPlane& p, double b, __m256d d) {
   return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.c), _mm256_mul_pd(_mm256_set1_pd(p.a), d)),
                        _mm256_set1_pd(b));
 }
-TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
-  __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(plane4(p, b, dx), inv), _mm256_set1_pd(65536.0)),
-                            _mm256_set1_pd(0.5));
+// fix16 of four quotients, each a plane's value times the reciprocal of q.
+TALVIN_AVX2 inline __m128i fix4_of(__m256d quotient, bool* ok) {
+  __m256d x = _mm256_add_pd(_mm256_mul_pd(quotient, _mm256_set1_pd(65536.0)), _mm256_set1_pd(0.5));
   __m256d mag = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
   *ok = *ok && _mm256_movemask_pd(_mm256_cmp_pd(mag, _mm256_set1_pd(1073741824.0), _CMP_LT_OQ)) == 15;
   return _mm256_cvttpd_epi32(_mm256_floor_pd(x));
+}
+TALVIN_AVX2 inline __m128i fix4(const AttrPlane& p, double b, __m256d dx, __m256d inv, bool* ok) {
+  return fix4_of(_mm256_mul_pd(plane4(p, b, dx), inv), ok);
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
 TALVIN_AVX2 bool persp_block_wide(const Setup& su, const PerspRow& pr, int32_t i, int64_t* s, int64_t* t,
@@ -1035,8 +1038,22 @@ TALVIN_AVX2 inline __m128i pick8(const uint32_t* p, __m128i rel) {
 // x is first blended down the rows, V(x) = c0 * (256 - fy) + c1 * fy per channel, and a
 // pixel is then (V(x0) * 256 + 32768 + (V(x0 + 1) - V(x0)) * fx) >> 16, whose terms fit 32
 // bits. The table holds V(x) * 256 + 32768 and V(x + 1) - V(x) for the columns first ..
-// first + count - 1, x and x + 1 wrapped as the sampler wraps them (inside: no wrapping).
+// first + count - 1, x and x + 1 wrapped as the sampler wraps them; origin, when not
+// negative, is where column first lies in the texel rows and no column wraps.
 constexpr int32_t kColumnTable = kChunk;
+
+// The origin of the columns first .. first + count of a row: first itself when they lie
+// inside the texture, or first less the periods a wrapped texture's row lies out of it (a
+// drifting layer's rows reach past its width); -1 when they straddle an edge or a clamped
+// texture holds them there.
+inline int64_t table_origin(const Sampler& sp, int64_t first, int32_t count) {
+  const int64_t w = sp.w;
+  if (first >= 0 && first + count < w) return first;
+  if (sp.addr_u == kAddressClamp) return -1;
+  const int64_t periods = first >= 0 ? first / w : -((w - 1 - first) / w);
+  const int64_t origin = first - periods * w;
+  return origin + count < w ? origin : -1;
+}
 
 TALVIN_AVX2 inline __m128i column_blend(const uint32_t* row0, const uint32_t* row1, int32_t x, __m128i gy,
                                         __m128i wy) {
@@ -1068,14 +1085,14 @@ TALVIN_AVX2 inline void column_table(const uint32_t* row0, const uint32_t* row1,
 }
 
 TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                                  const int32_t* s, int32_t n4, int32_t first, int32_t count, bool inside,
+                                  const int32_t* s, int32_t n4, int32_t first, int32_t count, int64_t origin,
                                   uint32_t* tex) {
   alignas(16) int32_t base[kColumnTable * 4], step[kColumnTable * 4];
   const __m128i gy = _mm_set1_epi32(static_cast<int>(256 - fy)), wy = _mm_set1_epi32(static_cast<int>(fy));
   const __m128i half = _mm_set1_epi32(32768);
-  if (inside)
+  if (origin >= 0)
     column_table(
-        row0 + first, row1 + first, gy, wy, count, [](int32_t i) { return i; }, base, step);
+        row0 + origin, row1 + origin, gy, wy, count, [](int32_t i) { return i; }, base, step);
   else
     column_table(
         row0, row1, gy, wy, count,
@@ -1112,14 +1129,65 @@ TALVIN_AVX2 void row_linear_table(const Sampler& sp, const uint32_t* row0, const
   }
 }
 
+TALVIN_AVX2 inline __m256i load8(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Whether every texel of the columns first .. first + count of both rows (as the column
+// table takes them, origin as table_origin gives it) has alpha 0; every bilinear sample
+// among them then has alpha 0 too.
+TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1,
+                                      int32_t first, int32_t count, int64_t origin) {
+  if (sp.alpha_or != 0) return false;
+  const int32_t n = count + 1;
+  uint32_t any = 0;
+  if (origin >= 0) {
+    const uint32_t* a = row0 + origin;
+    const uint32_t* b = row1 + origin;
+    if (n < 8) {
+      for (int32_t i = 0; i < n; ++i) any |= a[i] | b[i];
+      return (any >> 24) == 0;
+    }
+    // Steps of eight, the last one ending at the last column (overlapping the one before).
+    __m256i acc = _mm256_or_si256(load8(a + n - 8), load8(b + n - 8));
+    for (int32_t i = 0; i + 8 < n; i += 8) acc = _mm256_or_si256(acc, _mm256_or_si256(load8(a + i), load8(b + i)));
+    return _mm256_testz_si256(acc, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t x = wrap_coord(static_cast<int64_t>(first) + i, sp.w, sp.addr_u);
+    any |= row0[x] | row1[x];
+  }
+  return (any >> 24) == 0;
+}
+
+// Whether n4 pixels of a magnified linear row, s from lo to hi, are taken from the column
+// table (as row_texels_wide takes them) and every column of it is clear.
+TALVIN_AVX2 inline bool table_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, int32_t n4,
+                                    int32_t lo, int32_t hi) {
+  const int64_t first = (static_cast<int64_t>(lo) - 32768) >> 16, last = (static_cast<int64_t>(hi) - 32768) >> 16;
+  const bool inside = first >= 0 && last + 1 < static_cast<int64_t>(sp.w);
+  if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
+  if (n4 <= 0 || last - first >= std::min(n4, kColumnTable)) return false;
+  const auto count = static_cast<int32_t>(last - first) + 1;
+  return columns_clear(sp, row0, row1, static_cast<int32_t>(first), count, table_origin(sp, first, count));
+}
+
 // The texels of n4 (a multiple of four) pixels of one pair of texel rows (linear: row1
 // below, fy its weight), at the 16.16 coordinates s (32-byte aligned); lo and hi are the
 // least and the greatest s. False when an index is more than a period outside the texture,
-// which the general steps then take (and write every texel of the piece again).
+// which the general steps then take (and write every texel of the piece again). With
+// clear given, a magnified row whose texels all have alpha 0 sets it and writes nothing.
 template <int Filter>
 TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                                 const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex) {
+                                 const int32_t* s, int32_t n4, int32_t lo, int32_t hi, uint32_t* tex,
+                                 bool* clear) {
   if (n4 <= 0) return true;
+  if constexpr (Filter == 1) {
+    if (clear && table_clear(sp, row0, row1, n4, lo, hi)) {
+      *clear = true;
+      return true;
+    }
+  }
   const int64_t bias = Filter == 1 ? 32768 : 0;
   const int64_t first = (lo - bias) >> 16, last = (hi - bias) >> 16;
   const bool inside = first >= 0 && last + (Filter == 1 ? 1 : 0) < static_cast<int64_t>(sp.w);
@@ -1128,8 +1196,9 @@ TALVIN_AVX2 bool row_texels_wide(const Sampler& sp, const uint32_t* row0, const 
   if constexpr (Filter == 1) {
     // A row that reads at most one column a pixel is taken from its columns' table.
     if (last - first < std::min(n4, kColumnTable)) {
-      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first),
-                       static_cast<int32_t>(last - first) + 1, inside, tex);
+      const auto count = static_cast<int32_t>(last - first) + 1;
+      row_linear_table(sp, row0, row1, fy, s, n4, static_cast<int32_t>(first), count,
+                       table_origin(sp, first, count), tex);
       return true;
     }
   }
@@ -1219,25 +1288,44 @@ TALVIN_AVX2 inline void reduce_range(__m128i lo, __m128i hi, int32_t* least, int
   *greatest = _mm_cvtsi128_si32(hi);
 }
 
+// s of four pixels of a level row, dx their x - x0, inv the row's reciprocal times 65536.
+TALVIN_AVX2 inline __m128i level_s4(__m256d c, __m256d a, __m256d b, __m256d inv, __m256d half, __m256d dx) {
+  const __m256d v =
+      _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c, _mm256_mul_pd(a, dx)), b), inv), half);
+  return _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+}
+
 // The texels of pixels x .. x + m - 1 of a level row, s four at a time as fix4 takes it;
 // false when an s needs more than 32 bits or an index is more than a period outside the
 // texture, which the general steps then take (and write every texel of the piece again).
+// clear: as row_texels_wide's, for a piece of whole steps of four.
 template <int Filter>
 TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, const LevelRow& lr,
-                                   int32_t x, int32_t m, uint32_t* tex) {
+                                   int32_t x, int32_t m, uint32_t* tex, bool* clear) {
   alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   // fix16's product by 65536 moves the exponent only, so it may go into the reciprocal.
   const __m256d inv = _mm256_set1_pd(lr.inv * 65536.0), four = _mm256_set1_pd(4.0);
   const __m256d c = _mm256_set1_pd(su.ps.c), a = _mm256_set1_pd(su.ps.a), b = _mm256_set1_pd(pr.bs);
   const __m256d half = _mm256_set1_pd(0.5);
+  // Each step of s's sum is monotonic in x (the reciprocal is positive), so the first and
+  // the last pixel's s are the least and the greatest: a piece that would read only clear
+  // columns is known before its other s are taken.
+  if (clear && Filter == 1 && n4 == m && n4 > 0) {
+    const __m128i ends = level_s4(c, a, b, inv, half, _mm256_sub_pd(_mm256_set_pd(x + n4 - 1, x + n4 - 1, x, x), _mm256_set1_pd(su.x0)));
+    const int32_t s0 = _mm_cvtsi128_si32(ends), s1 = _mm_extract_epi32(ends, 3);
+    const int32_t least = std::min(s0, s1), greatest = std::max(s0, s1);
+    if (least > -1073741824 && greatest < 1073741824 &&
+        table_clear(sp, lr.row0, lr.row1, n4, least, greatest)) {
+      *clear = true;
+      return true;
+    }
+  }
   // x - x0 is exact (x0 is a multiple of 1/256 well inside 2^21), and so is each step of 4.
   __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN);
   for (int32_t k = 0; k < n4; k += 4, dx = _mm256_add_pd(dx, four)) {
-    const __m256d v =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(c, _mm256_mul_pd(a, dx)), b), inv), half);
-    const __m128i i = _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+    const __m128i i = level_s4(c, a, b, inv, half, dx);
     _mm_store_si128(reinterpret_cast<__m128i*>(s + k), i);
     lo = _mm_min_epi32(lo, i);
     hi = _mm_max_epi32(hi, i);
@@ -1247,10 +1335,42 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   // fix4's bound, taken on the results: a value outside +-2^30 (or not a number, which
   // converts to INT32_MIN) leaves one of them outside.
   if (n4 > 0 && (least <= -1073741824 || greatest >= 1073741824)) return false;
-  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex)) return false;
+  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex, nullptr)) return false;
   for (int32_t k = n4; k < m; ++k) {
     const double d = static_cast<double>(x + k) - su.x0;
     tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * d + pr.bs) * lr.inv), lr.t);
+  }
+  return true;
+}
+
+// Whether every sample of pixels x .. x + n - 1 of a perspective row reads clear texels
+// only, known from the ends of the piece: q and the numerators of s and t are monotonic
+// along the row (each step of their sums is), so is the reciprocal of q while q > 0, and
+// each pixel's s and t lie between the products of the ends' numerators and reciprocals
+// (rounding keeps that order). Those bounds are taken as fix4 takes s and t.
+TALVIN_AVX2 inline bool piece_clear(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x, int32_t n) {
+  // Lanes: the first and the last pixel, twice.
+  const __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + n - 1, x, x + n - 1, x), _mm256_set1_pd(su.x0));
+  const __m256d q = plane4(su.pq, pr.bq, dx);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ)) != 15) return false;
+  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), q);
+  // The four products of the first and last numerator with the first and last reciprocal.
+  bool ok = true;
+  const __m128i s4 = fix4_of(
+      _mm256_mul_pd(_mm256_permute4x64_pd(plane4(su.ps, pr.bs, dx), _MM_SHUFFLE(1, 1, 0, 0)), inv), &ok);
+  const __m128i t4 = fix4_of(
+      _mm256_mul_pd(_mm256_permute4x64_pd(plane4(su.pt, pr.bt, dx), _MM_SHUFFLE(1, 1, 0, 0)), inv), &ok);
+  if (!ok) return false;
+  int32_t s_lo, s_hi, t_lo, t_hi;
+  reduce_range(s4, s4, &s_lo, &s_hi);
+  reduce_range(t4, t4, &t_lo, &t_hi);
+  // The texel rows the samples read: those of each t and the ones below them.
+  const int64_t r_lo = (static_cast<int64_t>(t_lo) - 32768) >> 16, r_hi = (static_cast<int64_t>(t_hi) - 32768) >> 16;
+  if (r_hi - r_lo > 1) return false;
+  for (int64_t r = r_lo; r <= r_hi; ++r) {
+    const uint32_t* row0 = sp.texels + wrap_coord(r, sp.h, sp.addr_v) * sp.w;
+    const uint32_t* row1 = sp.texels + wrap_coord(r + 1, sp.h, sp.addr_v) * sp.w;
+    if (!table_clear(sp, row0, row1, n, s_lo, s_hi)) return false;
   }
   return true;
 }
@@ -1259,13 +1379,18 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
 // (the depth and t change along it, but too little to leave the texel row): q, s and t
 // are taken per pixel as persp_pixel takes them, and where every pixel is drawn and has
 // the same texel rows and weight (linear) or texel row (point), the texels come from
-// those rows. False otherwise; nothing of the piece is then kept.
+// those rows. False otherwise; nothing of the piece is then kept. clear: as
+// level_texels_wide's.
 template <int Filter>
 TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
-                                          int32_t m, uint32_t* tex) {
+                                          int32_t m, uint32_t* tex, bool* clear) {
   alignas(32) int32_t s[kChunk];
   const int32_t n4 = m / 4 * 4;
   if (n4 == 0) return false;
+  if (clear && Filter == 1 && n4 == m && piece_clear(sp, su, pr, x, m)) {
+    *clear = true;
+    return true;
+  }
   const __m256d four = _mm256_set1_pd(4.0), one = _mm256_set1_pd(1.0);
   __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + 3, x + 2, x + 1, x), _mm256_set1_pd(su.x0));
   __m128i lo = _mm_set1_epi32(INT32_MAX), hi = _mm_set1_epi32(INT32_MIN), trow = _mm_setzero_si128();
@@ -1306,7 +1431,7 @@ TALVIN_AVX2 bool nearly_level_texels_wide(const Sampler& sp, const Setup& su, co
   }
   int32_t least, greatest;
   reduce_range(lo, hi, &least, &greatest);
-  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex)) return false;
+  if (!row_texels_wide<Filter>(sp, row0, row1, fy, s, n4, least, greatest, tex, nullptr)) return false;
   for (int32_t k = n4; k < m; ++k) {
     int64_t ps, pt;
     uint32_t dif;
@@ -1322,22 +1447,24 @@ void persp_steps_wide(const Setup&, const PerspRow&, int32_t, int32_t, int64_t*,
                       uint32_t*) {}
 template <int Filter>
 bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
-                       uint32_t*) {
+                       uint32_t*, bool*) {
   return false;
 }
 template <int Filter>
-bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*,
+                              bool*) {
   return false;
 }
 #endif
 #else
 template <int Filter>
 bool level_texels_wide(const Sampler&, const Setup&, const PerspRow&, const LevelRow&, int32_t, int32_t,
-                       uint32_t*) {
+                       uint32_t*, bool*) {
   return false;
 }
 template <int Filter>
-bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*) {
+bool nearly_level_texels_wide(const Sampler&, const Setup&, const PerspRow&, int32_t, int32_t, uint32_t*,
+                              bool*) {
   return false;
 }
 template <bool kTex, bool kDifA, bool kDifRgb>
@@ -1409,10 +1536,17 @@ void span_varying(const Sampler& sp, const Setup& su, const VaryRow& r) {
       cx[k] = fix16(su.pc[k].a);
     }
   }
+  // A piece whose samples all have alpha 0 leaves the target as it is: the kernels skip
+  // such blocks, and a GREATER test rejects them. Its texels are then not taken (a cloud
+  // sheet is clear but for a few wisps).
+  const bool skip_clear = AK != kCD && (r.test ? r.func == kCmpGreater : BK != kOpaque);
   for (int32_t x = r.xl; x < r.xr; x += kChunk) {
     const int32_t m = std::min(kChunk, r.xr - x);
-    if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex)) ||
-        (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex)))) {
+    bool clear = false;
+    bool* const clear_p = skip_clear ? &clear : nullptr;
+    if ((lr.on && level_texels_wide<Filter>(sp, su, pr, lr, x, m, tex, clear_p)) ||
+        (nearly_level && (nearly_level = nearly_level_texels_wide<Filter>(sp, su, pr, x, m, tex, clear_p)))) {
+      if (clear) continue;
       simd::SpanArgs la = a;
       // Where the combine takes every channel from the texel, the texels are the sources.
       if constexpr (CK == kCD || AK == kCD) {

@@ -83,6 +83,10 @@ struct Raster : testing::Test {
         c = kOpAdd;
         a = kOpModulate;
         break;
+      case 10:  // the texel's colour, the diffuse alpha
+        c = kOpSelectArg1;
+        a = kOpSelectArg2;
+        break;
       default: return;
     }
     dev->set_texture_stage_state(0, StageState::ColorOp, c);
@@ -697,7 +701,7 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
 // Spans whose texel row or colour change along the row (3D sprites and shadows through a
 // perspective camera, rotated or flipped quads, shaded ones) against the general path.
 TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
-  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel, kNearlyLevel };
+  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel, kNearlyLevel, kClearLevel, kClearNearlyLevel };
   struct Case {
     const char* name;
     Geometry geo;
@@ -746,6 +750,28 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
        kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
       {"planes a hair askew, modulated, additive, linear, wrap", kNearlyLevel, 3, 3, kFilterLinear,
        kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      // A sheet clear but for a few wisps, magnified as the map's clouds are: pieces of a
+      // row that meet only clear texels are left alone where that is what drawing them
+      // would do, and drawn where it is not (an opaque blend that ALWAYS passes, LESS, an
+      // alpha taken from the diffuse colour).
+      {"clear sheet of one depth a row, modulated, alpha blend, linear, wrap", kClearLevel, 3, 2,
+       kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet of one depth a row, texture, additive, linear, clamp, ALWAYS", kClearLevel, 1, 3,
+       kFilterLinear, kFilterLinear, kAddressClamp, kCmpAlways, 0, true},
+      {"clear sheet of one depth a row, texture, opaque, linear, GREATER 0", kClearLevel, 1, 1, kFilterLinear,
+       kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet of one depth a row, texture, opaque, linear, ALWAYS", kClearLevel, 1, 1, kFilterLinear,
+       kFilterLinear, kAddressWrap, kCmpAlways, 0, true},
+      {"clear sheet of one depth a row, modulated, alpha blend, linear, LESS 200", kClearLevel, 3, 2,
+       kFilterLinear, kFilterLinear, kAddressWrap, kCmpLess, 200, true},
+      {"clear sheet of one depth a row, diffuse colour, texel x diffuse alpha, alpha blend", kClearLevel, 4, 2,
+       kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet of one depth a row, texel colour, diffuse alpha, alpha blend", kClearLevel, 10, 2,
+       kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet a hair askew, modulated, alpha blend, linear, wrap", kClearNearlyLevel, 3, 2,
+       kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet a hair askew, modulated, additive, linear, clamp", kClearNearlyLevel, 3, 3, kFilterLinear,
+       kFilterLinear, kAddressClamp, kCmpGreater, 0, true},
   };
   std::vector<uint32_t> pic(32 * 24);
   for (int i = 0; i < 32 * 24; ++i) pic[i] = uint32_t(i * 2654435761u) ^ (uint32_t(i) << 27);
@@ -755,6 +781,16 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
   std::vector<uint32_t> pic30(30 * 24);
   for (int i = 0; i < 30 * 24; ++i) pic30[i] = pic[i];
   auto tex30 = texture(30, 24, pic30);
+  // Clear texels whose colour is not zero, and a few wisps of faint or solid ones.
+  std::vector<uint32_t> sheet(32 * 24), sheet30(30 * 24);
+  for (int i = 0; i < 32 * 24; ++i) {
+    const int x = i % 32, y = i / 32;
+    const bool wisp = (x - 7) * (x - 7) + (y - 6) * (y - 6) < 10 || (x >= 20 && x < 23 && y >= 14 && y < 16) ||
+                      (x == 31 && y == 20);
+    sheet[i] = (pic[i] & 0x00FFFFFFu) | (wisp ? (x & 1 ? 0xFF000000u : 0x22000000u) : 0u);
+  }
+  for (int i = 0; i < 30 * 24; ++i) sheet30[i] = sheet[i / 30 * 32 + i % 30];
+  auto clear_tex = texture(32, 24, sheet), clear_tex30 = texture(30, 24, sheet30);
   Camera cam;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -808,7 +844,9 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
             break;
           }
           case kLevel:
-          case kNearlyLevel: {
+          case kNearlyLevel:
+          case kClearLevel:
+          case kClearNearlyLevel: {
             // A plane tilted about the screen's horizontal axis (the map's board and sky):
             // one depth and one texel row along each row, one diffuse colour; u reaches past
             // the texture's edges on some, so that rows which would wrap are met too. Askew,
@@ -816,14 +854,18 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
             // board's corners come out): q changes along every row by a hair, and on every
             // other plane v by a little more, so that some pieces of a row stay on one
             // texel row and others cross into the next.
-            const bool askew = c.geo == kNearlyLevel;
+            const bool askew = c.geo == kNearlyLevel || c.geo == kClearNearlyLevel;
+            const bool clear_sheet = c.geo == kClearLevel || c.geo == kClearNearlyLevel;
             float y0 = uni(-40, 300), y1 = y0 + uni(20, 260), xa = uni(-40, 400), xb = xa + uni(20, 300);
             float spread = uni(0, 120), q0 = uni(0.2f, 1), q1 = q0 * uni(1, 4);
             float qa = askew ? std::nextafter(q0, 2.0f) : q0, qb = askew ? std::nextafter(q1, 0.0f) : q1;
             float u0 = n % 2 ? uni(-0.6f, 0.1f) : 0.02f, u1 = n % 2 ? uni(0.9f, 1.7f) : 0.98f;
             float dv = askew && n % 4 >= 2 ? 0.004f : 0.0f;
             uint32_t k = color() | 0x40000000u;
-            dev->set_texture(0, n % 3 == 2 ? tex30.get() : tex.get());
+            if (clear_sheet)
+              dev->set_texture(0, n % 3 == 2 ? clear_tex30.get() : clear_tex.get());
+            else
+              dev->set_texture(0, n % 3 == 2 ? tex30.get() : tex.get());
             std::vector<V2> v = {{xa, y0, 0, q0, k, u0, 0.05f},
                                  {xb, y0, 0, qa, k, u1, 0.05f + dv},
                                  {xa - spread, y1, 0, q1, k, u0, 0.95f},
