@@ -330,7 +330,11 @@ TEST_F(MovieTest, InitClosesThePlayingStreamFirst) {
     }
     return p;
   };
-  EXPECT_GT(peak(), test::kToneLevel / 2);
+  // The sound reaches the mixer once the decode thread has it, which on a loaded machine
+  // under the sanitizers can take longer than one such span.
+  int playing = 0;
+  for (int span = 0; span < 100 && playing <= test::kToneLevel / 2; ++span) playing = peak();
+  EXPECT_GT(playing, test::kToneLevel / 2);
   ASSERT_EQ(g_lpLibDShow->Init(), 0);
   EXPECT_EQ(peak(), 0);
   EXPECT_FALSE(g_lpLibDShow->m_pStream->MemberNullChk() == 0);
