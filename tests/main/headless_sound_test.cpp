@@ -5,6 +5,7 @@
 // itself, and two runs must give the same frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -73,7 +74,7 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// The cases on the demo's own scripts share its tree; the others build their own.
+// The cases on the demo's own scripts share its tree; the others play their scripts on a copy.
 class HeadlessSoundRun : public test::DemoRunTest, public testing::WithParamInterface<Case> {};
 
 TEST_P(HeadlessSoundRun, EndsByItselfAndTwoRunsGiveTheSameFrames) {
@@ -81,9 +82,13 @@ TEST_P(HeadlessSoundRun, EndsByItselfAndTwoRunsGiveTheSameFrames) {
   test::TempDir dir;
   std::string install = Install();
   if (c.scripts) {
+    // The demo's tree with these scripts in place of its story's: drawing and encoding
+    // a whole data set again for each case was most of its time, minutes under the
+    // sanitizers.
     dir.write("scripts/01.txt", c.scripts);
     install = dir / "install";
-    const demo::BuildResult built = demo::build(install, dir / "scripts");
+    std::filesystem::copy(Install(), install, std::filesystem::copy_options::recursive);
+    const demo::BuildResult built = demo::replace_story_scripts(install, dir / "scripts");
     ASSERT_TRUE(built.ok) << (built.messages.empty() ? "" : built.messages.front());
   }
   const std::string input = dir.write("input.txt", c.input);

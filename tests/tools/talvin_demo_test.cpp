@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "COMMON_TASK/window.h"
@@ -40,6 +41,7 @@
 #include "tools/common/archive_pair.h"
 #include "tools/demo/battle_lines.h"
 #include "tools/demo/cast.h"
+#include "tools/demo/demo_build.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
 
@@ -513,6 +515,50 @@ TEST_F(DemoTree, TheBattleLinesReadThroughTheBattleReaders) {
 
 // The tool draws each picture under the number the game looks it up by: its tables
 // must agree with the game's own.
+TEST_F(DemoTree, OwnStoryScriptsTakeTheStorysPlaceAndASoundTheTreeLacksWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"a voice and music the tree holds", ".script 1\nbgm 18\nvoice 1\nmsg\n  「声がする。」\nend\nend\n",
+       true},
+      {"a voice the tree lacks", ".script 1\nvoice 900\nmsg\n  「声がない。」\nend\nend\n", false},
+      {"music the tree lacks", ".script 1\nbgm 90\nmsg\n  「曲がない。」\nend\nend\n", false},
+  };
+  const auto story = [](const std::string& tree) {
+    return std::make_pair(test::read_file(tree + "/DATA/data05.dll"),
+                          test::read_file(tree + "/DATA/data05.gd"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    dir.write("scripts/01.txt", std::string_view(c.script));
+    const std::string tree = dir / "tree";
+    fs::copy(root(), tree, fs::copy_options::recursive);
+    const demo::BuildResult result = demo::replace_story_scripts(tree, dir / "scripts");
+    ASSERT_EQ(result.ok, c.ok) << (result.messages.empty() ? "" : result.messages.front());
+    if (!c.ok) {
+      ASSERT_FALSE(result.messages.empty());
+      EXPECT_NE(result.messages.back().find("is not in the tree"), std::string::npos)
+          << result.messages.back();
+      EXPECT_TRUE(story(tree) == story(root()));
+      continue;
+    }
+    // Only the story's archive changed, and it holds script 1 alone.
+    EXPECT_FALSE(story(tree) == story(root()));
+    EXPECT_TRUE(test::read_file(tree + "/DATA/data01.gd") == test::read_file(root() + "/DATA/data01.gd"));
+    std::string error;
+    const auto opened = archive_pair::open(*archive_pair::paths_for(tree + "/DATA", 5), &error);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(opened->count, 2u);
+    const auto first = archive_pair::entry_of(*opened, 1, &error);
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->size, 0u);
+  }
+}
+
 TEST(TalvinDemo, PictureNumbersAreThoseOfTheGameTables) {
   for (const demo::SceneMap& m : demo::kBackgrounds)
     EXPECT_EQ(Adv_BgPicture(static_cast<int16_t>(m.index)), m.picture) << "background " << m.index;

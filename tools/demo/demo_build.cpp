@@ -184,6 +184,36 @@ bool write_manual(const std::string& out_dir, std::string* error) {
   return true;
 }
 
+// True when entry n of the tree's archive holds data.
+bool has_entry(const std::string& data_dir, int archive, int n) {
+  const auto paths = archive_pair::paths_for(data_dir, archive);
+  std::string error;
+  const auto opened = paths ? archive_pair::open(*paths, &error) : std::nullopt;
+  if (!opened || n < 0 || static_cast<uint32_t>(n) >= opened->count) return false;
+  const auto entry = archive_pair::entry_of(*opened, static_cast<uint32_t>(n), &error);
+  return entry && entry->size > 0;
+}
+
+// The story's scripts of a folder, assembled and scrambled, and the sounds they ask for.
+bool story_scripts(const std::string& scripts_dir, SoundUse* use, std::map<int, Bytes>* stored,
+                   BuildResult* result) {
+  std::vector<script_asm::Source> sources;
+  if (std::string error; !read_sources(scripts_dir, &sources, &error)) {
+    result->messages.push_back(error);
+    return false;
+  }
+  if (sources.empty()) {
+    result->messages.push_back("no .txt scripts in " + scripts_dir);
+    return false;
+  }
+  if (!assemble_scripts(sources, script_asm::kAdvArchive, use, stored, result)) return false;
+  if (!stored->count(1)) {
+    result->messages.push_back("no script 1: the opening scenario is script 1");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool demo_anime_scripts(AnimeScripts* out, std::string* error) {
@@ -203,13 +233,9 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   };
 
   // The story's scripts, and the map's in the folder map beside them.
-  std::vector<script_asm::Source> sources;
-  if (std::string error; !read_sources(scripts_dir, &sources, &error)) return fail(error);
-  if (sources.empty()) return fail("no .txt scripts in " + scripts_dir);
   SoundUse use;
   std::map<int, Bytes> stored_scripts;
-  if (!assemble_scripts(sources, script_asm::kAdvArchive, &use, &stored_scripts, &result)) return result;
-  if (!stored_scripts.count(1)) return fail("no script 1: the opening scenario is script 1");
+  if (!story_scripts(scripts_dir, &use, &stored_scripts, &result)) return result;
   std::vector<script_asm::Source> map_sources;
   const fs::path map_dir = fs::path(scripts_dir) / "map";
   if (fs::is_directory(map_dir)) {
@@ -346,6 +372,37 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
     if (!out.flush()) return fail("cannot write " + path);
   }
+  result.ok = true;
+  return result;
+}
+
+BuildResult replace_story_scripts(const std::string& out_dir, const std::string& scripts_dir) {
+  BuildResult result;
+  SoundUse use;
+  std::map<int, Bytes> stored;
+  if (!story_scripts(scripts_dir, &use, &stored, &result)) return result;
+  const std::string data_dir = (fs::path(out_dir) / "DATA").string();
+  bool missing = false;
+  for (int bgm : use.bgm)
+    if (!has_entry(data_dir, 2, bgm)) {
+      result.messages.push_back("music " + std::to_string(bgm) + " is not in the tree");
+      missing = true;
+    }
+  for (const auto& voice : use.voice_chars)
+    if (!has_entry(data_dir, 4, voice.first)) {
+      result.messages.push_back("voice " + std::to_string(voice.first) + " is not in the tree");
+      missing = true;
+    }
+  if (missing) return result;
+  const size_t filled = stored.size();
+  const std::vector<Bytes> list = by_number(std::move(stored));
+  const auto paths = archive_pair::paths_for(data_dir, 5);
+  std::string error;
+  if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) {
+    result.messages.push_back(error);
+    return result;
+  }
+  result.archives.push_back({5, list.size(), filled, "story scripts"});
   result.ok = true;
   return result;
 }

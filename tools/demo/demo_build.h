@@ -27,6 +27,13 @@ struct BuildResult {
 // others; the game looks for it there to find its install folder.
 BuildResult build(const std::string& out_dir, const std::string& scripts_dir);
 
+// Writes the story scripts of scripts_dir (script 1 opens) over those of an install
+// tree that build() made, and leaves its pictures, sounds and map data as they are: a
+// test that plays scripts of its own on the demo's data takes a copy of a built tree
+// instead of drawing and encoding the whole set again. Fails, writing nothing, when
+// the scripts have errors or play a voice or music the tree does not hold.
+BuildResult replace_story_scripts(const std::string& out_dir, const std::string& scripts_dir);
+
 // Archive 06 as the data set holds it, from the sources in demo/battle/anime.
 bool demo_anime_scripts(AnimeScripts* out, std::string* error);
 
