@@ -1150,7 +1150,8 @@ TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, c
     }
     // Steps of eight, the last one ending at the last column (overlapping the one before).
     __m256i acc = _mm256_or_si256(load8(a + n - 8), load8(b + n - 8));
-    for (int32_t i = 0; i + 8 < n; i += 8) acc = _mm256_or_si256(acc, _mm256_or_si256(load8(a + i), load8(b + i)));
+    for (int32_t i = 0; i + 8 < n; i += 8)
+      acc = _mm256_or_si256(acc, _mm256_or_si256(load8(a + i), load8(b + i)));
     return _mm256_testz_si256(acc, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
   }
   for (int32_t i = 0; i < n; ++i) {
@@ -1164,7 +1165,8 @@ TALVIN_AVX2 inline bool columns_clear(const Sampler& sp, const uint32_t* row0, c
 // table (as row_texels_wide takes them) and every column of it is clear.
 TALVIN_AVX2 inline bool table_clear(const Sampler& sp, const uint32_t* row0, const uint32_t* row1, int32_t n4,
                                     int32_t lo, int32_t hi) {
-  const int64_t first = (static_cast<int64_t>(lo) - 32768) >> 16, last = (static_cast<int64_t>(hi) - 32768) >> 16;
+  const int64_t first = (static_cast<int64_t>(lo) - 32768) >> 16,
+                last = (static_cast<int64_t>(hi) - 32768) >> 16;
   const bool inside = first >= 0 && last + 1 < static_cast<int64_t>(sp.w);
   if (!inside && (sp.w > 32768 || first < -32768 || last > 65536)) return false;
   if (n4 <= 0 || last - first >= std::min(n4, kColumnTable)) return false;
@@ -1312,7 +1314,9 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   // the last pixel's s are the least and the greatest: a piece that would read only clear
   // columns is known before its other s are taken.
   if (clear && Filter == 1 && n4 == m && n4 > 0) {
-    const __m128i ends = level_s4(c, a, b, inv, half, _mm256_sub_pd(_mm256_set_pd(x + n4 - 1, x + n4 - 1, x, x), _mm256_set1_pd(su.x0)));
+    const __m128i ends =
+        level_s4(c, a, b, inv, half,
+                 _mm256_sub_pd(_mm256_set_pd(x + n4 - 1, x + n4 - 1, x, x), _mm256_set1_pd(su.x0)));
     const int32_t s0 = _mm_cvtsi128_si32(ends), s1 = _mm_extract_epi32(ends, 3);
     const int32_t least = std::min(s0, s1), greatest = std::max(s0, s1);
     if (least > -1073741824 && greatest < 1073741824 &&
@@ -1335,7 +1339,8 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
   // fix4's bound, taken on the results: a value outside +-2^30 (or not a number, which
   // converts to INT32_MIN) leaves one of them outside.
   if (n4 > 0 && (least <= -1073741824 || greatest >= 1073741824)) return false;
-  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex, nullptr)) return false;
+  if (!row_texels_wide<Filter>(sp, lr.row0, lr.row1, lr.fy, s, n4, least, greatest, tex, nullptr))
+    return false;
   for (int32_t k = n4; k < m; ++k) {
     const double d = static_cast<double>(x + k) - su.x0;
     tex[k] = sample_fast<Filter>(sp, fix16((su.ps.c + su.ps.a * d + pr.bs) * lr.inv), lr.t);
@@ -1348,7 +1353,8 @@ TALVIN_AVX2 bool level_texels_wide(const Sampler& sp, const Setup& su, const Per
 // along the row (each step of their sums is), so is the reciprocal of q while q > 0, and
 // each pixel's s and t lie between the products of the ends' numerators and reciprocals
 // (rounding keeps that order). Those bounds are taken as fix4 takes s and t.
-TALVIN_AVX2 inline bool piece_clear(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x, int32_t n) {
+TALVIN_AVX2 inline bool piece_clear(const Sampler& sp, const Setup& su, const PerspRow& pr, int32_t x,
+                                    int32_t n) {
   // Lanes: the first and the last pixel, twice.
   const __m256d dx = _mm256_sub_pd(_mm256_set_pd(x + n - 1, x, x + n - 1, x), _mm256_set1_pd(su.x0));
   const __m256d q = plane4(su.pq, pr.bq, dx);
@@ -1365,7 +1371,8 @@ TALVIN_AVX2 inline bool piece_clear(const Sampler& sp, const Setup& su, const Pe
   reduce_range(s4, s4, &s_lo, &s_hi);
   reduce_range(t4, t4, &t_lo, &t_hi);
   // The texel rows the samples read: those of each t and the ones below them.
-  const int64_t r_lo = (static_cast<int64_t>(t_lo) - 32768) >> 16, r_hi = (static_cast<int64_t>(t_hi) - 32768) >> 16;
+  const int64_t r_lo = (static_cast<int64_t>(t_lo) - 32768) >> 16,
+                r_hi = (static_cast<int64_t>(t_hi) - 32768) >> 16;
   if (r_hi - r_lo > 1) return false;
   for (int64_t r = r_lo; r <= r_hi; ++r) {
     const uint32_t* row0 = sp.texels + wrap_coord(r, sp.h, sp.addr_v) * sp.w;

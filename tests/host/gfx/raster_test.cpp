@@ -701,7 +701,16 @@ TEST_F(Raster, FastPathsMatchTheGeneralPath) {
 // Spans whose texel row or colour change along the row (3D sprites and shadows through a
 // perspective camera, rotated or flipped quads, shaded ones) against the general path.
 TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
-  enum Geometry { kPerspective, kRotated, kFlipped, kCamera, kLevel, kNearlyLevel, kClearLevel, kClearNearlyLevel };
+  enum Geometry {
+    kPerspective,
+    kRotated,
+    kFlipped,
+    kCamera,
+    kLevel,
+    kNearlyLevel,
+    kClearLevel,
+    kClearNearlyLevel
+  };
   struct Case {
     const char* name;
     Geometry geo;
@@ -764,8 +773,8 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
        kFilterLinear, kAddressWrap, kCmpAlways, 0, true},
       {"clear sheet of one depth a row, modulated, alpha blend, linear, LESS 200", kClearLevel, 3, 2,
        kFilterLinear, kFilterLinear, kAddressWrap, kCmpLess, 200, true},
-      {"clear sheet of one depth a row, diffuse colour, texel x diffuse alpha, alpha blend", kClearLevel, 4, 2,
-       kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
+      {"clear sheet of one depth a row, diffuse colour, texel x diffuse alpha, alpha blend", kClearLevel, 4,
+       2, kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
       {"clear sheet of one depth a row, texel colour, diffuse alpha, alpha blend", kClearLevel, 10, 2,
        kFilterLinear, kFilterLinear, kAddressWrap, kCmpGreater, 0, true},
       {"clear sheet a hair askew, modulated, alpha blend, linear, wrap", kClearNearlyLevel, 3, 2,
@@ -785,8 +794,8 @@ TEST_F(Raster, VaryingSpansMatchTheGeneralPath) {
   std::vector<uint32_t> sheet(32 * 24), sheet30(30 * 24);
   for (int i = 0; i < 32 * 24; ++i) {
     const int x = i % 32, y = i / 32;
-    const bool wisp = (x - 7) * (x - 7) + (y - 6) * (y - 6) < 10 || (x >= 20 && x < 23 && y >= 14 && y < 16) ||
-                      (x == 31 && y == 20);
+    const bool wisp = (x - 7) * (x - 7) + (y - 6) * (y - 6) < 10 ||
+                      (x >= 20 && x < 23 && y >= 14 && y < 16) || (x == 31 && y == 20);
     sheet[i] = (pic[i] & 0x00FFFFFFu) | (wisp ? (x & 1 ? 0xFF000000u : 0x22000000u) : 0u);
   }
   for (int i = 0; i < 30 * 24; ++i) sheet30[i] = sheet[i / 30 * 32 + i % 30];
