@@ -295,8 +295,16 @@ int show_drawn_box(const Box& box, gfx::GlyphFont& font, void* owner) {
       SDL_UpdateWindowSurface(w);
       dirty = false;
     }
+    // Looked for, not waited for: SDL's wait is woken by an event that SDL sends to
+    // the box's window over a second X connection, and the server may take the box's
+    // destruction on the first connection before that send. The send then fails
+    // (BadWindow), and Xlib ends the process for it. A hundredth of a second between
+    // looks is not felt.
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 200)) continue;
+    if (!SDL_PollEvent(&e)) {
+      SDL_Delay(10);
+      continue;
+    }
     // The box is modal: what is meant for other windows (the game's) is dropped.
     if (window_of(e) != id) continue;
     switch (e.type) {

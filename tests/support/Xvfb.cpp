@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,11 +82,17 @@ bool Xvfb::Start(int n, const std::string& screen, const std::vector<std::string
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
+    // The server goes with the test process however that ends (an X error ends it
+    // through exit), and holds none of its output: a server left running would keep
+    // the test runner waiting on the output until its time-out.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, 2);
+    if (devnull >= 0) dup2(devnull, 1), dup2(devnull, 2);
     execvp("Xvfb", argv.data());
     _exit(127);
   }
@@ -185,8 +192,11 @@ bool read_xwd_file(const std::string& path, Screen* out) {
 pid_t Xvfb::spawn(const std::string& script) const {
   if (display_ < 0) return -1;
   const std::string display = ":" + std::to_string(display_);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // as the server does
+    if (getppid() != parent) _exit(127);
     setenv("DISPLAY", display.c_str(), 1);
     dup2(2, 1);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));

@@ -74,10 +74,7 @@ struct DrawnBoxTest : testing::Test {
     return answer;
   }
   // A click on button i of the box's layout: the pointer is put on the button, and the
-  // click goes through XTEST where the pointer is. Words after the pointer's move in the
-  // same call send the press and release to $W as events, and such a send once failed
-  // with BadWindow (the window gone after the move) on two loaded cores, the box then
-  // waiting for ever; through XTEST no request names a window that may be gone.
+  // click goes through XTEST where the pointer is, as a user's would.
   int ShowAndClick(const d::Box& box, size_t i) {
     const d::DrawnLayout l = d::layout_drawn_box(box, *font);
     const d::DrawnButton& b = l.buttons.at(i);
