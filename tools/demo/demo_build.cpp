@@ -138,11 +138,29 @@ bool assemble_scripts(const std::vector<script_asm::Source>& sources, int archiv
   return true;
 }
 
+// The archives a story-script swap reads or writes in a built tree, as a build makes them.
+constexpr int kMusicArchive = 2, kVoiceArchive = 4, kStoryScriptArchive = 5;
+
 // Entries 0 to the highest number given; numbers not given stay empty.
 std::vector<Bytes> by_number(std::map<int, Bytes> entries) {
   std::vector<Bytes> out(entries.empty() ? 0 : static_cast<size_t>(entries.rbegin()->first) + 1);
   for (auto& [n, bytes] : entries) out[static_cast<size_t>(n)] = std::move(bytes);
   return out;
+}
+
+// Archive `number` of data_dir written from its entries by number, and listed in the result.
+bool write_archive(const std::string& data_dir, int number, std::map<int, Bytes> entries,
+                   const std::string& what, BuildResult* result, std::string* error) {
+  const size_t filled = entries.size();
+  const std::vector<Bytes> list = by_number(std::move(entries));
+  const auto paths = archive_pair::paths_for(data_dir, number);
+  if (!paths) {
+    *error = "archive " + std::to_string(number) + " has no file names";
+    return false;
+  }
+  if (!archive_pair::write(data_dir, *paths, list, error)) return false;
+  result->archives.push_back({number, list.size(), filled, what});
+  return true;
 }
 
 constexpr char kManual[] = R"(<!DOCTYPE html>
@@ -289,7 +307,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     what[1] = "pictures";
   }
   // 02: music by music number.
-  for (int bgm : use.bgm) archives[2][bgm] = make_music(bgm).ogg;
+  for (int bgm : use.bgm) archives[kMusicArchive][bgm] = make_music(bgm).ogg;
   what[2] = "music";
   // 03: sound effects at the entries the game's table gives.
   for (int se : use.se) {
@@ -300,14 +318,14 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   what[3] = "sound effects";
   // 04: voices by voice number, each about as long as its message.
   for (const auto& [voice, chars] : use.voice_chars)
-    archives[4][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
+    archives[kVoiceArchive][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
   // One map message in ten plays a voice of 0 to 99 at random.
   for (int voice = 0; voice < kMapRandomVoices; ++voice)
-    if (!archives[4].count(voice)) archives[4][voice] = make_voice(voice, 3);
+    if (!archives[kVoiceArchive].count(voice)) archives[kVoiceArchive][voice] = make_voice(voice, 3);
   what[4] = "voices";
   // 05: the scripts, scrambled.
-  archives[5] = std::move(stored_scripts);
-  what[5] = "story scripts";
+  archives[kStoryScriptArchive] = std::move(stored_scripts);
+  what[kStoryScriptArchive] = "story scripts";
   // 07: the map's scripts, scrambled.
   archives[7] = std::move(stored_map_scripts);
   what[7] = "map scripts";
@@ -347,14 +365,10 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   }
 
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
-  for (auto& [number, entries] : archives) {
-    const size_t filled = entries.size();
-    const std::vector<Bytes> list = by_number(std::move(entries));
-    const auto paths = archive_pair::paths_for(data_dir, number);
-    std::string error;
-    if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) return fail(error);
-    result.archives.push_back({number, list.size(), filled, what[number]});
-  }
+  for (auto& [number, entries] : archives)
+    if (std::string error;
+        !write_archive(data_dir, number, std::move(entries), what[number], &result, &error))
+      return fail(error);
   // 11 and the ten table files: the characters, squads, skills and map points.
   if (std::string error; !write_tables(out_dir, &error)) return fail(error);
   result.archives.push_back(
@@ -384,25 +398,21 @@ BuildResult replace_story_scripts(const std::string& out_dir, const std::string&
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
   bool missing = false;
   for (int bgm : use.bgm)
-    if (!has_entry(data_dir, 2, bgm)) {
+    if (!has_entry(data_dir, kMusicArchive, bgm)) {
       result.messages.push_back("music " + std::to_string(bgm) + " is not in the tree");
       missing = true;
     }
   for (const auto& voice : use.voice_chars)
-    if (!has_entry(data_dir, 4, voice.first)) {
+    if (!has_entry(data_dir, kVoiceArchive, voice.first)) {
       result.messages.push_back("voice " + std::to_string(voice.first) + " is not in the tree");
       missing = true;
     }
   if (missing) return result;
-  const size_t filled = stored.size();
-  const std::vector<Bytes> list = by_number(std::move(stored));
-  const auto paths = archive_pair::paths_for(data_dir, 5);
-  std::string error;
-  if (!paths || !archive_pair::write(data_dir, *paths, list, &error)) {
+  if (std::string error;
+      !write_archive(data_dir, kStoryScriptArchive, std::move(stored), "story scripts", &result, &error)) {
     result.messages.push_back(error);
     return result;
   }
-  result.archives.push_back({5, list.size(), filled, "story scripts"});
   result.ok = true;
   return result;
 }
