@@ -11,12 +11,17 @@
 // out; the median of the pairs' ratios is the figure. The pairs fall in batches: each
 // batch's median and their spread (the run-to-run variation of the figure) come before
 // the last line, "movie/bare ratio: R".
+// Both sides run on the one core the bench starts on: the decode thread's pictures are
+// then written and read in the same caches, as the bare loop's are, and the figure
+// counts the work. With --any-core the decode thread goes where the scheduler puts it;
+// the difference is what carrying the pictures between cores costs on this machine.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -177,15 +182,38 @@ int BareLoop(const std::vector<uint8_t>& bytes) {
   return pictures;
 }
 
+// The calling thread, and the threads it starts from then on, on the core it runs on.
+int PinToThisCore() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  int cpu = sched_getcpu();
+  for (int c = 0; (cpu < 0 || !CPU_ISSET(cpu, &allowed)) && c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpu = c;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // "bare N" or "game N": only that side, N plays, for a profiler.
-  const std::string only = argc >= 3 ? argv[1] : "";
-  const int only_plays = argc >= 3 ? std::atoi(argv[2]) : 0;
-  if (argc >= 2 && ((only != "bare" && only != "game") || only_plays <= 0)) {
-    std::fprintf(stderr, "usage: movie_bench [bare|game PLAYS]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const auto any = std::find(args.begin(), args.end(), "--any-core");
+  const bool any_core = any != args.end();
+  if (any_core) args.erase(any);
+  const std::string only = args.size() >= 2 ? args[0] : "";
+  const int only_plays = args.size() >= 2 ? std::atoi(args[1].c_str()) : 0;
+  if (args.size() == 1 || args.size() > 2 ||
+      (!args.empty() && ((only != "bare" && only != "game") || only_plays <= 0))) {
+    std::fprintf(stderr, "usage: movie_bench [--any-core] [bare|game PLAYS]\n");
     return 2;
+  }
+  const int core = any_core ? -1 : PinToThisCore();
+  if (!any_core && core < 0) {
+    std::fprintf(stderr, "movie_bench: cannot keep to one core\n");
+    return 1;
   }
   host::dialog::RecordBackend boxes;
   host::dialog::set_backend(&boxes);
@@ -253,6 +281,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "movie_bench: a box: %s\n", boxes.text_utf8(0).c_str());
     return 1;
   }
+  if (core >= 0)
+    std::printf("both sides on core %d\n", core);
+  else
+    std::printf("the decode thread on any core\n");
   std::printf("bare decode and convert: %d pictures, %.1f ms CPU (%.1f ms wall)\n", decoded,
               bare.cpu() * 1000, bare.wall() * 1000);
   std::printf("movie object into the texture: %d frames, %.1f ms CPU (%.1f ms wall)\n", shown,

@@ -514,14 +514,17 @@ void MovieStream::Impl::deliver_locked() {
 }
 
 void MovieStream::Impl::push(uint64_t gen, std::unique_ptr<Frame> f) {
-  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_lock<std::mutex> lock(mutex);
   if (gen != generation) {
     recycle(std::move(f));
     return;
   }
   queue.push_back(std::move(f));
   deliver_locked();
-  cv.notify_all();  // a request may wait for this frame
+  // A request may wait for this frame. Woken with the lock still held, it would find
+  // the lock taken and sleep once more.
+  lock.unlock();
+  cv.notify_all();
 }
 
 void MovieStream::Impl::seek_to(int64_t target_pos) {
