@@ -480,7 +480,9 @@ void MovieStream::Impl::recycle(std::unique_ptr<Frame> f) {
   if (spare.size() < queue_limit + 2) spare.push_back(std::move(f));
 }
 
-// Under the lock: completes the pending request when a frame can be handed over.
+// Under the lock: completes the pending request when a frame can be handed over. The
+// caller wakes the decode thread after letting go of the lock (what was handed over or
+// dropped made room), so that the thread does not wake into a lock still taken.
 void MovieStream::Impl::deliver_locked() {
   if (!pending || locked) return;
   const int64_t t = pending_time;
@@ -493,7 +495,6 @@ void MovieStream::Impl::deliver_locked() {
     queue.pop_front();
     dropped = true;
   }
-  if (dropped) cv.notify_all();  // room in the queue
   if (!queue.empty() && queue.front()->end <= t && !eof) return;
   bool ready = false;
   if (!queue.empty() && (!current || queue.front()->pts <= t)) {
@@ -510,7 +511,6 @@ void MovieStream::Impl::deliver_locked() {
   if (!ready) return;  // the decoder has not caught up yet
   pending->set();
   pending = nullptr;
-  cv.notify_all();  // room in the queue
 }
 
 void MovieStream::Impl::push(uint64_t gen, std::unique_ptr<Frame> f) {
@@ -539,9 +539,11 @@ void MovieStream::Impl::seek_to(int64_t target_pos) {
   if (r < 0) r = av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
   if (r < 0) r = static_cast<int>(avio_seek(fmt->pb, 0, SEEK_SET));
   if (r < 0) {
-    std::lock_guard<std::mutex> lock(mutex);
-    eof = true;
-    deliver_locked();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      eof = true;
+      deliver_locked();
+    }
     cv.notify_all();
   }
 }
@@ -672,12 +674,14 @@ void MovieStream::Impl::run() {
     }
     if (r >= 0) av_packet_unref(packet);
     if (ended) {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (gen == generation && !seek_pending) {
-        eof = true;
-        deliver_locked();
-        cv.notify_all();
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (gen == generation && !seek_pending) {
+          eof = true;
+          deliver_locked();
+        }
       }
+      cv.notify_all();
     }
   }
 }
@@ -847,6 +851,8 @@ Request MovieStream::request_frame(sync::Event* done) {
   s.pending = done;
   s.pending_time = t;
   s.deliver_locked();
+  lock.unlock();
+  s.cv.notify_all();
   return Request::Pending;
 }
 
@@ -861,9 +867,11 @@ bool MovieStream::lock_frame(const Picture& into, FrameLock* out) { return impl_
 
 void MovieStream::unlock_frame() {
   Impl& s = *impl_;
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   s.locked = false;
   s.deliver_locked();
+  lock.unlock();
+  s.cv.notify_all();
 }
 
 uint32_t delivered_bytes_per_pixel(gfx::Format format) { return TargetOf(format).bytes_per_pixel; }
