@@ -202,14 +202,22 @@ bool write_manual(const std::string& out_dir, std::string* error) {
   return true;
 }
 
-// True when entry n of the tree's archive holds data.
-bool has_entry(const std::string& data_dir, int archive, int n) {
+// The numbers of `wanted` that the tree's archive holds no data for (all of them when
+// the archive cannot be opened); its index is read once.
+std::vector<int> missing_entries(const std::string& data_dir, int archive, const std::set<int>& wanted) {
   const auto paths = archive_pair::paths_for(data_dir, archive);
   std::string error;
   const auto opened = paths ? archive_pair::open(*paths, &error) : std::nullopt;
-  if (!opened || n < 0 || static_cast<uint32_t>(n) >= opened->count) return false;
-  const auto entry = archive_pair::entry_of(*opened, static_cast<uint32_t>(n), &error);
-  return entry && entry->size > 0;
+  std::vector<int> missing;
+  for (int n : wanted) {
+    bool held = false;
+    if (opened && n >= 0 && static_cast<uint32_t>(n) < opened->count) {
+      const auto entry = archive_pair::entry_of(*opened, static_cast<uint32_t>(n), &error);
+      held = entry && entry->size > 0;
+    }
+    if (!held) missing.push_back(n);
+  }
+  return missing;
 }
 
 // The story's scripts of a folder, assembled and scrambled, and the sounds they ask for.
@@ -308,7 +316,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   }
   // 02: music by music number.
   for (int bgm : use.bgm) archives[kMusicArchive][bgm] = make_music(bgm).ogg;
-  what[2] = "music";
+  what[kMusicArchive] = "music";
   // 03: sound effects at the entries the game's table gives.
   for (int se : use.se) {
     SoundEffect e = make_sound_effect(se);
@@ -322,7 +330,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
   // One map message in ten plays a voice of 0 to 99 at random.
   for (int voice = 0; voice < kMapRandomVoices; ++voice)
     if (!archives[kVoiceArchive].count(voice)) archives[kVoiceArchive][voice] = make_voice(voice, 3);
-  what[4] = "voices";
+  what[kVoiceArchive] = "voices";
   // 05: the scripts, scrambled.
   archives[kStoryScriptArchive] = std::move(stored_scripts);
   what[kStoryScriptArchive] = "story scripts";
@@ -396,17 +404,17 @@ BuildResult replace_story_scripts(const std::string& out_dir, const std::string&
   std::map<int, Bytes> stored;
   if (!story_scripts(scripts_dir, &use, &stored, &result)) return result;
   const std::string data_dir = (fs::path(out_dir) / "DATA").string();
+  std::set<int> voices;
+  for (const auto& voice : use.voice_chars) voices.insert(voice.first);
   bool missing = false;
-  for (int bgm : use.bgm)
-    if (!has_entry(data_dir, kMusicArchive, bgm)) {
-      result.messages.push_back("music " + std::to_string(bgm) + " is not in the tree");
-      missing = true;
-    }
-  for (const auto& voice : use.voice_chars)
-    if (!has_entry(data_dir, kVoiceArchive, voice.first)) {
-      result.messages.push_back("voice " + std::to_string(voice.first) + " is not in the tree");
-      missing = true;
-    }
+  for (int bgm : missing_entries(data_dir, kMusicArchive, use.bgm)) {
+    result.messages.push_back("music " + std::to_string(bgm) + " is not in the tree");
+    missing = true;
+  }
+  for (int voice : missing_entries(data_dir, kVoiceArchive, voices)) {
+    result.messages.push_back("voice " + std::to_string(voice) + " is not in the tree");
+    missing = true;
+  }
   if (missing) return result;
   if (std::string error;
       !write_archive(data_dir, kStoryScriptArchive, std::move(stored), "story scripts", &result, &error)) {
