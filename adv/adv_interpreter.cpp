@@ -16,7 +16,6 @@
 #include "platform/LibD3D.h"
 #include "platform/LibFileSystem.h"
 #include "platform/TouchGesture.h"
-#include "screens/saveload/saveload_window.h"
 
 AdvInterpreter g_AdvInterpreter;
 
@@ -204,7 +203,7 @@ void Adv_StepInterpreter(AdvInterpreter* r) {
       break;
     case ADV_STATE_SAVE_OFFER: StepSaveOffer(r); break;
     case ADV_STATE_SAVE_WINDOW:
-      if (g_scene->get_save_window_state() == SAVELOAD_STATE_CLOSING) r->state = ADV_STATE_RUN;
+      if (g_scene->is_save_window_closing()) r->state = ADV_STATE_RUN;
       break;
     case ADV_STATE_END: r->state = ADV_STATE_ENDED; break;
     default: break;

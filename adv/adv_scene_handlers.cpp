@@ -86,8 +86,8 @@ AdvHandlerTable MakeSceneHandlers() {
 }
 
 constexpr AdvSceneServices kSceneServices = {
-    Adv_OpenSaveWindow,  Adv_GetSaveWindowState, Adv_ShowWindow,   Adv_StartWindowSlide,
-    Adv_ReloadAfterSkip, Adv_SetLayerCombine,    Adv_SetNextScene, Adv_ShowParamPopup,
+    Adv_OpenSaveWindow,  Adv_IsSaveWindowClosing, Adv_ShowWindow,   Adv_StartWindowSlide,
+    Adv_ReloadAfterSkip, Adv_SetLayerCombine,     Adv_SetNextScene, Adv_ShowParamPopup,
 };
 
 }  // namespace

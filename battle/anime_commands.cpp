@@ -7,6 +7,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/anime_engine.h"
+#include "battle/anime_messages.h"
 
 namespace {
 
