@@ -24,15 +24,15 @@ namespace {
 // Without a scene: no save window (it counts as closed at once), no slides, nothing to
 // reload, no layers, no scene to follow and no popup.
 void NoSaveWindow() {}
-int16_t SaveWindowClosed() { return 2; }
+bool SaveWindowClosing() { return true; }
 void NoWindow() {}
 int NoSlide(int, int) { return 0; }
 void NoReload() {}
 int NoLayer(int16_t, int16_t) { return 0; }
 void NoNextScene(int16_t) {}
 void NoPopup(int16_t, int16_t, int16_t) {}
-constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow,    NoSlide,
-                                       NoReload,     NoLayer,          NoNextScene, NoPopup};
+constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosing, NoWindow,    NoSlide,
+                                       NoReload,     NoLayer,           NoNextScene, NoPopup};
 
 const AdvHandlerTable* g_handlers = &ADV_INTERPRETER_HANDLERS;
 const AdvSceneServices* g_scene = &kNoScene;
