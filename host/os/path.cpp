@@ -191,6 +191,14 @@ std::optional<std::string> documents_folder(bool* refused) {
   return folder;
 }
 
+std::string with_slashes(std::string_view cp932_path) {
+  std::string out(cp932_path);
+  for_each_char(cp932_path, [&](size_t i, size_t n) {
+    if (n == 1 && out[i] == '\\') out[i] = '/';
+  });
+  return out;
+}
+
 bool is_separator_at(std::string_view s, size_t i) {
   if (i >= s.size()) return false;
   bool sep = false;

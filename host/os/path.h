@@ -44,6 +44,12 @@ bool set_current_folder(std::string_view cp932_path);
 // and the caller must not put another folder in its place.
 std::optional<std::string> documents_folder(bool* refused = nullptr);
 
+// The path with every separator written '/', as the desktop writes paths: for a text
+// the user reads, where a path joined from a folder the system gave ('/') and parts
+// the program adds ('\') would show both. CP932 in and out; a trail byte 0x5C stays;
+// nothing is looked up.
+std::string with_slashes(std::string_view cp932_path);
+
 // True for '\' (outside a two-byte character) and '/'.
 bool is_separator_at(std::string_view s, size_t i);
 
