@@ -163,13 +163,18 @@ std::string program_folder(bool* refused) {
   return file.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string current_folder() {
+std::string native_current_folder() {
   std::vector<char> buf(4096);
   for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return from_native(buf.data());
+    if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
     if (errno != ERANGE) return std::string();
     buf.resize(buf.size() * 2);
   }
+}
+
+std::string current_folder() {
+  const std::string native = native_current_folder();
+  return native.empty() ? std::string() : from_native(native);
 }
 
 bool set_current_folder(std::string_view cp932_path) { return ::chdir(to_native(cp932_path).c_str()) == 0; }

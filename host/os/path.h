@@ -32,6 +32,10 @@ std::optional<std::string> from_native_exact(std::string_view native_path);
 std::string program_file(bool* refused = nullptr);
 std::string program_folder(bool* refused = nullptr);
 
+// The process's current folder as the system names it (UTF-8); empty when it cannot
+// be told.
+std::string native_current_folder();
+
 // The process's current folder (CP932) and a change of it. set_current_folder
 // returns false when the folder cannot be entered.
 std::string current_folder();
