@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "SYSTEM/save_records.h"
@@ -67,6 +68,20 @@ TEST_F(FrontEnd, TheManualItemOpensTheInstalledManual) {
                                       demo_line(kTitleReady + 10, std::string("click ") + kManual),
                                   kTitleReady + 80);
   EXPECT_NE(run.err.find("Shell: open " + Install() + "/manual/index.html\n"), std::string::npos) << run.err;
+}
+
+// The start-up makes the install folder the current one; an install folder given
+// relative is meant from where the program was started, at the start-up and when the
+// title opens the manual.
+TEST_F(FrontEnd, ARelativeInstallFolderIsTakenFromTheStartingFolder) {
+  // run_program starts the program in dir_/run.
+  const std::string relative = std::filesystem::relative(Install(), dir_ / "run").string();
+  ASSERT_NE(relative.front(), '/');
+  const test::RunResult run = Run(demo_line(kTitleReady, std::string("move ") + kManual) +
+                                      demo_line(kTitleReady + 10, std::string("click ") + kManual),
+                                  kTitleReady + 80, {{"TALVIN_INSTALL_DIR", relative.c_str()}});
+  const std::string manual = std::filesystem::canonical(Install()).string() + "/manual/index.html";
+  EXPECT_NE(run.err.find("Shell: open " + manual + "\n"), std::string::npos) << run.err;
 }
 
 // A game saved into slot 3 from the story scene's menu, then loaded from the title
