@@ -156,6 +156,16 @@ class SdlBackend final : public Backend {
   }
   bool cursor_client_pos(int32_t* x, int32_t* y) const override {
     if (!window_) return false;
+    if (SDL_GetMouseFocus() == window_) {
+      // Over the window its own motion events tell where the pointer is. The desktop's
+      // global state is only read again after a motion of a real device: a pointer
+      // that another program warps (a tablet, a remote desktop) would stay where it was.
+      int x_in = 0, y_in = 0;
+      SDL_GetMouseState(&x_in, &y_in);
+      *x = x_in;
+      *y = y_in;
+      return true;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     // The global state also answers while the pointer is outside the window.
     SDL_GetGlobalMouseState(&gx, &gy);
