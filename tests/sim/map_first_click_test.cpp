@@ -11,15 +11,13 @@
 #include "COMMON_TASK/window.h"
 #include "SYSTEM/system.h"
 #include "host/os/window.h"
-#include "platform/Hooks.h"
-#include "platform/KeyControl.h"
-#include "platform/LibWindow.h"
 #include "platform/ScanCodes.h"
 #include "platform/TouchGesture.h"
 #include "sim/map_phases.h"
 #include "sim/menu/map_menu.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_menu_fixture.h"
+#include "tests/sim/real_input.h"
 
 namespace {
 
@@ -27,36 +25,27 @@ namespace w = host::window;
 
 constexpr int16_t kSeDecideRow = 238, kSeRefusedRow = 237;
 
-// How the click reaches the window: held over a frame boundary, or down and up between
-// two frames.
-enum class Click { Held, Tap };
+using test::Click;
 
 class MapFirstClickTest : public MapMenuFixture {
  protected:
   void SetUp() override {
     MapMenuFixture::SetUp();
     if (HasFatalFailure()) return;
-    real_.Init();
-    lpWinApiKey = &real_;
-    // The list screens tell mouse from keyboard by the game's pointer, as in the game.
-    hooks_ = Platform_Hooks();
-    Platform_Hooks().game_pointer = [] { return static_cast<const int32_t*>(g_System.mouse); };
+    input_.Install();
   }
   void TearDown() override {
-    Platform_Hooks() = hooks_;
-    lpWinApiKey = &key_;
+    input_.Restore();
     MapMenuFixture::TearDown();
   }
   // One frame as the frame step runs it: the input update, then the tasks.
   void Step(int times = 1) {
     for (int i = 0; i < times; ++i) {
-      real_.Update();
+      input_.Update();
       Task_RunAll();
     }
   }
-  void Button(bool down) {
-    g_LibWindow.WindowProc(nullptr, down ? w::kMsgButtonDown : w::kMsgButtonUp, w::kButtonLeft, 0);
-  }
+  void Button(bool down) { input_.Button(down); }
   // The pointer at (x, y), then a click whose release the next frame sees. The frame
   // before sees the press of a held click; a tap goes down and up just before it.
   void ClickInto(Click how, int32_t x, int32_t y) {
@@ -101,17 +90,14 @@ class MapFirstClickTest : public MapMenuFixture {
     ReleaseOnFrame(how, n, x, y);
   }
 
-  CWinApiKey real_;
-  PlatformHooks hooks_;
+  test::RealInput input_;
 };
-
-const char* Name(Click how) { return how == Click::Held ? "a held click" : "a tap"; }
 
 // The main menu decides after its fifth frame; 情報 then opens its sub-menu, whose 訓練
 // is taken on the sub-menu's first frame and opens the training list.
 TEST_F(MapFirstClickTest, TheCommandMenuAndItsSubMenusTakeTheirFirstClick) {
   for (Click how : {Click::Held, Click::Tap}) {
-    SCOPED_TRACE(Name(how));
+    SCOPED_TRACE(test::click_name(how));
     OpenCommandPage();
     ASSERT_EQ(m_->command_menu, COMMAND_MENU_MAIN);
     // The page's first six frames take no decide (more than 5 frames must have passed).
@@ -150,7 +136,7 @@ TEST_F(MapFirstClickTest, AListTakesAClickOnARowInTheFrameAfterItsLayout) {
     for (const Case& c : {Case{"施設 (facility types)", MAP_MENU_FACILITY_TYPES, COMMAND_MENU_INFO},
                           Case{"cities of the build flow", MAP_MENU_CITIES, COMMAND_MENU_FACILITY},
                           Case{"characters", MAP_MENU_CHARAS, COMMAND_MENU_INFO}}) {
-      SCOPED_TRACE(std::string(Name(how)) + " on " + c.name);
+      SCOPED_TRACE(std::string(test::click_name(how)) + " on " + c.name);
       OpenCommandPage();
       m_->command_menu = c.command_menu;
       m_->pick_base = -1;
