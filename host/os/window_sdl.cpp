@@ -156,12 +156,13 @@ class SdlBackend final : public Backend {
   }
   bool cursor_client_pos(int32_t* x, int32_t* y) const override {
     if (!window_) return false;
-    if (SDL_GetMouseFocus() == window_) {
-      // Over the window its own motion events tell where the pointer is. The desktop's
-      // global state is only read again after a motion of a real device: a pointer
-      // that another program warps (a tablet, a remote desktop) would stay where it was.
-      int x_in = 0, y_in = 0;
-      SDL_GetMouseState(&x_in, &y_in);
+    int x_in = 0, y_in = 0;
+    // Over the window its own motion events tell where the pointer is. The desktop's
+    // global state is only read again after a motion of a real device: a pointer that
+    // another program warps (a tablet, a remote desktop) would stay where it was. A
+    // drag keeps the window's focus beyond its edge, where its events stop at the edge:
+    // the global state follows the real device there.
+    if (SDL_GetMouseFocus() == window_ && SDL_GetMouseState(&x_in, &y_in) == 0) {
       *x = x_in;
       *y = y_in;
       return true;
