@@ -391,4 +391,19 @@ TEST_F(TouchTest, InputModeFollowsKeysOrMouse) {
   key_.m_nWheel = 1;
   mode.Update();
   EXPECT_EQ(mode.m_nMode, CInputMode::kMouse);
+  key_.m_nWheel = 0;
+  // Back to the keyboard; then a left click whose press no update of the mode saw (a
+  // list's layout frame reads no input), let go with the pointer where it was.
+  window_.set_key(w::kVkDown, true);
+  key_.Update();
+  mode.Update();
+  window_.set_key(w::kVkDown, false);
+  ASSERT_EQ(mode.m_nMode, CInputMode::kKeyboard);
+  key_.m_bLeftDown = 1;
+  key_.Update();
+  key_.m_bLeftDown = 0;
+  key_.Update();
+  ASSERT_EQ(key_.IsMouseReleased(0), 0x80);
+  mode.Update();
+  EXPECT_EQ(mode.m_nMode, CInputMode::kMouse) << "the click says the mouse is in use";
 }
