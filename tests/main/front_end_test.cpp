@@ -56,6 +56,24 @@ TEST_F(FrontEnd, TheStartUpShowsTheLogoThenTheTitleWhoseStartOpensTheFirstScenar
   EXPECT_FALSE(read_mark(save, 0));
 }
 
+// A fast touchpad tap, or a click on a loaded machine, goes down and up between two
+// frames: it starts the opening from the title's start item just as a click that is
+// held into the next frame does, on the same frame.
+TEST_F(FrontEnd, ATapThatComesAndGoesWithinOneFrameIsAClick) {
+  const std::string at = std::string(" ") + kStart;
+  const test::DemoRun tap =
+      Play("6", nullptr,
+           demo_line(190, "move" + at) + demo_line(200, "down" + at) + demo_line(200, "up" + at), 400, {399});
+  const test::DemoRun click =
+      Play("6", nullptr, demo_line(190, "move" + at) + demo_line(200, "click" + at), 400, {399});
+  const test::DemoRun none = Play("6", nullptr, demo_line(190, "move" + at), 400, {399});
+  ASSERT_EQ(tap.shots.size(), 1u);
+  ASSERT_EQ(click.shots.size(), 1u);
+  ASSERT_EQ(none.shots.size(), 1u);
+  EXPECT_TRUE(click.shots[0] != none.shots[0]) << "the click leaves the title";
+  EXPECT_TRUE(tap.shots[0] == click.shots[0]) << "the tap is the same click";
+}
+
 TEST_F(FrontEnd, TheExitItemEndsTheProgramByItself) {
   const test::RunResult run = Run(demo_line(kTitleReady, std::string("move ") + kExit) +
                                       demo_line(kTitleReady + 10, std::string("click ") + kExit),
