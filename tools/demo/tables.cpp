@@ -39,8 +39,9 @@ constexpr DemoChara kCharas[] = {
     // The squad that marches on the first base (template 1), with the weak attack.
     {100, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
     {101, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
-    // The returnable character who joins by a stage-0 event record in no squad, with
-    // the party members' skills; last, so that the others keep their HUD plates.
+    // The returnable character who joins by a stage-0 event record in no squad, so
+    // that the return-to-mana page has someone to list, with the party members'
+    // skills; last, so that the others keep their HUD plates.
     {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0},
 };
 
