@@ -38,8 +38,6 @@ constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow,
 const AdvHandlerTable* g_handlers = &ADV_INTERPRETER_HANDLERS;
 const AdvSceneServices* g_scene = &kNoScene;
 
-constexpr uint16_t kOpSaveOffer = 107;
-
 bool HasReadMark(int32_t script_no) { return script_no >= 0 && script_no < SCRIPT_READ_MARKS; }
 
 // The read mark is written into the system save that goes to disk: only numbers
@@ -295,7 +293,7 @@ void Adv_SeekResumePoint(int16_t count) {
     // The save offer is counted like the message count counts it; otherwise every
     // save after an offer would resume one message late.
     if (value == SCRIPT_OP_MESSAGE || value == SCRIPT_OP_CHOICE || value == SCRIPT_OP_END ||
-        value == kOpSaveOffer) {
+        value == SCRIPT_OP_SAVE_OFFER) {
       if (++seen == count) {
         found = true;
         break;
@@ -316,7 +314,7 @@ void Adv_SeekResumePoint(int16_t count) {
   }
   r.state = ADV_STATE_RUN;
   r.resume = 1;
-  if (r.script[pos + 1] == kOpSaveOffer && r.script[pos + 2] == 0) {
+  if (r.script[pos + 1] == SCRIPT_OP_SAVE_OFFER && r.script[pos + 2] == 0) {
     // A save made at the offer goes on at the message after it; the offer itself
     // has been passed.
     r.offset = pos + 3;

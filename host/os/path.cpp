@@ -163,13 +163,18 @@ std::string program_folder(bool* refused) {
   return file.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string current_folder() {
+std::string native_current_folder() {
   std::vector<char> buf(4096);
   for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return from_native(buf.data());
+    if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
     if (errno != ERANGE) return std::string();
     buf.resize(buf.size() * 2);
   }
+}
+
+std::string current_folder() {
+  const std::string native = native_current_folder();
+  return native.empty() ? std::string() : from_native(native);
 }
 
 bool set_current_folder(std::string_view cp932_path) { return ::chdir(to_native(cp932_path).c_str()) == 0; }
@@ -189,6 +194,14 @@ std::optional<std::string> documents_folder(bool* refused) {
   std::optional<std::string> folder = from_native_exact(chosen);
   if (!folder && refused) *refused = true;
   return folder;
+}
+
+std::string with_slashes(std::string_view cp932_path) {
+  std::string out(cp932_path);
+  for_each_char(cp932_path, [&](size_t i, size_t n) {
+    if (n == 1 && out[i] == '\\') out[i] = '/';
+  });
+  return out;
 }
 
 bool is_separator_at(std::string_view s, size_t i) {
