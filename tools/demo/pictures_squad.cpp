@@ -13,6 +13,7 @@
 #include "screens/squad/status.h"
 #include "sim/menu/map_menu_squad.h"
 #include "tools/demo/cast.h"
+#include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -227,7 +228,7 @@ void faction_sheet(Canvas& c, const Fonts& f) {
 void class_sheet(Canvas& c, const Fonts& f) {
   for (int n = 1; n <= 20; ++n) {
     const double x = n <= 10 ? 0 : 122, y = n <= 10 ? 20.0 * (n - 1) : 20.0 * (n - 11);
-    cells(c, f.small.get(), x, y, 122, 20, "クラス" + std::to_string(n), argb(200, 40, 60, 110));
+    cells(c, f.small.get(), x, y, 122, 20, kClassNames[n - 1], argb(200, 40, 60, 110));
   }
 }
 
