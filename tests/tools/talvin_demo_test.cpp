@@ -139,6 +139,7 @@ struct ScriptWalk {
   std::vector<uint16_t> opcodes;
   std::vector<std::vector<uint16_t>> operands;
   std::set<int> targets;
+  std::vector<bool> narration;  // by command: a message whose first line opens with no 「
   ScriptFault fault = ScriptFault::None;
 };
 
@@ -152,9 +153,13 @@ ScriptWalk walk(const uint8_t* bytes, uint32_t size, int opcode_count = SCRIPT_O
     if (w.fault != ScriptFault::None) return w;
     std::vector<uint16_t> values;
     for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) values.push_back(ScriptOperandU16(operands, i));
+    bool narration = false;
     if (op == SCRIPT_OP_MESSAGE) {
       ScriptMessage m;
       w.fault = ScriptReadMessage(cursor, &m);
+      // 「 in CP932.
+      narration = w.fault == ScriptFault::None && !(m.count > 0 && m.lines[0].bytes >= 2 &&
+                                                    m.lines[0].text[0] == 0x81 && m.lines[0].text[1] == 0x75);
     } else if (op == SCRIPT_OP_CHOICE) {
       ScriptChoices c;
       w.fault = ScriptReadChoices(cursor, &c);
@@ -166,6 +171,7 @@ ScriptWalk walk(const uint8_t* bytes, uint32_t size, int opcode_count = SCRIPT_O
     if (op == 47) w.targets.insert({values[1], values[2]});
     w.opcodes.push_back(op);
     w.operands.push_back(values);
+    w.narration.push_back(narration);
   }
   return w;
 }
@@ -250,6 +256,33 @@ TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
   EXPECT_GE(waits, 1);
   EXPECT_GE(ends, 1);
   EXPECT_GE(messages, 6);
+}
+
+// A narrator's line stands under no name: every story script hides the name plate
+// (command 16) before a message that is no one's speech, wherever a plate may still
+// show, from the script's start (a jump may come from a scene with a speaker) or from
+// a plate shown (command 15).
+TEST_F(DemoTree, NarrationStandsUnderNoNamePlate) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  int narrations = 0;
+  for (int n : filled(5)) {
+    LibFileSystem::Block block;
+    const uint32_t size = LibFileSystem::ReadAdvScript(n, &block);
+    ASSERT_GT(size, 0u) << "script " << n;
+    const ScriptWalk w = walk(block.get(), size);
+    ASSERT_EQ(w.fault, ScriptFault::None) << "script " << n;
+    bool plate = true;
+    for (size_t i = 0; i < w.opcodes.size(); ++i) {
+      if (w.opcodes[i] == 15) plate = true;
+      if (w.opcodes[i] == 16) plate = false;
+      if (!w.narration[i]) continue;
+      ++narrations;
+      EXPECT_FALSE(plate) << "script " << n << ", command " << i << ": a narration under a name plate";
+    }
+  }
+  EXPECT_GE(narrations, 10);
+  EXPECT_TRUE(boxes->boxes().empty());
 }
 
 // The map scripts of stage 0: each reads, runs to its end command, and plays only
