@@ -57,4 +57,28 @@ inline constexpr const char* kMusicTitles[32] = {
     "森の奥へ",   "鐘の音",     "見張りの夜", "夜明け",
 };
 
+// The status screen's labels: the label of a character (0 to 33; the sheet holds 1 to
+// 33, index label - 1) is its nature, the second label (1 to 10) its craft.
+inline constexpr const char* kNatureNames[33] = {
+    "勇敢",     "慎重",   "誠実", "陽気",   "冷静",       "頑固",     "温厚",   "気まぐれ", "几帳面",
+    "大胆",     "臆病",   "寡黙", "情熱家", "素直",       "皮肉屋",   "楽天家", "努力家",   "野心家",
+    "世話好き", "一匹狼", "策士", "夢想家", "正直者",     "強情", "照れ屋", "好奇心",   "忠義",
+    "自由人",   "物静か", "熱血", "泣き虫", "大食い", "風来坊",
+};
+inline constexpr const char* kCraftNames[10] = {"剣術", "槍術", "弓術", "魔術", "癒術",
+                                                "盾術", "斧術", "体術", "呪術", "獣使い"};
+
+// Factions 1 to 12 (index faction - 1).
+inline constexpr const char* kFactionNames[12] = {"王国軍",   "帝国軍",   "自由騎士団", "無所属",
+                                                  "山賊団",   "魔物",     "傭兵団",     "教団",
+                                                  "商人組合", "北の部族", "海賊",       "森の民"};
+
+// The help page's entries: entry 0 replays the stage's briefing, the others explain.
+inline constexpr const char* kHelpNames[24] = {
+    "作戦説明",   "部隊の移動", "ターンの流れ", "施設の建設", "人物の訓練", "門の転送",
+    "マナと物資", "戦闘の流れ", "スキル",       "傾向",       "クラス",     "拠点の防衛",
+    "部隊の編成", "セーブ",     "敵の動き",     "属性",       "回復",       "勝利と敗北",
+    "精鋭部隊",   "迎撃",       "還元",         "建設班",     "評価",       "操作方法",
+};
+
 }  // namespace demo

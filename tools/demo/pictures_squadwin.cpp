@@ -38,7 +38,7 @@ void button(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const char* text
 // A button's lit piece: the windows add it over the button under the pointer, so it is
 // a bright rim over a faint warm glow that keeps the button's light words readable.
 void lit_glow(Canvas& c, const MapMenuArtRect& r) {
-  c.round_rect(R(r), 3, argb(60, 255, 200, 90));
+  c.round_rect(R(r), 3, argb(40, 255, 200, 90));
   c.round_frame(R(r), 3, 1.6, rgb(255, 220, 140));
 }
 
