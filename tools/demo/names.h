@@ -60,9 +60,9 @@ inline constexpr const char* kMusicTitles[32] = {
 // The status screen's labels: the label of a character (0 to 33; the sheet holds 1 to
 // 33, index label - 1) is its nature, the second label (1 to 10) its craft.
 inline constexpr const char* kNatureNames[33] = {
-    "勇敢",     "慎重",   "誠実", "陽気",   "冷静",       "頑固",     "温厚",   "気まぐれ", "几帳面",
-    "大胆",     "臆病",   "寡黙", "情熱家", "素直",       "皮肉屋",   "楽天家", "努力家",   "野心家",
-    "世話好き", "一匹狼", "策士", "夢想家", "正直者",     "強情", "照れ屋", "好奇心",   "忠義",
+    "勇敢",     "慎重",   "誠実", "陽気",   "冷静",   "頑固",   "温厚",   "気まぐれ", "几帳面",
+    "大胆",     "臆病",   "寡黙", "情熱家", "素直",   "皮肉屋", "楽天家", "努力家",   "野心家",
+    "世話好き", "一匹狼", "策士", "夢想家", "正直者", "強情",   "照れ屋", "好奇心",   "忠義",
     "自由人",   "物静か", "熱血", "泣き虫", "大食い", "風来坊",
 };
 inline constexpr const char* kCraftNames[10] = {"剣術", "槍術", "弓術", "魔術", "癒術",
