@@ -82,6 +82,10 @@ void portrait_scene(Canvas& c, const CastMember& m, uint32_t sky_top, uint32_t s
   c.vertical_gradient({0, 0, 640, 480}, sky_top, sky_bottom);
   c.circle(520, 110, 60, argb(90, 255, 250, 220));
   cast_bust(c, m, {160, 100, 480, 480});
+  // The bust's shoulders run on below its box; the caption strips start at y 512, so
+  // nothing of the figure may stand below the portrait's 480 rows.
+  for (int y = 480; y < 600; ++y)
+    for (int x = 0; x < 640; ++x) c.set(x, y, 0);
 }
 
 // The caption strip at (0, 512): the name and one or two lines of what became of her.
