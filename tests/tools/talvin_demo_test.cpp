@@ -452,8 +452,7 @@ TEST_F(DemoTree, TheEndingsMusicLastsTheEndingAndClosesWithIt) {
   EXPECT_EQ(BGM_LOOP_TABLE[ENDING_BGM], 0u);
   const uint32_t rate = format.samples_per_sec, channels = format.channels;
   // The sequence ends where its last row (the exit) starts: 334 s.
-  const uint64_t ending_frames =
-      static_cast<uint64_t>(ENDING_TIMELINE[ENDING_TIMELINE_ROWS - 1][0]) * rate / 1000;
+  const uint64_t ending_frames = uint64_t{334} * rate;
   std::vector<double> window_sums;  // the squares of each ten seconds
   std::vector<int16_t> tail;        // the last half second
   std::vector<int16_t> buffer(8192);

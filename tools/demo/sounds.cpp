@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "SYSTEM/system_sound.h"
-#include "adv/ending/ending_parts.h"
+#include "adv/ending/ending_art.h"
 #include "tools/common/ogg_encode.h"
 
 namespace demo {
@@ -198,9 +198,8 @@ struct PhrasePlan {
 };
 
 std::vector<int16_t> ending_pcm() {
-  // The ending's timeline ends at its last row: the music lasts that long.
-  const uint32_t total = static_cast<uint32_t>(
-      static_cast<uint64_t>(ENDING_TIMELINE[ENDING_TIMELINE_ROWS - 1][0]) * kSoundRate / 1000);
+  // The music lasts the ending, to the start of its timeline's last row.
+  const uint32_t total = static_cast<uint32_t>(static_cast<uint64_t>(ENDING_LENGTH_MS) * kSoundRate / 1000);
   constexpr int kBars = 100, kPhrases = kBars / 4;
   // The phrases by the sections they fall in: the chronology and the titles, the first
   // portraits, the cast roll, the later portraits, the staff roll, the monologue and
