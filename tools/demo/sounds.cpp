@@ -292,12 +292,12 @@ SoundEffect make_sound_effect(int se) {
   };
   Shape s{0.5, 880.0 * std::pow(2.0, (se % 12) / 12.0), 0, 6.0, false};
   switch (se) {
-    case 236: s = {0.18, 660, 1320, 14, false}; break;   // opening: a rising blip
-    case 237: s = {0.25, 160, 140, 8, true}; break;      // refused: a low buzz
-    case 238: s = {0.30, 988, 1319, 10, false}; break;   // decision: two-tone chime
-    case 239: s = {0.35, 523, 1047, 9, false}; break;    // an order given: a rising sweep
-    case 254: s = {0.18, 1100, 550, 14, false}; break;   // cancel: a falling blip
-    case 255: s = {0.06, 2000, 2000, 40, false}; break;  // pointer moved: a tick
+    case 236: s = {0.18, 660, 1320, 14, false}; break;        // opening: a rising blip
+    case SE_REFUSED: s = {0.25, 160, 140, 8, true}; break;    // refused: a low buzz
+    case SE_DECIDE: s = {0.30, 988, 1319, 10, false}; break;  // decision: two-tone chime
+    case 239: s = {0.35, 523, 1047, 9, false}; break;         // an order given: a rising sweep
+    case SE_CANCEL: s = {0.18, 1100, 550, 14, false}; break;  // cancel: a falling blip
+    case 255: s = {0.06, 2000, 2000, 40, false}; break;       // pointer moved: a tick
     default: break;
   }
   const uint32_t frames = static_cast<uint32_t>(s.seconds * kSoundRate);
@@ -307,7 +307,7 @@ SoundEffect make_sound_effect(int se) {
     const double t = static_cast<double>(i) / kSoundRate;
     const double u = static_cast<double>(i) / frames;
     double f = s.f0;
-    if (s.f1 > 0) f = se == 238 ? (u < 0.4 ? s.f0 : s.f1) : s.f0 + (s.f1 - s.f0) * u;
+    if (s.f1 > 0) f = se == SE_DECIDE ? (u < 0.4 ? s.f0 : s.f1) : s.f0 + (s.f1 - s.f0) * u;
     phase += 2 * kPi * f / kSoundRate;
     double v = s.square ? (std::sin(phase) > 0 ? 0.5 : -0.5) : std::sin(phase) + 0.3 * std::sin(2.01 * phase);
     double env = std::exp(-s.decay * t) * std::min(1.0, i / 40.0) * std::min(1.0, (frames - i) / 200.0);
