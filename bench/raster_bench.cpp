@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -94,6 +96,7 @@ struct Ours {
     p.back_buffer_width = 640;
     p.back_buffer_height = 480;
     gfx->create_device(p, nullptr, dev.out());
+    dev->set_frame_cache(false);  // every frame drawn: the rasterizer is what is timed
     for (size_t i = 0; i < s.pics.size(); ++i) {
       Ref<Texture> sys, vid;
       dev->create_texture(s.pic_w[i], s.pic_h[i], 1, 0, Format::A8R8G8B8, Pool::SystemMem, sys.out());
@@ -237,7 +240,32 @@ BENCHMARK(BM_Pixman)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
+// The processor's model and the data caches of its first core, from the kernel's own
+// tables: a kernel's speed depends on both, so every figure comes with them.
+void PrintProcessor() {
+  std::string model = "unknown";
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  std::string caches;
+  for (int i = 0; i < 8; ++i) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/";
+    std::string level, type, size;
+    std::ifstream(dir + "level") >> level;
+    std::ifstream(dir + "type") >> type;
+    std::ifstream(dir + "size") >> size;
+    if (level.empty() || type == "Instruction") continue;
+    caches += (caches.empty() ? "" : ", ") + ("L" + level) + (type == "Data" ? "d " : " ") + size;
+  }
+  std::printf("processor: %s; caches of a core: %s\n", model.c_str(),
+              caches.empty() ? "unknown" : caches.c_str());
+}
+
 int main(int argc, char** argv) {
+  PrintProcessor();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--one-frame") == 0) {
       Scene scene;
