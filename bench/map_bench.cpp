@@ -251,7 +251,8 @@ void Populate(MapScene* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `map_bench still N` or `map_bench story N`: only N frames of one kind, for a profiler.
+  // `map_bench still N`, `map_bench full N` or `map_bench story N`: only N frames of one
+  // kind, for a profiler.
   const std::string only = argc == 3 ? argv[1] : "";
   if (only == "story") {
     StoryUs(std::atoi(argv[2]));
@@ -271,6 +272,16 @@ int main(int argc, char** argv) {
     MapView_LookAt(s, 640, 480, 0);
     for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
       MapView_AnimateBackground(s);
+      Draw();
+    }
+    bench.Stop();
+    return 0;
+  }
+  if (only == "full") {
+    Populate(s);
+    for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
+      s->beacon_frame = 100;
+      bench.RunTasks();
       Draw();
     }
     bench.Stop();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -266,18 +267,22 @@ void PrintProcessor() {
 
 int main(int argc, char** argv) {
   PrintProcessor();
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
+    // An optional count after either switch: that many frames, the later ones from
+    // warm caches as in the timed runs.
+    const int frames = i + 1 < argc ? std::max(1, std::atoi(argv[i + 1])) : 1;
     if (std::strcmp(argv[i], "--one-frame") == 0) {
       Scene scene;
       Ours o(scene);
-      draw_story_frame(o);
+      for (int f = 0; f < frames; ++f) draw_story_frame(o);
       return 0;
     } else if (std::strcmp(argv[i], "--one-pixman-frame") == 0) {
       Scene scene;
       Pix p(scene);
-      draw_pixman_frame(p);
+      for (int f = 0; f < frames; ++f) draw_pixman_frame(p);
       return 0;
     }
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

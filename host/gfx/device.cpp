@@ -335,7 +335,8 @@ struct FrameCache {
       raster::fill_rect(rt, 0, 0, static_cast<int32_t>(rt.width), static_cast<int32_t>(rt.height), w[1]);
     } else {
       std::vector<raster::Vertex> v(h.vertex_count);
-      std::memcpy(v.data(), list.words.data() + h.vertices, v.size() * sizeof(raster::Vertex));
+      if (!v.empty())
+        std::memcpy(v.data(), list.words.data() + h.vertices, v.size() * sizeof(raster::Vertex));
       const uint32_t skipped =
           d.rasterize(rt, h.state, h.texture.get(), v, list.words.data() + h.tris, h.tri_count, h.clip_space);
       list.calls[h.index].skipped = skipped;
@@ -353,7 +354,7 @@ struct FrameCache {
   // The kept pixels stand for the calls before open->kept, which are all as before.
   void restore(Device& d) {
     Surface* t = target.get();
-    std::memcpy(t->raw(), open->pixels.data(), open->pixels.size());
+    if (!open->pixels.empty()) std::memcpy(t->raw(), open->pixels.data(), open->pixels.size());
     t->touch();
     uint32_t skipped = 0;
     for (uint32_t k = 0; k < open->kept; ++k) {
@@ -981,7 +982,7 @@ Result Device::draw_tris(const uint8_t* vb, uint32_t stride, uint32_t vertex_cou
       h.vertices = static_cast<uint32_t>(w.size());
       static_assert(sizeof(raster::Vertex) % 4 == 0);
       w.resize(w.size() + v.size() * sizeof(raster::Vertex) / 4);
-      std::memcpy(w.data() + h.vertices, v.data(), v.size() * sizeof(raster::Vertex));
+      if (!v.empty()) std::memcpy(w.data() + h.vertices, v.data(), v.size() * sizeof(raster::Vertex));
       h.tris = static_cast<uint32_t>(w.size());
       h.tri_count = static_cast<uint32_t>(tris.size() / 3);
       w.insert(w.end(), tris.begin(), tris.end());

@@ -33,6 +33,9 @@ struct Raster : testing::Test {
     p.back_buffer_width = 640;
     p.back_buffer_height = 480;
     ASSERT_EQ(gfx->create_device(p, nullptr, dev.out()), Result::Ok);
+    // The same scene drawn again under other kernels must reach the rasterizer, not
+    // come from the pixels the device kept of the last drawing.
+    dev->set_frame_cache(false);
     dev->set_render_state(RenderState::Lighting, 0);
     dev->set_render_state(RenderState::CullMode, kCullNone);
     dev->set_render_state(RenderState::AlphaBlendEnable, 1);
