@@ -376,7 +376,8 @@ struct FrameCache {
     same = false;
     for (const Held& h : held) run(d, h);
     held.clear();
-    if (i == 0) {
+    if (i <= 1) {
+      // Nothing but the clear: filling the target again is cheaper than copying it.
       open->kept = 0;
       open->pixels.clear();
     } else if (!(restored && i == open->kept)) {
