@@ -1,8 +1,10 @@
 // One typical story-scene frame composed by our rasterizer and, as the reference, by
-// pixman in the same process. The last line is the ratio of the median frame times.
+// pixman in the same process. The first line names the processor and its caches (a
+// kernel's speed depends on both); the last line is the ratio of the median frame times.
 //
-// `raster_bench --one-frame` draws a single frame of ours and exits (for callgrind:
-// valgrind --tool=callgrind --toggle-collect='*draw_story_frame*' raster_bench --one-frame).
+// `raster_bench --one-frame [N]` draws a single frame (N frames) of ours and exits, and
+// `--one-pixman-frame [N]` pixman's (for callgrind: valgrind --tool=callgrind
+// --toggle-collect='*draw_story_frame*' raster_bench --one-frame).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
