@@ -18,10 +18,13 @@
 // 200 us, no allocation).
 //
 // The story scene's frame (render_bench's, bench/story_scene.h) is timed in the same
-// process, before the map is entered and after it has gone, and the still frame (the
-// board tilted, the clouds drifting) is given against it: "map/story frame ratio"
-// (target: at most 3). Then how a full frame grows: 0, 15, 30 and 60 squads shown, then
-// the 60 squads with the 126 marks, on one line.
+// process, drawn whole, before the map is entered and after it has gone, and the still
+// frame (the board tilted, the clouds drifting; the board itself comes from the device's
+// kept pixels, as in the game) is given against it: "map/story frame ratio" (target: at
+// most 3), and the full frame too: "full map frame/story frame ratio" (target: at most 4).
+// The story frame drawn again unchanged, from the kept pixels, is given beside it. Then
+// how a full frame grows: 0, 15, 30 and 60 squads shown, then the 60 squads with the 126
+// marks, on one line. The whole runs, as a player meets them, are bench/map_run's.
 //
 // Every figure is the thread's CPU time, not the wall clock, so that other work on the
 // machine shows less in it; each is the median of its rounds.
@@ -96,10 +99,12 @@ double MedianUs(int rounds, F frame) {
   return us[us.size() / 2];
 }
 
-// The story frame of render_bench on a device of its own.
-double StoryUs(int rounds) {
+// The story frame of render_bench on a device of its own, drawn whole every time (a
+// story frame's work), or as the game draws it again unchanged, from the kept pixels.
+double StoryUs(int rounds, bool kept = false) {
   bench::StoryScene story;
   story.SetSize(true);
+  story.SetKept(kept);
   return MedianUs(rounds, [&story](int) { bench::StoryFrame(story); });
 }
 
@@ -246,7 +251,8 @@ void Populate(MapScene* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `map_bench still N` or `map_bench story N`: only N frames of one kind, for a profiler.
+  // `map_bench still N`, `map_bench full N` or `map_bench story N`: only N frames of one
+  // kind, for a profiler.
   const std::string only = argc == 3 ? argv[1] : "";
   if (only == "story") {
     StoryUs(std::atoi(argv[2]));
@@ -254,6 +260,7 @@ int main(int argc, char** argv) {
   }
   const bool profile = only == "still";
   const double story_before = profile ? 0 : StoryUs(600);
+  const double story_kept = profile ? 0 : StoryUs(600, true);
   MapBench bench;
   bench.Start();
   MapScene* s = bench.scene();
@@ -265,6 +272,16 @@ int main(int argc, char** argv) {
     MapView_LookAt(s, 640, 480, 0);
     for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
       MapView_AnimateBackground(s);
+      Draw();
+    }
+    bench.Stop();
+    return 0;
+  }
+  if (only == "full") {
+    Populate(s);
+    for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) {
+      s->beacon_frame = 100;
+      bench.RunTasks();
       Draw();
     }
     bench.Stop();
@@ -347,8 +364,11 @@ int main(int argc, char** argv) {
   std::printf("route search: worst %.1f us, breadth-first %.2f us, ratio %.1f\n", worst, bfs, worst / bfs);
   std::printf("full map frame: %.1f us, still %.1f us, ratio %.2f; %d markers at the start, %d at the end\n",
               full, still, full / still, live, live_after);
-  std::printf("story frame %.1f us, still map frame %.1f us\n", story, still);
+  std::printf(
+      "story frame %.1f us (again unchanged, from the kept pixels, %.1f us), still map frame %.1f us\n",
+      story, story_kept, still);
   std::printf("map/story frame ratio: %.2f\n", still / story);
+  std::printf("full map frame/story frame ratio: %.2f\n", full / story);
   std::printf(
       "map frame by squads shown: 0 %.0f us, 15 %.0f us, 30 %.0f us, 60 %.0f us; 60 and 126 marks %.0f us\n",
       with_squads[0], with_squads[1], with_squads[2], with_squads[3], full);

@@ -2,7 +2,8 @@
 // plays it — the movie object's update once per game frame, the sound clock moved by
 // one frame's sound, each frame into the movie texture and onto the render target — and
 // in the same process decoded and converted by a bare FFmpeg loop (every picture to the
-// texture's pixel format and size, every sound packet resampled for the mixer). Work is
+// texture's pixel format and size and copied onto a 640 x 480 target, as the playback
+// must, every sound packet resampled for the mixer). Work is
 // counted as process CPU time, since the game's way decodes on a thread of its own.
 // A run plays the movie kPlays times over (the game's way through its own rewind at
 // the end), so that one run is long against the clock's and the scheduler's grain.
@@ -116,8 +117,9 @@ AVCodecContext* OpenDecoder(AVFormatContext* fmt, int index) {
   return c;
 }
 
-// Every picture converted to 32-bit BGRA and every sound packet resampled to 44.1 kHz
-// stereo S16: the pictures decoded.
+// Every picture converted to 32-bit BGRA and copied onto a 640 x 480 target, as the
+// playback copies its texture onto the render target, and every sound packet
+// resampled to 44.1 kHz stereo S16: the pictures decoded.
 int BareLoop(const std::vector<uint8_t>& bytes) {
   Memory memory{&bytes};
   auto* buffer = static_cast<uint8_t*>(av_malloc(32768));
@@ -142,6 +144,10 @@ int BareLoop(const std::vector<uint8_t>& bytes) {
   }
   const int pitch = video->width * 4;
   auto* rgb = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(pitch) * video->height));
+  constexpr int kTargetW = 640, kTargetH = 480;
+  std::vector<uint8_t> target(static_cast<size_t>(kTargetW) * 4 * kTargetH);
+  const size_t row = static_cast<size_t>(std::min(video->width, kTargetW)) * 4;
+  const int rows = std::min(video->height, kTargetH);
   std::vector<int16_t> pcm;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
@@ -152,6 +158,9 @@ int BareLoop(const std::vector<uint8_t>& bytes) {
         uint8_t* dst[4] = {rgb};
         int dst_pitch[4] = {pitch};
         sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dst_pitch);
+        for (int y = 0; y < rows; ++y)
+          std::memcpy(target.data() + static_cast<size_t>(y) * kTargetW * 4,
+                      rgb + static_cast<size_t>(y) * pitch, row);
         ++pictures;
       } else {
         const int room = swr_get_out_samples(swr, frame->nb_samples);

@@ -1,15 +1,20 @@
 // One typical story-scene frame composed by our rasterizer and, as the reference, by
-// pixman in the same process. The last line is the ratio of the median frame times.
+// pixman in the same process. The first line names the processor and its caches (a
+// kernel's speed depends on both); the last line is the ratio of the median frame times.
 //
-// `raster_bench --one-frame` draws a single frame of ours and exits (for callgrind:
-// valgrind --tool=callgrind --toggle-collect='*draw_story_frame*' raster_bench --one-frame).
+// `raster_bench --one-frame [N]` draws a single frame (N frames) of ours and exits, and
+// `--one-pixman-frame [N]` pixman's (for callgrind: valgrind --tool=callgrind
+// --toggle-collect='*draw_story_frame*' raster_bench --one-frame).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -94,6 +99,7 @@ struct Ours {
     p.back_buffer_width = 640;
     p.back_buffer_height = 480;
     gfx->create_device(p, nullptr, dev.out());
+    dev->set_frame_cache(false);  // every frame drawn: the rasterizer is what is timed
     for (size_t i = 0; i < s.pics.size(); ++i) {
       Ref<Texture> sys, vid;
       dev->create_texture(s.pic_w[i], s.pic_h[i], 1, 0, Format::A8R8G8B8, Pool::SystemMem, sys.out());
@@ -237,19 +243,48 @@ BENCHMARK(BM_Pixman)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
+// The processor's model and the data caches of its first core, from the kernel's own
+// tables: a kernel's speed depends on both, so every figure comes with them.
+void PrintProcessor() {
+  std::string model = "unknown";
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  std::string caches;
+  for (int i = 0; i < 8; ++i) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/";
+    std::string level, type, size;
+    std::ifstream(dir + "level") >> level;
+    std::ifstream(dir + "type") >> type;
+    std::ifstream(dir + "size") >> size;
+    if (level.empty() || type == "Instruction") continue;
+    caches += (caches.empty() ? "" : ", ") + ("L" + level) + (type == "Data" ? "d " : " ") + size;
+  }
+  std::printf("processor: %s; caches of a core: %s\n", model.c_str(),
+              caches.empty() ? "unknown" : caches.c_str());
+}
+
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  PrintProcessor();
+  for (int i = 1; i < argc; ++i) {
+    // An optional count after either switch: that many frames, the later ones from
+    // warm caches as in the timed runs.
+    const int frames = i + 1 < argc ? std::max(1, std::atoi(argv[i + 1])) : 1;
     if (std::strcmp(argv[i], "--one-frame") == 0) {
       Scene scene;
       Ours o(scene);
-      draw_story_frame(o);
+      for (int f = 0; f < frames; ++f) draw_story_frame(o);
       return 0;
     } else if (std::strcmp(argv[i], "--one-pixman-frame") == 0) {
       Scene scene;
       Pix p(scene);
-      draw_pixman_frame(p);
+      for (int f = 0; f < frames; ++f) draw_pixman_frame(p);
       return 0;
     }
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

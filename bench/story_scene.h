@@ -30,6 +30,9 @@ struct StoryScene {
     pp.back_buffer_width = 640;
     pp.back_buffer_height = 480;
     gfx->create_device(pp, &presenter, &g_lpD3DDevice);
+    // The same frame again and again would be drawn from the device's kept pixels;
+    // the benches time its drawing (SetKept turns the cache back on).
+    g_lpD3DDevice->set_frame_cache(false);
     CVFS::Create(g_lpD3DDevice, 640, 480);
     g_System.texture_format = 21;
     g_System.scene = SCENE_ADV;
@@ -56,6 +59,8 @@ struct StoryScene {
     g_lpD3DDevice = nullptr;
     gfx->release();
   }
+
+  static void SetKept(bool on) { g_lpD3DDevice->set_frame_cache(on); }
 
   static int16_t Picture(uint16_t w, uint16_t h, uint32_t seed) {
     const int16_t sys = Texture_CreateBlank(w, h, 21);

@@ -1,6 +1,7 @@
 #include "host/gfx/device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,11 @@ bool rect_inside(const Rect& r, uint32_t w, uint32_t h) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
          static_cast<uint32_t>(r.right) <= w && static_cast<uint32_t>(r.bottom) <= h;
 }
+
+// Contents' numbers are handed out once per process, so that a number names one
+// content of one surface even when a new surface takes a freed one's place.
+std::atomic<uint64_t> g_next_version{1};
+uint64_t next_version() { return g_next_version.fetch_add(1, std::memory_order_relaxed); }
 
 uint32_t fvf_size(uint32_t fvf) {
   switch (fvf) {
@@ -55,7 +61,8 @@ Surface::Surface(std::shared_ptr<DeviceCore> core, Texture* container, const Sur
       container_(container),
       desc_(d),
       pitch_(row_pitch(d.format, d.width)),
-      data_(static_cast<size_t>(pitch_) * d.height, 0) {
+      data_(static_cast<size_t>(pitch_) * d.height, 0),
+      version_(next_version()) {
   counted_ = !container_ && desc_.pool == Pool::Default;
   if (counted_) ++core_->live_default;
 }
@@ -68,8 +75,25 @@ Surface::~Surface() {
 uint32_t Surface::add_ref() { return container_ ? container_->add_ref() : RefCounted::add_ref(); }
 uint32_t Surface::release() { return container_ ? container_->release() : RefCounted::release(); }
 
+void Surface::settle() const {
+  if (core_->device) core_->device->settle_frame();
+}
+
+uint8_t* Surface::bits() {
+  settle();
+  return data_.data();
+}
+
+const uint8_t* Surface::bits() const {
+  settle();
+  return data_.data();
+}
+
+void Surface::touch() { version_ = next_version(); }
+
 Result Surface::lock(LockedRect* out, const Rect* rect, uint32_t /*flags*/) {
   if (!out) return Result::InvalidCall;
+  settle();
   if (desc_.pool == Pool::Default && !(desc_.usage & kUsageRenderTarget)) {
     log_refusal("lock refused on a DEFAULT-pool surface");
     return Result::InvalidCall;
@@ -94,6 +118,11 @@ Result Surface::unlock() {
 }
 
 const uint32_t* Surface::argb() {
+  settle();
+  return raw_argb();
+}
+
+const uint32_t* Surface::raw_argb() {
   if (desc_.format == Format::A8R8G8B8 || desc_.format == Format::X8R8G8B8)
     return reinterpret_cast<const uint32_t*>(data_.data());  // pitch is exactly 4 * width
   if (argb_version_ != version_) {
@@ -213,6 +242,191 @@ Result Gfx::create_device(const PresentParams& params, Presenter* presenter, Dev
   return Result::Ok;
 }
 
+// ---------------------------------------------------------------- the frame cache
+
+// The lists of draws into whole-cleared targets and the pixels kept of them.
+struct FrameCache {
+  struct Call {
+    uint32_t begin, end;  // its words in the list
+    uint32_t skipped;     // triangles the rasterizer skipped when it drew the call
+  };
+  struct List {
+    std::vector<uint32_t> words;
+    std::vector<Call> calls;
+  };
+  // What one target was last drawn with, and its pixels after the first `kept` calls.
+  struct Entry {
+    const Surface* target = nullptr;  // compared, never followed
+    SurfaceDesc desc;
+    uint32_t pitch = 0;
+    List last;
+    std::vector<uint8_t> pixels;
+    uint32_t kept = 0;  // 0: none kept
+    uint64_t used = 0;
+  };
+  // A call of the open list not drawn yet.
+  struct Held {
+    uint32_t index = 0;
+    bool clear = false;
+    raster::State state;
+    bool clip_space = false;
+    Ref<Texture> texture;
+    uint32_t vertices = 0, vertex_count = 0, tris = 0, tri_count = 0;  // word offsets and counts
+  };
+  static constexpr size_t kEntries = 4;
+
+  std::vector<Entry> entries;
+  Entry* open = nullptr;
+  Ref<Surface> target;  // the open list's
+  List list;
+  std::vector<Held> held;
+  bool same = false;      // every call so far as in open->last
+  bool restored = false;  // the kept pixels are in the target
+  uint64_t clock = 0;
+
+  static void put(std::vector<uint32_t>& w, uint64_t v) {
+    w.push_back(static_cast<uint32_t>(v));
+    w.push_back(static_cast<uint32_t>(v >> 32));
+  }
+  static void put_f(std::vector<uint32_t>& w, float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    w.push_back(u);
+  }
+
+  Entry& entry_for(const Surface* t) {
+    const SurfaceDesc d = t->desc();
+    Entry* e = nullptr;
+    for (Entry& x : entries)
+      if (x.target == t) e = &x;
+    if (!e && entries.size() < kEntries) e = &entries.emplace_back();
+    if (!e)
+      e = &*std::min_element(entries.begin(), entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    if (e->target != t || e->desc.width != d.width || e->desc.height != d.height ||
+        e->desc.format != d.format || e->pitch != t->pitch()) {
+      *e = Entry{};
+      e->target = t;
+      e->desc = d;
+      e->pitch = t->pitch();
+    }
+    e->used = ++clock;
+    return *e;
+  }
+
+  bool matches(uint32_t i) const {
+    if (i >= open->last.calls.size()) return false;
+    const Call& a = list.calls[i];
+    const Call& b = open->last.calls[i];
+    return a.end - a.begin == b.end - b.begin &&
+           std::memcmp(list.words.data() + a.begin, open->last.words.data() + b.begin,
+                       (a.end - a.begin) * sizeof(uint32_t)) == 0;
+  }
+
+  raster::Target raster_target() {
+    Surface* t = target.get();
+    return {t->raw(), t->pitch(), t->desc().width, t->desc().height, t->desc().format};
+  }
+
+  void run(Device& d, const Held& h) {
+    raster::Target rt = raster_target();
+    if (h.clear) {
+      const uint32_t* w = list.words.data() + list.calls[h.index].begin;
+      raster::fill_rect(rt, 0, 0, static_cast<int32_t>(rt.width), static_cast<int32_t>(rt.height), w[1]);
+    } else {
+      std::vector<raster::Vertex> v(h.vertex_count);
+      if (!v.empty())
+        std::memcpy(v.data(), list.words.data() + h.vertices, v.size() * sizeof(raster::Vertex));
+      const uint32_t skipped =
+          d.rasterize(rt, h.state, h.texture.get(), v, list.words.data() + h.tris, h.tri_count, h.clip_space);
+      list.calls[h.index].skipped = skipped;
+    }
+    target->touch();
+  }
+
+  void keep(uint32_t at) {
+    Surface* t = target.get();
+    const size_t n = static_cast<size_t>(t->pitch()) * t->desc().height;
+    open->pixels.assign(t->raw(), t->raw() + n);
+    open->kept = at;
+  }
+
+  // The kept pixels stand for the calls before open->kept, which are all as before.
+  void restore(Device& d) {
+    Surface* t = target.get();
+    if (!open->pixels.empty()) std::memcpy(t->raw(), open->pixels.data(), open->pixels.size());
+    t->touch();
+    uint32_t skipped = 0;
+    for (uint32_t k = 0; k < open->kept; ++k) {
+      list.calls[k].skipped = open->last.calls[k].skipped;
+      skipped += list.calls[k].skipped;
+    }
+    d.cached_draws_ += open->kept - 1;  // the clear is no draw
+    if (skipped) {
+      d.refused_draws_ += skipped;
+      log_refusal("triangles skipped: coordinates not finite or out of range");
+    }
+    held.clear();
+    restored = true;
+  }
+
+  // Call i is the first that differs from the last list (or the list ended there):
+  // what is held back is drawn and the pixels before call i are kept for the next.
+  void diverge(Device& d, uint32_t i) {
+    same = false;
+    for (const Held& h : held) run(d, h);
+    held.clear();
+    if (i <= 1) {
+      // Nothing but the clear: filling the target again is cheaper than copying it.
+      open->kept = 0;
+      open->pixels.clear();
+    } else if (!(restored && i == open->kept)) {
+      keep(i);
+    }
+  }
+
+  // A call just put at the end of the list, with what drawing it takes.
+  void add(Device& d, Held h) {
+    h.index = static_cast<uint32_t>(list.calls.size() - 1);
+    if (same) {
+      if (matches(h.index)) {
+        held.push_back(std::move(h));
+        if (!restored && open->kept == held.back().index + 1) restore(d);
+        return;
+      }
+      diverge(d, h.index);
+    }
+    run(d, h);
+  }
+
+  void begin(Device& d, Surface* t, uint32_t argb) {
+    close(d);
+    open = &entry_for(t);
+    target = Ref<Surface>::share(t);
+    list.words.clear();
+    list.calls.clear();
+    held.clear();
+    same = true;
+    restored = false;
+    const uint32_t begin = 0;
+    list.words.insert(list.words.end(), {0u, argb, t->desc().width, t->desc().height,
+                                         static_cast<uint32_t>(t->desc().format), t->pitch()});
+    list.calls.push_back({begin, static_cast<uint32_t>(list.words.size()), 0});
+    Held h;
+    h.clear = true;
+    add(d, std::move(h));
+  }
+
+  void close(Device& d) {
+    if (!open) return;
+    if (same) diverge(d, static_cast<uint32_t>(list.calls.size()));
+    open->last.words.swap(list.words);
+    open->last.calls.swap(list.calls);
+    open = nullptr;
+    target.reset();
+  }
+};
+
 // ---------------------------------------------------------------- device
 
 Device::Device(Gfx* gfx, const PresentParams& p, Presenter* presenter)
@@ -223,6 +437,7 @@ Device::Device(Gfx* gfx, const PresentParams& p, Presenter* presenter)
 }
 
 Device::~Device() {
+  frames_.reset();  // it holds the target and textures of a list not drawn
   for (auto& t : textures_) t.reset();
   stream_.reset();
   indices_.reset();
@@ -243,6 +458,20 @@ Result Device::make_back_buffer(const PresentParams& p) {
   back_buffer_ = new Surface(core_, nullptr, d);
   back_buffer_->desc_.pool = Pool::Default;
   return Result::Ok;
+}
+
+void Device::set_frame_cache(bool on) {
+  settle_frame();
+  frame_cache_on_ = on;
+}
+
+void Device::settle_frame() {
+  if (frames_ && frames_->open) frames_->close(*this);
+}
+
+void Device::forget_frames() {
+  settle_frame();
+  frames_.reset();
 }
 
 void Device::reset_states() {
@@ -287,9 +516,13 @@ Result Device::test_cooperative_level() {
   }
 }
 
-void Device::simulate_loss() { coop_ = Coop::Lost; }
+void Device::simulate_loss() {
+  forget_frames();
+  coop_ = Coop::Lost;
+}
 
 void Device::desktop_changed(const DisplayMode& mode) {
+  forget_frames();
   core_->caps.desktop = mode;
   coop_ = Coop::Lost;
 }
@@ -297,6 +530,7 @@ void Device::desktop_changed(const DisplayMode& mode) {
 Result Device::resource_manager_discard_bytes(uint32_t) { return Result::Ok; }
 
 Result Device::reset(const PresentParams& params) {
+  forget_frames();
   if (core_->live_default != 0) {
     log_refusal("reset refused: DEFAULT-pool resources are still alive");
     return Result::InvalidCall;
@@ -383,6 +617,7 @@ Result Device::set_render_target(Surface* target, Surface* depth) {
   if (!target) return Result::Ok;  // keep the current target, as with a null colour target
   SurfaceDesc d = target->desc();
   if (!(d.usage & kUsageRenderTarget)) return Result::InvalidCall;
+  settle_frame();
   target_ = Ref<Surface>::share(target);
   viewport_ = {0, 0, d.width, d.height, 0.0f, 1.0f};
   return Result::Ok;
@@ -405,7 +640,15 @@ Result Device::get_viewport(Viewport* out) const {
 Result Device::clear(uint32_t flags, uint32_t argb, float, uint32_t) {
   if (!(flags & kClearTarget)) return Result::Ok;  // there is no depth or stencil buffer
   Surface* t = target_.get();
-  raster::Target rt{t->bits(), t->pitch(), t->desc().width, t->desc().height, t->desc().format};
+  const SurfaceDesc td = t->desc();
+  if (frame_cache_on_ && coop_ == Coop::Ok && viewport_.x == 0 && viewport_.y == 0 &&
+      viewport_.width == td.width && viewport_.height == td.height) {
+    if (!frames_) frames_ = std::make_unique<FrameCache>();
+    frames_->begin(*this, t, argb);
+    return Result::Ok;
+  }
+  settle_frame();
+  raster::Target rt{t->raw(), t->pitch(), td.width, td.height, td.format};
   raster::fill_rect(rt, static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
                     static_cast<int32_t>(viewport_.x + viewport_.width),
                     static_cast<int32_t>(viewport_.y + viewport_.height), argb);
@@ -426,6 +669,7 @@ Result Device::end_scene() {
 }
 
 Result Device::present() {
+  settle_frame();
   if (coop_ != Coop::Ok) return Result::DeviceLost;
   if (presenter_) return presenter_->present(*back_buffer_);
   return Result::Ok;
@@ -689,29 +933,95 @@ Result Device::draw_tris(const uint8_t* vb, uint32_t stride, uint32_t vertex_cou
   st.vp_h = static_cast<float>(viewport_.height);
   st.fast_paths = fast_paths_;
 
+  Texture* tex = textures_[0].get();
+  Surface* tgt = target_.get();
+  if (frames_ && frames_->open) {
+    if (tex && tex->level(0) == tgt) {
+      settle_frame();  // a target drawn from itself: nothing to hold back
+    } else {
+      FrameCache& f = *frames_;
+      std::vector<uint32_t>& w = f.list.words;
+      const auto begin = static_cast<uint32_t>(w.size());
+      const uint32_t fields[] = {1u,
+                                 st.color_op,
+                                 st.color_arg1,
+                                 st.color_arg2,
+                                 st.alpha_op,
+                                 st.alpha_arg1,
+                                 st.alpha_arg2,
+                                 st.mag_filter,
+                                 st.min_filter,
+                                 st.address_u,
+                                 st.address_v,
+                                 st.alpha_test ? 1u : 0u,
+                                 st.alpha_func,
+                                 st.alpha_ref,
+                                 st.blend ? 1u : 0u,
+                                 st.src_blend,
+                                 st.dest_blend,
+                                 static_cast<uint32_t>(st.clip_x0),
+                                 static_cast<uint32_t>(st.clip_y0),
+                                 static_cast<uint32_t>(st.clip_x1),
+                                 static_cast<uint32_t>(st.clip_y1),
+                                 st.fast_paths ? 1u : 0u,
+                                 clip_space ? 1u : 0u};
+      w.insert(w.end(), std::begin(fields), std::end(fields));
+      for (float x : {st.vp_x, st.vp_y, st.vp_w, st.vp_h}) FrameCache::put_f(w, x);
+      Surface* level = tex ? tex->level(0) : nullptr;
+      FrameCache::put(w, reinterpret_cast<uintptr_t>(level));
+      FrameCache::put(w, level ? level->version() : 0);
+      w.push_back(level ? level->desc().width : 0);
+      w.push_back(level ? level->desc().height : 0);
+      w.push_back(level ? static_cast<uint32_t>(level->desc().format) : 0);
+      w.push_back(static_cast<uint32_t>(v.size()));
+      w.push_back(static_cast<uint32_t>(tris.size()));
+      FrameCache::Held h;
+      h.state = st;
+      h.clip_space = clip_space;
+      h.texture = Ref<Texture>::share(tex);
+      h.vertex_count = static_cast<uint32_t>(v.size());
+      h.vertices = static_cast<uint32_t>(w.size());
+      static_assert(sizeof(raster::Vertex) % 4 == 0);
+      w.resize(w.size() + v.size() * sizeof(raster::Vertex) / 4);
+      if (!v.empty()) std::memcpy(w.data() + h.vertices, v.data(), v.size() * sizeof(raster::Vertex));
+      h.tris = static_cast<uint32_t>(w.size());
+      h.tri_count = static_cast<uint32_t>(tris.size() / 3);
+      w.insert(w.end(), tris.begin(), tris.end());
+      f.list.calls.push_back({begin, static_cast<uint32_t>(w.size()), 0});
+      f.add(*this, std::move(h));
+      return Result::Ok;
+    }
+  }
+  raster::Target rt{tgt->raw(), tgt->pitch(), tgt->desc().width, tgt->desc().height, tgt->desc().format};
+  rasterize(rt, st, tex, v, tris.data(), tris.size() / 3, clip_space);
+  tgt->touch();
+  return Result::Ok;
+}
+
+uint32_t Device::rasterize(const raster::Target& rt, const raster::State& st, Texture* t,
+                           const std::vector<raster::Vertex>& v, const uint32_t* tris, size_t tri_count,
+                           bool clip_space) {
   raster::Texture tex;
-  if (Texture* t = textures_[0].get()) {
+  if (t) {
     Surface* s = t->level(0);
-    tex.texels = s->argb();
+    tex.texels = s->raw_argb();
     tex.width = s->desc().width;
     tex.height = s->desc().height;
     tex.alpha_or = has_alpha(s->desc().format) ? 0 : 0xFF000000u;
   }
-  Surface* tgt = target_.get();
-  raster::Target rt{tgt->bits(), tgt->pitch(), tgt->desc().width, tgt->desc().height, tgt->desc().format};
-  uint32_t skipped =
-      raster::draw_triangles(rt, st, tex, v.data(), v.size(), tris.data(), tris.size() / 3, clip_space);
-  tgt->touch();
+  const uint32_t skipped =
+      raster::draw_triangles(rt, st, tex, v.data(), v.size(), tris, tri_count, clip_space);
   if (skipped) {
     refused_draws_ += skipped;
     log_refusal("triangles skipped: coordinates not finite or out of range");
   }
-  return Result::Ok;
+  return skipped;
 }
 
 Result Device::copy_rects(Surface* src, const Rect* rects, uint32_t count, Surface* dst,
                           const Point* points) {
   if (!src || !dst || src == dst) return Result::InvalidCall;
+  settle_frame();
   SurfaceDesc sd = src->desc(), dd = dst->desc();
   if (sd.format != dd.format || src->locked() || dst->locked()) {
     log_refusal("copy refused: formats differ or a surface is locked");
@@ -737,10 +1047,9 @@ Result Device::copy_rects(Surface* src, const Rect* rects, uint32_t count, Surfa
     if (!rects && !points) at = {0, 0};
     size_t row = static_cast<size_t>(r.right - r.left) * bpp;
     for (int32_t y = r.top; y < r.bottom; ++y)
-      std::memcpy(dst->bits() + static_cast<size_t>(at.y + y - r.top) * dst->pitch() +
-                      static_cast<size_t>(at.x) * bpp,
-                  src->bits() + static_cast<size_t>(y) * src->pitch() + static_cast<size_t>(r.left) * bpp,
-                  row);
+      std::memcpy(
+          dst->raw() + static_cast<size_t>(at.y + y - r.top) * dst->pitch() + static_cast<size_t>(at.x) * bpp,
+          src->raw() + static_cast<size_t>(y) * src->pitch() + static_cast<size_t>(r.left) * bpp, row);
   }
   dst->touch();
   return Result::Ok;

@@ -12,6 +12,12 @@
 
 namespace host::gfx {
 
+namespace raster {
+struct Target;
+struct State;
+struct Vertex;
+}  // namespace raster
+
 enum class Result { Ok = 0, InvalidCall, DeviceLost, DeviceNotReset, OutOfMemory, NotAvailable };
 
 enum class Pool : uint32_t { Default = 0, Managed = 1, SystemMem = 2 };
@@ -210,6 +216,7 @@ class Ref {
 class Device;
 class Texture;
 struct DeviceCore;
+struct FrameCache;
 
 class Surface final : public RefCounted {
  public:
@@ -223,20 +230,29 @@ class Surface final : public RefCounted {
   Result unlock();
   Texture* container() const { return container_; }
 
-  // Device side: raw storage and a counter that changes whenever the pixels may have.
-  uint8_t* bits() { return data_.data(); }
-  const uint8_t* bits() const { return data_.data(); }
+  // Device side: raw storage and a number that changes whenever the pixels may have,
+  // never the same for two contents of any surface of the process (a surface made
+  // where a freed one lived does not take its number). Reading the storage first
+  // draws what the device still holds back of the frame (see Device::set_frame_cache).
+  uint8_t* bits();
+  const uint8_t* bits() const;
   uint32_t pitch() const { return pitch_; }
   bool locked() const { return locked_; }
-  void touch() { ++version_; }
+  void touch();
+  uint64_t version() const { return version_; }
   // The pixels as 0xAARRGGBB rows of exactly width texels (converted on demand).
   const uint32_t* argb();
 
  private:
   friend class Device;
   friend class Texture;
+  friend struct FrameCache;
   Surface(std::shared_ptr<DeviceCore> core, Texture* container, const SurfaceDesc& d);
   ~Surface() override;
+  // What the device reads and writes itself, without settling the held-back frame.
+  uint8_t* raw() { return data_.data(); }
+  const uint32_t* raw_argb();
+  void settle() const;
 
   std::shared_ptr<DeviceCore> core_;
   Texture* container_;
@@ -245,7 +261,7 @@ class Surface final : public RefCounted {
   std::vector<uint8_t> data_;
   bool locked_ = false;
   bool counted_ = false;  // among the device's live DEFAULT resources
-  uint64_t version_ = 1, argb_version_ = 0;
+  uint64_t version_ = 0, argb_version_ = 0;
   std::vector<uint32_t> argb_;
 };
 
@@ -417,6 +433,25 @@ class Device final : public RefCounted {
 
   // Test switch: the span fast paths may be turned off to compare with the general path.
   void set_fast_paths(bool on) { fast_paths_ = on; }
+
+  // The frame cache (on unless turned off). A clear of a whole target starts a list of
+  // what is drawn into it; the draws are held back while the list is the same, draw for
+  // draw (the rasterizer's whole input: its states, the vertices after the transforms,
+  // the indices, the texture and its contents' number), as the one drawn into that
+  // target before. The pixels after the longest prefix the two lists share are kept,
+  // and the next list that shares it starts from them. The list ends, and what is held
+  // back is drawn, before anything can see or change the target or a texture: a lock, a
+  // read of a surface's storage, a copy, another target, a present, a clear, a loss or
+  // a reset. Turned off, every draw goes straight to the rasterizer and the kept
+  // pixels are neither used nor changed; a loss or a reset forgets them.
+  void set_frame_cache(bool on);
+  bool frame_cache() const { return frame_cache_on_; }
+  // Ends the open list: draws what is held back. Surfaces call it before their storage
+  // is read or locked.
+  void settle_frame();
+  // Draws of the lists so far that the rasterizer did not draw, their pixels coming
+  // from the kept ones (for tests and benchmarks).
+  uint64_t cached_draws() const { return cached_draws_; }
   // Draws skipped because of bad input since creation (logged as well).
   uint32_t refused_draws() const { return refused_draws_; }
 
@@ -428,6 +463,12 @@ class Device final : public RefCounted {
   void reset_states();
   Result draw_tris(const uint8_t* vertices, uint32_t stride, uint32_t vertex_count,
                    const std::vector<uint32_t>& tris);
+  // Draws into rt with texture t's level 0; the triangles skipped, counted and logged.
+  uint32_t rasterize(const raster::Target& rt, const raster::State& st, Texture* t,
+                     const std::vector<raster::Vertex>& v, const uint32_t* tris, size_t tri_count,
+                     bool clip_space);
+  void forget_frames();
+  friend struct FrameCache;
 
   Ref<Gfx> gfx_;
   std::shared_ptr<DeviceCore> core_;
@@ -448,6 +489,9 @@ class Device final : public RefCounted {
   Ref<IndexBuffer> indices_;
   bool fast_paths_ = true;
   uint32_t refused_draws_ = 0;
+  bool frame_cache_on_ = true;
+  uint64_t cached_draws_ = 0;
+  std::unique_ptr<FrameCache> frames_;
 };
 
 // Stand-ins for the utility library's texture creation.

@@ -700,6 +700,30 @@ void span_fast(const Sampler& sp, const FastRow& r) {
       if (r.kernel(a) != 0) return;
       a.alpha_or = 0;
     }
+    // Point sampling at nearly a texel a pixel (a sprite whose texture coordinates are
+    // inset by a hair) reads the texel row as it is between the pixels where the step's
+    // fraction carries over: each such run goes to the kernels as a piece of the row.
+    const int64_t d = r.sx - 65536;
+    if (Filter == 0 && r.level > 0 && r.row0 && d != 0 && d > -4096 && d < 4096 && in_row &&
+        (!r.test || r.func == kCmpGreater)) {
+      int64_t ss = s;
+      int32_t i = 0;
+      a.alpha_or = aor;
+      while (i < r.n) {
+        const int64_t frac = ss & 0xFFFF;
+        const int64_t run = d < 0 ? frac / -d + 1 : (65535 - frac) / d + 1;
+        a.src = r.row0 + (ss >> 16);
+        a.dst = r.dst + i;
+        a.n = static_cast<int32_t>(std::min<int64_t>(run, r.n - i));
+        if (r.kernel(a) == 0) break;  // the kernels refuse by their level alone: the first run
+        i += a.n;
+        ss += a.n * r.sx;
+      }
+      if (i == r.n) return;
+      a.dst = r.dst;
+      a.n = r.n;
+      a.alpha_or = 0;
+    }
   }
   uint32_t src[kChunk], tex4[kChunk];
   const int level = r.level;

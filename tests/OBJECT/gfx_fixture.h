@@ -38,8 +38,9 @@ class GfxRig {
   host::gfx::Device* device() const { return device_; }
   // The 640 x 480 frame the renderer drew last (render target, 0xAARRGGBB rows).
   std::vector<uint32_t> frame() const;
-  // Frames that reached the presenter.
+  // Frames that reached the presenter, and the last of them.
   uint32_t presented() const { return presenter_.frames(); }
+  const std::vector<uint32_t>& presented_pixels() const { return presenter_.pixels(); }
   // Draw marks seen since the rig was made (frames really drawn).
   int draws() const;
   // Called at the end mark of every drawn frame (null: nothing).

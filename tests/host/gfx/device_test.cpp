@@ -270,5 +270,189 @@ TEST_F(DeviceFixture, UtilityCreationSubstitutesWithoutThirtyTwoBitTextures) {
   EXPECT_EQ(t->format(), Format::R5G6B5);
 }
 
+// The same calls on a device that keeps the pixels of its last lists and on one that
+// draws every call: after each change between (or inside) frames both targets and both
+// presented frames hold the same pixels, and the first device drew from kept pixels
+// where nothing before the change had changed.
+struct FrameCacheRun {
+  struct Side {
+    MemoryPresenter presenter;
+    Ref<Gfx> gfx;
+    Ref<Device> dev;
+    Ref<Texture> tex;
+    std::vector<uint32_t> mid;  // the target read between two draws
+  };
+  // What a frame draws: three textured quads over a clear, the last one moved, blended
+  // or in a viewport of its own as asked.
+  struct Scene {
+    float shift = 0;
+    bool blend = false;
+    bool small_viewport = false;
+    bool read_between = false;
+    uint32_t clear = 0xFF102030u;
+  };
+  Side sides[2];
+
+  FrameCacheRun() {
+    for (int i = 0; i < 2; ++i) {
+      Side& s = sides[i];
+      *s.gfx.out() = Gfx::create();
+      PresentParams p;
+      p.back_buffer_width = 64;
+      p.back_buffer_height = 48;
+      EXPECT_EQ(s.gfx->create_device(p, &s.presenter, s.dev.out()), Result::Ok);
+      s.dev->set_frame_cache(i == 0);
+      s.tex = make_texture(*s.dev.get(), 0);
+    }
+  }
+  static Ref<Texture> make_texture(Device& dev, uint32_t seed) {
+    Ref<Texture> t;
+    EXPECT_EQ(dev.create_texture(8, 8, 1, 0, Format::A8R8G8B8, Pool::SystemMem, t.out()), Result::Ok);
+    paint(t.get(), seed);
+    return t;
+  }
+  static void paint(Texture* t, uint32_t seed) {
+    LockedRect lr;
+    ASSERT_EQ(t->lock(0, &lr), Result::Ok);
+    for (uint32_t y = 0; y < 8; ++y)
+      for (uint32_t x = 0; x < 8; ++x) {
+        const uint32_t c =
+            0x80000000u | ((x * 31 + seed * 77) & 255) << 16 | ((y * 29 + seed) & 255) << 8 | 0x40u;
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + 4 * x, &c, 4);
+      }
+    t->unlock(0);
+  }
+  static void quad(Device& dev, float x, float y, float size) {
+    struct V {
+      float x, y, z, rhw;
+      uint32_t color;
+      float u, v;
+    } v[4] = {{x, y, 0, 1, 0xFFFFFFFFu, 0, 0},
+              {x + size, y, 0, 1, 0xFFC0FFFFu, 1, 0},
+              {x, y + size, 0, 1, 0xFFFFC0FFu, 0, 1},
+              {x + size, y + size, 0, 1, 0xFFFFFFC0u, 1, 1}};
+    dev.set_fvf(kFvfScreenColorTex);
+    dev.draw_primitive_up(Primitive::TriangleStrip, 2, v, sizeof(V));
+  }
+  void frame(const Scene& sc) {
+    for (Side& s : sides) {
+      Device& d = *s.dev.get();
+      d.clear(kClearTarget, sc.clear, 1, 0);
+      d.begin_scene();
+      d.set_texture_stage_state(0, StageState::ColorOp, kOpModulate);
+      d.set_texture_stage_state(0, StageState::MagFilter, kFilterLinear);
+      d.set_texture(0, s.tex.get());
+      d.set_render_state(RenderState::AlphaBlendEnable, 0);
+      d.set_render_state(RenderState::SrcBlend, kBlendOne);
+      d.set_render_state(RenderState::DestBlend, kBlendZero);
+      quad(d, 2, 2, 30);
+      quad(d, 20, 10, 30);
+      if (sc.read_between) {
+        Ref<Surface> t;
+        d.get_render_target(t.out());
+        const uint32_t* p = t->argb();
+        s.mid.assign(p, p + 64 * 48);
+      }
+      d.set_render_state(RenderState::AlphaBlendEnable, sc.blend ? 1 : 0);
+      d.set_render_state(RenderState::SrcBlend, kBlendSrcAlpha);
+      d.set_render_state(RenderState::DestBlend, kBlendInvSrcAlpha);
+      if (sc.small_viewport) d.set_viewport({10, 10, 30, 20, 0, 1});
+      quad(d, 30 + sc.shift, 14, 24);
+      d.set_viewport({0, 0, 64, 48, 0, 1});
+      d.end_scene();
+      d.present();
+    }
+  }
+  std::vector<uint32_t> target(int i) {
+    Ref<Surface> t;
+    sides[i].dev->get_render_target(t.out());
+    const uint32_t* p = t->argb();
+    return std::vector<uint32_t>(p, p + 64 * 48);
+  }
+};
+
+TEST(FrameCache, EveryFrameIsTheFullDrawWhateverChangedBetweenOrInsideFrames) {
+  FrameCacheRun run;
+  using Scene = FrameCacheRun::Scene;
+  struct Step {
+    const char* what;
+    Scene scene;
+    void (*before)(FrameCacheRun&);
+    bool kept;  // false: the first frame after the change draws every call
+  };
+  auto repaint = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) FrameCacheRun::paint(s.tex.get(), 5);
+  };
+  auto renew = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) {
+      s.tex.reset();  // a new texture may take the freed one's place
+      s.tex = FrameCacheRun::make_texture(*s.dev.get(), 9);
+    }
+  };
+  auto copy_in = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) {
+      Ref<Texture> src = FrameCacheRun::make_texture(*s.dev.get(), 13);
+      ASSERT_EQ(s.dev->copy_rects(src->level(0), nullptr, 0, s.tex->level(0), nullptr), Result::Ok);
+    }
+  };
+  auto lose = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) {
+      s.dev->simulate_loss();
+      EXPECT_EQ(s.dev->test_cooperative_level(), Result::DeviceLost);
+      PresentParams p;
+      p.back_buffer_width = 64;
+      p.back_buffer_height = 48;
+      EXPECT_EQ(s.dev->reset(p), Result::Ok);
+    }
+  };
+  auto slow = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) s.dev->set_fast_paths(false);
+  };
+  auto write_target = [](FrameCacheRun& r) {
+    for (auto& s : r.sides) {
+      Ref<Surface> t;
+      s.dev->get_render_target(t.out());
+      LockedRect lr;
+      ASSERT_EQ(t->lock(&lr), Result::Ok);
+      std::memset(lr.bits, 0x7F, 64 * 4);
+      t->unlock();
+    }
+  };
+  const Step steps[] = {
+      {"the first frame", {}, nullptr, false},
+      {"the same frame", {}, nullptr, true},
+      {"the last quad moved", {3.5f, false, false, false}, nullptr, true},
+      {"the last quad blended", {3.5f, true, false, false}, nullptr, true},
+      {"the last quad in a smaller viewport", {3.5f, true, true, false}, nullptr, true},
+      {"the same again", {3.5f, true, true, false}, nullptr, true},
+      {"the texture's pixels changed in place", {3.5f, true, true, false}, repaint, false},
+      {"the texture freed and another made", {3.5f, true, true, false}, renew, false},
+      {"a copy into the texture", {3.5f, true, true, false}, copy_in, false},
+      {"the target written between frames", {3.5f, true, true, false}, write_target, true},
+      {"the target read between two draws", {3.5f, true, true, true}, nullptr, true},
+      {"another clear colour", {3.5f, true, true, false, 0xFF000000u}, nullptr, false},
+      {"the device lost and reset", {3.5f, true, true, false, 0xFF000000u}, lose, false},
+      {"after the reset", {3.5f, true, true, false, 0xFF000000u}, nullptr, true},
+      {"the general spans", {3.5f, true, true, false, 0xFF000000u}, slow, false},
+  };
+  // Each frame three times: the first after the change, the third drawn from pixels
+  // kept of the second (the kept pixels follow the point where two lists part).
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.before) st.before(run);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const uint64_t cached = run.sides[0].dev->cached_draws();
+      run.frame(st.scene);
+      EXPECT_EQ(run.target(0), run.target(1));
+      EXPECT_EQ(run.sides[0].presenter.pixels(), run.sides[1].presenter.pixels());
+      EXPECT_EQ(run.sides[0].mid, run.sides[1].mid);
+      if (k == 0 && !st.kept) EXPECT_EQ(run.sides[0].dev->cached_draws(), cached);
+      if (k == 2) EXPECT_GT(run.sides[0].dev->cached_draws(), cached);
+    }
+    EXPECT_EQ(run.sides[1].dev->cached_draws(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace host::gfx

@@ -33,6 +33,9 @@ struct Raster : testing::Test {
     p.back_buffer_width = 640;
     p.back_buffer_height = 480;
     ASSERT_EQ(gfx->create_device(p, nullptr, dev.out()), Result::Ok);
+    // The same scene drawn again under other kernels must reach the rasterizer, not
+    // come from the pixels the device kept of the last drawing.
+    dev->set_frame_cache(false);
     dev->set_render_state(RenderState::Lighting, 0);
     dev->set_render_state(RenderState::CullMode, kCullNone);
     dev->set_render_state(RenderState::AlphaBlendEnable, 1);
@@ -623,6 +626,59 @@ TEST_F(Raster, PresentQuadFromUserMemoryStrip) {
   Cover c = cover();
   EXPECT_EQ(c.count, 256);
   EXPECT_EQ(px(7, 7), 0xFF336699u);
+}
+
+// Point-sampled sprites whose texture coordinates are inset by a hair step a little
+// less (or more) than a texel a pixel: the fast path draws the runs between the
+// fraction's carries straight from the texel row. Every blend, modulated or not, with
+// and without the alpha test, at insets that carry once a row and many times, under
+// every kernel level, gives the general path's pixels.
+TEST_F(Raster, NearlyUnitPointStepsMatchTheGeneralPath) {
+  std::vector<uint32_t> pic(128 * 64);
+  for (int i = 0; i < 128 * 64; ++i) {
+    const uint32_t a = i % 7 == 0 ? 0u : i % 5 == 0 ? 0x80u : 0xFFu;
+    pic[i] = (a << 24) | (uint32_t(i * 2654435761u) & 0xFFFFFFu);
+  }
+  auto tex = texture(128, 64, pic);
+  auto draw_scene = [&] {
+    clear(0xFF203040u);
+    dev->set_texture(0, tex.get());
+    filter(kFilterPoint);
+    int k = 0;
+    // u1 - u0 over 100 pixels: a step of 65,523 (an inset of two thousandths of the
+    // row), of 65,000, of 65,549 and of 66,000 in 16.16.
+    for (float span : {99.98f, 99.18f, 100.02f, 100.71f})
+      for (int b : {1, 2, 3})
+        for (int mode : {1, 3}) {
+          combine(mode);
+          blend(b);
+          dev->set_render_state(RenderState::AlphaTestEnable, k % 2);
+          dev->set_render_state(RenderState::AlphaFunc, kCmpGreater);
+          const float x = 4.25f + static_cast<float>(k % 4) * 150.0f,
+                      y = 2.5f + static_cast<float>(k / 4) * 40.0f;
+          const float u0 = (0.3f + static_cast<float>(k % 5) * 0.1f) / 128.0f;
+          quad(x, y, x + 100, y + 30, k % 3 ? 0xC0FFE0A0u : 0xFFFFFFFFu, u0, 0.1f, u0 + span / 128.0f, 0.55f);
+          ++k;
+        }
+    dev->set_render_state(RenderState::AlphaTestEnable, 0);
+  };
+  dev->set_fast_paths(false);
+  draw_scene();
+  const auto general = frame();
+  dev->set_fast_paths(true);
+  for (int level : {0, 1, 2}) {
+    raster::set_vector_limit(level);
+    draw_scene();
+    const auto fast = frame();
+    int diff = 0, drawn = 0;
+    for (size_t i = 0; i < fast.size(); ++i) {
+      diff += fast[i] != general[i];
+      drawn += general[i] != 0xFF203040u;
+    }
+    EXPECT_EQ(diff, 0) << "vector level " << level;
+    EXPECT_GT(drawn, 24 * 100 * 20);
+  }
+  raster::set_vector_limit(2);
 }
 
 // The span fast paths must give the general path's pixels, state by state.
