@@ -447,8 +447,12 @@ TEST(FrameCache, EveryFrameIsTheFullDrawWhateverChangedBetweenOrInsideFrames) {
       EXPECT_EQ(run.target(0), run.target(1));
       EXPECT_EQ(run.sides[0].presenter.pixels(), run.sides[1].presenter.pixels());
       EXPECT_EQ(run.sides[0].mid, run.sides[1].mid);
-      if (k == 0 && !st.kept) EXPECT_EQ(run.sides[0].dev->cached_draws(), cached);
-      if (k == 2) EXPECT_GT(run.sides[0].dev->cached_draws(), cached);
+      if (k == 0 && !st.kept) {
+        EXPECT_EQ(run.sides[0].dev->cached_draws(), cached);
+      }
+      if (k == 2) {
+        EXPECT_GT(run.sides[0].dev->cached_draws(), cached);
+      }
     }
     EXPECT_EQ(run.sides[1].dev->cached_draws(), 0u);
   }
