@@ -33,6 +33,8 @@ class CAppLog {
   virtual char* FormatLine(char* out, size_t cap, const char* file, int32_t line, const char* text);
 
   // Builds the log path from the per-user folder and empties the file. Returns 0.
+  // Without a per-user folder (or with one too long for the path) file logging is
+  // off: level-0 lines go to the debugger output instead.
   static int ClearFile();
   // Shows "ASSERT\r\n<file>:<line>\r\nexp=[<expression>]" with Abort/Retry/Ignore and
   // returns the button chosen (host::dialog::kAbort, kRetry, kIgnore).
