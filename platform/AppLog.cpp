@@ -101,6 +101,10 @@ int CAppLog::ClearFile() {
 void CAppLog::Write(const char* format, ...) {
   Observer observer = g_observer.load();
   bool to_file = static_cast<int>(m_nLevel) <= kThreshold;
+  if (to_file && !observer) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_file_logging && g_debug_sink == &CAppLog::DiscardDebugOutput) return;  // a line for nobody
+  }
   if (!to_file && !observer) return;
 
   LinePieces pieces;
@@ -193,3 +197,5 @@ void CAppLog::SetDebugSink(DebugSink sink) {
 }
 
 void CAppLog::SetObserver(Observer observer) { g_observer.store(observer); }
+
+void CAppLog::DiscardDebugOutput(const char*) {}

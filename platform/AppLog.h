@@ -60,6 +60,9 @@ class CAppLog {
   // Null restores stderr. The function gets one CP932 piece per call.
   using DebugSink = void (*)(const char* cp932_text);
   static void SetDebugSink(DebugSink sink);
+  // A sink that drops everything. With it, a line that reaches no file and no
+  // observer is not even formatted (the fuzz targets log on most of their inputs).
+  static void DiscardDebugOutput(const char* cp932_text);
 
   // Sees every line written through Write, whatever its level and whether or not it
   // reaches the file: the message as Write formats it (first 511 bytes), without the
