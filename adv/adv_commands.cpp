@@ -3,7 +3,6 @@
 // are in adv_game_commands.cpp.
 #include <array>
 #include <cstdio>
-#include <utility>
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/message_window.h"
@@ -279,171 +278,91 @@ void OpSaveOffer(AdvInterpreter* r, const uint8_t*) {
   r->state = ADV_STATE_SAVE_OFFER;
 }
 
-template <int Op>
-constexpr AdvHandler Handler() {
-  switch (Op) {
-    case 0: return OpMessage;
-    case 1:
-    case 2:
-    case 3:
-    case 32:
-    case 94: return OpEmpty;
-    case 21: return OpBgm;
-    case 22: return OpShared<Adv_OpPlaySe>;
-    case 23: return OpWaitMode;
-    case 30: return OpWait;
-    case 31: return OpChoice;
-    case 33: return OpEnd;
-    case 34: return OpWaitEffects;
-    case 43: return OpJump;
-    case 44: return OpJumpByChoice;
-    case 46: return OpFlag;
-    case 47: return OpJumpIf;
-    case 48: return OpSkipEnd;
-    case 54: return OpBgmStop;
-    case 60: return OpLayerCombine;
-    case 70: return OpSeLoop;
-    case 71: return OpSeLoopStop;
-    case 72: return OpVoice;
-    case 73: return OpShared<Adv_OpStopVoice>;
-    case 92: return OpReplayEnd;
-    case 93: return Adv_OpWindow;
-    case 95: return OpShared<Sim_OpIgnore>;
-    case 97: return OpShared<Adv_OpClearMessage>;
-    case 99: return OpShared<Sim_OpSetStage>;
-    case 100: return OpFlagByCharaParam;
-    case 101: return OpJumpFlags;
-    case 102: return OpJumpFirstFlag;
-    case 105: return OpDropNextMessage;
-    case 107: return OpSaveOffer;
-    case 110: return OpFlagNot;
-    case 116: return OpShared<Sim_OpSaveFormation>;
-    case 117: return OpShared<Sim_OpRestoreFormation>;
-    case 126: return OpShared<Sim_OpUnlockFacility>;
-    case 118: return OpShared<Adv_OpRemoveCharas14To22>;
-    case 127: return OpShared<Adv_OpUnlockTraining>;
-    // The game state that outlives the scene.
-    case 45: return Adv_OpCharaParamPopup;
-    case 91: return Adv_OpEventBattle;
-    case 98: return Adv_OpStageByChoice;
-    case 103: return Adv_OpSquadsRecover;
-    case 108: return Adv_OpToStatus;
-    case 109: return Adv_OpToSquadEdit;
-    case 111: return Adv_OpBattleUnit;
-    case 112: return Adv_OpBattleSetup;
-    case 113: return Adv_OpCharaSlotLock;
-    case 114: return Adv_OpSquadMember;
-    case 115: return Adv_OpCharaJoin;
-    case 119: return Adv_OpScriptedBattle;
-    case 120: return Adv_OpSquadActed;
-    case 121: return Adv_OpFlagPresent;
-    case 122: return Adv_OpChapter;
-    case 123: return Adv_OpToMovie;
-    case 124: return Adv_OpToTitle;
-    case 125: return Adv_OpToEnding;
-    case 128: return Adv_OpCharaParam;
-    case 129: return Adv_OpSquadLock;
-    case 130: return Adv_OpSquadPoint;
-    case 131: return Adv_OpMapView;
-    case 132: return Adv_OpCharaUnsquad;
-    case 133: return Adv_OpBaseOwner;
-    case 134: return Adv_OpStoryValue;
-    case 135: return Adv_OpManaAdd;
-    case 136: return Adv_OpChara3Base;
-    case 137: return Adv_OpChara6Base;
-    case 138: return Adv_OpSecondForms;
-    case 139: return Adv_OpMapHidden;
-    case 140: return Adv_OpExtraSquads;
-    case 141: return Adv_OpFormationLock;
-    case 142: return Adv_OpFacilityAdd;
-    case 143: return Adv_OpFacilityRemove;
-    case 144: return Adv_OpMenuRestrict;
-    case 145: return Adv_OpMapSetup;
-    case 146: return Adv_OpFinalClass;
-    // The picture stack, the layer view, the effects and the camera: the scene's.
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 49:
-    case 50:
-    case 51:
-    case 52:
-    case 53:
-    case 55:
-    case 56:
-    case 57:
-    case 58:
-    case 59:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-    case 69:
-    case 74:
-    case 75:
-    case 76:
-    case 77:
-    case 78:
-    case 79:
-    case 80:
-    case 81:
-    case 82:
-    case 83:
-    case 84:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89:
-    case 90:
-    case 96:
-    case 104:
-    case 106:
-    default: return nullptr;
-  }
-}
-
-template <int... I>
-constexpr auto MakeTable(std::integer_sequence<int, I...>) {
-  return std::array<AdvHandler, sizeof...(I)>{Handler<I>()...};
-}
+// The interpreter's own commands, in opcode order; the story scene supplies the others.
+constexpr AdvCommand kOwnCommands[] = {
+    {SCRIPT_OP_MESSAGE, OpMessage},
+    {SCRIPT_OP_NOP1, OpEmpty},
+    {SCRIPT_OP_NOP2, OpEmpty},
+    {SCRIPT_OP_NOP3, OpEmpty},
+    {SCRIPT_OP_BGM, OpBgm},
+    {SCRIPT_OP_SE, OpShared<Adv_OpPlaySe>},
+    {SCRIPT_OP_WAITMODE, OpWaitMode},
+    {SCRIPT_OP_WAIT, OpWait},
+    {SCRIPT_OP_CHOICE, OpChoice},
+    {SCRIPT_OP_NOP32, OpEmpty},
+    {SCRIPT_OP_END, OpEnd},
+    {SCRIPT_OP_WAIT_EFFECTS, OpWaitEffects},
+    {SCRIPT_OP_JUMP, OpJump},
+    {SCRIPT_OP_JUMP_CHOICE, OpJumpByChoice},
+    {SCRIPT_OP_PARAM_ADD_POPUP, Adv_OpCharaParamPopup},
+    {SCRIPT_OP_FLAG, OpFlag},
+    {SCRIPT_OP_JUMP_IF, OpJumpIf},
+    {SCRIPT_OP_SKIP_END, OpSkipEnd},
+    {SCRIPT_OP_BGM_STOP, OpBgmStop},
+    {SCRIPT_OP_COMBINE, OpLayerCombine},
+    {SCRIPT_OP_SE_LOOP, OpSeLoop},
+    {SCRIPT_OP_SE_LOOP_STOP, OpSeLoopStop},
+    {SCRIPT_OP_VOICE, OpVoice},
+    {SCRIPT_OP_VOICE_STOP, OpShared<Adv_OpStopVoice>},
+    {SCRIPT_OP_EVENT_BATTLE, Adv_OpEventBattle},
+    {SCRIPT_OP_REPLAY_END, OpReplayEnd},
+    {SCRIPT_OP_WINDOW, Adv_OpWindow},
+    {SCRIPT_OP_NOP94, OpEmpty},
+    {SCRIPT_OP_IGNORE95, OpShared<Sim_OpIgnore>},
+    {SCRIPT_OP_MSG_CLEAR, OpShared<Adv_OpClearMessage>},
+    {SCRIPT_OP_STAGE_BY_CHOICE, Adv_OpStageByChoice},
+    {SCRIPT_OP_STAGE, OpShared<Sim_OpSetStage>},
+    {SCRIPT_OP_FLAG_PARAM, OpFlagByCharaParam},
+    {SCRIPT_OP_JUMP_FLAGS, OpJumpFlags},
+    {SCRIPT_OP_JUMP_FIRST_FLAG, OpJumpFirstFlag},
+    {SCRIPT_OP_SQUADS_RECOVER, Adv_OpSquadsRecover},
+    {SCRIPT_OP_DROP_NEXT_MSG, OpDropNextMessage},
+    {SCRIPT_OP_SAVE_OFFER, OpSaveOffer},
+    {SCRIPT_OP_TO_STATUS, Adv_OpToStatus},
+    {SCRIPT_OP_TO_SQUAD_EDIT, Adv_OpToSquadEdit},
+    {SCRIPT_OP_FLAG_NOT, OpFlagNot},
+    {SCRIPT_OP_BATTLE_UNIT, Adv_OpBattleUnit},
+    {SCRIPT_OP_BATTLE_SETUP, Adv_OpBattleSetup},
+    {SCRIPT_OP_CHARA_SLOT_LOCK, Adv_OpCharaSlotLock},
+    {SCRIPT_OP_SQUAD_MEMBER, Adv_OpSquadMember},
+    {SCRIPT_OP_CHARA_JOIN, Adv_OpCharaJoin},
+    {SCRIPT_OP_FORMATION_SAVE, OpShared<Sim_OpSaveFormation>},
+    {SCRIPT_OP_FORMATION_RESTORE, OpShared<Sim_OpRestoreFormation>},
+    {SCRIPT_OP_REMOVE_CHARAS_14_22, OpShared<Adv_OpRemoveCharas14To22>},
+    {SCRIPT_OP_SCRIPTED_BATTLE, Adv_OpScriptedBattle},
+    {SCRIPT_OP_SQUAD_ACTED, Adv_OpSquadActed},
+    {SCRIPT_OP_FLAG_PRESENT, Adv_OpFlagPresent},
+    {SCRIPT_OP_CHAPTER, Adv_OpChapter},
+    {SCRIPT_OP_TO_MOVIE, Adv_OpToMovie},
+    {SCRIPT_OP_TO_TITLE, Adv_OpToTitle},
+    {SCRIPT_OP_TO_ENDING, Adv_OpToEnding},
+    {SCRIPT_OP_UNLOCK_FACILITY, OpShared<Sim_OpUnlockFacility>},
+    {SCRIPT_OP_UNLOCK_TRAINING, OpShared<Adv_OpUnlockTraining>},
+    {SCRIPT_OP_PARAM_ADD, Adv_OpCharaParam},
+    {SCRIPT_OP_SQUAD_LOCK, Adv_OpSquadLock},
+    {SCRIPT_OP_SQUAD_POINT, Adv_OpSquadPoint},
+    {SCRIPT_OP_MAP_VIEW, Adv_OpMapView},
+    {SCRIPT_OP_CHARA_UNSQUAD, Adv_OpCharaUnsquad},
+    {SCRIPT_OP_BASE_OWNER, Adv_OpBaseOwner},
+    {SCRIPT_OP_STORY_VALUE, Adv_OpStoryValue},
+    {SCRIPT_OP_MANA_ADD, Adv_OpManaAdd},
+    {SCRIPT_OP_CHARA3_BASE, Adv_OpChara3Base},
+    {SCRIPT_OP_CHARA6_BASE, Adv_OpChara6Base},
+    {SCRIPT_OP_SECOND_FORMS, Adv_OpSecondForms},
+    {SCRIPT_OP_MAP_HIDDEN, Adv_OpMapHidden},
+    {SCRIPT_OP_EXTRA_SQUADS, Adv_OpExtraSquads},
+    {SCRIPT_OP_FORMATION_LOCK, Adv_OpFormationLock},
+    {SCRIPT_OP_FACILITY_ADD, Adv_OpFacilityAdd},
+    {SCRIPT_OP_FACILITY_REMOVE, Adv_OpFacilityRemove},
+    {SCRIPT_OP_MENU_RESTRICT, Adv_OpMenuRestrict},
+    {SCRIPT_OP_MAP_SETUP, Adv_OpMapSetup},
+    {SCRIPT_OP_CHARA_CLASS8, Adv_OpFinalClass},
+};
+static_assert(Adv_CommandsAreTheOwners(kOwnCommands, ScriptOwner::Interpreter));
 
 }  // namespace
 
-const AdvHandlerTable ADV_INTERPRETER_HANDLERS =
-    MakeTable(std::make_integer_sequence<int, SCRIPT_OPCODE_COUNT>{});
+const AdvHandlerTable ADV_INTERPRETER_HANDLERS = Adv_MakeHandlerTable(kOwnCommands);
 
 void Adv_OpClearMessage(const uint8_t*) { MsgWin_ClearText(); }
 

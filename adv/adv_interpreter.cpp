@@ -16,7 +16,6 @@
 #include "platform/LibD3D.h"
 #include "platform/LibFileSystem.h"
 #include "platform/TouchGesture.h"
-#include "screens/saveload/saveload_window.h"
 
 AdvInterpreter g_AdvInterpreter;
 
@@ -25,20 +24,18 @@ namespace {
 // Without a scene: no save window (it counts as closed at once), no slides, nothing to
 // reload, no layers, no scene to follow and no popup.
 void NoSaveWindow() {}
-int16_t SaveWindowClosed() { return 2; }
+bool SaveWindowClosing() { return true; }
 void NoWindow() {}
 int NoSlide(int, int) { return 0; }
 void NoReload() {}
 int NoLayer(int16_t, int16_t) { return 0; }
 void NoNextScene(int16_t) {}
 void NoPopup(int16_t, int16_t, int16_t) {}
-constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosed, NoWindow,    NoSlide,
-                                       NoReload,     NoLayer,          NoNextScene, NoPopup};
+constexpr AdvSceneServices kNoScene = {NoSaveWindow, SaveWindowClosing, NoWindow,    NoSlide,
+                                       NoReload,     NoLayer,           NoNextScene, NoPopup};
 
 const AdvHandlerTable* g_handlers = &ADV_INTERPRETER_HANDLERS;
 const AdvSceneServices* g_scene = &kNoScene;
-
-constexpr uint16_t kOpSaveOffer = 107;
 
 bool HasReadMark(int32_t script_no) { return script_no >= 0 && script_no < SCRIPT_READ_MARKS; }
 
@@ -204,7 +201,7 @@ void Adv_StepInterpreter(AdvInterpreter* r) {
       break;
     case ADV_STATE_SAVE_OFFER: StepSaveOffer(r); break;
     case ADV_STATE_SAVE_WINDOW:
-      if (g_scene->get_save_window_state() == SAVELOAD_STATE_CLOSING) r->state = ADV_STATE_RUN;
+      if (g_scene->is_save_window_closing()) r->state = ADV_STATE_RUN;
       break;
     case ADV_STATE_END: r->state = ADV_STATE_ENDED; break;
     default: break;
@@ -295,7 +292,7 @@ void Adv_SeekResumePoint(int16_t count) {
     // The save offer is counted like the message count counts it; otherwise every
     // save after an offer would resume one message late.
     if (value == SCRIPT_OP_MESSAGE || value == SCRIPT_OP_CHOICE || value == SCRIPT_OP_END ||
-        value == kOpSaveOffer) {
+        value == SCRIPT_OP_SAVE_OFFER) {
       if (++seen == count) {
         found = true;
         break;
@@ -316,7 +313,7 @@ void Adv_SeekResumePoint(int16_t count) {
   }
   r.state = ADV_STATE_RUN;
   r.resume = 1;
-  if (r.script[pos + 1] == kOpSaveOffer && r.script[pos + 2] == 0) {
+  if (r.script[pos + 1] == SCRIPT_OP_SAVE_OFFER && r.script[pos + 2] == 0) {
     // A save made at the offer goes on at the message after it; the offer itself
     // has been passed.
     r.offset = pos + 3;

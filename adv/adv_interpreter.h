@@ -8,6 +8,7 @@
 // the scene goes on to its next scene.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "adv/script_format.h"
@@ -64,6 +65,35 @@ struct AdvInterpreter {
 
 using AdvHandler = ScriptHandler<AdvInterpreter>;
 using AdvHandlerTable = std::array<AdvHandler, SCRIPT_OPCODE_COUNT>;
+
+// One row of an owner's handler table: an opcode of the format's rows and its handler.
+struct AdvCommand {
+  ScriptOpcode op;
+  AdvHandler handler;
+};
+
+// True when the rows give every opcode that the format's rows give the owner a
+// handler, once, and no other opcode; the owners hold their tables to it at compile
+// time.
+template <size_t N>
+constexpr bool Adv_CommandsAreTheOwners(const AdvCommand (&commands)[N], ScriptOwner owner) {
+  std::array<int, SCRIPT_OPCODE_COUNT> given{};
+  for (const AdvCommand& c : commands) {
+    if (c.op >= SCRIPT_OPCODE_COUNT || SCRIPT_OPCODES[c.op].owner != owner || c.handler == nullptr)
+      return false;
+    if (given[c.op]++ != 0) return false;
+  }
+  for (int op = 0; op < SCRIPT_OPCODE_COUNT; ++op)
+    if (SCRIPT_OPCODES[op].owner == owner && given[op] == 0) return false;
+  return true;
+}
+
+// `table` with the rows' handlers put in at their opcodes.
+template <size_t N>
+constexpr AdvHandlerTable Adv_MakeHandlerTable(const AdvCommand (&commands)[N], AdvHandlerTable table = {}) {
+  for (const AdvCommand& c : commands) table[c.op] = c.handler;
+  return table;
+}
 // The interpreter's own commands: message, choice, flags, jumps, waits, music, sound
 // effects, voices, the window command and the map's shared commands. The picture and
 // effect commands are null here; the scene that runs the interpreter fills them in.

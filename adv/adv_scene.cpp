@@ -275,11 +275,11 @@ void Adv_OpenSaveWindow() {
   if (record && record->saveload) SaveLoad_OpenSave(static_cast<SaveLoadWindow*>(record->saveload));
 }
 
-int16_t Adv_GetSaveWindowState() {
+bool Adv_IsSaveWindowClosing() {
   AdvSceneRecord* record = Adv_GetSceneRecord();
   // Without a window there is nothing to wait for.
-  if (!record || !record->saveload) return SAVELOAD_STATE_CLOSING;
-  return SaveLoad_GetState(static_cast<const SaveLoadWindow*>(record->saveload));
+  if (!record || !record->saveload) return true;
+  return SaveLoad_GetState(static_cast<const SaveLoadWindow*>(record->saveload)) == SAVELOAD_STATE_CLOSING;
 }
 
 int Adv_SetLayerCombine(int16_t target, int16_t on) {

@@ -10,90 +10,91 @@
 
 namespace {
 
-AdvHandlerTable MakeSceneHandlers() {
-  AdvHandlerTable t = ADV_INTERPRETER_HANDLERS;
-  t[40] = OpTextureStop;
-  t[42] = OpTextureStop;
-  t[4] = OpCameraGlide;
-  t[10] = OpSlotFadeIn;
-  t[11] = OpSlotFadeOut;
-  t[12] = OpLayerFadeIn;
-  t[13] = OpLayerFadeOut;
-  t[19] = OpCameraTo;
-  t[20] = OpTextureScroll;
-  t[28] = OpOverlayAlphaStep;
-  t[29] = OpSlotMove;
-  t[35] = OpCameraMove;
-  t[38] = OpCameraSway;
-  t[39] = OpCameraToFromOrigin;
-  t[41] = OpTextureWave;
-  t[52] = OpOverlayFadeIn;
-  t[53] = OpOverlayFadeTo;
-  t[58] = OpSlotMoveStepped;
-  t[59] = OpCrossFade;
-  t[61] = OpOverlayPulse;
-  t[62] = OpOverlayPulseStop;
-  t[75] = OpSlotAlphaStep;
-  t[76] = OpSlotScaleAnim;
-  t[77] = OpZoomAnim;
-  t[78] = OpDoubleVision;
-  t[79] = OpGhostOffset;
-  t[80] = OpGhostOffsetAdd;
-  t[81] = OpGhostOffsetAnim;
-  t[82] = OpScroll;
-  t[83] = OpScrollCenter;
-  t[85] = OpShake;
-  t[86] = OpShakeStop;
-  t[87] = OpWipe;
-  t[88] = OpWipeBlack;
-  t[89] = OpClockWipe;
-  t[90] = OpWipeToFirstBackground;
-  t[104] = OpMargins;
-  t[5] = OpSlotChara;
-  t[6] = OpSlotPose;
-  t[7] = OpBackground;
-  t[8] = OpSlotShow;
-  t[9] = OpSlotHide;
-  t[14] = OpPlateSelect;
-  t[15] = OpPlateShow;
-  t[16] = OpPlateHide;
-  t[17] = OpSlotPos;
-  t[18] = OpSlotHeight;
-  t[24] = OpOverlayShow;
-  t[25] = OpOverlayColor;
-  t[26] = OpOverlayAlpha;
-  t[27] = OpOverlayFilter;
-  t[36] = OpSlotScreenPos;
-  t[37] = OpOrigin;
-  t[49] = OpSceneTint;
-  t[50] = OpLayerTint;
-  t[51] = OpSlotTint;
-  t[55] = OpTiltMode;
-  t[56] = OpSlotDepth;
-  t[57] = OpEventPicture;
-  t[63] = OpZoom;
-  t[64] = OpZoomAdd;
-  t[65] = OpSlotPivot;
-  t[66] = OpSlotScale;
-  t[67] = OpSlotScaleAdd;
-  t[68] = OpSlotRotation;
-  t[69] = OpSlotRotationAdd;
-  t[74] = OpSlotAlpha;
-  t[84] = OpSlotPair;
-  t[96] = OpSlotFilter;
-  t[106] = OpSlotBlend;
-  return t;
-}
+// The scene's commands, in opcode order: the picture stack and layer view, the effects
+// and the camera.
+constexpr AdvCommand kSceneCommands[] = {
+    {SCRIPT_OP_CAM_GLIDE, OpCameraGlide},
+    {SCRIPT_OP_SLOT_CHARA, OpSlotChara},
+    {SCRIPT_OP_SLOT_POSE, OpSlotPose},
+    {SCRIPT_OP_BG, OpBackground},
+    {SCRIPT_OP_SLOT_SHOW, OpSlotShow},
+    {SCRIPT_OP_SLOT_HIDE, OpSlotHide},
+    {SCRIPT_OP_SLOT_FADEIN, OpSlotFadeIn},
+    {SCRIPT_OP_SLOT_FADEOUT, OpSlotFadeOut},
+    {SCRIPT_OP_LAYER_FADEIN, OpLayerFadeIn},
+    {SCRIPT_OP_LAYER_FADEOUT, OpLayerFadeOut},
+    {SCRIPT_OP_PLATE_SELECT, OpPlateSelect},
+    {SCRIPT_OP_PLATE_SHOW, OpPlateShow},
+    {SCRIPT_OP_PLATE_HIDE, OpPlateHide},
+    {SCRIPT_OP_SLOT_POS, OpSlotPos},
+    {SCRIPT_OP_SLOT_HEIGHT, OpSlotHeight},
+    {SCRIPT_OP_CAM_TO, OpCameraTo},
+    {SCRIPT_OP_TEX_SCROLL, OpTextureScroll},
+    {SCRIPT_OP_OVL_SHOW, OpOverlayShow},
+    {SCRIPT_OP_OVL_COLOR, OpOverlayColor},
+    {SCRIPT_OP_OVL_ALPHA, OpOverlayAlpha},
+    {SCRIPT_OP_OVL_FILTER, OpOverlayFilter},
+    {SCRIPT_OP_OVL_ALPHA_STEP, OpOverlayAlphaStep},
+    {SCRIPT_OP_SLOT_MOVE, OpSlotMove},
+    {SCRIPT_OP_CAM_MOVE, OpCameraMove},
+    {SCRIPT_OP_SLOT_SCREENPOS, OpSlotScreenPos},
+    {SCRIPT_OP_ORIGIN, OpOrigin},
+    {SCRIPT_OP_CAM_SWAY, OpCameraSway},
+    {SCRIPT_OP_CAM_TO_ORIGIN, OpCameraToFromOrigin},
+    {SCRIPT_OP_TEX_STOP, OpTextureStop},
+    {SCRIPT_OP_TEX_WAVE, OpTextureWave},
+    {SCRIPT_OP_TEX_STOP_B, OpTextureStop},
+    {SCRIPT_OP_TINT_SCENE, OpSceneTint},
+    {SCRIPT_OP_TINT_LAYER, OpLayerTint},
+    {SCRIPT_OP_TINT_SLOTS, OpSlotTint},
+    {SCRIPT_OP_OVL_FADEIN, OpOverlayFadeIn},
+    {SCRIPT_OP_OVL_FADETO, OpOverlayFadeTo},
+    {SCRIPT_OP_TILT, OpTiltMode},
+    {SCRIPT_OP_SLOT_DEPTH, OpSlotDepth},
+    {SCRIPT_OP_EVENT, OpEventPicture},
+    {SCRIPT_OP_SLOT_MOVE_STEPPED, OpSlotMoveStepped},
+    {SCRIPT_OP_CROSSFADE, OpCrossFade},
+    {SCRIPT_OP_OVL_PULSE, OpOverlayPulse},
+    {SCRIPT_OP_OVL_PULSE_STOP, OpOverlayPulseStop},
+    {SCRIPT_OP_ZOOM, OpZoom},
+    {SCRIPT_OP_ZOOM_ADD, OpZoomAdd},
+    {SCRIPT_OP_SLOT_PIVOT, OpSlotPivot},
+    {SCRIPT_OP_SLOT_SCALE, OpSlotScale},
+    {SCRIPT_OP_SLOT_SCALE_ADD, OpSlotScaleAdd},
+    {SCRIPT_OP_SLOT_ROT, OpSlotRotation},
+    {SCRIPT_OP_SLOT_ROT_ADD, OpSlotRotationAdd},
+    {SCRIPT_OP_SLOT_ALPHA, OpSlotAlpha},
+    {SCRIPT_OP_SLOT_ALPHA_STEP, OpSlotAlphaStep},
+    {SCRIPT_OP_SLOT_SCALE_ANIM, OpSlotScaleAnim},
+    {SCRIPT_OP_ZOOM_ANIM, OpZoomAnim},
+    {SCRIPT_OP_GHOST, OpDoubleVision},
+    {SCRIPT_OP_GHOST_OFFSET, OpGhostOffset},
+    {SCRIPT_OP_GHOST_OFFSET_ADD, OpGhostOffsetAdd},
+    {SCRIPT_OP_GHOST_OFFSET_ANIM, OpGhostOffsetAnim},
+    {SCRIPT_OP_SCROLL, OpScroll},
+    {SCRIPT_OP_SCROLL_CENTER, OpScrollCenter},
+    {SCRIPT_OP_SLOT_PAIR, OpSlotPair},
+    {SCRIPT_OP_SHAKE, OpShake},
+    {SCRIPT_OP_SHAKE_STOP, OpShakeStop},
+    {SCRIPT_OP_WIPE, OpWipe},
+    {SCRIPT_OP_WIPE_BLACK, OpWipeBlack},
+    {SCRIPT_OP_CLOCKWIPE, OpClockWipe},
+    {SCRIPT_OP_WIPE_BG0, OpWipeToFirstBackground},
+    {SCRIPT_OP_SLOT_FILTER, OpSlotFilter},
+    {SCRIPT_OP_MARGINS, OpMargins},
+    {SCRIPT_OP_SLOT_BLEND, OpSlotBlend},
+};
+static_assert(Adv_CommandsAreTheOwners(kSceneCommands, ScriptOwner::Scene));
 
 constexpr AdvSceneServices kSceneServices = {
-    Adv_OpenSaveWindow,  Adv_GetSaveWindowState, Adv_ShowWindow,   Adv_StartWindowSlide,
-    Adv_ReloadAfterSkip, Adv_SetLayerCombine,    Adv_SetNextScene, Adv_ShowParamPopup,
+    Adv_OpenSaveWindow,  Adv_IsSaveWindowClosing, Adv_ShowWindow,   Adv_StartWindowSlide,
+    Adv_ReloadAfterSkip, Adv_SetLayerCombine,     Adv_SetNextScene, Adv_ShowParamPopup,
 };
 
 }  // namespace
 
 const AdvHandlerTable& Adv_SceneHandlers() {
-  static const AdvHandlerTable table = MakeSceneHandlers();
+  static const AdvHandlerTable table = Adv_MakeHandlerTable(kSceneCommands, ADV_INTERPRETER_HANDLERS);
   return table;
 }
 

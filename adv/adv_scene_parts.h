@@ -34,7 +34,7 @@ void Adv_SetGhostMode(AdvSceneRecord* record, int16_t on);
 
 // ---- The services the scene hands to the interpreter (adv_services.h) ------------------
 void Adv_OpenSaveWindow();
-int16_t Adv_GetSaveWindowState();
+bool Adv_IsSaveWindowClosing();
 void Adv_ShowWindow();
 int Adv_StartWindowSlide(int show, int counted);
 void Adv_ReloadAfterSkip();

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 struct AdvSceneServices {
-  // The scene's save window, opened by a save offer's yes; its state is closing
-  // (SAVELOAD_STATE_CLOSING) from the start of its closing slide.
+  // The scene's save window, opened by a save offer's yes; closing from the start of
+  // its closing slide, and when the scene has no window (nothing to wait for). The
+  // window's states stay the window's own: the interpreter links no screen.
   void (*open_save_window)();
-  int16_t (*get_save_window_state)();
+  bool (*is_save_window_closing)();
   // The message window slides in; the scene's interface is busy until it is in place.
   void (*show_window)();
   // The window command's slide of the message frame (show 1 in, 0 out). counted: the

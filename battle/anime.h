@@ -1,7 +1,7 @@
 // The battle's animation manager as the battle scene and its playback call it: 16
 // channels, each playing one animation script (archive 06) for a character, held
-// after loading until it is run; and the battle messages, voices and the portrait
-// that the playback and the scripts show.
+// after loading until it is run. The battle's lines, voices and portrait that the
+// playback and the scripts show are the scene's (anime_messages.h).
 #pragma once
 #include <cstdint>
 
@@ -33,13 +33,3 @@ void Anime_GetSlotPosition(int16_t channel, int16_t slot, float out[3]);
 void Anime_SetOrigin(int16_t channel, const float vec[3]);
 void Anime_Shift(int16_t channel, const float vec[3]);
 void Anime_Replay(int16_t channel);
-
-// Line n (from 1) of the character's battle lines into the message window at `speed`
-// frames a character: 0 when shown, 1 when nothing was (n < 0 clears the window).
-int16_t Anime_ShowBattleMessage(int16_t chara_no, int16_t n, int16_t speed);
-// 1 when line n cannot be read or says nothing.
-int16_t Anime_IsBattleMessageEmpty(int16_t chara_no, int16_t n);
-// The voice of line n, unless the player turned the battle voices off.
-void Anime_PlayBattleVoice(int16_t chara_no, int16_t n);
-// Unit 0..5 into the battle's portrait box; -1 blanks it.
-void Anime_ShowPortrait(int16_t unit);

@@ -7,6 +7,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/task_manager.h"
 #include "battle/anime_engine.h"
+#include "battle/anime_messages.h"
 
 namespace {
 
@@ -54,10 +55,11 @@ void Fade(P, S s, C c) { AnimeFx_StartFade(s, c.a1, c.a2); }
 void Blend(P, S s, C c) { Object_SetBlendMode(s->sprite, c.a1); }
 void Combine(P, S s, C c) { Object_SetCombineMode(s->sprite, c.a1); }
 void Filter(P, S s, C c) { Object_SetFilter(s->sprite, c.a1); }
-void ScrollSpeed(P, S, C c) { Anime_SetStageScrollSpeed(F(c.slot) / 1000.0f, F(c.a1) / 1000.0f); }
-void ScrollAccel(P, S, C c) { Anime_SetStageScrollAccel(F(c.slot) / 1000.0f, F(c.a1) / 1000.0f); }
+// The stage takes the words as thousandths of a band; they go to it as they are.
+void ScrollSpeed(P, S, C c) { Anime_SetStageScrollSpeed(F(c.slot), F(c.a1)); }
+void ScrollAccel(P, S, C c) { Anime_SetStageScrollAccel(F(c.slot), F(c.a1)); }
 void ScrollStop(P, S, C) { Anime_StopStageScroll(); }
-void Scroll(P, S, C c) { Anime_SetStageScroll(F(c.slot) / 1000.0f, F(c.a1) / 1000.0f); }
+void Scroll(P, S, C c) { Anime_SetStageScroll(F(c.slot), F(c.a1)); }
 void StageShow(P, S, C) { Anime_ShowStage(); }
 void StageHide(P, S, C) { Anime_HideStage(); }
 void Brighten(P, S, C c) { Anime_BrightenStage(c.slot, 500); }

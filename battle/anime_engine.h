@@ -84,6 +84,7 @@ void Anime_ShowStage();
 void Anime_HideStage();
 void Anime_BrightenStage(int16_t step, int16_t frames);
 void Anime_DarkenStage(int16_t step, int16_t frames);
+// u and v in thousandths, as the stage takes them (Stage_SetScroll and the like).
 void Anime_SetStageScroll(float u, float v);
 void Anime_SetStageScrollAccel(float u, float v);
 void Anime_SetStageScrollSpeed(float u, float v);

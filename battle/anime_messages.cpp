@@ -1,6 +1,8 @@
 // The battle's spoken lines: the text of line n of a character's set (archive 08) in
 // the message window, its voice (archive 12 names it, the voice archive of the data
 // folder holds it) and the speaker's portrait.
+#include "battle/anime_messages.h"
+
 #include "COMMON_TASK/message_window.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_sound.h"

@@ -145,13 +145,6 @@ bool StepRevive(BattleHudChange* c) {
 
 }  // namespace
 
-int16_t BattleHud_GlyphPicture(int glyph) {
-  // The digits in order, then the hidden mark, the minus, the suffix and the plus.
-  constexpr int16_t kSigns[4] = {3, 1, 2, 0};  // glyphs 10..13 as pictures 24522 + n
-  if (glyph < 0 || glyph >= BATTLE_HUD_PICTURE_GLYPHS) return -1;
-  return static_cast<int16_t>(BATTLE_HUD_GLYPH_PICTURE + (glyph < 10 ? glyph : 10 + kSigns[glyph - 10]));
-}
-
 void BattleHud_NumberGlyphs(int32_t value, int16_t out[HUD_DIGITS]) {
   int32_t v = Clamp(value, 0, HUD_NUMBER_MAX);
   for (int k = HUD_DIGITS - 1; k >= 0; --k, v /= 10) out[k] = static_cast<int16_t>(v % 10);

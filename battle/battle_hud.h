@@ -9,12 +9,11 @@
 #pragma once
 #include <cstdint>
 
+#include "battle/battle_art.h"
 #include "battle/battle_task.h"
 
 constexpr int16_t BATTLE_HUD_SHEET_PICTURE = 6064;  // frames, gauge, labels, swatches (128 x 128)
 constexpr int16_t BATTLE_HUD_PLATE_PICTURE = 6065;  // name plates in rows of three 85 x 10 cells
-constexpr int16_t BATTLE_HUD_GLYPH_PICTURE = 24512;
-constexpr int BATTLE_HUD_PICTURE_GLYPHS = 14;  // pictures 24512..24525
 constexpr int BATTLE_HUD_GLYPHS = 15;
 
 // Glyph numbers: 0..9 the digits, then the pieces of numbers that are not digits.
@@ -106,8 +105,6 @@ BattleHud* BattleHud_Find();
 inline float BattleHud_PanelX(int panel) { return 10.0f + 104.0f * static_cast<float>(panel); }
 constexpr float HUD_PANEL_Y = 2.0f;
 
-// The picture of glyph 0..13 (24512..24525; -1 for any other glyph).
-int16_t BattleHud_GlyphPicture(int glyph);
 // Formatting, as glyph numbers: a hit-point number (five glyphs, ten-thousands to
 // units) and a terrain value (sign, hundreds, tens, units, suffix).
 void BattleHud_NumberGlyphs(int32_t value, int16_t out[HUD_DIGITS]);

@@ -78,10 +78,6 @@ const FloatPair BATTLE_CAPTION_CELLS[BATTLE_CAPTION_COUNT] = {{0, 0},   {0, 20},
                                                               {0, 100}, {0, 120}, {0, 140}, {0, 160}};
 const FloatPair BATTLE_TAG_CELLS[BATTLE_TAG_COUNT] = {{0, 0},  {0, 20},  {0, 40},  {0, 60},
                                                       {0, 80}, {0, 100}, {0, 120}, {0, 140}};
-const FloatPair BATTLE_FLOAT_CELLS[BATTLE_FLOAT_COUNT] = {
-    {0, 160},  {0, 180},   {0, 200},   {128, 0},   {128, 20},  {128, 40},  {128, 60},
-    {128, 80}, {128, 100}, {128, 120}, {128, 140}, {128, 160}, {128, 180}, {128, 200}};
-const int32_t BATTLE_FLOAT_RISES[BATTLE_FLOAT_COUNT] = {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
 
 void BattleUi_Task() { Key_CheckClick(0); }
 

@@ -12,6 +12,7 @@
 
 #include "COMMON_TASK/disp_obj.h"
 #include "COMMON_TASK/part.h"
+#include "battle/battle_art.h"
 
 constexpr int16_t BATTLE_UI_STATUS_PICTURE = 318;  // status labels and their icon (128 x 128)
 constexpr int16_t BATTLE_UI_EFFECT_PICTURE = 316;  // captions and effect labels (256 x 256)
@@ -21,7 +22,6 @@ constexpr int BATTLE_UI_FLOAT_LABELS = 21;
 constexpr int BATTLE_PLATE_COUNT = 522;
 constexpr int BATTLE_CAPTION_COUNT = 9;
 constexpr int BATTLE_TAG_COUNT = 8;
-constexpr int BATTLE_FLOAT_COUNT = 14;
 constexpr float BATTLE_UI_SCREEN_W = 640.0f;
 constexpr float BATTLE_UI_SCREEN_H = 480.0f;
 constexpr float BATTLE_UI_SLIDE = 32.0f;
@@ -53,8 +53,6 @@ struct BattleUiLayer {
 extern const std::array<int16_t, BATTLE_PLATE_COUNT> BATTLE_PLATE_PICTURES;
 extern const FloatPair BATTLE_CAPTION_CELLS[BATTLE_CAPTION_COUNT];  // picture 316
 extern const FloatPair BATTLE_TAG_CELLS[BATTLE_TAG_COUNT];          // picture 317
-extern const FloatPair BATTLE_FLOAT_CELLS[BATTLE_FLOAT_COUNT];      // picture 317
-extern const int32_t BATTLE_FLOAT_RISES[BATTLE_FLOAT_COUNT];        // 1: the label rises
 
 // The layer task's callback: asks for the click and ignores it.
 void BattleUi_Task();

@@ -11,6 +11,7 @@
 #include "SYSTEM/world/system_chara.h"
 #include "SYSTEM/world/system_tables.h"
 #include "battle/anime.h"
+#include "battle/anime_messages.h"
 #include "battle/battle_hud.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.paused = mode & 1;
   fake.idle = (mode >> 1) & 1;
   fake.choice_result = static_cast<int16_t>((mode >> 2) & 7);  // 0 to 7: also rows that do not exist
-  fake.save_window_state = 2;
+  fake.save_window_closing = true;
 
   AdvInterpreter& r = g_AdvInterpreter;
   Adv_ClearInterpreter(&r);

@@ -1,6 +1,7 @@
 #include "platform/KeyControl.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/os/time.h"
 #include "host/os/window.h"
@@ -106,14 +107,54 @@ int CWinApiKey::Release() {
   return 0;
 }
 
+void CKeyTriger::QueueChange(uint8_t vk, bool down) {
+  uint8_t& n = m_ChangeCount[vk];
+  uint8_t& states = m_ChangeStates[vk];
+  if (n > 0 && ((states >> (n - 1)) & 1) == (down ? 1 : 0)) return;  // no change after all
+  if (n == kMaxChanges) {
+    // Changes alternate, so dropping the last one leaves the queue ending in this state:
+    // a tap more is lost, never the state the key ends in.
+    --n;
+    return;
+  }
+  if (down)
+    states = static_cast<uint8_t>(states | (1u << n));
+  else
+    states = static_cast<uint8_t>(states & ~(1u << n));
+  ++n;
+}
+
+bool CKeyTriger::TakeChange(uint8_t vk, bool* down) {
+  if (m_ChangeCount[vk] == 0) return false;
+  *down = (m_ChangeStates[vk] & 1) != 0;
+  m_ChangeStates[vk] = static_cast<uint8_t>(m_ChangeStates[vk] >> 1);
+  --m_ChangeCount[vk];
+  return true;
+}
+
+void CKeyTriger::ForgetChanges() {
+  std::memset(m_ChangeCount, 0, sizeof m_ChangeCount);
+  std::memset(m_ChangeStates, 0, sizeof m_ChangeStates);
+}
+
 int CWinApiKey::Update() {
   if (!m_pState) return 0;
   StateBlock& s = *m_pState;
   uint8_t current[256];
-  w::backend().read_keys(current);
+  w::Backend& window = w::backend();
+  window.read_keys(current);
   current[w::kVkLButton] = m_bLeftDown ? 0x80 : 0;
   current[w::kVkRButton] = m_bRightDown ? 0x80 : 0;
+  std::vector<w::KeyChange> changes;
+  window.take_key_changes(&changes);
+  for (const w::KeyChange& c : changes) {
+    // The left and right buttons are the window procedure's.
+    if (c.vk != w::kVkLButton && c.vk != w::kVkRButton) QueueChange(c.vk, c.down);
+  }
   for (int vk = 0; vk < 256; ++vk) {
+    // A key with changes still to play out takes the oldest; the others read as they are.
+    bool down = false;
+    if (TakeChange(static_cast<uint8_t>(vk), &down)) current[vk] = down ? 0x80 : 0;
     current[vk] &= 0x80;
     s.pressed[vk] = current[vk] & ~s.held[vk] & 0x80;
     s.released[vk] = s.held[vk] & ~current[vk] & 0x80;
@@ -161,6 +202,10 @@ int CWinApiKey::IsMouseHeld(int32_t b) { return Query(m_State.held, MouseVk(b));
 
 int CWinApiKey::Clear() {
   if (m_pState) std::memset(m_pState, 0, sizeof *m_pState);
+  // Changes from before the clear would bring back what it forgets.
+  ForgetChanges();
+  std::vector<w::KeyChange> dropped;
+  w::backend().take_key_changes(&dropped);
   return 0;
 }
 

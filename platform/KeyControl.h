@@ -42,6 +42,12 @@ class CKeyTriger {
   virtual int16_t TakeWheel() = 0;
   virtual int HasWheel() = 0;
 
+  // A key or button went down or up (the window procedure's buttons, the window's
+  // keys). The frame step reads the input once a frame, so a tap can come and go
+  // between two updates; the update plays such changes out one per update and key,
+  // so that it still gives its press and then its release.
+  void QueueChange(uint8_t vk, bool down);
+
   uint8_t m_bLeftDown = 0;
   uint8_t m_bRightDown = 0;
   uint8_t m_bTapPending = 0;
@@ -51,6 +57,17 @@ class CKeyTriger {
   int32_t m_nFlick = 0;        // 0 none, 1 downward, 2 upward; cleared by the frame step
   int32_t m_nFlickLength = 0;  // pixels; cleared with m_nFlick
   int16_t m_nWheel = 0;        // notches of the last wheel message
+
+ protected:
+  // The oldest queued change of vk: true, with its state in *down.
+  bool TakeChange(uint8_t vk, bool* down);
+  void ForgetChanges();
+
+ private:
+  // Per virtual key: how many changes wait, and their states (bit i: the i-th is down).
+  static constexpr uint8_t kMaxChanges = 8;
+  uint8_t m_ChangeCount[256] = {};
+  uint8_t m_ChangeStates[256] = {};
 };
 
 // The input object over the window's keyboard snapshot and the millisecond clock.

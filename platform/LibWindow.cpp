@@ -103,8 +103,14 @@ intptr_t LibWindow::WindowProc(void* window, uint32_t message, uintptr_t wparam,
     case w::kMsgButtonUp:
       if (key && (m_nMessageExtra & 0xFFFFFF00u) != w::kExtraFromTouch) {
         const uint8_t down = message == w::kMsgButtonDown ? 1 : 0;
-        if (wparam == w::kButtonLeft) key->m_bLeftDown = down;
-        if (wparam == w::kButtonRight) key->m_bRightDown = down;
+        if (wparam == w::kButtonLeft) {
+          key->m_bLeftDown = down;
+          key->QueueChange(w::kVkLButton, down != 0);
+        }
+        if (wparam == w::kButtonRight) {
+          key->m_bRightDown = down;
+          key->QueueChange(w::kVkRButton, down != 0);
+        }
       }
       return 0;
     case w::kMsgMouseWheel:

@@ -216,7 +216,10 @@ void CInputMode::Update() {
   }
   bool buttons = false, wheel = false, keys = false;
   if (CKeyTriger* k = lpWinApiKey) {
-    buttons = k->QueryMouse(0, KEY_QUERY_HELD) || k->QueryMouse(1, KEY_QUERY_HELD);
+    // A left click let go this frame may have had its press in a frame without this
+    // update (a list's layout frame): the click itself says the mouse is in use.
+    buttons = k->QueryMouse(0, KEY_QUERY_HELD) || k->QueryMouse(1, KEY_QUERY_HELD) ||
+              k->QueryMouse(0, KEY_QUERY_RELEASED);
     wheel = k->HasWheel() != 0;
     for (int32_t code : {28, 1, 200, 208, 203, 205}) keys = keys || k->QueryKey(code, KEY_QUERY_HELD);
   }

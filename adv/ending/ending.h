@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "adv/ending/ending_art.h"
+
 constexpr int ENDING_WORX_COUNT = 6;  // two of 1024 x 1024, then four of 512 x 512
 constexpr int ENDING_SLOT_COUNT = 56;
 constexpr int ENDING_TABLE_SLOTS = 26;  // made at the start from the sprite table
@@ -53,11 +55,6 @@ struct EndingSlot {
   int16_t worx;    // the work texture held, -1 none
   int16_t sysmem;  // the loaded system-memory texture, -1 none
   uint8_t shown;   // the section wants the sprite on screen (drawn once it has a texture)
-};
-
-// A roll item: {advance, x, picture, width, height, source u, source v}.
-struct EndingRollItem {
-  int32_t advance, x, picture, width, height, u, v;
 };
 
 struct EndingRoll {

@@ -32,22 +32,9 @@ extern const int32_t ENDING_PHOTO_KEYS[ENDING_PHOTO_ROWS][4];
 
 constexpr int ENDING_CHRONOLOGY_ITEMS = 4;
 extern const EndingRollItem ENDING_CHRONOLOGY_ROLL[ENDING_CHRONOLOGY_ITEMS];
-constexpr int ENDING_CAST_ITEMS = 25;
-extern const EndingRollItem ENDING_CAST_ROLL[ENDING_CAST_ITEMS];
-constexpr int ENDING_STAFF_ITEMS = 23;
-extern const EndingRollItem ENDING_STAFF_ROLL[ENDING_STAFF_ITEMS];
 
 // The sprite table: {x, y, u, v, width, height, texture size}.
 extern const float ENDING_SPRITES[ENDING_TABLE_SLOTS][7];
-
-// Pictures the sections name.
-constexpr uint16_t ENDING_PICTURE_STAFF_BACK = 6205;
-constexpr uint16_t ENDING_PICTURE_CLOSING = 6226;
-constexpr uint16_t ENDING_PICTURE_PHOTO_1 = 6224;
-constexpr uint16_t ENDING_PICTURE_PHOTO_2 = 6225;
-constexpr uint16_t ENDING_PICTURE_FIRST_NAME = 6227;
-constexpr int ENDING_CAST_NAME_COUNT = 17;
-constexpr int ENDING_BGM = 21;
 
 // ---- Time lookups -------------------------------------------------------------------
 // The row i of n rows (stride int32 columns, the time first) with time[i] <= t <
@@ -73,8 +60,6 @@ uint8_t Ending_Survivor();
 // The portrait of index 1 to 9 (1 to 6: the heroines other than the chosen one);
 // ENDING_NO_PICTURE for any other index.
 EndingPortrait Ending_PortraitFor(int32_t index, int32_t heroine, uint8_t survivor);
-// Source v of the heroine's name strip in the last portrait.
-int32_t Ending_HeroineNameV(int32_t heroine);
 
 // ---- Rolls --------------------------------------------------------------------------
 void Ending_SetupRoll(EndingRecord* r, const EndingRollItem* items, int32_t count, int32_t duration);

@@ -89,12 +89,6 @@ EndingPortrait Ending_PortraitFor(int32_t index, int32_t heroine, uint8_t surviv
   }
 }
 
-int32_t Ending_HeroineNameV(int32_t heroine) {
-  if (heroine == 5) return 862;
-  if (heroine == 6) return 812;
-  return 562 + 50 * heroine;
-}
-
 // ---- Rolls --------------------------------------------------------------------------
 
 namespace {

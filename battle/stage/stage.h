@@ -57,7 +57,8 @@ void Stage_Hide(StageTask* stage);
 // In thousandths of a texture width per frame.
 void Stage_SetScrollSpeed(StageTask* stage, float u, float v);
 void Stage_SetScrollAccel(StageTask* stage, float u, float v);
-// Band 0's offset, band 1 at 0.8 of it; applied at the next frame.
+// Band 0's offset in thousandths of a texture width, band 1 at 0.8 of it; applied at
+// the next frame.
 void Stage_SetScroll(StageTask* stage, float u, float v);
 
 // Fades of the stage's colour by `step` a frame, ended after `frames` frames, at 255

@@ -489,11 +489,9 @@ void MovieStream::Impl::deliver_locked() {
   // Late frames go: a frame whose time is over is dropped when a later one is queued,
   // and while one is still to come the request waits for it, so the frame shown is
   // the one due now.
-  bool dropped = false;
   while (queue.size() >= 2 && queue.front()->end <= t) {
     recycle(std::move(queue.front()));
     queue.pop_front();
-    dropped = true;
   }
   if (!queue.empty() && queue.front()->end <= t && !eof) return;
   bool ready = false;

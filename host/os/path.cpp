@@ -307,16 +307,20 @@ std::string program_folder(bool* refused) {
   return file.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string current_folder() {
+std::string native_current_folder() {
   std::vector<char> buf(4096);
   for (;;) {
-    if (::getcwd(buf.data(), buf.size())) {
-      if (std::optional<std::string> game = game_path(buf.data())) return *game;
-      return from_native(buf.data());
-    }
+    if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
     if (errno != ERANGE) return std::string();
     buf.resize(buf.size() * 2);
   }
+}
+
+std::string current_folder() {
+  const std::string native = native_current_folder();
+  if (native.empty()) return std::string();
+  if (std::optional<std::string> game = game_path(native)) return *game;
+  return from_native(native);
 }
 
 bool set_current_folder(std::string_view cp932_path) { return ::chdir(to_native(cp932_path).c_str()) == 0; }
@@ -336,6 +340,14 @@ std::optional<std::string> documents_folder(bool* refused) {
   std::optional<std::string> folder = game_folder(chosen);
   if (!folder && refused) *refused = true;
   return folder;
+}
+
+std::string with_slashes(std::string_view cp932_path) {
+  std::string out(cp932_path);
+  for_each_char(cp932_path, [&](size_t i, size_t n) {
+    if (n == 1 && out[i] == '\\') out[i] = '/';
+  });
+  return out;
 }
 
 bool is_separator_at(std::string_view s, size_t i) {

@@ -55,6 +55,10 @@ void clear_drives_for_test();
 std::string program_file(bool* refused = nullptr);
 std::string program_folder(bool* refused = nullptr);
 
+// The process's current folder as the system names it (UTF-8); empty when it cannot
+// be told.
+std::string native_current_folder();
+
 // The process's current folder (its game form when it has one, else the lossy CP932
 // form) and a change of it. set_current_folder returns false when the folder cannot
 // be entered.
@@ -67,6 +71,12 @@ bool set_current_folder(std::string_view cp932_path);
 // game form (a path too long): then nothing is returned and *refused, when given, is
 // set, and the caller must not put another folder in its place.
 std::optional<std::string> documents_folder(bool* refused = nullptr);
+
+// The path with every separator written '/', as the desktop writes paths: for a text
+// the user reads, where a path joined from a folder the system gave ('/') and parts
+// the program adds ('\') would show both. CP932 in and out; a trail byte 0x5C stays;
+// nothing is looked up.
+std::string with_slashes(std::string_view cp932_path);
 
 // True for '\' (outside a two-byte character) and '/'.
 bool is_separator_at(std::string_view s, size_t i);

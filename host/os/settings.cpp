@@ -1,5 +1,8 @@
 #include "host/os/settings.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +17,18 @@ namespace {
 
 constexpr std::string_view kInstallKey = "SOFTWARE\\PELLAM_CORP\\TalvinOpus";
 constexpr std::string_view kInstallValue = "install";
+
+// The folder the program was started in (native), taken before main runs: the start-up
+// makes the install folder the current one, and a relative TALVIN_INSTALL_DIR is meant
+// from where the program was started, each time it is read.
+const std::string g_start_folder = path::native_current_folder();
+
+std::string FromStartFolder(const char* dir) {
+  if (*dir == '/' || g_start_folder.empty()) return dir;
+  const std::string joined = g_start_folder + "/" + dir;
+  char resolved[PATH_MAX];
+  return ::realpath(joined.c_str(), resolved) ? std::string(resolved) : joined;
+}
 
 // Registry names ignore letter case.
 using text::ascii_iequal;
@@ -77,7 +92,7 @@ Value read(std::string_view key, std::string_view name) {
   if (ascii_iequal(key, kInstallKey) && ascii_iequal(name, kInstallValue)) {
     if (const char* dir = std::getenv("TALVIN_INSTALL_DIR"); dir && *dir) {
       v.key_result = kOk;
-      Found(v, dir);
+      Found(v, FromStartFolder(dir));
       return v;
     }
   }

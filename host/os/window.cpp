@@ -47,6 +47,25 @@ void ScriptedBackend::warp_cursor(int32_t x, int32_t y) {
 
 void ScriptedBackend::read_keys(uint8_t out[256]) const { std::memcpy(out, keys_, 256); }
 
+void ScriptedBackend::set_key(uint8_t vk, bool down) {
+  const uint8_t state = down ? 0x80 : 0;
+  if (keys_[vk] == state) return;
+  keys_[vk] = state;
+  key_changes_.push_back(KeyChange{vk, down});
+}
+
+void ScriptedBackend::take_key_changes(std::vector<KeyChange>* out) {
+  out->clear();
+  out->swap(key_changes_);
+}
+
+void ScriptedOverlay::take_key_changes(std::vector<KeyChange>* out) {
+  real_.take_key_changes(out);
+  std::vector<KeyChange> scripted;
+  ScriptedBackend::take_key_changes(&scripted);
+  out->insert(out->end(), scripted.begin(), scripted.end());
+}
+
 void ScriptedOverlay::read_keys(uint8_t out[256]) const {
   real_.read_keys(out);
   uint8_t scripted[256];

@@ -86,6 +86,13 @@ enum : uint8_t {
   kVkRMenu = 0xA5,
 };
 
+// A key (or the middle button) that went down or up, as the keyboard snapshot
+// would show it; the snapshot alone loses a tap that came and went between two reads.
+struct KeyChange {
+  uint8_t vk = 0;
+  bool down = false;
+};
+
 struct Message {
   uint32_t id = kMsgNone;
   uintptr_t wparam = 0;
@@ -135,6 +142,8 @@ class Backend {
   virtual void show_system_cursor(bool show) = 0;
   // 256 virtual-key states, bit 7 down (keys of the game's table and the middle button).
   virtual void read_keys(uint8_t out[256]) const = 0;
+  // The changes of those keys since the last call, oldest first (*out is replaced).
+  virtual void take_key_changes(std::vector<KeyChange>* out) = 0;
   virtual bool caps_lock_on() const = 0;
   virtual int32_t pointer_type(uint32_t id) const = 0;
   // Double-click time (ms) and rectangle (w, h).
@@ -164,6 +173,7 @@ class ScriptedBackend : public Backend {
   void warp_cursor(int32_t x, int32_t y) override;
   void show_system_cursor(bool show) override { cursor_shown_ = show; }
   void read_keys(uint8_t out[256]) const override;
+  void take_key_changes(std::vector<KeyChange>* out) override;
   bool caps_lock_on() const override { return caps_; }
   int32_t pointer_type(uint32_t) const override { return pointer_type_; }
 
@@ -174,7 +184,7 @@ class ScriptedBackend : public Backend {
   void set_focus(bool f) { focus_ = f; }
   void set_cursor(int32_t x, int32_t y) { cursor_known_ = true, cx_ = x, cy_ = y; }
   void set_cursor_unknown() { cursor_known_ = false; }
-  void set_key(uint8_t vk, bool down) { keys_[vk] = down ? 0x80 : 0; }
+  void set_key(uint8_t vk, bool down);
   void set_caps_lock(bool on) { caps_ = on; }
   void set_pointer_type(int32_t t) { pointer_type_ = t; }
   void set_style_error(int e) { style_error_ = e; }
@@ -194,6 +204,7 @@ class ScriptedBackend : public Backend {
   std::string title_;
   std::deque<Message> events_;
   uint8_t keys_[256] = {};
+  std::vector<KeyChange> key_changes_;
 };
 
 // A real window that also plays an input script, for a developer who watches a
@@ -223,6 +234,7 @@ class ScriptedOverlay : public ScriptedBackend {
   void warp_cursor(int32_t x, int32_t y) override { real_.warp_cursor(x, y); }
   void show_system_cursor(bool show) override { real_.show_system_cursor(show); }
   void read_keys(uint8_t out[256]) const override;
+  void take_key_changes(std::vector<KeyChange>* out) override;
   bool caps_lock_on() const override { return real_.caps_lock_on(); }
   int32_t pointer_type(uint32_t id) const override { return real_.pointer_type(id); }
   uint32_t double_click_ms() const override { return real_.double_click_ms(); }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/os/headless.h"
 #include "host/os/window.h"
@@ -155,6 +156,17 @@ class SdlBackend final : public Backend {
   }
   bool cursor_client_pos(int32_t* x, int32_t* y) const override {
     if (!window_) return false;
+    int x_in = 0, y_in = 0;
+    // Over the window its own motion events tell where the pointer is. The desktop's
+    // global state is only read again after a motion of a real device: a pointer that
+    // another program warps (a tablet, a remote desktop) would stay where it was. A
+    // drag keeps the window's focus beyond its edge, where its events stop at the edge:
+    // the global state follows the real device there.
+    if (SDL_GetMouseFocus() == window_ && SDL_GetMouseState(&x_in, &y_in) == 0) {
+      *x = x_in;
+      *y = y_in;
+      return true;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     // The global state also answers while the pointer is outside the window.
     SDL_GetGlobalMouseState(&gx, &gy);
@@ -177,6 +189,10 @@ class SdlBackend final : public Backend {
       if (vk) out[vk] = 0x80;
     }
     if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_MIDDLE)) out[kVkMButton] = 0x80;
+  }
+  void take_key_changes(std::vector<KeyChange>* out) override {
+    out->clear();
+    out->swap(key_changes_);
   }
   bool caps_lock_on() const override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
   int32_t pointer_type(uint32_t) const override { return kPointerTouch; }
@@ -232,9 +248,19 @@ class SdlBackend final : public Backend {
     }
     return 0xFFFF;
   }
+  void note_key_change(uint8_t vk, bool down) {
+    if (vk == 0) return;
+    // Nobody reads them while a modal loop pumps without frames: keep the newest.
+    if (key_changes_.size() >= kMaxKeyChanges)
+      key_changes_.erase(key_changes_.begin(), key_changes_.begin() + kMaxKeyChanges / 2);
+    key_changes_.push_back(KeyChange{vk, down});
+  }
   bool translate(const SDL_Event& e, Message* m) {
     *m = Message{};
     switch (e.type) {
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) note_key_change(vk_of_scancode(e.key.keysym.scancode), true);
+        return false;
       case SDL_QUIT:
         // Never quits by itself: the game asks first.
         m->id = kMsgSysCommand, m->wparam = kSysClose;
@@ -252,6 +278,7 @@ class SdlBackend final : public Backend {
           default: return false;
         }
       case SDL_KEYUP:
+        note_key_change(vk_of_scancode(e.key.keysym.scancode), false);
         if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
           m->id = kMsgSysKeyUp, m->wparam = kVkReturn;
           return true;
@@ -259,6 +286,11 @@ class SdlBackend final : public Backend {
         return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_MIDDLE) {
+          // The middle button is read with the keys, not from messages.
+          note_key_change(kVkMButton, e.type == SDL_MOUSEBUTTONDOWN);
+          return false;
+        }
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return false;
         m->id = e.type == SDL_MOUSEBUTTONDOWN ? kMsgButtonDown : kMsgButtonUp;
         m->wparam = e.button.button == SDL_BUTTON_LEFT ? kButtonLeft : kButtonRight;
@@ -297,7 +329,9 @@ class SdlBackend final : public Backend {
     SDL_FingerID sdl = 0;
     uint32_t id = 0;
   };
+  static constexpr size_t kMaxKeyChanges = 512;
   SDL_Window* window_ = nullptr;
+  std::vector<KeyChange> key_changes_;
   FingerSlot fingers_[10];
   uint16_t next_id_ = 0;
 };

@@ -4,23 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int CG_TAB_MAX = 9;
-constexpr int CG_PAGE_SIZE = 20;
-constexpr int CG_VARIANT_MAX = 20;
-
-struct CgEntry {
-  int32_t width, height;
-  int16_t variant_count;  // informative: the list below ends at -1
-  int16_t thumbnail;
-  int16_t pictures[CG_VARIANT_MAX];
-};
-
-struct CgTab {
-  const CgEntry* entries;
-  int16_t count;
-  int16_t pages;
-};
-extern const CgTab CG_TAB_TABLE[CG_TAB_MAX];
+#include "screens/extras/cg_gallery_art.h"
 
 // The first index of the picture in the event-picture table, -1 when it is not there.
 int16_t CgGallery_EventIndexOf(int16_t picture);

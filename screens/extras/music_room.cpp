@@ -11,15 +11,6 @@
 #include "SYSTEM/task_manager.h"
 #include "platform/KeyControl.h"
 
-const int16_t MUSIC_TRACK_TABLE[MUSIC_TRACK_MAX] = {17, 20, 8,  3,  2, 19, 14, 9,  18, 12, 10, 6,
-                                                    11, 5,  13, 15, 4, 7,  0,  16, 1,  21, 29};
-const int16_t MUSIC_ROOM_OPEN_PICTURES[MUSIC_ROOM_DEVICE_FRAMES] = {10386, 10387, 10388, 10389,
-                                                                    10390, 10391, 10413};
-const int16_t MUSIC_ROOM_PLAY_PICTURES[MUSIC_ROOM_DEVICE_FRAMES] = {10391, 10392, 10393, 10394,
-                                                                    10395, 10396, 10397};
-const int16_t MUSIC_ROOM_SIDE_PICTURES[2][MUSIC_ROOM_SIDE_FRAMES] = {{10414, 10415, 10416, 10417},
-                                                                     {10418, 10419, 10420, 10421}};
-
 namespace {
 
 constexpr float kAtlasSize = 1024.0f;

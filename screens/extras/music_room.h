@@ -6,32 +6,7 @@
 #include <cstdint>
 
 #include "COMMON_TASK/part.h"
-
-constexpr int MUSIC_TRACK_MAX = 23;
-constexpr int MUSIC_LIST_ROWS = 18;
-// Music number of each list index.
-extern const int16_t MUSIC_TRACK_TABLE[MUSIC_TRACK_MAX];
-
-constexpr int16_t MUSIC_ROOM_ATLAS = 10353;
-constexpr int16_t MUSIC_ROOM_DEVICE_PICTURE = 10413;
-constexpr int16_t MUSIC_ROOM_LEFT_PICTURE = 10414;
-constexpr int16_t MUSIC_ROOM_RIGHT_PICTURE = 10418;
-constexpr int16_t MUSIC_ROOM_NOTE_PICTURE = 10354;  // four in a row
-constexpr int MUSIC_ROOM_NOTES = 4;
-constexpr int MUSIC_ROOM_DEVICE_FRAMES = 7;
-constexpr int MUSIC_ROOM_SIDE_FRAMES = 4;
-extern const int16_t MUSIC_ROOM_OPEN_PICTURES[MUSIC_ROOM_DEVICE_FRAMES];
-extern const int16_t MUSIC_ROOM_PLAY_PICTURES[MUSIC_ROOM_DEVICE_FRAMES];
-extern const int16_t MUSIC_ROOM_SIDE_PICTURES[2][MUSIC_ROOM_SIDE_FRAMES];
-
-// Frames of the opening (no input) and of the closing up to the scene request.
-constexpr int MUSIC_ROOM_OPENING_FRAMES = 81;
-constexpr int MUSIC_ROOM_CLOSING_FRAMES = 73;
-
-// The first and the last row's y; the playing bar shows only between them.
-constexpr int MUSIC_ROW_TOP = 71;
-constexpr int MUSIC_ROW_HEIGHT = 20;
-constexpr int MUSIC_ROW_BOTTOM = MUSIC_ROW_TOP + (MUSIC_LIST_ROWS - 1) * MUSIC_ROW_HEIGHT;
+#include "screens/extras/music_room_art.h"
 
 enum MusicAnimState : int32_t {
   MUSIC_ANIM_IDLE = -1,

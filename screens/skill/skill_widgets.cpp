@@ -13,31 +13,6 @@
 
 namespace {
 
-// Rows 1-42 explain their skills on two pages, rows 43-207 on one; the pictures
-// follow each other in row order.
-constexpr int kTwoPageRows = 42;
-constexpr int16_t kFirstPagePicture = 3326;
-
-constexpr SkillPageRow MakePageRow(int n) {
-  const int row = n == 0 ? 1 : n;
-  SkillPageRow r{static_cast<int16_t>(row), 1, {-1, -1, -1}};
-  if (row <= kTwoPageRows) {
-    r.count = 2;
-    r.pictures[0] = static_cast<int16_t>(kFirstPagePicture + 2 * (row - 1));
-    r.pictures[1] = static_cast<int16_t>(r.pictures[0] + 1);
-  } else {
-    r.pictures[0] = static_cast<int16_t>(kFirstPagePicture + 2 * kTwoPageRows + (row - kTwoPageRows - 1));
-  }
-  return r;
-}
-
-template <size_t... I>
-constexpr auto PageTable(std::index_sequence<I...>) {
-  return std::array<SkillPageRow, sizeof...(I)>{MakePageRow(static_cast<int>(I))...};
-}
-constexpr auto kPageTable = PageTable(std::make_index_sequence<SKILL_PAGE_ROWS>{});
-static_assert(kPageTable[SKILL_PAGE_ROWS - 1].pictures[0] == 3574, "the last page picture");
-
 constexpr uint8_t kGrey = 128;
 struct Rgb {
   uint8_t r, g, b;
@@ -276,13 +251,6 @@ void SetMarkLook(SkillModBox* box, int k, SkillMarkLook look) {
 
 }  // namespace
 
-extern const std::array<SkillPageRow, SKILL_PAGE_ROWS> SKILL_PAGE_TABLE = kPageTable;
-
-int16_t Skill_LabelPicture(int32_t label) {
-  return label >= 1 && label <= SKILL_LABEL_MAX ? static_cast<int16_t>(SKILL_LABEL_FIRST_PICTURE + label - 1)
-                                                : -1;
-}
-
 const SkillPageRow* Skill_PageRow(int32_t page_set) {
   return page_set >= 0 && page_set < SKILL_PAGE_ROWS ? &SKILL_PAGE_TABLE[page_set] : nullptr;
 }
@@ -447,16 +415,6 @@ void SkillTier_SetActive(SkillTierPanel* panel, int16_t slot) {
 }
 
 // ---- Character panel --------------------------------------------------------------------
-
-int16_t SkillChara_PortraitPicture(int32_t portrait) {
-  if (portrait >= 1 && portrait <= 10) return static_cast<int16_t>(2967 + 2 * ((portrait - 1) / 2));
-  if (portrait >= 11 && portrait <= 127) return static_cast<int16_t>(2966 + portrait);
-  return -1;
-}
-
-int16_t SkillChara_NamePicture(int32_t face) {
-  return face >= 1 && face <= 70 ? static_cast<int16_t>(23846 + face) : -1;
-}
 
 namespace {
 

@@ -8,34 +8,8 @@
 #include <cstdint>
 
 #include "COMMON_TASK/disp_obj.h"
+#include "screens/skill/skill_art.h"
 
-constexpr int16_t SKILL_ATLAS_PICTURE = 3323;  // rows, character panel, caption
-constexpr int16_t SKILL_CELL_PICTURE = 3575;   // kind and element cells
-constexpr int16_t SKILL_BACKGROUND_PICTURE = 23680;
-constexpr int16_t SKILL_DETAIL_PICTURE = 3324;    // detail frame, buttons, phase cells, markers
-constexpr int16_t SKILL_CONFIRM_PICTURE = 3224;   // caption panel and its four captions
-constexpr int16_t SKILL_MODIFIER_PICTURE = 3325;  // modifier boxes and mark looks
-constexpr int16_t SKILL_CLASS_NAME_PICTURE = 23681;
-constexpr int16_t SKILL_NOTICE_NEW_PICTURE = 9802;
-constexpr int16_t SKILL_NOTICE_CLASS_PICTURE = 9803;
-constexpr int16_t SKILL_NOTICE_NONE_PICTURE = 9804;
-
-// Label pictures by a skill's label index: 1..521 are pictures 23989..24509; any
-// other index has none (-1). The battle's name plates copy the same pictures.
-constexpr int SKILL_LABEL_MAX = 521;
-constexpr int16_t SKILL_LABEL_FIRST_PICTURE = 23989;
-int16_t Skill_LabelPicture(int32_t label);
-
-// Explanation pages by a skill's page set: row n (1..207) is page set n; row 0
-// repeats row 1. Each row holds one or two pages (pictures 3326 to 3574).
-constexpr int SKILL_PAGE_ROWS = 208;
-constexpr int SKILL_PAGES_MAX = 3;
-struct SkillPageRow {
-  int16_t id;
-  int16_t count;
-  int16_t pictures[SKILL_PAGES_MAX];  // -1 none
-};
-extern const std::array<SkillPageRow, SKILL_PAGE_ROWS> SKILL_PAGE_TABLE;
 // The row of a page set; null outside the table.
 const SkillPageRow* Skill_PageRow(int32_t page_set);
 
@@ -139,9 +113,6 @@ void SkillChara_Create(SkillCharaPanel* panel, int16_t chara_no, const SkillPict
 void SkillChara_SetPosition(SkillCharaPanel* panel, float x, float y);
 // Every object takes the colour; the hit points keep their warning colour scaled by it.
 void SkillChara_SetTint(SkillCharaPanel* panel, uint8_t r, uint8_t g, uint8_t b);
-// The portrait picture by portrait index and the name picture by face index; -1 none.
-int16_t SkillChara_PortraitPicture(int32_t portrait);
-int16_t SkillChara_NamePicture(int32_t face);
 
 // ---- Caption panel ----------------------------------------------------------------------
 enum SkillConfirmObject : int {

@@ -507,31 +507,6 @@ void PlaceFromList(SquadEditTask* t, SquadEditRosterEntry* target, SquadEditRost
 
 }  // namespace
 
-const std::array<int16_t, SQUAD_EDIT_PORTRAITS> PORTRAIT_PICTURE = [] {
-  std::array<int16_t, SQUAD_EDIT_PORTRAITS> t{};
-  t[0] = -1;
-  // Characters 1 to 10 share a picture with their second form.
-  for (int i = 1; i <= 10; ++i) t[i] = static_cast<int16_t>(3094 + 2 * ((i - 1) / 2));
-  for (int i = 11; i < SQUAD_EDIT_PORTRAITS; ++i) t[i] = static_cast<int16_t>(3093 + i);
-  return t;
-}();
-
-const std::array<int16_t, SQUAD_EDIT_FACES> FACE_PICTURE = [] {
-  std::array<int16_t, SQUAD_EDIT_FACES> t{};
-  t[0] = -1;
-  for (int i = 1; i < SQUAD_EDIT_FACES - 1; ++i) t[i] = static_cast<int16_t>(3252 + i);
-  t[SQUAD_EDIT_FACES - 1] = 3318;
-  return t;
-}();
-
-int16_t SquadEdit_PortraitPicture(int16_t index) {
-  return index >= 0 && index < SQUAD_EDIT_PORTRAITS ? PORTRAIT_PICTURE[index] : -1;
-}
-
-int16_t SquadEdit_FacePicture(int16_t index) {
-  return index >= 0 && index < SQUAD_EDIT_FACES ? FACE_PICTURE[index] : -1;
-}
-
 int SquadEdit_IsFixedMember(int16_t chara) {
   if (chara == 1 || chara == 2) return 1;
   if (World_GetSquadScreenMode() != 0) return 0;

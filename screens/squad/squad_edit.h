@@ -9,6 +9,7 @@
 
 #include "COMMON_TASK/disp_obj.h"
 #include "SYSTEM/save_records.h"
+#include "screens/squad/squad_art.h"
 
 constexpr int SQUAD_EDIT_ROWS = 6;
 constexpr int SQUAD_EDIT_ROSTER_MAX = 26;
@@ -20,14 +21,6 @@ constexpr int16_t SQUAD_EDIT_FRAMES_PICTURE = 3221;
 constexpr int16_t SQUAD_EDIT_ROWS_PICTURE = 3222;
 constexpr int16_t SQUAD_EDIT_CLOSED_PICTURE = 3225;
 constexpr int16_t SQUAD_EDIT_BACK_PICTURE = 23680;
-
-constexpr int SQUAD_EDIT_PORTRAITS = 128;
-constexpr int SQUAD_EDIT_FACES = 72;
-extern const std::array<int16_t, SQUAD_EDIT_PORTRAITS> PORTRAIT_PICTURE;
-extern const std::array<int16_t, SQUAD_EDIT_FACES> FACE_PICTURE;
-// The picture of a portrait or face index; -1 (none) outside the table.
-int16_t SquadEdit_PortraitPicture(int16_t index);
-int16_t SquadEdit_FacePicture(int16_t index);
 
 // Sounds.
 constexpr int16_t SQUAD_EDIT_SE_HOVER = 242;

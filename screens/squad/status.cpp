@@ -206,34 +206,6 @@ bool UpdateNavigation(StatusTask* t) {
 
 }  // namespace
 
-int16_t Status_BigPortraitPicture(int16_t portrait) {
-  return portrait >= 1 && portrait <= 127 ? static_cast<int16_t>(23681 + portrait) : -1;
-}
-
-int16_t Status_NamePicture(int16_t face) {
-  if (face == 71) return 0;
-  return face >= 1 && face <= 70 ? static_cast<int16_t>(23846 + face) : -1;
-}
-
-int16_t Status_ProfilePicture(int16_t face) {
-  return face >= 1 && face <= 71 ? static_cast<int16_t>(23916 + face) : -1;
-}
-
-int16_t Status_AffectionPicture(int16_t chara, int16_t affection) {
-  int16_t first = -1;
-  if (chara == 3 || chara == 4)
-    first = 23809;
-  else if (chara == 7 || chara == 8)
-    first = 23815;
-  else if (chara == 5 || chara == 6)
-    first = 23827;
-  else if (chara == 9 || chara == 10)
-    first = 23839;
-  if (first < 0) return -1;
-  const int16_t band = affection < 0 ? 0 : (affection >= 100 ? 5 : static_cast<int16_t>(1 + affection / 25));
-  return static_cast<int16_t>(first + band);
-}
-
 const StatusChara& Status_GetChara() { return g_chara; }
 
 int16_t Status_FindNextMember() {

@@ -7,6 +7,7 @@
 
 #include "COMMON_TASK/disp_obj.h"
 #include "SYSTEM/save_records.h"
+#include "screens/squad/squad_art.h"
 
 constexpr int16_t STATUS_BACK_PICTURE = 23679;
 constexpr int16_t STATUS_FRAMES_PICTURE = 24510;
@@ -18,12 +19,6 @@ constexpr int16_t STATUS_ICON_PICTURE = 23845;
 
 // The menu context of a screen opened by a scenario command.
 constexpr int16_t STATUS_CONTEXT_SCRIPT = 3;
-
-// Picture numbers of the character's pictures; -1 (none) outside their tables.
-int16_t Status_BigPortraitPicture(int16_t portrait);
-int16_t Status_NamePicture(int16_t face);
-int16_t Status_ProfilePicture(int16_t face);
-int16_t Status_AffectionPicture(int16_t chara, int16_t affection);
 
 // The values shown, read once when the screen starts.
 struct StatusChara {

@@ -2,7 +2,9 @@
 // the choice of menu for the situation with its greyed items, the page's input, the
 // actions of every item, and the status panel with the player's totals.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/window.h"
@@ -31,23 +33,10 @@ namespace {
 
 constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254, kSeShortcut = 239;
 constexpr int16_t kRowStep = 30, kMenuWidth = 140;
-constexpr int16_t kTransferItem = 2, kRetryItem = 6;
+constexpr int16_t kTransferItem = 2;
 constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
 enum : int16_t { kAskEndTurn = 1, kAskTitle = 2, kAskRetry = 3 };
 constexpr int32_t kShownMax = 999999999;
-
-// The rows of each menu by label piece, 0 for a gap row that is no item.
-constexpr int16_t kRows[MAP_MENU_COMMAND_MENUS][10] = {
-    {4, 5, 18, 6, 7, 22, 0, 8, 9},
-    {13, 6, 0, 8, 9},
-    {4, 10, 0, 9},
-    {5, 11, 0, 9},
-    {12, 14, 15, 16, 17, 0, 27, 25, 0, 9},
-    {19, 20, 21, 26, 29, 0, 23, 28, 9},
-    {4, 10, 18, 0, 9},
-    {24, 5, 0, 9},
-};
-constexpr int16_t kRowCounts[MAP_MENU_COMMAND_MENUS] = {9, 5, 4, 4, 10, 9, 5, 4};
 
 bool HasTransfer(int16_t which) { return which == COMMAND_MENU_MAIN || which == COMMAND_MENU_CITY; }
 
@@ -86,56 +75,46 @@ bool SquadCanAct(const MapMenu* m) {
   return m->window_squad >= 0 && m->window_squad < MAP_PLAYER_SQUADS && !Squad_HasActed(m->window_squad);
 }
 
-// Whether a city-menu item may be chosen for the city of the clicked point.
-bool CityItemAllowed(const MapMenu* m, int16_t item) {
+// A city-menu item may be chosen only in a city of the player's, without a
+// restriction, and then as the city allows.
+bool CityOpen(const MapMenu* m) { return m->command.restriction == 0 && World_IsBaseOwned(m->command.city); }
+bool CityBuild(const MapMenu* m) {
   const int16_t city = m->command.city;
-  if (item > 2) return true;
-  if (m->command.restriction != 0 || !World_IsBaseOwned(city)) return false;
-  switch (item) {
-    case 0: return World_GetFreeSpace(city) >= 2 && !World_IsBaseBuilding(city);
-    case 1: return World_CountFacilities(city) != 0;
-    default:
-      return World_HasFacilityType10Or11(city) && MapMenu_HasSquadAtBase(city) &&
-             World_OwnedBasesHaveTypes10And11();
-  }
+  return CityOpen(m) && World_GetFreeSpace(city) >= 2 && !World_IsBaseBuilding(city);
 }
+bool CityDemolish(const MapMenu* m) { return CityOpen(m) && World_CountFacilities(m->command.city) != 0; }
+bool CityTransfer(const MapMenu* m) {
+  const int16_t city = m->command.city;
+  return CityOpen(m) && World_HasFacilityType10Or11(city) && MapMenu_HasSquadAtBase(city) &&
+         World_OwnedBasesHaveTypes10And11();
+}
+bool GatesOwned(const MapMenu*) { return World_OwnedBasesHaveTypes10And11() != 0; }
+bool ReturnableAllowed(const MapMenu* m) { return m->returnable_present != 0; }
+bool NoBattleChain(const MapMenu*) { return !System_IsBattleChain(); }
 
-void MainMenuRules(MapMenu* m) {
+// What a greying rule does to its item when page 1 opens: greys it, gives it back, or
+// leaves it as it was.
+enum class Grey : int8_t { Keep, Off, On };
+Grey GreyIf(bool greyed) { return greyed ? Grey::On : Grey::Off; }
+template <bool (*Allowed)(const MapMenu*)>
+Grey GreyUnless(const MapMenu* m) {
+  return GreyIf(!Allowed(m));
+}
+Grey GreyFacilities(const MapMenu* m) { return GreyIf(m->command.restriction != 0); }
+Grey GreyCharacters(const MapMenu* m) {
   const int16_t r = m->command.restriction;
-  if (r == 0) {
-    SetDisabled(m, COMMAND_MENU_MAIN, 0, false);
-    SetDisabled(m, COMMAND_MENU_MAIN, 1, false);
-    SetDisabled(m, COMMAND_MENU_MAIN, kTransferItem, !World_OwnedBasesHaveTypes10And11());
-  } else {
-    SetDisabled(m, COMMAND_MENU_MAIN, 0, true);
-    if (r == 1) SetDisabled(m, COMMAND_MENU_MAIN, 1, true);
-    if (r == 1 || r == 2) SetDisabled(m, COMMAND_MENU_MAIN, kTransferItem, true);
-  }
-  SetDisabled(m, COMMAND_MENU_CHARA, 1, r == 2 || !m->returnable_present);
+  return r == 0 ? Grey::Off : r == 1 ? Grey::On : Grey::Keep;
 }
-
-void CityMenuRules(MapMenu* m) {
-  for (int16_t item = 0; item <= 2; ++item)
-    SetDisabled(m, COMMAND_MENU_CITY, item, !CityItemAllowed(m, item));
+Grey GreyTransfer(const MapMenu* m) {
+  const int16_t r = m->command.restriction;
+  if (r == 0) return GreyIf(!World_OwnedBasesHaveTypes10And11());
+  return r == 1 || r == 2 ? Grey::On : Grey::Keep;
 }
-
-void SquadMenuRules(MapMenu* m) {
-  const bool can_act = SquadCanAct(m);
-  SetDisabled(m, COMMAND_MENU_SQUAD, 0, !can_act);
-  SetDisabled(m, COMMAND_MENU_SQUAD, 1, !can_act || m->command.restriction == 1);
-}
-
-// The per-menu re-check of a hovered item, on top of its greyed state.
-bool ItemAllowed(const MapMenu* m, int16_t which, int16_t item) {
-  switch (which) {
-    case COMMAND_MENU_SQUAD: return item > 1 || SquadCanAct(m);
-    case COMMAND_MENU_CITY: return CityItemAllowed(m, item);
-    case COMMAND_MENU_SYSTEM: return item > 1 || !System_IsBattleChain();
-    case COMMAND_MENU_CHARA: return item != 1 || m->returnable_present;
-    case COMMAND_MENU_MAIN: return item != kTransferItem || World_OwnedBasesHaveTypes10And11();
-    default: return true;
-  }
-}
+Grey GreyReturn(const MapMenu* m) { return GreyIf(m->command.restriction == 2 || !m->returnable_present); }
+Grey GreyInBattleChain(const MapMenu*) { return GreyIf(System_IsBattleChain()); }
+// Retry goes back to the checkpoint: none before the game's first one.
+Grey GreyRetry(const MapMenu*) { return GreyIf(!SaveData_HasCheckpoint()); }
+Grey GreyMembers(const MapMenu* m) { return GreyIf(!SquadCanAct(m) || m->command.restriction == 1); }
 
 void WarpToItem(const CommandMenu& c, int16_t item) {
   float p[2];
@@ -226,129 +205,221 @@ void OpenSaveLoad(MapMenu* m, bool save) {
   }
 }
 
-void DoMainCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0: ShowSub(m, COMMAND_MENU_FACILITY); break;
-    case 1: ShowSub(m, COMMAND_MENU_CHARA); break;
-    case 2:
-      m->transfer_flow = 1;
-      MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 0);
-      break;
-    case 3: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
-    case 4: ShowSub(m, COMMAND_MENU_INFO); break;
-    case 5: Ask(m, kAskEndTurn, kEndTurnDialog); break;
-    case 6: ShowSub(m, COMMAND_MENU_SYSTEM); break;
-    case 7: ClosePage(m); break;
-    default: break;
-  }
+// The items' actions. Each takes the menu it was decided in.
+using Action = void (*)(MapMenu* m, int16_t menu);
+
+template <int16_t Menu>
+void ShowMenu(MapMenu* m, int16_t) {
+  ShowSub(m, Menu);
+}
+template <int16_t Page>
+void OpenPage(MapMenu* m, int16_t) {
+  MapMenu_OpenPage(m, Page, 0, 0);
+}
+void BackToMain(MapMenu* m, int16_t menu) { Back(m, menu, COMMAND_MENU_MAIN); }
+void BackToCaller(MapMenu* m, int16_t menu) {
+  Back(m, menu, System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
+}
+void Close(MapMenu* m, int16_t) { ClosePage(m); }
+
+void Transfer(MapMenu* m, int16_t) {
+  m->transfer_flow = 1;
+  MapMenu_OpenPage(m, MAP_MENU_GATE_CITIES, 0, 0);
+}
+void ToSquadEdit(MapMenu* m, int16_t) { LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); }
+void AskEndTurn(MapMenu* m, int16_t) { Ask(m, kAskEndTurn, kEndTurnDialog); }
+
+void ToBattleSetup(MapMenu* m, int16_t) {
+  ClosePage(m);
+  Map_SetPhase(m->map, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1);
 }
 
-void DoChainCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0:
-      ClosePage(m);
-      Map_SetPhase(m->map, MAP_PHASE_BATTLE_SETUP, -1, -1, -1, -1);
-      break;
-    case 1: LeaveForScene(m, SCENE_SQUAD_EDIT, -1, true); break;
-    case 2: ShowSub(m, COMMAND_MENU_SYSTEM); break;
-    case 3: ClosePage(m); break;
-    default: break;
-  }
+void Demolish(MapMenu* m, int16_t) {
+  m->command_menu = COMMAND_FLOW_DEMOLISH;
+  MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0);
 }
 
-void DoFacilityCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0: MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0); break;
-    case 1:
-      m->command_menu = COMMAND_FLOW_DEMOLISH;
-      MapMenu_OpenPage(m, MAP_MENU_CITIES, 0, 0);
-      break;
-    case 2: Back(m, COMMAND_MENU_FACILITY, COMMAND_MENU_MAIN); break;
-    default: break;
-  }
+void FacilityTypes(MapMenu* m, int16_t) {
+  m->pick_base = -1;
+  m->pick_line = 0;
+  MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 0);
+}
+void Briefing(MapMenu* m, int16_t) {
+  const int16_t stage = World_GetStageNo();
+  Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 1), -1, -1, -1);
+  Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 101), -1, -1, -1);
+  Map_PushEvent(m->map, MAP_PHASE_PLAY, -1, -1, -1, -1);
+  ClosePage(m);
+  Map_PopEvent(m->map);
 }
 
-void DoCharaCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0: MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0); break;
-    case 1: MapMenu_OpenPage(m, MAP_MENU_RETURN, 0, 0); break;
-    case 2: Back(m, COMMAND_MENU_CHARA, COMMAND_MENU_MAIN); break;
-    default: break;
-  }
+void Save(MapMenu* m, int16_t) { OpenSaveLoad(m, true); }
+void Load(MapMenu* m, int16_t) { OpenSaveLoad(m, false); }
+void ToSettings(MapMenu* m, int16_t) { LeaveForScene(m, SCENE_CONFIG, -2, false); }
+void ToggleDisplay(MapMenu*, int16_t) { LibSystem::PostDisplayToggle(); }
+void ToggleView(MapMenu* m, int16_t) {
+  Map_ToggleViewMode(m->map);
+  ClosePage(m);
+}
+void AskTitle(MapMenu* m, int16_t) { Ask(m, kAskTitle, kTitleDialog); }
+void AskRetry(MapMenu* m, int16_t) { Ask(m, kAskRetry, kRetryDialog); }
+
+template <int16_t Page>
+void CityPage(MapMenu* m, int16_t) {
+  m->command_menu = COMMAND_MENU_CITY;
+  MapMenu_HideOverview(m);
+  MapMenu_OpenPage(m, Page, 0, 0);
 }
 
-void DoInfoCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0: MapMenu_OpenPage(m, MAP_MENU_CITY_OVERVIEW, 0, 0); break;
-    case 1: MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0); break;
-    case 2:
-      m->pick_base = -1;
-      m->pick_line = 0;
-      MapMenu_OpenPage(m, MAP_MENU_FACILITY_TYPES, 0, 0);
-      break;
-    case 3: MapMenu_OpenPage(m, MAP_MENU_LINES, 0, 0); break;
-    case 4: MapMenu_OpenPage(m, MAP_MENU_TRAINING, 0, 0); break;
-    case 5: {
-      const int16_t stage = World_GetStageNo();
-      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 1), -1, -1, -1);
-      Map_PushEvent(m->map, MAP_PHASE_CAPTION, static_cast<int16_t>(stage + 101), -1, -1, -1);
-      Map_PushEvent(m->map, MAP_PHASE_PLAY, -1, -1, -1, -1);
-      ClosePage(m);
-      Map_PopEvent(m->map);
-      break;
+void MoveSquad(MapMenu* m, int16_t) {
+  MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
+  MapMenu_CloseAll(m);
+  Map_SelectForMove(m->map, m->window_squad);
+}
+void SquadMembers(MapMenu* m, int16_t) {
+  m->command_menu = COMMAND_MENU_SQUAD;
+  MapMenu_HideSquadWindow(m);
+  MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0);
+  MapMenu_ClearMemberSelection(m);
+}
+
+// One row of a command menu: a gap row (piece 0, nothing else) or an item.
+struct CommandRow {
+  int16_t menu;
+  int16_t piece;  // the label piece of the command sheet
+  // Run when page 1 opens on this menu or on a menu that shows it; null: the item is
+  // never greyed by a rule.
+  Grey (*grey)(const MapMenu* m);
+  // Asked again when the item is pointed at, beside its greyed state; null: always.
+  bool (*allowed)(const MapMenu* m);
+  bool grey_on_other_maps;  // greyed on every map variant but 0
+  Action action;
+};
+constexpr int16_t kGap = 0;
+constexpr CommandRow Gap(int16_t menu) { return {menu, kGap, nullptr, nullptr, false, nullptr}; }
+
+constexpr int16_t kMain = COMMAND_MENU_MAIN, kChain = COMMAND_MENU_CHAIN, kFacility = COMMAND_MENU_FACILITY,
+                  kChara = COMMAND_MENU_CHARA, kInfo = COMMAND_MENU_INFO, kSystem = COMMAND_MENU_SYSTEM,
+                  kCity = COMMAND_MENU_CITY, kSquad = COMMAND_MENU_SQUAD;
+
+// The eight menus top to bottom, menu by menu.
+// clang-format off
+constexpr CommandRow kCommandRows[] = {
+  // {menu, label piece, greying rule, re-check when pointed at, greyed on other maps, action}
+  {kMain,     4,  GreyFacilities,           nullptr,           true,  ShowMenu<kFacility>},
+  {kMain,     5,  GreyCharacters,           nullptr,           true,  ShowMenu<kChara>},
+  {kMain,     18, GreyTransfer,             GatesOwned,        false, Transfer},
+  {kMain,     6,  nullptr,                  nullptr,           false, ToSquadEdit},
+  {kMain,     7,  nullptr,                  nullptr,           false, ShowMenu<kInfo>},
+  {kMain,     22, nullptr,                  nullptr,           false, AskEndTurn},
+  Gap(kMain),
+  {kMain,     8,  nullptr,                  nullptr,           false, ShowMenu<kSystem>},
+  {kMain,     9,  nullptr,                  nullptr,           false, Close},
+
+  {kChain,    13, nullptr,                  nullptr,           false, ToBattleSetup},
+  {kChain,    6,  nullptr,                  nullptr,           false, ToSquadEdit},
+  Gap(kChain),
+  {kChain,    8,  nullptr,                  nullptr,           false, ShowMenu<kSystem>},
+  {kChain,    9,  nullptr,                  nullptr,           false, Close},
+
+  {kFacility, 4,  nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CITIES>},
+  {kFacility, 10, nullptr,                  nullptr,           false, Demolish},
+  Gap(kFacility),
+  {kFacility, 9,  nullptr,                  nullptr,           false, BackToMain},
+
+  {kChara,    5,  nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
+  {kChara,    11, GreyReturn,               ReturnableAllowed, false, OpenPage<MAP_MENU_RETURN>},
+  Gap(kChara),
+  {kChara,    9,  nullptr,                  nullptr,           false, BackToMain},
+
+  {kInfo,     12, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_CITY_OVERVIEW>},
+  {kInfo,     14, nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
+  {kInfo,     15, nullptr,                  nullptr,           true,  FacilityTypes},
+  {kInfo,     16, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_LINES>},
+  {kInfo,     17, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_TRAINING>},
+  Gap(kInfo),
+  {kInfo,     27, nullptr,                  nullptr,           false, Briefing},
+  {kInfo,     25, nullptr,                  nullptr,           false, OpenPage<MAP_MENU_HELP>},
+  Gap(kInfo),
+  {kInfo,     9,  nullptr,                  nullptr,           false, BackToMain},
+
+  {kSystem,   19, GreyInBattleChain,        NoBattleChain,     false, Save},
+  {kSystem,   20, GreyInBattleChain,        NoBattleChain,     false, Load},
+  {kSystem,   21, nullptr,                  nullptr,           false, ToSettings},
+  {kSystem,   26, nullptr,                  nullptr,           false, ToggleDisplay},
+  {kSystem,   29, nullptr,                  nullptr,           false, ToggleView},
+  Gap(kSystem),
+  {kSystem,   23, nullptr,                  nullptr,           false, AskTitle},
+  {kSystem,   28, GreyRetry,                nullptr,           false, AskRetry},
+  {kSystem,   9,  nullptr,                  nullptr,           false, BackToCaller},
+
+  {kCity,     4,  GreyUnless<CityBuild>,    CityBuild,         true,  CityPage<MAP_MENU_LINES>},
+  {kCity,     10, GreyUnless<CityDemolish>, CityDemolish,      true,  CityPage<MAP_MENU_DEMOLISH>},
+  {kCity,     18, GreyUnless<CityTransfer>, CityTransfer,      false, CityPage<MAP_MENU_TRANSFER_SQUADS>},
+  Gap(kCity),
+  {kCity,     9,  nullptr,                  nullptr,           false, Close},
+
+  {kSquad,    24, GreyUnless<SquadCanAct>,  SquadCanAct,       false, MoveSquad},
+  {kSquad,    5,  GreyMembers,              SquadCanAct,       true,  SquadMembers},
+  Gap(kSquad),
+  {kSquad,    9,  nullptr,                  nullptr,           false, BackToMain},
+
+};
+// clang-format on
+
+constexpr int16_t RowCount(int16_t menu) {
+  int16_t n = 0;
+  for (const CommandRow& row : kCommandRows) n = static_cast<int16_t>(n + (row.menu == menu));
+  return n;
+}
+constexpr bool MenusInOrder() {
+  for (size_t i = 1; i < std::size(kCommandRows); ++i)
+    if (kCommandRows[i].menu != kCommandRows[i - 1].menu &&
+        kCommandRows[i].menu != kCommandRows[i - 1].menu + 1)
+      return false;
+  for (int16_t menu = 0; menu < MAP_MENU_COMMAND_MENUS; ++menu)
+    if (RowCount(menu) == 0 || RowCount(menu) > 10) return false;
+  return true;
+}
+static_assert(MenusInOrder(), "the rows run menu by menu, 0 to 7, each with one to ten rows");
+
+// Calls f(menu, item, row) for every item (gap rows left out) of every menu.
+template <typename F>
+void ForEachItem(F f) {
+  int16_t menu = -1, item = 0;
+  for (const CommandRow& row : kCommandRows) {
+    if (row.menu != menu) {
+      menu = row.menu;
+      item = 0;
     }
-    case 6: MapMenu_OpenPage(m, MAP_MENU_HELP, 0, 0); break;
-    case 7: Back(m, COMMAND_MENU_INFO, COMMAND_MENU_MAIN); break;
-    default: break;
+    if (row.piece != kGap) f(menu, item++, row);
   }
 }
 
-void DoSystemCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0: OpenSaveLoad(m, true); break;
-    case 1: OpenSaveLoad(m, false); break;
-    case 2: LeaveForScene(m, SCENE_CONFIG, -2, false); break;
-    case 3: LibSystem::PostDisplayToggle(); break;
-    case 4:
-      Map_ToggleViewMode(m->map);
-      ClosePage(m);
-      break;
-    case 5: Ask(m, kAskTitle, kTitleDialog); break;
-    case kRetryItem: Ask(m, kAskRetry, kRetryDialog); break;
-    case 7:
-      Back(m, COMMAND_MENU_SYSTEM, System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
-      break;
-    default: break;
-  }
+// Item `item` of a menu, null when the menu has no item of that number.
+const CommandRow* ItemRow(int16_t which, int16_t item) {
+  const CommandRow* found = nullptr;
+  ForEachItem([&](int16_t menu, int16_t i, const CommandRow& row) {
+    if (menu == which && i == item) found = &row;
+  });
+  return found;
 }
 
-void DoCityCommand(MapMenu* m, int16_t item) {
-  constexpr int16_t kPages[3] = {MAP_MENU_LINES, MAP_MENU_DEMOLISH, MAP_MENU_TRANSFER_SQUADS};
-  if (item >= 0 && item < 3) {
-    m->command_menu = COMMAND_MENU_CITY;
-    MapMenu_HideOverview(m);
-    MapMenu_OpenPage(m, kPages[item], 0, 0);
-  } else if (item == 3) {
-    ClosePage(m);
-  }
+// Opening page 1 on a menu runs the greying rules of the menu and of the menus its
+// items show.
+bool Shows(int16_t opened, int16_t menu) {
+  if (menu == opened) return true;
+  if (menu == COMMAND_MENU_SYSTEM) return opened == COMMAND_MENU_MAIN || opened == COMMAND_MENU_CHAIN;
+  return opened == COMMAND_MENU_MAIN &&
+         (menu == COMMAND_MENU_FACILITY || menu == COMMAND_MENU_CHARA || menu == COMMAND_MENU_INFO);
 }
 
-void DoSquadCommand(MapMenu* m, int16_t item) {
-  switch (item) {
-    case 0:
-      MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
-      MapMenu_CloseAll(m);
-      Map_SelectForMove(m->map, m->window_squad);
-      break;
-    case 1:
-      m->command_menu = COMMAND_MENU_SQUAD;
-      MapMenu_HideSquadWindow(m);
-      MapMenu_OpenPage(m, MAP_MENU_CHARAS, 0, 0);
-      MapMenu_ClearMemberSelection(m);
-      break;
-    case 2: Back(m, COMMAND_MENU_SQUAD, COMMAND_MENU_MAIN); break;
-    default: break;
-  }
+void RunGreyRules(MapMenu* m, int16_t opened) {
+  ForEachItem([&](int16_t menu, int16_t item, const CommandRow& row) {
+    if (!row.grey || !Shows(opened, menu)) return;
+    const Grey g = row.grey(m);
+    if (g != Grey::Keep) SetDisabled(m, menu, item, g == Grey::On);
+  });
 }
 
 // The answer to page 1's question; true while a question is open.
@@ -448,7 +519,7 @@ void MapMenu_BuildCommandMenus(MapMenu* m) {
   MapMenuCommandBlock& b = m->command;
   b.sheet = static_cast<uint16_t>(Window_LoadItemTexture(MAP_MENU_PICTURE_COMMAND_SHEET));
   for (int16_t which = 0; which < MAP_MENU_COMMAND_MENUS; ++which) {
-    b.row_count[which] = kRowCounts[which];
+    b.row_count[which] = RowCount(which);
     CommandMenu& c = b.menus[which];
     const int16_t w = Window_Create();
     c.window = static_cast<uint16_t>(w);
@@ -457,9 +528,10 @@ void MapMenu_BuildCommandMenus(MapMenu* m) {
     Window_BringFrameToFront(w);
     c.item_count = 0;
     int16_t row = 0;
-    for (int16_t r = 0; r < b.row_count[which]; ++r) {
-      const int16_t piece = kRows[which][r];
-      if (piece == 0) {
+    for (const CommandRow& r : kCommandRows) {
+      if (r.menu != which) continue;
+      const int16_t piece = r.piece;
+      if (piece == kGap) {
         ++row;
         continue;
       }
@@ -514,31 +586,19 @@ int16_t MapMenu_EnterCommandPage(MapMenu* m) {
   m->command.restriction = World_GetMenuRestriction();
   if (Map_GetHoverWindowOpen(m->map)) {
     m->command_menu = COMMAND_MENU_SQUAD;
-    SquadMenuRules(m);
   } else if (System_IsBattleChain()) {
     m->command_menu = COMMAND_MENU_CHAIN;
-    SetDisabled(m, COMMAND_MENU_SYSTEM, 0, true);
-    SetDisabled(m, COMMAND_MENU_SYSTEM, 1, true);
   } else if (m->command.city < 1) {
     m->command_menu = COMMAND_MENU_MAIN;
-    SetDisabled(m, COMMAND_MENU_SYSTEM, 0, false);
-    SetDisabled(m, COMMAND_MENU_SYSTEM, 1, false);
     m->returnable_present = ReturnablePresent() ? 1 : 0;
-    MainMenuRules(m);
   } else {
     m->command_menu = COMMAND_MENU_CITY;
-    CityMenuRules(m);
   }
-  // Retry goes back to the checkpoint: none before the game's first one.
-  SetDisabled(m, COMMAND_MENU_SYSTEM, kRetryItem, !SaveData_HasCheckpoint());
-  if (World_GetMapVariant() != 0) {
-    for (int16_t item : {0, 1}) {
-      SetDisabled(m, COMMAND_MENU_MAIN, item, true);
-      SetDisabled(m, COMMAND_MENU_CITY, item, true);
-    }
-    SetDisabled(m, COMMAND_MENU_SQUAD, 1, true);
-    for (int16_t item : {0, 2, 3, 4}) SetDisabled(m, COMMAND_MENU_INFO, item, true);
-  }
+  RunGreyRules(m, m->command_menu);
+  if (World_GetMapVariant() != 0)
+    ForEachItem([&](int16_t menu, int16_t item, const CommandRow& row) {
+      if (row.grey_on_other_maps) SetDisabled(m, menu, item, true);
+    });
   MapMenu_ShowCommandMenu(m, m->command_menu);
   if (m->command_menu == COMMAND_MENU_MAIN) {
     const float side = m->menu_x < 320 ? 1.0f : 0.0f;
@@ -567,7 +627,8 @@ void MapMenu_RunCommandPage(MapMenu* m) {
   bool refused = false;
   if (candidate >= 0 && candidate != c.hovered) {
     c.cursor = candidate;
-    if (c.disabled[candidate] || !ItemAllowed(m, which, candidate)) {
+    const CommandRow* row = ItemRow(which, candidate);
+    if (c.disabled[candidate] || (row && row->allowed && !row->allowed(m))) {
       refused = true;
     } else {
       Sound_PlaySe(kSeMove);
@@ -626,17 +687,7 @@ void MapMenu_HideCommandMenu(MapMenu* m, int16_t which) {
 int16_t MapMenu_GetCommandMenu(const MapMenu* m) { return m->command_menu; }
 
 void MapMenu_DoCommand(MapMenu* m, int16_t which, int16_t item) {
-  switch (which) {
-    case COMMAND_MENU_MAIN: DoMainCommand(m, item); break;
-    case COMMAND_MENU_CHAIN: DoChainCommand(m, item); break;
-    case COMMAND_MENU_FACILITY: DoFacilityCommand(m, item); break;
-    case COMMAND_MENU_CHARA: DoCharaCommand(m, item); break;
-    case COMMAND_MENU_INFO: DoInfoCommand(m, item); break;
-    case COMMAND_MENU_SYSTEM: DoSystemCommand(m, item); break;
-    case COMMAND_MENU_CITY: DoCityCommand(m, item); break;
-    case COMMAND_MENU_SQUAD: DoSquadCommand(m, item); break;
-    default: break;
-  }
+  if (const CommandRow* row = ItemRow(which, item)) row->action(m, which);
 }
 
 void MapMenu_BuildStatusPanel(MapMenu* m) {

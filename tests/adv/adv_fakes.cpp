@@ -95,7 +95,7 @@ int16_t Dialog_GetResult() { return g_fake.dialog_result; }
 namespace {
 
 void OpenSaveWindow() { Call("Adv_OpenSaveWindow"); }
-int16_t GetSaveWindowState() { return g_fake.save_window_state; }
+bool IsSaveWindowClosing() { return g_fake.save_window_closing; }
 void ShowWindow() {
   Call("Adv_ShowWindow");
   g_AdvInterpreter.window_shown = 1;
@@ -116,8 +116,8 @@ void ShowParamPopup(int16_t chara_no, int16_t parameter, int16_t delta) {
        std::to_string(delta) + ")");
 }
 
-constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow,   GetSaveWindowState, ShowWindow,
-                                              StartWindowSlide, ReloadAfterSkip,    SetLayerCombine,
+constexpr AdvSceneServices kRecordingScene = {OpenSaveWindow,   IsSaveWindowClosing, ShowWindow,
+                                              StartWindowSlide, ReloadAfterSkip,     SetLayerCombine,
                                               SetNextScene,     ShowParamPopup};
 
 }  // namespace

@@ -25,7 +25,7 @@ struct AdvFake {
   int paused = 0;
   int backlog_open = 0;
   int16_t choice_result = 0;
-  int16_t save_window_state = 0;
+  bool save_window_closing = false;
   // The scene the commands chose to follow the script; -2 none chosen.
   int16_t next_scene = -2;
   // Positions as moved.

@@ -2,6 +2,8 @@
 // text, run from assembled scripts against the recording services and the fake
 // sound library; and the operand counts of every opcode.
 #include <array>
+#include <cstring>
+#include <string>
 
 #include "SYSTEM/save_records.h"
 #include "SYSTEM/system.h"
@@ -52,6 +54,39 @@ TEST(AdvOpcodeTable, EveryOpcodeTakesTheOperandsOfTheCommandList) {
     EXPECT_EQ(SCRIPT_ARG_COUNT[op], kOperands[op]) << "opcode " << op;
   // One empty handler serves the inline-code numbers and opcode 94.
   for (int op : {1, 2, 3, 32, 94}) EXPECT_EQ(ADV_INTERPRETER_HANDLERS[op], ADV_INTERPRETER_HANDLERS[1]) << op;
+}
+
+// Raw bytes of single commands as the command list lays them out, each followed by
+// the end command: the interpreter alone steps over exactly the listed operands (a
+// count too small would read the next operand, "##", as an opcode; one too large
+// would skip the end) and reaches the end with its read mark. Whose handler runs
+// follows the list's Part column: the scene's picture, layer, effect and camera
+// commands are not in the interpreter's own table.
+TEST_F(AdvCommandTest, RawCommandsOfTheListStepOverTheirOperandsToTheEnd) {
+  struct Case {
+    uint16_t op;
+    int operands;
+    bool scene;
+  };
+  const Case cases[] = {
+      {1, 0, false},  {3, 0, false},  {4, 3, true},  {25, 4, true},  {32, 0, false}, {37, 2, true},
+      {41, 5, true},  {58, 5, true},  {59, 7, true}, {60, 2, false}, {87, 8, true},  {89, 7, true},
+      {94, 2, false}, {95, 1, false}, {96, 2, true}, {104, 5, true}, {106, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("opcode " + std::to_string(c.op));
+    test::Bytes bytes = {0x23, static_cast<uint8_t>(c.op), static_cast<uint8_t>(c.op >> 8)};
+    bytes.insert(bytes.end(), 2 * c.operands, 0x23);
+    bytes.insert(bytes.end(), {0x23, 33, 0});
+    InstallRaw({{5, bytes}});
+    Start(5);
+    Step();
+    EXPECT_EQ(rec().offset, bytes.size());
+    EXPECT_NE(System_IsScriptRead(5), 0) << Log();
+    EXPECT_EQ(SCRIPT_OPCODES[c.op].owner, c.scene ? ScriptOwner::Scene : ScriptOwner::Interpreter);
+    EXPECT_EQ(ADV_INTERPRETER_HANDLERS[c.op] == nullptr, c.scene);
+    std::memset(g_System.sys.script_read, 0, sizeof g_System.sys.script_read);
+  }
 }
 
 // Commands the scene fills in are passed over with their operands while the

@@ -370,7 +370,7 @@ TEST_P(AdvSaveOfferTest, TheDialogsAnswerDecides) {
     EXPECT_EQ(fake().Count("Adv_OpenSaveWindow"), 1);
     Step();
     EXPECT_EQ(rec().state, ADV_STATE_SAVE_WINDOW);
-    fake().save_window_state = 2;
+    fake().save_window_closing = true;
     Step();
     EXPECT_EQ(rec().state, ADV_STATE_RUN);
   }

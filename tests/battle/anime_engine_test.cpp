@@ -10,6 +10,7 @@
 #include "OBJECT/object.h"
 #include "OBJECT/texture.h"
 #include "battle/anime_engine.h"
+#include "battle/stage/stage.h"
 #include "tests/battle/battle_gfx_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 
@@ -57,11 +58,20 @@ class AnimeEngineTest : public BattleGfxTest {
     BattleGfxTest::TearDown();
   }
 
+  // A stage task made before the manager, as the battle's set-up makes it: its step
+  // runs before the players' in every frame. Begin binds the manager to it.
+  StageTask* StartStage(int16_t stage_no) {
+    const uint16_t task = Task_Create(Stage_Task, sizeof(StageTask));
+    stage_task_ = static_cast<int16_t>(task);
+    auto* s = static_cast<StageTask*>(Task_GetBufferByIndex(task));
+    Stage_Init(s, stage_no);
+    return s;
+  }
   // Writes the scripts as entries 0.. of archive 06, starts the manager and lets
   // the channel task make its players.
   void Begin(const std::vector<test::Bytes>& scripts, int32_t hold = 0) {
     test::write_archive(gfx_->dir(), 6, test::build_archive(scripts));
-    Anime_Init(-1, -1);
+    Anime_Init(stage_task_, -1);
     Frame();
     Anime_SetHold(hold);
   }
@@ -75,6 +85,13 @@ class AnimeEngineTest : public BattleGfxTest {
     return t < 0 ? 0 : Texture_GetHeight(t);
   }
   static int Live() { return g_TaskManager.live_count; }
+  // Runs frames until the player has run the commands of script frame n.
+  void RunThrough(int16_t channel, int n) {
+    for (int guard = 0; guard < 100 && Player(channel)->frame_counter <= n; ++guard) Frame();
+    ASSERT_EQ(Player(channel)->frame_counter, n + 1);
+  }
+
+  int16_t stage_task_ = -1;
 };
 
 TEST_F(AnimeEngineTest, QueueTakesFreeChannelsOnly) {
@@ -419,6 +436,49 @@ TEST_F(AnimeEngineTest, ShiftMovesEveryCarrierElevenTimes) {
   Anime_GetSlotPosition(ch, 19, at);
   EXPECT_EQ(at[0], 22.0f);
   EXPECT_EQ(at[2], -11.0f);
+}
+
+// The scroll commands hand their words on as they are: the stage takes them as
+// thousandths of its band's width, so 500 is half a band.
+TEST_F(AnimeEngineTest, StageScrollCommandsGiveThousandthsOfABand) {
+  StageTask* s = StartStage(0);
+  Begin({Script({{16, 0, 500, -250}, {17, 1, 20, -10}, {18, 3}, {19, 4, 1500, -400}, {6, 6}})});
+  const int16_t ch = Play(0);
+  ASSERT_GE(ch, 0);
+
+  RunThrough(ch, 0);
+  EXPECT_FLOAT_EQ(s->scroll_speed[0], 0.5f);
+  EXPECT_FLOAT_EQ(s->scroll_speed[1], -0.25f);
+  EXPECT_FLOAT_EQ(s->band_offset[0][0], 0.0f) << "the stage stepped before the command";
+
+  RunThrough(ch, 1);  // the stage's step moved the bands by that speed, then the acceleration came
+  EXPECT_FLOAT_EQ(s->band_offset[0][0], 0.5f);
+  EXPECT_FLOAT_EQ(s->band_offset[0][1], -0.25f);
+  EXPECT_FLOAT_EQ(s->band_offset[1][0], 0.4f);
+  EXPECT_FLOAT_EQ(s->scroll_accel[0], 0.02f);
+  EXPECT_FLOAT_EQ(s->scroll_accel[1], -0.01f);
+  EXPECT_FLOAT_EQ(s->scroll_speed[0], 0.5f);
+
+  RunThrough(ch, 2);
+  EXPECT_FLOAT_EQ(s->scroll_speed[0], 0.52f);
+  EXPECT_FLOAT_EQ(s->scroll_speed[1], -0.26f);
+
+  RunThrough(ch, 3);
+  EXPECT_EQ(s->scroll_speed[0], 0.0f);
+  EXPECT_EQ(s->scroll_accel[0], 0.0f);
+  EXPECT_EQ(s->scroll_accel[1], 0.0f);
+
+  RunThrough(ch, 4);
+  EXPECT_FLOAT_EQ(s->band_offset[0][0], 1.5f);
+  EXPECT_FLOAT_EQ(s->band_offset[0][1], -0.4f);
+  EXPECT_FLOAT_EQ(s->band_offset[1][0], 1.2f);
+  EXPECT_FLOAT_EQ(s->band_offset[1][1], -0.32f);
+  EXPECT_EQ(s->dirty, 1);
+
+  RunThrough(ch, 5);  // the forced rewrite wraps the offsets above 1 and moves the floor
+  EXPECT_FLOAT_EQ(s->band_offset[0][0], 0.5f);
+  EXPECT_NEAR(s->band_offset[1][0], 0.2f, 1e-6);
+  EXPECT_FLOAT_EQ(Object_GetPointer(s->prop[0])->pos_x, -960.0f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Golden frames of the demo battle's animations on stage 0: an attack's hop towards
 // its target in mid-air with the shadow left on the floor, a skill's picture flip
-// with the stage darkened, and a burst while the camera shakes.
+// with the stage darkened and scrolled, and a burst while the camera shakes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +47,20 @@ TEST_F(AnimeGolden, ASkillsFlipWithTheStageDarkened) {
   Frame(10);  // frame 8: the flip's third picture, the darkening done
   EXPECT_EQ(stage_->fading, 1) << "the darkening still runs";
   EXPECT_EQ(Golden("battle_anime_skill"), "");
+}
+
+// The skill scrolls at 4 thousandths of a band a frame for 14 frames: band 0, the
+// floor and the props go 1,920 x 0.056 = 107.52 units, band 1 0.8 of that.
+TEST_F(AnimeGolden, TheSkillScrollsTheStageFor14Frames) {
+  const int16_t actor = Play(3288, 0);
+  ASSERT_NE(actor, -1);
+  for (int f = 0; f < 40 && Anime_GetState(actor) != ANIME_STATE_FINISHED; ++f) Frame();
+  ASSERT_EQ(Anime_GetState(actor), ANIME_STATE_FINISHED);
+  EXPECT_EQ(stage_->scroll_speed[0], 0.0f);
+  EXPECT_NEAR(stage_->band_offset[0][0], 0.056f, 1e-6);
+  EXPECT_NEAR(stage_->band_offset[1][0], 0.0448f, 1e-6);
+  EXPECT_NEAR(Object_GetPointer(stage_->prop[0])->pos_x, -107.52f, 1e-3);
+  EXPECT_NEAR(Object_GetPointer(stage_->prop[1])->pos_x, -700.0f - 107.52f, 1e-3);
 }
 
 TEST_F(AnimeGolden, ABurstWhileTheCameraShakes) {

@@ -7,7 +7,7 @@
 
 #include "COMMON_TASK/message_window.h"
 #include "SYSTEM/system.h"
-#include "battle/anime.h"
+#include "battle/anime_messages.h"
 #include "tests/battle/battle_gfx_fixture.h"
 #include "tests/support/ArchiveWriter.h"
 

@@ -569,6 +569,46 @@ TEST_F(BattleDamage, ElementsAndDefence) {
   }
 }
 
+// A percentage hit takes its share of what the target had when the battle began (its
+// stored hp), not of what it has left: every hit of one battle is the same, and from
+// one battle to the next the share shrinks with the stored hp, to nothing. An actor of
+// first stat 24 (J = 0.24) with power 100 % on a front target without elements: D =
+// 2 x trunc(0.24 x stored hp), which is 58 at 122 (twice: 122, 64, 6), 2 at 6 and 0 at
+// 2. An absolute power of 140 strikes 2 x trunc(0.24 x 140) = 66 at any stored hp.
+TEST_F(BattleDamage, APercentageHitIsAShareOfTheStoredHpAnAbsoluteOneAnAmount) {
+  struct Case {
+    int32_t stored_hp;
+    int16_t power, absolute;
+    int32_t damage;
+  };
+  const Case cases[] = {
+      {122, 100, 0, 58}, {6, 100, 0, 2}, {2, 100, 0, 0}, {122, 140, 1, 66}, {2, 140, 1, 66}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored_hp) + " stored, power " + std::to_string(c.power));
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    FakeBattle_Clear(t);
+    world.DefineSkill(10, 1, 7, c.power, c.absolute);
+    FakeChara actor{.no = kActor, .stat = {24, 29, 34}, .hp = 146, .max_hp = 146};
+    actor.skill[0] = 10;
+    actor.uses[0] = 2;
+    world.AddChara(actor);
+    world.AddChara({.no = 40, .hp = c.stored_hp, .max_hp = 122});
+    FakeBattle_SetUnit(t, 0, 0, kActor);
+    FakeBattle_SetUnit(t, 1, 0, 40);
+    const int tu = BattleUnit(1, 0);
+    t->hp[tu] = c.stored_hp;
+    t->hp_max[tu] = 122;
+    for (int hit = 0; hit < 2; ++hit) {
+      Battle_AddAction(t, 0, 0, 5, BATTLE_MODE_ACTION, BATTLE_ROLE_ORDINARY);
+      ASSERT_EQ(t->action_count, hit + 1);
+      EXPECT_EQ(t->actions[hit].damage[0], c.damage) << "hit " << hit;
+      if (t->defeated[tu]) break;
+    }
+  }
+}
+
 // Heals and hits built on growth words at 0x7FFF: a max hp as far as a growth row may
 // give it (99,999), and one as an unbounded row of such words would (0x7FFF7FFF) or an
 // int32 holds, with a power of 0x7FFF. The heal stops at max hp; an amount too large

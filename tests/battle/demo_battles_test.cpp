@@ -1,6 +1,7 @@
-// The demo's two squads battles computed by the rules on the demo's tables: the
-// player's squad beats template 20 and both sides of the fight against template 21
-// still stand once the uses run out; none of characters 3, 5 and 7 falls.
+// The demo's squads battles computed by the rules on the demo's tables: the player's
+// squad beats template 20 and both sides of the fight against template 21 still stand
+// once the uses run out; none of characters 3, 5 and 7 falls. The squad of stage 0
+// falls to any party member at the front within the battles a player can bring on.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +93,46 @@ TEST_F(DemoBattlesTest, BothSidesStandAgainstTemplate21) {
   EXPECT_LT(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
   EXPECT_EQ(t->defeated[4], 0);
   EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
+}
+
+// Stage 0's squad (template 1) marches on the first base and, once its front member
+// has fallen, waits wherever a player squad holds its next point: it has nothing left
+// to attack with. So a player squad with any of the party at the front, on its own,
+// must beat it wherever the two meet along its road (its base 20, the points 11, 1 and
+// 10, the first base 9; the bases' points give the field other values): the enemy
+// attacks first, then the player attacks it on each later turn, the hit points of both
+// carried from battle to battle. Two battles do it.
+TEST_F(DemoBattlesTest, AnyPartyMemberAtTheFrontBeatsTheStageSquadWithinTwoBattles) {
+  struct Meeting {
+    int16_t enemy_point, player_point;
+  };
+  constexpr Meeting kRoad[] = {{20, 11}, {11, 1}, {1, 10}, {10, 9}, {9, 10}};
+  for (int16_t chara : {3, 5, 7, 14})
+    for (const Meeting& at : kRoad) {
+      SCOPED_TRACE(std::to_string(chara) + " against the enemy on " + std::to_string(at.enemy_point));
+      Chara_ResetAll();
+      Squad_EnlistCharaToSquad(chara, -1);
+      for (int16_t slot = 0; slot < 3; ++slot) Squad_SetMember(Chara_GetSquad(chara), slot, 0);
+      Squad_SetMember(1, 0, chara);
+      const int16_t enemy = Squad_CreateEnemy(1);
+      bool wiped = false;
+      for (int16_t kind = 1; kind >= 0 && !wiped; --kind) {
+        Squad_SetPoint(enemy, at.enemy_point);
+        Squad_SetPoint(1, at.player_point);
+        System_SetBattleRequest(enemy, 1, at.player_point, kind);
+        auto t = std::make_unique<BattleTask>();
+        Battle_SetupFromSquads(t.get());
+        Battle_BuildActionList(t.get());
+        Battle_EndBattle(t.get());
+        EXPECT_EQ(System_GetBattleRequest()->player_wiped, 0);
+        wiped = System_GetBattleRequest()->enemy_wiped == 1;
+        if (kind == 1) {
+          EXPECT_EQ(Squad_GetMember(enemy, 0), 0) << "the front member falls in the first battle";
+        }
+      }
+      EXPECT_TRUE(wiped);
+      EXPECT_EQ(Squad_CountMembers(enemy), 0);
+    }
 }
 
 }  // namespace

@@ -144,8 +144,17 @@ DemoRun DemoRunTest::Play(const char* scene, const char* script, const std::stri
   const std::string input_file = dir_.write("input.txt", input);
   const std::string frame_count = std::to_string(frames);
   std::string spec;
+  // GCC 12 at -O3 warns of an overlapping copy inside the std::string that
+  // "dump" + std::to_string(pass) builds, a known false positive of its -Wrestrict
+  // (GCC bug 105329): the literal and the new string never share memory. Clang has no
+  // such warning and would warn of the unknown name.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   for (int pass : dumps)
     spec += (spec.empty() ? "" : ",") + std::to_string(pass) + ":" + DumpFile("dump" + std::to_string(pass));
+#pragma GCC diagnostic pop
   std::map<std::string, const char*> settings = {{"TALVIN_START_SCENE", scene},
                                                  {"TALVIN_FRAMES", frame_count.c_str()},
                                                  {"TALVIN_INPUT", input_file.c_str()}};

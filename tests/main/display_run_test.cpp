@@ -184,7 +184,7 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePictureAndTakeClicksWhereShown) {
         "/full.xwd' && altreturn && sleep 2 && "
         "xwd -root -silent > '" +
         shots +
-        // The button is held a while too: the game looks at it once a frame.
+        // The button is held a while too, as a hand holds it.
         "/back.xwd' && altreturn && full && xdotool mousemove --sync " + exit_item +
         " && xdotool mousedown 1 && sleep 0.1 && xdotool mouseup 1 && ended; "
         "s=$?; [ $s = 0 ] || [ -z \"$P\" ] || kill $P; exit $s");

@@ -60,6 +60,24 @@ TEST_F(FrontEnd, TheStartUpShowsTheLogoThenTheTitleWhoseStartOpensTheFirstScenar
   EXPECT_FALSE(read_mark(save, 0));
 }
 
+// A fast touchpad tap, or a click on a loaded machine, goes down and up between two
+// frames: it starts the opening from the title's start item just as a click that is
+// held into the next frame does, on the same frame.
+TEST_F(FrontEnd, ATapThatComesAndGoesWithinOneFrameIsAClick) {
+  const std::string at = std::string(" ") + kStart;
+  const test::DemoRun tap =
+      Play("6", nullptr,
+           demo_line(190, "move" + at) + demo_line(200, "down" + at) + demo_line(200, "up" + at), 400, {399});
+  const test::DemoRun click =
+      Play("6", nullptr, demo_line(190, "move" + at) + demo_line(200, "click" + at), 400, {399});
+  const test::DemoRun none = Play("6", nullptr, demo_line(190, "move" + at), 400, {399});
+  ASSERT_EQ(tap.shots.size(), 1u);
+  ASSERT_EQ(click.shots.size(), 1u);
+  ASSERT_EQ(none.shots.size(), 1u);
+  EXPECT_TRUE(click.shots[0] != none.shots[0]) << "the click leaves the title";
+  EXPECT_TRUE(tap.shots[0] == click.shots[0]) << "the tap is the same click";
+}
+
 TEST_F(FrontEnd, TheExitItemEndsTheProgramByItself) {
   const test::RunResult run = Run(demo_line(kTitleReady, std::string("move ") + kExit) +
                                       demo_line(kTitleReady + 10, std::string("click ") + kExit),
@@ -72,6 +90,20 @@ TEST_F(FrontEnd, TheManualItemOpensTheInstalledManual) {
                                       demo_line(kTitleReady + 10, std::string("click ") + kManual),
                                   kTitleReady + 80);
   EXPECT_NE(run.err.find("Shell: open " + Install() + "/manual/index.html\n"), std::string::npos) << run.err;
+}
+
+// The start-up makes the install folder the current one; an install folder given
+// relative is meant from where the program was started, at the start-up and when the
+// title opens the manual.
+TEST_F(FrontEnd, ARelativeInstallFolderIsTakenFromTheStartingFolder) {
+  // run_program starts the program in dir_/run.
+  const std::string relative = std::filesystem::relative(Install(), dir_ / "run").string();
+  ASSERT_NE(relative.front(), '/');
+  const test::RunResult run = Run(demo_line(kTitleReady, std::string("move ") + kManual) +
+                                      demo_line(kTitleReady + 10, std::string("click ") + kManual),
+                                  kTitleReady + 80, {{"TALVIN_INSTALL_DIR", relative.c_str()}});
+  const std::string manual = std::filesystem::canonical(Install()).string() + "/manual/index.html";
+  EXPECT_NE(run.err.find("Shell: open " + manual + "\n"), std::string::npos) << run.err;
 }
 
 // A game saved into slot 3 from the story scene's menu, then loaded from the title

@@ -10,7 +10,10 @@
 // script 11 follow, which lead to the ending; the window's close and the quit dialog's
 // yes end the run there. A second game from the title takes squad 0 through the gates
 // from base 1 to base 14 on turn 1; on turn 2 the help page replays the stage briefing,
-// the same character is put to training again and slot 0 is saved.
+// the same character is put to training again and slot 0 is saved. A third game puts
+// the character who joins on turn 1 into squad 1 alone and has her block the enemy's
+// road at the junction east of base 1: the enemy attacks her there, then waits, and she
+// beats it on the next turn, which leads to the stage's result.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -232,6 +235,60 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
     EXPECT_EQ(c->training, 1);
   }
   EXPECT_EQ(orders, 1);
+}
+
+TEST_F(MapStageDemo, ABlockOnTheEnemysRoadIsAttackedThenBeatsTheWaitingEnemyToTheResult) {
+  // Turn 1: the squad organisation scene from the main menu; the character in no squad
+  // (the pool's row) into squad 1's front slot, then the return button. Key 2 picks
+  // squad 1 for a move; the zoomed view stands on it, with base 1's eastern neighbour
+  // on the right; End ends the phase.
+  constexpr int kSquad1Key = SCAN_1 + 1;
+  std::string input = NewGameToTheMap() + demo_line(1220, "move 480 400") + MainMenu(1240, 226) +
+                      demo_click(1500, "565 130") + demo_click(1540, "132 260") + demo_click(1600, "603 54");
+  input += Key(1900, kSquad1Key) + demo_line(1930, "move 530 241") + demo_line(1950, "click 530 241") +
+           demo_line(2050, "move 480 400") + Key(2100, SCAN_END);
+  // Turn 2: one point further east, onto the junction on the enemy's road; the enemy
+  // appears on its base this turn.
+  input += Key(2750, kSquad1Key) + demo_line(2780, "move 530 241") + demo_line(2800, "click 530 241") +
+           demo_line(2850, "move 480 400");
+  // End ends each player's phase; Left and Return answer turn 3's dialog with yes and
+  // start the battle from the squad windows when the enemy attacks on turn 4. The
+  // pointer goes back off the board's points after each, where a Return would open a menu.
+  for (int pass = 2900; pass <= 3900; pass += 40)
+    input += Key(pass, SCAN_END) + demo_line(pass + 10, "move 480 400") + Key(pass + 20, SCAN_LEFT) +
+             Key(pass + 26, SCAN_RETURN);
+  // Turn 5: squad 1 onto the enemy's point, east of the junction; Return starts the
+  // battle from the squad windows and moves the lines, the result and the story on.
+  input += demo_line(4750, "move 480 400") + Key(4800, kSquad1Key) + demo_line(4830, "move 545 241") +
+           demo_line(4850, "click 545 241");
+  for (int pass = 4950; pass <= 6000; pass += 40) input += Key(pass, SCAN_RETURN);
+  // Ctrl let go, the window's close and the quit dialog's yes.
+  input +=
+      test::demo_key_up(6050, SCAN_LEFT_CTRL) + demo_line(6070, "close") + demo_line(6110, "click 270 187");
+  std::string dumps;
+  for (const char* shot : {"2950:blocking", "4300:attacked", "4700:waiting", "5240:attack", "5440:won"}) {
+    const std::string s = shot;
+    const size_t colon = s.find(':');
+    dumps += (dumps.empty() ? "" : ",") + s.substr(0, colon + 1) + DumpFile(s.substr(colon + 1));
+  }
+  Run(input, 0, {}, dumps);
+
+  const test::Frame blocking = Shot("blocking"), attacked = Shot("attacked"), waiting = Shot("waiting");
+  const test::Frame attack = Shot("attack"), won = Shot("won");
+  for (const test::Frame* f : {&blocking, &attacked, &waiting, &attack, &won})
+    ASSERT_EQ(f->size(), 640u * 480u);
+  // Two battles, the enemy's on turn 4 and hers on turn 5, with the map between them;
+  // after the second the won battle's message over the board.
+  EXPECT_LT(test::alike(waiting, attacked, kBattleBar), 0.3);
+  EXPECT_LT(test::alike(waiting, attack, kBattleBar), 0.3);
+  EXPECT_LT(test::alike(waiting, won, kMessage), 0.3);
+
+  const test::Bytes save = Save();
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  // The map's scripts of the sighting and the won battle are marked seen, and the
+  // story script that the stage's records start only after its result screen has begun.
+  for (int script : {2, 3}) EXPECT_TRUE(test::sim_script_seen(save, script)) << script;
+  EXPECT_TRUE(test::read_mark(save, 11));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(ShellOpenTest, MissingFileShowsCodeTwoOwnedByTheWindow) {
   EXPECT_TRUE(launched_.empty());
   ASSERT_EQ(boxes_->count(), 1u);
   EXPECT_EQ(boxes_->text_utf8(0),
-            "\"manual\\index.html\"\n指定されたファイルが見つかりませんでした。\n\nコード: 2");
+            "\"manual/index.html\"\n指定されたファイルが見つかりませんでした。\n\nコード: 2");
   EXPECT_EQ(boxes_->caption_utf8(0), "タルヴィン　― Nocturne Folio ―");
   host::dialog::Box box = boxes_->boxes()[0];
   EXPECT_EQ(box.owner, &owner_);
@@ -125,7 +125,7 @@ TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 0, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
   ASSERT_EQ(boxes_->count(), 1u);
   EXPECT_EQ(boxes_->text_utf8(0),
-            "\"manual\\index.html\"\n"
+            "\"manual/index.html\"\n"
             "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
             "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
 }

@@ -181,6 +181,23 @@ TEST_F(GalleryTest, WithTouchTheFirstTapSelectsAndASecondOnTheSameEntryReplays) 
   EXPECT_EQ(System_GetAdvScript(), 1121);
 }
 
+// The gallery comes back this way after the movie too: once its fade-in is over, the
+// very next frame takes a click on the exit, with no hover in a frame before.
+TEST_F(GalleryTest, TheExitTakesAClickOnTheFirstFrameAfterTheFadeIn) {
+  Gallery_SceneEntry();
+  g_ = Record<GalleryScreen>(Gallery_TaskMain);
+  ASSERT_NE(g_, nullptr);
+  Frame(63);
+  ASSERT_EQ(g_->state, GALLERY_FADE_IN);
+  Frame();
+  ASSERT_EQ(g_->state, GALLERY_INPUT);
+  PointerAt(80, 440);
+  Click();
+  Frame();
+  EXPECT_EQ(TakeRequest(), SCENE_TITLE);
+  EXPECT_EQ(System_IsReplayMode(), 0);
+}
+
 TEST_F(GalleryTest, TheWaysOutLeaveReplayModeOnlyForTheTitle) {
   struct Case {
     const char* what;

@@ -300,6 +300,26 @@ class TitleManualTest : public TitleTest {
   std::vector<std::vector<std::string>> opened_;
 };
 
+// The install folder comes from the system with '/' and the title adds its parts
+// with '\': the box names the manual in the one form the desktop writes.
+TEST_F(TitleManualTest, WithNoProgramForTheManualTheBoxNamesItInOneForm) {
+  test::TempDir install;
+  install.write("manual/index.html", "<html></html>");
+  setenv("TALVIN_INSTALL_DIR", install.path().c_str(), 1);
+  host::shell::set_launcher([](const std::vector<std::string>&) { return false; });
+  Ready();
+  Decide(TITLE_MANUAL);
+  Frame(33);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.text_utf8(0),
+            "\"" + install.path() +
+                "/manual/index.html\"\n"
+                "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
+                "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。"
+                "\n\nコード: 31");
+  EXPECT_EQ(boxes_.caption_utf8(0), "タルヴィン　― Nocturne Folio ―");
+}
+
 TEST_F(TitleManualTest, TheManualOpensFromTheInstallFolderAndTheMenuGoesOn) {
   test::TempDir install;
   install.write("manual/index.html", "<html></html>");

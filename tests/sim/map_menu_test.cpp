@@ -2,11 +2,14 @@
 // view-only flow, the yes/no question, the wait for the save/load window), the list
 // window, and page 1 (the choice of menu, its greyed items, placement, the keyboard,
 // the play time and the three questions).
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/window.h"
 #include "OBJECT/object.h"
+#include "OBJECT/polygon.h"
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
 #include "SYSTEM/world/system_battle_request.h"
@@ -598,6 +601,28 @@ class MapMenuCommand : public MapMenuTest {
     EXPECT_EQ(shade, c.disabled[item] ? 128 : 255) << "menu " << which << " item " << item;
     return c.disabled[item] != 0;
   }
+  // The label piece an item shows, found by the corner of the sheet its picture is
+  // cut from.
+  int16_t LabelPiece(int16_t which, int16_t item) const {
+    const CommandMenu& c = Menu(which);
+    const WindowItem& it = Window_Get(static_cast<int16_t>(c.window))->items[c.label[item]];
+    const ObjectRecord* o = Object_GetPointer(it.object_no);
+    const auto* v = static_cast<const VERTEX_2D*>(Polygon_Lock(o->polygon_no));
+    if (!v) return -1;
+    float u0 = v[0].u, u1 = v[0].u, v0 = v[0].v, v1 = v[0].v;
+    for (int i = 1; i < 4; ++i) {
+      u0 = std::min(u0, v[i].u);
+      u1 = std::max(u1, v[i].u);
+      v0 = std::min(v0, v[i].v);
+      v1 = std::max(v1, v[i].v);
+    }
+    Polygon_Unlock(o->polygon_no);
+    const int x = static_cast<int>(std::lround(u0 * it.item_width / (u1 - u0)));
+    const int y = static_cast<int>(std::lround(v0 * it.item_height / (v1 - v0)));
+    for (int16_t piece = 1; piece < MAP_MENU_LABEL_PIECES; ++piece)
+      if (MAP_MENU_LABEL_RECTS[piece].x == x && MAP_MENU_LABEL_RECTS[piece].y == y) return piece;
+    return -1;
+  }
   float MenuX(int16_t which) const { return Window_Get(static_cast<int16_t>(Menu(which).window))->pos_x; }
   float MenuY(int16_t which) const { return Window_Get(static_cast<int16_t>(Menu(which).window))->pos_y; }
   void PointAtItem(int16_t which, int16_t item) {
@@ -718,6 +743,104 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     g_System.saved.map_variant = 0;
     s_->hover.point_window_open = s_->hover.squad_window_open = 0;
   }
+}
+
+// The menus' table: every item of the eight menus, with the label piece it shows and
+// what deciding it does (the page it opens, the menu or flow in use afterwards, the
+// question it asks, the phase it sets), menu by menu and item by item.
+TEST_F(MapMenuCommand, EveryItemShowsItsLabelAndDoesWhatItsRowSays) {
+  constexpr int16_t kAny = -2, kPage1 = MAP_MENU_COMMAND, kClosed = MAP_MENU_CLOSED;
+  struct Case {
+    int16_t menu, item, piece;
+    int16_t page, command_menu;  // after the decision; kAny: not looked at
+    int16_t dialog = -1;         // the question's dialog type, -1 none
+    int16_t phase = kAny;        // the map's phase afterwards
+    int16_t phase_arg = kAny;    // its first argument (the scene a hand-over goes to)
+  };
+  const int16_t main = COMMAND_MENU_MAIN, chain = COMMAND_MENU_CHAIN, facility = COMMAND_MENU_FACILITY,
+                chara = COMMAND_MENU_CHARA, info = COMMAND_MENU_INFO, system = COMMAND_MENU_SYSTEM,
+                city = COMMAND_MENU_CITY, squad = COMMAND_MENU_SQUAD;
+  const Case cases[] = {
+      {main, 0, 4, kPage1, facility},
+      {main, 1, 5, kPage1, chara},
+      {main, 2, 18, MAP_MENU_GATE_CITIES, main},
+      {main, 3, 6, kClosed, kAny, -1, MAP_PHASE_HAND_OVER, SCENE_SQUAD_EDIT},
+      {main, 4, 7, kPage1, info},
+      {main, 5, 22, kPage1, main, 5},
+      {main, 6, 8, kPage1, system},
+      {main, 7, 9, kClosed, main},
+      {chain, 0, 13, kClosed, kAny, -1, MAP_PHASE_BATTLE_SETUP},
+      {chain, 1, 6, kClosed, kAny, -1, MAP_PHASE_HAND_OVER, SCENE_SQUAD_EDIT},
+      {chain, 2, 8, kPage1, system},
+      {chain, 3, 9, kClosed, kAny},
+      {facility, 0, 4, MAP_MENU_CITIES, facility},
+      {facility, 1, 10, MAP_MENU_CITIES, COMMAND_FLOW_DEMOLISH},
+      {facility, 2, 9, kPage1, main},
+      {chara, 0, 5, MAP_MENU_CHARAS, chara},
+      {chara, 1, 11, MAP_MENU_RETURN, chara},
+      {chara, 2, 9, kPage1, main},
+      {info, 0, 12, MAP_MENU_CITY_OVERVIEW, info},
+      {info, 1, 14, MAP_MENU_CHARAS, info},
+      {info, 2, 15, MAP_MENU_FACILITY_TYPES, info},
+      {info, 3, 16, MAP_MENU_LINES, info},
+      {info, 4, 17, MAP_MENU_TRAINING, info},
+      {info, 5, 27, kClosed, info, -1, MAP_PHASE_CAPTION},
+      {info, 6, 25, MAP_MENU_HELP, info},
+      {info, 7, 9, kPage1, main},
+      {system, 0, 19, MAP_MENU_SAVE_LOAD, system},
+      {system, 1, 20, MAP_MENU_SAVE_LOAD, system},
+      {system, 2, 21, kClosed, kAny, -1, MAP_PHASE_HAND_OVER, SCENE_CONFIG},
+      // Item 3 (piece 26) asks the window for the other display mode.
+      {system, 4, 29, kClosed, system},
+      {system, 5, 23, kPage1, system, 0},
+      {system, 6, 28, kPage1, system, 12},
+      {system, 7, 9, kPage1, main},
+      {city, 0, 4, MAP_MENU_LINES, city},
+      {city, 1, 10, MAP_MENU_DEMOLISH, city},
+      {city, 2, 18, MAP_MENU_TRANSFER_SQUADS, city},
+      {city, 3, 9, kClosed, city},
+      {squad, 0, 24, kClosed, squad},
+      {squad, 1, 5, MAP_MENU_CHARAS, squad},
+      {squad, 2, 9, kPage1, main},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("menu " + std::to_string(c.menu) + " item " + std::to_string(c.item));
+    Reset();
+    m_->window_squad = 0;
+    OpenCommand();
+    Wait(6);
+    MapMenu_ShowCommandMenu(m_, c.menu);
+    m_->command_menu = c.menu;
+    EXPECT_EQ(LabelPiece(c.menu, c.item), c.piece);
+    const MapPhaseState phase = s_->phase;
+    const MapBoardView view = s_->view;
+    g_ConfirmDialog.dialog_type = -1;
+    MapMenu_DoCommand(m_, c.menu, c.item);
+    EXPECT_EQ(MapMenu_GetPage(m_), c.page);
+    if (c.command_menu != kAny) {
+      EXPECT_EQ(MapMenu_GetCommandMenu(m_), c.command_menu);
+    }
+    EXPECT_EQ(g_ConfirmDialog.dialog_type, c.dialog);
+    if (c.phase != kAny) {
+      EXPECT_EQ(s_->phase.current, c.phase);
+    }
+    if (c.phase_arg != kAny) {
+      EXPECT_EQ(s_->phase.args[0], c.phase_arg);
+    }
+    if (c.menu == squad && c.item == 0) {
+      EXPECT_EQ(s_->move_select, 1) << "the squad is chosen for a move";
+    }
+    // The map as it was for the next case.
+    s_->phase = phase;
+    s_->view = view;
+    s_->move_select = 0;
+    m_->close_request = 0;
+  }
+  Reset();
+  OpenCommand();
+  MapMenu_DoCommand(m_, COMMAND_MENU_CITY, 4);
+  MapMenu_DoCommand(m_, COMMAND_MENU_MAIN, -1);
+  EXPECT_EQ(MapMenu_GetPage(m_), MAP_MENU_COMMAND) << "an item a menu does not have does nothing";
 }
 
 // Retry goes back to the checkpoint: greyed (and so refused) until one was taken.

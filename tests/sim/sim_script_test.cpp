@@ -18,6 +18,7 @@
 #include "sim/sim_script.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/sim/map_fixture.h"
+#include "tests/sim/real_input.h"
 #include "tests/support/ArchiveWriter.h"
 
 namespace {
@@ -179,6 +180,46 @@ TEST_F(SimScriptTest, MessagesWaitForAClickUnlessSkipModeIsOn) {
     EXPECT_TRUE(ClickToEnd());
     EXPECT_GE(CountPrefix("LibDSound::StopVoice"), 1);
     Sim_TakeDone(s_);
+  }
+}
+
+// A map message takes the click let go on the first frame it waits for one, whether
+// the click was held into that frame or came and went just before it.
+TEST_F(SimScriptTest, AMessageTakesTheClickLetGoOnTheFirstFrameItWaitsForOne) {
+  const Bytes script = Cat({Msg({"ひとつめ"}), Msg({"ふたつめ"}), kEnd});
+  // The frames until the first message waits for its click, without input.
+  Scripts({{1, script}});
+  ASSERT_EQ(Sim_Start(s_, 1, kNoDim), 0);
+  int waits_on = 0;
+  while (T()->state != SIM_STATE_CLICK && waits_on < 200) {
+    Frame();
+    ++waits_on;
+  }
+  ASSERT_EQ(T()->state, SIM_STATE_CLICK);
+  ASSERT_GE(waits_on, 2);
+  for (test::Click how : {test::Click::Held, test::Click::Tap}) {
+    SCOPED_TRACE(test::click_name(how));
+    TearDown();
+    SetUp();
+    Scripts({{1, script}});
+    test::RealInput input;
+    input.Install();
+    auto step = [&] {
+      input.Update();
+      Task_RunAll();
+    };
+    ASSERT_EQ(Sim_Start(s_, 1, kNoDim), 0);
+    for (int f = 0; f < waits_on - 2; ++f) step();
+    input.Button(true);
+    if (how == test::Click::Held) step();
+    input.Button(false);
+    if (how == test::Click::Tap) step();
+    ASSERT_NE(T()->state, SIM_STATE_CLICK) << "the frame before it waits";
+    step();
+    EXPECT_EQ(T()->click_wait, 0) << "the click is taken";
+    step();
+    EXPECT_NE(T()->state, SIM_STATE_CLICK) << "the second message comes";
+    input.Restore();
   }
 }
 

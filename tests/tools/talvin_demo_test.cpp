@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -23,6 +24,7 @@
 #include "SYSTEM/world/system_tables.h"
 #include "adv/adv_layers.h"
 #include "adv/script_format.h"
+#include "battle/battle_scene.h"
 #include "host/av/movie.h"
 #include "host/os/sync.h"
 #include "host/os/time.h"
@@ -34,6 +36,7 @@
 #include "screens/skill/skill_widgets.h"
 #include "screens/squad/squad_edit.h"
 #include "screens/squad/status.h"
+#include "sim/map_events.h"
 #include "sim/map_roads.h"
 #include "tests/OBJECT/gfx_fixture.h"
 #include "tests/support/Fixtures.h"
@@ -44,6 +47,7 @@
 #include "tools/demo/demo_build.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"
+#include "tools/script/script_asm.h"
 
 namespace fs = std::filesystem;
 
@@ -483,6 +487,144 @@ TEST_F(DemoTree, TheTablesLoadAndBuildTheDemoCharactersAtEveryDifficulty) {
   SeityouTableDataFile_Release();
   EXPECT_TRUE(boxes->boxes().empty());
   EXPECT_TRUE(g_level0.empty()) << g_level0.front();
+}
+
+// The characters the demo's data brings on: those its story and map scripts (as
+// stored, through the game's script readers) and its event lists enlist, put into
+// squads or battles, and show; and the members of the enemy squads they bring on.
+struct DemoCast {
+  std::set<int16_t> party, enemies, shown;
+};
+
+void CastOfTheData(const std::function<archive_pair::Opened(int)>& open_archive, DemoCast& cast) {
+  const auto op = [](const char* name) { return *script_asm::opcode_of(name); };
+  const int join = op("chara_join"), member = op("squad_member"), unit = op("battle_unit");
+  const int slot_chara = op("slot_chara"), status = op("to_status"), battle = op("scripted_battle");
+  std::set<int16_t> templates;
+  for (const auto& [archive, opcodes] : {std::pair{5, SCRIPT_OPCODE_COUNT}, std::pair{7, SIM_OPCODE_COUNT}}) {
+    const archive_pair::Opened a = open_archive(archive);
+    for (uint32_t n = 0; n < a.count; ++n) {
+      std::string error;
+      auto bytes = archive_pair::read_entry(a, n, &error);
+      if (!bytes || bytes->empty()) continue;
+      ScriptScramble(bytes->data(), bytes->size());
+      ScriptCursor cursor(bytes->data(), static_cast<uint32_t>(bytes->size()));
+      while (!cursor.AtEnd()) {
+        uint16_t code = 0;
+        const uint8_t* ops = nullptr;
+        ASSERT_EQ(ScriptReadCommand(cursor, opcodes, &code, &ops), ScriptFault::None)
+            << "archive " << archive << " script " << n;
+        if (code == SCRIPT_OP_MESSAGE) {
+          ScriptMessage m;
+          ASSERT_EQ(ScriptReadMessage(cursor, &m), ScriptFault::None) << n;
+        } else if (code == SCRIPT_OP_CHOICE) {
+          ScriptChoices c;
+          ASSERT_EQ(ScriptReadChoices(cursor, &c), ScriptFault::None) << n;
+        } else if (code == join || code == status) {
+          cast.party.insert(ScriptOperandS16(ops, 0));
+        } else if (code == member) {
+          cast.party.insert(ScriptOperandS16(ops, 2));
+        } else if (code == unit) {
+          (ScriptOperandS16(ops, 0) < 3 ? cast.party : cast.enemies).insert(ScriptOperandS16(ops, 1));
+        } else if (code == battle) {
+          templates.insert(ScriptOperandS16(ops, 1));
+        } else if (code == slot_chara) {
+          cast.shown.insert(ScriptOperandS16(ops, 1));
+        }
+      }
+    }
+  }
+  // The event lists: an enlisted character (action 7) and a squad of a template that
+  // comes into view (action 2).
+  const archive_pair::Opened events = open_archive(9);
+  for (uint32_t n = 0; n < events.count; ++n) {
+    std::string error;
+    const auto bytes = archive_pair::read_entry(events, n, &error);
+    if (!bytes || bytes->size() < 4) continue;
+    std::vector<MapEventRecord> records(MAP_EVENT_RECORD_MAX);
+    const int16_t count = MapEvent_DecodeList(bytes->data() + 4, bytes->size() - 4, records.data());
+    for (int16_t r = 0; r < count; ++r)
+      for (int k = 2; k < 4; ++k) {
+        const MapEventClause& c = records[static_cast<size_t>(r)].clause[k];
+        if (c.op == 7) cast.party.insert(static_cast<int16_t>(c.a1));
+        if (c.op == 2) templates.insert(static_cast<int16_t>(c.a1));
+      }
+  }
+  for (int16_t t : templates) {
+    SquadTemplate squad{};
+    Squad_ReadTemplate(t, &squad);
+    for (int16_t m : squad.member)
+      if (m > 0) cast.enemies.insert(m);
+  }
+  for (int16_t c : {int16_t{0}, int16_t{-1}}) cast.party.erase(c), cast.shown.erase(c);
+}
+
+// Every character the data brings on has its rows in every table the game reads for
+// it, at every difficulty: its class record (skill list, growth table), its base
+// record (level, skills and their uses, HUD face), its skill list's entries, its
+// plate on the battle HUD's sheet, its battle lines, its battle sprite set's
+// animation row, a place in the cast (the pictures of every screen, checked above);
+// a character a story scene shows has its portraits and name plate.
+TEST_F(DemoTree, EveryCharacterTheScriptsAndEventListsBringOnHasItsRows) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  SeityouTableDataFile_Init();
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) ASSERT_EQ(System_OpenDataFile(slot), 0) << slot;
+  Chara_LoadSkillTable();
+  Chara_LoadSkillLists();
+  Battle_FillAnimRows();
+  DemoCast cast;
+  CastOfTheData([](int archive) { return open(archive); }, cast);
+  ASSERT_FALSE(HasFatalFailure());
+  // The story's party, the character who joins on stage 0 and the squad that marches
+  // on the first base are among them.
+  for (int16_t c : {3, 5, 7, 14}) EXPECT_EQ(cast.party.count(c), 1u) << c;
+  for (int16_t c : {100, 101, 200, 205}) EXPECT_EQ(cast.enemies.count(c), 1u) << c;
+  EXPECT_EQ(cast.shown.count(11), 1u);
+  const std::vector<int16_t> plates = demo::demo_characters();
+  for (int16_t d = 0; d < DIFFICULTY_MAX; ++d) {
+    SCOPED_TRACE(d);
+    g_System.saved.difficulty = d;
+    Chara_ResetAll();
+    for (const std::set<int16_t>* group : {&cast.party, &cast.enemies})
+      for (int16_t c : *group) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(Chara_GetLevel(c), 0);
+        EXPECT_GT(Chara_GetMaxHp(c), 0) << "a growth row";
+        EXPECT_GE(Chara_GetActiveSkill(c, 0), 1) << "a first skill from the skill list";
+        EXPECT_GT(Chara_GetActiveSkillUses(c, 0), 0);
+        const int16_t face = Chara_GetHudFace(c);
+        ASSERT_GE(face, 1) << "a plate on the HUD";
+        ASSERT_LE(static_cast<size_t>(face), plates.size());
+        EXPECT_EQ(plates[static_cast<size_t>(face - 1)], c) << "the plate names the character";
+        LibFileSystem::BattleMessage line;
+        ASSERT_EQ(LibFileSystem::ReadBattleMessage(Chara_GetBattleLines(c), 0, line), 0);
+        EXPECT_NE(line[0][0], '\0') << "an opening line";
+        const demo::CastMember* m = demo::cast_member(c);
+        ASSERT_NE(m, nullptr);
+        // The demo's battle sprites are people: the monsters keep set numbers past the
+        // program's animation rows, where the battle plays no animation for them,
+        // rather than a person's.
+        const int16_t sprite = Chara_GetBattleSprite(c);
+        if (m->look == demo::CastLook::Human) {
+          ASSERT_TRUE(sprite >= 0 && sprite < BATTLE_SPRITE_SETS) << sprite;
+          EXPECT_GE(g_BattleAnimRows[sprite][18], 0) << "an attack's animation";
+        }
+        EXPECT_EQ(m->role, group == &cast.party ? demo::CastRole::Party : demo::CastRole::Enemy);
+      }
+  }
+  for (int16_t c : cast.shown) {
+    SCOPED_TRACE(c);
+    ASSERT_NE(demo::cast_member(c), nullptr);
+    EXPECT_GT(Adv_NamePlatePicture(c), 0);
+    EXPECT_GT(Adv_GetPoseList(c).count, 0);
+    EXPECT_TRUE(std::any_of(std::begin(demo::kCharacters), std::end(demo::kCharacters),
+                            [c](const demo::CharacterMap& k) { return k.chara_no == c; }))
+        << "its pictures are drawn";
+  }
+  for (int16_t slot = 0; slot < TABLE_FILE_COUNT; ++slot) System_CloseDataFile(slot);
+  SeityouTableDataFile_Release();
+  EXPECT_TRUE(boxes->boxes().empty());
 }
 
 // Every line number playback asks for has a text in each demo character's set, the

@@ -86,6 +86,44 @@ TEST(TalvinScript, WritesTheDocumentedBytes) {
   EXPECT_EQ(r.scripts.at(0), expected);
 }
 
+// Commands by name against the bytes the command list gives them ('#', opcode,
+// operands, little-endian), read back to the same line.
+TEST(TalvinScript, NamedCommandsAreTheListsOpcodesAndOperandCounts) {
+  struct Case {
+    const char* line;
+    uint16_t op;
+    std::vector<uint16_t> operands;
+  };
+  const Case cases[] = {
+      {"cam_glide 1 30 0", 4, {1, 30, 0}},
+      {"ovl_color 0 255 128 1", 25, {0, 255, 128, 1}},
+      {"se 12", 22, {12}},
+      {"crossfade 1 2 30 4 5 6 7", 59, {1, 2, 30, 4, 5, 6, 7}},
+      {"combine 0 1", 60, {0, 1}},
+      {"wipe 1 0 3 30 0 0 0 0", 87, {1, 0, 3, 30, 0, 0, 0, 0}},
+      {"nop94 3 4", 94, {3, 4}},
+      {"flag_param 1 0 5 1 9", 100, {1, 0, 5, 1, 9}},
+      {"scripted_battle 6 1 2 3 0 4 7 1 2", 119, {6, 1, 2, 3, 0, 4, 7, 1, 2}},
+      {"menu_restrict 2", 144, {2}},
+      {"chara_class8 5", 146, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string(c.line) + "\n";
+    const auto r = script_asm::assemble({{"t.txt", ".script 7\n" + text + "end\n"}}, script_asm::kAdvArchive);
+    ASSERT_TRUE(r.ok) << (r.diagnostics.empty() ? "" : script_asm::format(r.diagnostics[0]));
+    script_asm::Bytes expected = {0x23, static_cast<uint8_t>(c.op), static_cast<uint8_t>(c.op >> 8)};
+    for (uint16_t v : c.operands)
+      expected.insert(expected.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
+    expected.insert(expected.end(), {0x23, 33, 0});
+    EXPECT_EQ(r.scripts.at(7), expected);
+    std::string error;
+    const auto back = script_asm::disassemble(expected, 7, script_asm::kAdvArchive, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_NE(back->find(text), std::string::npos) << *back;
+  }
+}
+
 struct ErrorCase {
   const char* name;
   const char* source;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "SYSTEM/system_sound.h"
-#include "adv/ending/ending_parts.h"
+#include "adv/ending/ending_art.h"
 #include "adv/script_format.h"
 #include "screens/extras/music_room.h"
 #include "tools/common/archive_pair.h"

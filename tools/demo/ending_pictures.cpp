@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "adv/ending/ending_parts.h"
+#include "adv/ending/ending_art.h"
 #include "host/gfx/glyph.h"
 #include "tools/demo/pictures.h"
 

@@ -39,6 +39,10 @@ constexpr DemoChara kCharas[] = {
     // The squad that marches on the first base (template 1), with the weak attack.
     {100, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
     {101, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    // The returnable character who joins by a stage-0 event record in no squad, so
+    // that the return-to-mana page has someone to list, with the party members'
+    // skills; last, so that the others keep their HUD plates.
+    {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0},
 };
 
 // Skill-list entries: list, entry, skill id, required level.
@@ -81,11 +85,12 @@ constexpr ListEntry kListEntries[] = {
 
 // Skills: id, kind (the target rule), max uses, percent, tendency range and its flag,
 // then for the battle: phase code (1 a physical attack, 4 a reactive answer; 0 none),
-// element (1 none), uses a battle (-1: the max uses) and guard (an answer stops a
-// skill of a rank up to its guard).
+// element (1 none), uses a battle (-1: the max uses), guard (an answer stops a skill
+// of a rank up to its guard) and absolute (1: the percent is an amount of hit points
+// instead of a share of the target's).
 struct Skill {
   int16_t id, kind, max_uses, percent, low, high, range;
-  int16_t phase = 0, element = 1, battle_uses = -1, guard = 0;
+  int16_t phase = 0, element = 1, battle_uses = -1, guard = 0, absolute = 0;
 };
 constexpr Skill kSkills[] = {
     {1, 1, 20, 100, 0, 100, 0},
@@ -108,7 +113,11 @@ constexpr Skill kSkills[] = {
     // attack (skill 8, three a battle) fells an ordinary enemy at a blow and one of
     // class type 3 at two; the enemies' skills scratch.
     {8, 7, 18, 300, 0, 100, 0, 1, 1, 3},
-    {20, 7, 10, 100, 0, 100, 0, 1, 1, 2},  // the others' attack (they stand behind)
+    // The others' attack, from the front (in the battles they stand behind): a share
+    // of what the target had when the battle began falls with every battle and never
+    // fells it, so it strikes 140 x the first stat / 100 twice over (64 at level 1, 66
+    // for character 14 at level 3): two fell any of the stage's enemies in one battle.
+    {20, 7, 10, 140, 0, 100, 0, 1, 1, 2, 0, 1},
     {21, 7, 6, 50, 0, 100, 0, 2, 1, 2},    // the middle's counter
     {22, 1, 4, 20, 0, 100, 0, 3, 1, 2},    // a heal of the own side, in phase 6
     {23, 7, 10, 10, 0, 100, 0, 1, 1, 3},   // the enemies' weak attack
@@ -144,12 +153,7 @@ std::vector<GrowthRow> Growth(int classes) {
   return rows;
 }
 
-// A character who joins the party by a stage-0 event record and stands in no squad,
-// so that the return-to-mana page has someone to list; it has a base record at the
-// first difficulty only, which is the one the demo's runs play.
-constexpr DemoChara kReturnable = {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0};
-
-void Character(table_files::Image& image, const DemoChara& d, int difficulties) {
+void Character(table_files::Image& image, const DemoChara& d) {
   CharaClassRecord& c = image.class_of(d.chara);
   c.skill_list = d.skill_list;
   c.growth_table = d.growth_table;
@@ -158,7 +162,7 @@ void Character(table_files::Image& image, const DemoChara& d, int difficulties) 
   c.class_type = d.class_type;
   c.status_icon = d.boss ? 1 : 0;
   for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
-  for (int diff = 0; diff < difficulties; ++diff) {
+  for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) {
     CharaBaseRecord& b = image.base(diff, d.chara);
     b.hp = 100;
     b.level = d.level[diff];
@@ -181,8 +185,7 @@ void Character(table_files::Image& image, const DemoChara& d, int difficulties) 
 }
 
 void Characters(table_files::Image& image) {
-  for (const DemoChara& d : kCharas) Character(image, d, DIFFICULTY_MAX);
-  Character(image, kReturnable, 1);
+  for (const DemoChara& d : kCharas) Character(image, d);
   // The guide starts with a second tier-0 skill in slot 1, so that the skill screen
   // has a slot to make active; the battles keep to the active slot 0.
   for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) image.base(diff, 3).skill[0][1] = 1;
@@ -199,6 +202,7 @@ void Characters(table_files::Image& image) {
     r.guard = s.guard;
     r.element = s.element;
     r.percent = s.percent;
+    r.percent_shown = s.absolute;
     r.tendency_low = s.low;
     r.tendency_high = s.high;
     r.tendency_range = s.range;

@@ -1,6 +1,7 @@
 // The table files and growth tables of the demo data set: the demo's characters
-// (the hero 1 with his second form 2, the guide 3 with hers, 4, and the enemies 27
-// to 29) at the three difficulties, their classes, skill lists and skills, growth
+// (the hero 1 with his second form 2, the guide 3 with hers, 4, the party members 5,
+// 7 and 14, and the enemies 27 to 29 and those of the squads and battles the scripts
+// bring on) at the three difficulties, their classes, skill lists and skills, growth
 // tables for every table number, map points of the three variants, stages, training
 // lines, facility types and a few enemy squad templates.
 #pragma once

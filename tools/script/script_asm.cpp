@@ -9,34 +9,6 @@
 namespace script_asm {
 namespace {
 
-// clang-format off
-const char* const kMnemonics[SCRIPT_OPCODE_COUNT] = {
-  "msg", "nop1", "nop2", "nop3", "cam_glide", "slot_chara", "slot_pose", "bg", "slot_show",
-  "slot_hide", "slot_fadein", "slot_fadeout", "layer_fadein", "layer_fadeout", "plate_select",
-  "plate_show", "plate_hide", "slot_pos", "slot_height", "cam_to", "tex_scroll", "bgm", "se",
-  "waitmode", "ovl_show", "ovl_color", "ovl_alpha", "ovl_filter", "ovl_alpha_step", "slot_move",
-  "wait", "choice", "nop32", "end", "wait_effects", "cam_move", "slot_screenpos", "origin",
-  "cam_sway", "cam_to_origin", "tex_stop", "tex_wave", "tex_stop_b", "jump", "jump_choice",
-  "param_add_popup", "flag", "jump_if", "skip_end", "tint_scene", "tint_layer", "tint_slots",
-  "ovl_fadein", "ovl_fadeto", "bgm_stop", "tilt", "slot_depth", "event", "slot_move_stepped",
-  "crossfade", "combine", "ovl_pulse", "ovl_pulse_stop", "zoom", "zoom_add", "slot_pivot",
-  "slot_scale", "slot_scale_add", "slot_rot", "slot_rot_add", "se_loop", "se_loop_stop", "voice",
-  "voice_stop", "slot_alpha", "slot_alpha_step", "slot_scale_anim", "zoom_anim", "ghost",
-  "ghost_offset", "ghost_offset_add", "ghost_offset_anim", "scroll", "scroll_center", "slot_pair",
-  "shake", "shake_stop", "wipe", "wipe_black", "clockwipe", "wipe_bg0", "event_battle",
-  "replay_end", "window", "nop94", "ignore95", "slot_filter", "msg_clear", "stage_by_choice",
-  "stage", "flag_param", "jump_flags", "jump_first_flag", "squads_recover", "margins",
-  "drop_next_msg", "slot_blend", "save_offer", "to_status", "to_squad_edit", "flag_not",
-  "battle_unit", "battle_setup", "chara_slot_lock", "squad_member", "chara_join",
-  "formation_save", "formation_restore", "remove_charas_14_22", "scripted_battle", "squad_acted",
-  "flag_present", "chapter", "to_movie", "to_title", "to_ending", "unlock_facility",
-  "unlock_training", "param_add", "squad_lock", "squad_point", "map_view", "chara_unsquad",
-  "base_owner", "story_value", "mana_add", "chara3_base", "chara6_base", "second_forms",
-  "map_hidden", "extra_squads", "formation_lock", "facility_add", "facility_remove",
-  "menu_restrict", "map_setup", "chara_class8",
-};
-// clang-format on
-
 // Map scripts name the commands whose meaning on the map differs by that meaning; the
 // story names stay accepted there.
 struct MapName {
@@ -49,7 +21,7 @@ const char* MnemonicIn(int opcode, int archive) {
   if (archive == kSimArchive)
     for (const MapName& m : kMapNames)
       if (m.opcode == opcode) return m.name;
-  return kMnemonics[opcode];
+  return SCRIPT_OPCODES[opcode].mnemonic;
 }
 
 std::optional<int> OpcodeIn(std::string_view name, int archive) {
@@ -64,12 +36,9 @@ std::optional<int> OpcodeIn(std::string_view name, int archive) {
 constexpr int kShownLineChars = 28;
 constexpr int kShownChoiceChars = 36;
 
-constexpr uint16_t kOpJump = 43, kOpJumpChoice = 44, kOpJumpIf = 47, kOpJumpFlags = 101,
-                   kOpJumpFirstFlag = 102;
-
 bool IsTerminating(int op) {
-  return op == SCRIPT_OP_END || op == kOpJump || op == kOpJumpChoice || op == kOpJumpIf ||
-         op == kOpJumpFlags || op == kOpJumpFirstFlag;
+  return op == SCRIPT_OP_END || op == SCRIPT_OP_JUMP || op == SCRIPT_OP_JUMP_CHOICE ||
+         op == SCRIPT_OP_JUMP_IF || op == SCRIPT_OP_JUMP_FLAGS || op == SCRIPT_OP_JUMP_FIRST_FLAG;
 }
 
 void Put16(Bytes& out, uint16_t v) {
@@ -303,9 +272,9 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
   std::vector<int> targets;
   if (archive_ == kSimArchive) {
     switch (*op) {
-      case kOpJump: targets = {0}; break;
-      case kOpJumpIf: targets = {1, 2}; break;
-      case kOpJumpFirstFlag:
+      case SCRIPT_OP_JUMP: targets = {0}; break;
+      case SCRIPT_OP_JUMP_IF: targets = {1, 2}; break;
+      case SCRIPT_OP_JUMP_FIRST_FLAG:
         for (int i = 0; i < 7 && values[i] != 0xFFFF; ++i) targets.push_back(7 + i);
         targets.push_back(14);
         break;
@@ -316,11 +285,11 @@ void Assembler::Command(int line, const std::vector<std::string_view>& words) {
     return;
   }
   switch (*op) {
-    case kOpJump: targets = {0}; break;
-    case kOpJumpChoice: targets = {0, 1, 2, 3}; break;
-    case kOpJumpIf: targets = {1, 2}; break;
-    case kOpJumpFlags: targets = {8, 9}; break;
-    case kOpJumpFirstFlag:
+    case SCRIPT_OP_JUMP: targets = {0}; break;
+    case SCRIPT_OP_JUMP_CHOICE: targets = {0, 1, 2, 3}; break;
+    case SCRIPT_OP_JUMP_IF: targets = {1, 2}; break;
+    case SCRIPT_OP_JUMP_FLAGS: targets = {8, 9}; break;
+    case SCRIPT_OP_JUMP_FIRST_FLAG:
       for (int i = 0; i < 7 && values[i] != 0xFFFF; ++i) targets.push_back(7 + i);
       targets.push_back(14);
       break;
@@ -388,12 +357,12 @@ std::string format(const Diagnostic& d) {
 }
 
 const char* mnemonic(int opcode) {
-  return opcode >= 0 && opcode < SCRIPT_OPCODE_COUNT ? kMnemonics[opcode] : nullptr;
+  return opcode >= 0 && opcode < SCRIPT_OPCODE_COUNT ? SCRIPT_OPCODES[opcode].mnemonic : nullptr;
 }
 
 std::optional<int> opcode_of(std::string_view name) {
   for (int i = 0; i < SCRIPT_OPCODE_COUNT; ++i)
-    if (name == kMnemonics[i]) return i;
+    if (name == SCRIPT_OPCODES[i].mnemonic) return i;
   return std::nullopt;
 }
 

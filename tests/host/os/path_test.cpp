@@ -93,6 +93,23 @@ TEST(HostPath, RemoveFileSpecStopsAtTheRealSeparator) {
   EXPECT_FALSE(is_separator_at("\x81\x5C", 1));
 }
 
+TEST(HostPath, WithSlashesWritesEverySeparatorOneWay) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"/opt/talvin\\manual\\index.html", "/opt/talvin/manual/index.html"},
+      {"manual\\index.html", "manual/index.html"},
+      {"/already/one/form", "/already/one/form"},
+      {"", ""},
+      // 0x5C as the trail byte of a two-byte character is no separator.
+      {"C:\\\x95\x5C\\manual", "C:/\x95\x5C/manual"},
+      {"\x81\x5C", "\x81\x5C"},
+      // A lead byte cut off at the end stands alone.
+      {"a\\\x81", "a/\x81"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(with_slashes(c.in), c.out) << cp932_to_utf8(c.in);
+}
+
 TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {
   test::TempDir dir;
   test::ScopedEnv home("HOME", dir.path().c_str());

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,72 @@ TEST_F(WindowTest, ButtonsFromTouchAreIgnoredRealOnesSetTheFlags) {
   EXPECT_EQ(key_.m_bRightDown, 0);
   Send(w::kMsgMouseWheel, w::wheel_wparam(-240));
   EXPECT_EQ(key_.m_nWheel, -2);
+}
+
+// The frame step reads the input once a frame; a fast tap or a click on a loaded
+// machine goes down and up between two reads. It still counts: the press in the next
+// update, the release in the one after. And a button let go and pressed again between
+// two reads gives the release first, then the press.
+TEST_F(WindowTest, APressAndReleaseBetweenTwoUpdatesCountsAsOnePressThenOneRelease) {
+  struct Input {
+    const char* name;
+    std::function<void(bool down)> set;
+    std::function<int()> pressed, released, held;
+  };
+  auto button = [&](uint32_t b) {
+    return [this, b](bool down) {
+      window_.push(w::Message{down ? w::kMsgButtonDown : w::kMsgButtonUp, b, 0, 0});
+    };
+  };
+  auto key_of = [&](uint8_t vk) { return [this, vk](bool down) { window_.set_key(vk, down); }; };
+  const std::vector<Input> inputs = {
+      {"left button", button(w::kButtonLeft), [&] { return key_.IsMousePressed(0); },
+       [&] { return key_.IsMouseReleased(0); }, [&] { return key_.IsMouseHeld(0); }},
+      {"right button", button(w::kButtonRight), [&] { return key_.IsMousePressed(1); },
+       [&] { return key_.IsMouseReleased(1); }, [&] { return key_.IsMouseHeld(1); }},
+      {"middle button", key_of(w::kVkMButton), [&] { return key_.IsMousePressed(2); },
+       [&] { return key_.IsMouseReleased(2); }, [&] { return key_.IsMouseHeld(2); }},
+      {"key E", key_of('E'), [&] { return key_.IsKeyPressed(SCAN_E); },
+       [&] { return key_.IsKeyReleased(SCAN_E); }, [&] { return key_.IsKeyHeld(SCAN_E); }},
+  };
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(in.name);
+    key_.Clear();
+    in.set(true);
+    in.set(false);
+    g_LibWindow.PumpMessages();
+    key_.Update();
+    EXPECT_EQ(in.pressed(), 0x80);
+    EXPECT_EQ(in.held(), 0x80);
+    EXPECT_EQ(in.released(), 0);
+    key_.Update();
+    EXPECT_EQ(in.pressed(), 0);
+    EXPECT_EQ(in.held(), 0);
+    EXPECT_EQ(in.released(), 0x80);
+    key_.Update();
+    EXPECT_EQ(in.released(), 0);
+    // Held, then let go and pressed again between two updates.
+    in.set(true);
+    g_LibWindow.PumpMessages();
+    key_.Update();
+    ASSERT_EQ(in.held(), 0x80);
+    in.set(false);
+    in.set(true);
+    g_LibWindow.PumpMessages();
+    key_.Update();
+    EXPECT_EQ(in.released(), 0x80);
+    EXPECT_EQ(in.held(), 0);
+    key_.Update();
+    EXPECT_EQ(in.pressed(), 0x80);
+    EXPECT_EQ(in.held(), 0x80);
+    key_.Update();
+    EXPECT_EQ(in.pressed(), 0);
+    EXPECT_EQ(in.held(), 0x80);
+    in.set(false);
+    g_LibWindow.PumpMessages();
+    key_.Update();
+    EXPECT_EQ(in.released(), 0x80);
+  }
 }
 
 TEST_F(WindowTest, ActivationClearsInputAndKeepsTheActiveFlag) {
@@ -324,4 +391,19 @@ TEST_F(TouchTest, InputModeFollowsKeysOrMouse) {
   key_.m_nWheel = 1;
   mode.Update();
   EXPECT_EQ(mode.m_nMode, CInputMode::kMouse);
+  key_.m_nWheel = 0;
+  // Back to the keyboard; then a left click whose press no update of the mode saw (a
+  // list's layout frame reads no input), let go with the pointer where it was.
+  window_.set_key(w::kVkDown, true);
+  key_.Update();
+  mode.Update();
+  window_.set_key(w::kVkDown, false);
+  ASSERT_EQ(mode.m_nMode, CInputMode::kKeyboard);
+  key_.m_bLeftDown = 1;
+  key_.Update();
+  key_.m_bLeftDown = 0;
+  key_.Update();
+  ASSERT_EQ(key_.IsMouseReleased(0), 0x80);
+  mode.Update();
+  EXPECT_EQ(mode.m_nMode, CInputMode::kMouse) << "the click says the mouse is in use";
 }

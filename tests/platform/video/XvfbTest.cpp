@@ -1,6 +1,8 @@
 // The real window on an X server of its own: a known 640 x 480 frame presented into a
 // 1280 x 720 client and read back from the screen with xwd; the presenter's two ways
 // of drawing it held against each other.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -187,4 +189,70 @@ TEST(Xvfb, TheWindowSurfaceShowsTheRenderersPictureAndAChangedBlockAsTheWholeFra
   EXPECT_NE(changed, by_surface);
   fresh.reset();
   sdl->destroy();
+}
+
+// The pointer as the game reads it in a 1280 x 720 client at the top left of a larger
+// screen, where the picture is scaled
+// by 1.5 into 960 x 720 from x 160: moved by another program (as tablets and remote
+// desktops move it) and warped by the game itself, each seen as soon as the window's
+// events are pumped, without a motion of a real mouse in between.
+TEST(Xvfb, APointerMovedOrWarpedIsSeenAtOnceThroughTheLetterbox) {
+  test::Xvfb server("1600x1000x24");
+  if (server.display() < 0) GTEST_SKIP() << "no X server could be started (Xvfb missing or failed)";
+  if (!test::have_x_tools()) GTEST_SKIP() << "xdotool missing (scripts/packages)";
+  w::Backend* sdl = server.open_sdl_backend();
+  ASSERT_NE(sdl, nullptr) << "SDL could not open the X display";
+  w::set_backend(sdl);
+  host::dialog::RecordBackend boxes;
+  host::dialog::set_backend(&boxes);
+  ASSERT_NE(g_LibWindow.Create(nullptr), nullptr);
+  ASSERT_EQ(sdl->set_style(w::Style::Windowed, 0, 0, 1280, 720), 0);
+  for (int i = 0; i < 20; ++i) g_LibWindow.PumpMessages();
+  ASSERT_EQ(sdl->client_size().w, 1280);
+  ASSERT_EQ(sdl->client_size().h, 720);
+
+  const int32_t out = static_cast<int32_t>(0x80000000u);
+  using Pos = std::pair<int32_t, int32_t>;
+  // Pumps until the game reads `want` (for at most a second: the server is another
+  // process); what it read last.
+  auto read_after_pumping = [&](Pos want) {
+    Pos got{-1, -1};
+    for (int i = 0; i < 100; ++i) {
+      g_LibWindow.PumpMessages();
+      EXPECT_EQ(g_LibWindow.GetCursorGamePos(&got.first, &got.second), 0);
+      if (got == want) break;
+      usleep(10000);
+    }
+    return got;
+  };
+  auto move_from_outside = [&](int x, int y) {
+    const pid_t mover = server.spawn("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    ASSERT_EQ(test::wait_for(mover, 10), 0);
+  };
+  struct Case {
+    const char* how;
+    int32_t client_x, client_y;  // where the pointer goes (the window is at 0, 0)
+    Pos game;
+  };
+  for (const Case& c : {Case{"moved", 700, 400, {360, 266}}, Case{"warped", 310, 300, {100, 200}},
+                        Case{"moved", 1119, 719, {639, 479}}, Case{"warped", 160, 0, {0, 0}},
+                        Case{"moved", 100, 300, {out, out}}, Case{"warped", 1120 + 50, 10, {out, out}},
+                        Case{"moved", 160, 360, {0, 240}}, Case{"moved", 1400, 900, {out, out}},
+                        Case{"moved", 700, 400, {360, 266}}, Case{"moved", 1300, 300, {out, out}},
+                        Case{"warped", 1119, 0, {639, 0}}}) {
+    SCOPED_TRACE(std::string(c.how) + " to " + std::to_string(c.client_x) + "," + std::to_string(c.client_y));
+    if (std::string(c.how) == "moved")
+      move_from_outside(c.client_x, c.client_y);
+    else
+      sdl->warp_cursor(c.client_x, c.client_y);
+    EXPECT_EQ(read_after_pumping(c.game), c.game);
+  }
+  // The game's own warp goes through the letterbox the other way.
+  g_LibWindow.SetCursorGamePos(320, 120);
+  EXPECT_EQ(read_after_pumping({320, 120}), (Pos{320, 120}));
+
+  g_LibWindow.Destroy();
+  g_LibWindow.PumpMessages();
+  w::set_backend(nullptr);
+  host::dialog::set_backend(nullptr);
 }

@@ -1,0 +1,24 @@
+// What the battle's HUD and UI layer show that their pictures are drawn to: the
+// floating labels' cells and which of them rise, and the HUD's digit and sign glyphs.
+// The scene and the demo's picture generator read the same numbers.
+#pragma once
+#include <cstdint>
+
+#include "OBJECT/polygon.h"
+
+constexpr int BATTLE_FLOAT_COUNT = 14;
+inline constexpr FloatPair BATTLE_FLOAT_CELLS[BATTLE_FLOAT_COUNT] = {  // picture 317
+    {0, 160},  {0, 180},   {0, 200},   {128, 0},   {128, 20},  {128, 40},  {128, 60},
+    {128, 80}, {128, 100}, {128, 120}, {128, 140}, {128, 160}, {128, 180}, {128, 200}};
+// 1: the label rises.
+inline constexpr int32_t BATTLE_FLOAT_RISES[BATTLE_FLOAT_COUNT] = {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+
+constexpr int16_t BATTLE_HUD_GLYPH_PICTURE = 24512;
+constexpr int BATTLE_HUD_PICTURE_GLYPHS = 14;  // pictures 24512..24525
+// The picture of glyph 0..13 (24512..24525; -1 for any other glyph).
+constexpr int16_t BattleHud_GlyphPicture(int glyph) {
+  // The digits in order, then the hidden mark, the minus, the suffix and the plus.
+  constexpr int16_t kSigns[4] = {3, 1, 2, 0};  // glyphs 10..13 as pictures 24522 + n
+  if (glyph < 0 || glyph >= BATTLE_HUD_PICTURE_GLYPHS) return -1;
+  return static_cast<int16_t>(BATTLE_HUD_GLYPH_PICTURE + (glyph < 10 ? glyph : 10 + kSigns[glyph - 10]));
+}
