@@ -166,4 +166,17 @@ TEST_F(FrontEnd, ASlotIsSavedAndLoadedAgainInFoldersWithoutCp932Names) {
   EXPECT_TRUE(test::file_exists(home + "/Área/Pellam/タルヴィン　― Nocturne Folio ―/TalvinOpus.log"));
 }
 
+// The same in homes whose names code page 932 cannot hold, the documents folder being
+// the home itself.
+TEST_F(FrontEnd, ASlotIsSavedAndLoadedAgainInAHomeWithoutACp932Name) {
+  for (const std::string name : {"josé", "a\\b"}) {
+    SCOPED_TRACE(name);
+    const std::string home = dir_ / ("home/" + name), config = home + "/.config";
+    dir_.mkdirs("home/" + name);
+    SaveThenLoad({{"HOME", home.c_str()}, {"XDG_CONFIG_HOME", config.c_str()}});
+    EXPECT_TRUE(test::file_exists(home + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata/savedata_kv.dat"));
+    std::filesystem::remove_all(home);
+  }
+}
+
 }  // namespace
