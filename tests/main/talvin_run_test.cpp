@@ -290,7 +290,9 @@ TEST_F(TalvinRun, FoldersWithoutCp932NamesHoldTheGameAndTheNextStartFindsItsSave
     EXPECT_TRUE(fs::is_empty(dir_ / "jos?"));
     const fs::path pellam = fs::path(save).parent_path().parent_path().parent_path();
     for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
-      if (e.path().filename() == "Pellam") EXPECT_EQ(e.path(), pellam);
+      if (e.path().filename() == "Pellam") {
+        EXPECT_EQ(e.path(), pellam);
+      }
     }
 
     test::Bytes bytes = test::read_file(save);

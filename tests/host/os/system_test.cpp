@@ -97,7 +97,9 @@ TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsGivenAsADrive) {
     EXPECT_EQ(v.refused, refused);
     EXPECT_EQ(v.found, !refused);
     EXPECT_EQ(v.text, c.text ? c.text : utf8_to_cp932(value));
-    if (!refused) EXPECT_EQ(host::path::to_native(v.text), c.native ? c.native : value);
+    if (!refused) {
+      EXPECT_EQ(host::path::to_native(v.text), c.native ? c.native : value);
+    }
   }
   host::path::clear_drives_for_test();
 }
