@@ -208,7 +208,7 @@ uint16_t Choice_Update(ChoicePopup* p, int16_t x, int16_t y) {
   if (pulse > 64) pulse = 128 - pulse;
   Window_SetItemAlpha(w, p->highlight, static_cast<uint8_t>(std::min(255, 4 * pulse)));
   ++p->pulse;
-  if (Key_CheckClick(0)) return p->hovered >= 0 ? static_cast<uint16_t>(p->hovered) : 0xFFFF;
+  if (Key_CheckClick(CLICK_DECIDE)) return p->hovered >= 0 ? static_cast<uint16_t>(p->hovered) : 0xFFFF;
   return 0xFFFF;
 }
 

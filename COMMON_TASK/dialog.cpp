@@ -195,17 +195,17 @@ int16_t Dialog_ReadInput() {
     const int k = d.pulse % 60;
     const int alpha = k < 30 ? k * 255 / 30 : (60 - k) * 255 / 30;
     Window_SetItemAlpha(d.window, highlights[hovered], static_cast<uint8_t>(alpha));
-    if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
+    if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
       answer = hovered == 0 ? 1 : -1;
       d.pulse = 0;
     }
   }
-  if (buttons == 2 && Key_CheckClick(1)) {
+  if (buttons == 2 && Key_CheckClick(CLICK_CANCEL)) {
     answer = -1;
     d.pulse = 0;
   }
-  if (answer == 1) Sound_PlaySe(238);
-  if (answer == -1) Sound_PlaySe(254);
+  if (answer == 1) Sound_PlaySe(SE_DECIDE);
+  if (answer == -1) Sound_PlaySe(SE_CANCEL);
   return answer;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255, kSeDecide = 238;
+constexpr int16_t kSeMove = 255;
 constexpr int kRowWidth = 400, kRowHeight = 40;
 
 struct BarPiece {
@@ -171,8 +171,8 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
         ShowBar(w, true);
         w->highlighted = static_cast<int16_t>(target);
       } else if (target == w->highlighted) {
-        if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
-          Sound_PlaySe(kSeDecide);
+        if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
+          Sound_PlaySe(SE_DECIDE);
           w->chosen_row = w->highlighted;
           w->decided_counter = 0;
           decided = 1;

@@ -207,6 +207,13 @@ int System_AreRoutes11And13Cleared();
 int16_t System_GetClearCount();
 int16_t System_GetDifficultyUnlock();
 
+// The mouse buttons as the input wrappers number them. A click of CLICK_CANCEL is the
+// right button or Escape (Key_CheckClick takes both); CLICK_DECIDE is the left button
+// alone, the scenes that take Return as well ask for it beside.
+enum MouseButton : uint8_t { MOUSE_LEFT = 0, MOUSE_RIGHT = 1, MOUSE_MIDDLE = 2 };
+constexpr uint8_t CLICK_DECIDE = MOUSE_LEFT;
+constexpr uint8_t CLICK_CANCEL = MOUSE_RIGHT;
+
 // Input wrappers.
 int Key_CheckRepeat(int32_t scan_code);
 int Key_CheckRelease(int32_t scan_code);

@@ -13,8 +13,6 @@ int QueryMouse(int32_t button, int32_t type) {
   return lpWinApiKey ? lpWinApiKey->QueryMouse(button, type) : 0;
 }
 
-constexpr int32_t kCancelButton = 1;
-
 int16_t Clamp(int32_t v, int32_t limit) {
   if (v < 0) return 0;
   if (v >= limit) return static_cast<int16_t>(limit - 1);
@@ -32,8 +30,8 @@ int Key_CheckMousePress(int32_t button) { return QueryMouse(button, KEY_QUERY_PR
 int Key_CheckMouseHold(int32_t button) { return QueryMouse(button, KEY_QUERY_HELD); }
 
 int Key_CheckClick(uint8_t button) {
-  if (button == kCancelButton) {
-    return QueryMouse(kCancelButton, KEY_QUERY_RELEASED) || QueryKey(SCAN_ESC, KEY_QUERY_REPEAT) ? 1 : 0;
+  if (button == CLICK_CANCEL) {
+    return QueryMouse(CLICK_CANCEL, KEY_QUERY_RELEASED) || QueryKey(SCAN_ESC, KEY_QUERY_REPEAT) ? 1 : 0;
   }
   return QueryMouse(button, KEY_QUERY_RELEASED);
 }

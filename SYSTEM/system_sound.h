@@ -13,6 +13,13 @@ constexpr int SE_CACHE_MAX = 1024;
 // System_Init clears this many cache entries; the rest are reached only by count.
 constexpr int SE_CACHE_INIT = 256;
 
+// The system sounds that every screen shares: a choice taken (also a window hidden,
+// a yes, a next page), a choice withdrawn (a no, a page closed) and a choice refused
+// (a locked item, a squad that cannot act).
+constexpr int16_t SE_DECIDE = 238;
+constexpr int16_t SE_CANCEL = 254;
+constexpr int16_t SE_REFUSED = 237;
+
 // Loop-start sample by music number (0: from the start).
 extern const uint32_t BGM_LOOP_TABLE[BGM_LOOP_TABLE_MAX];
 // Sound-effect number -> entry of archive 03.

@@ -289,13 +289,13 @@ void Adv_UpdateBacklog(AdvSceneRecord* record) {
     amount = Key_TakeWheel();
 
   int kind = 0;
-  if (Key_CheckClick(0))
+  if (Key_CheckClick(CLICK_DECIDE))
     kind = Tapped() ? 2 : 1;
-  else if (Key_CheckMouseRepeat(0))
+  else if (Key_CheckMouseRepeat(MOUSE_LEFT))
     kind = 3;
 
-  if (Key_CheckClick(1)) {
-    Sound_PlaySe(ADV_SE_CANCEL);
+  if (Key_CheckClick(CLICK_CANCEL)) {
+    Sound_PlaySe(SE_CANCEL);
     if (voice) {
       Object_Hide(Control(record, ADV_BL_PLAY_VOICE_HL));
       Sound_StopVoice();
@@ -314,13 +314,13 @@ void Adv_UpdateBacklog(AdvSceneRecord* record) {
     switch (hovered) {
       case ADV_BL_CLOSE_HL:
         if (!click) break;
-        Sound_PlaySe(ADV_SE_CANCEL);
+        Sound_PlaySe(SE_CANCEL);
         if (voice) Sound_StopVoice();
         CloseBacklog(record);
         break;
       case ADV_BL_STOP_VOICE_HL:
         if (!click || !voice) break;
-        Sound_PlaySe(ADV_SE_CANCEL);
+        Sound_PlaySe(SE_CANCEL);
         Sound_StopVoice();
         break;
       case ADV_BL_PLAY_VOICE_HL:
@@ -345,7 +345,7 @@ void Adv_UpdateBacklog(AdvSceneRecord* record) {
 int Adv_DragThumb(AdvSceneRecord* record) {
   const int32_t y = Pointer()[1] - record->backlog_frame_y;
   if (!record->thumb_dragging) {
-    if (!Key_CheckMousePress(0)) return 0;
+    if (!Key_CheckMousePress(MOUSE_LEFT)) return 0;
     bool on_thumb = false;
     for (int i = 0; i < ADV_THUMB_PIECES; ++i) on_thumb = on_thumb || Hits(Thumb(record, i));
     if (!on_thumb) return 0;
@@ -355,7 +355,7 @@ int Adv_DragThumb(AdvSceneRecord* record) {
     record->thumb_last_y = static_cast<int16_t>(y);
     return 1;
   }
-  if (!Key_CheckMouseHold(0)) {
+  if (!Key_CheckMouseHold(MOUSE_LEFT)) {
     record->thumb_dragging = 0;
     Adv_ReselectBacklogLine(record);
     return 1;
@@ -436,7 +436,7 @@ void Adv_UpdateBacklogCursor(AdvSceneRecord* record) {
   if (record->cursor_state != 2) return;
   const int16_t row = RowUnderPointer(record);
   if (row < 0) return;
-  if (!(Key_CheckClick(0) || Tapped())) return;
+  if (!(Key_CheckClick(CLICK_DECIDE) || Tapped())) return;
   // Rows without a voice cannot be selected.
   if (!MsgWin_BacklogHasVoice(row)) return;
   if (row == record->cursor_selected) {

@@ -14,17 +14,13 @@
 
 namespace {
 
-constexpr uint8_t kButtonLeft = 0;
-constexpr uint8_t kButtonCancel = 1;  // right button or Escape
-constexpr uint8_t kButtonMiddle = 2;
-
 // Decide is asked at most once a frame: the wheel notch it may take is gone after.
 class Decide {
  public:
   bool operator()() {
     if (!asked_) {
       asked_ = true;
-      value_ = Key_CheckRelease(SCAN_RETURN) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
+      value_ = Key_CheckRelease(SCAN_RETURN) || Key_CheckClick(CLICK_DECIDE) || System_IsSkipMode() ||
                Key_CheckWheelDown();
     }
     return value_;
@@ -78,7 +74,7 @@ void StepWaitingForClick(AdvSceneRecord* record, Decide& decide) {
     return;
   }
   if (!r.window_shown) {
-    if (Key_CheckClick(kButtonCancel) || Key_CheckClick(kButtonLeft) || Key_CheckRelease(SCAN_RETURN)) {
+    if (Key_CheckClick(CLICK_CANCEL) || Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
       System_SetAdvMenuOpen(0);
       Adv_ShowWindow();
     }
@@ -95,14 +91,14 @@ void StepWaitingForClick(AdvSceneRecord* record, Decide& decide) {
   }
   if (r.skip) return Adv_ClickAdvance();
   if (MsgWin_GetChoiceState() == 3) return;  // the decided row's animation
-  if (Key_CheckClick(kButtonCancel)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     Sound_PlaySe(ADV_SE_MENU_OPEN);
     record->menu_open = 1;
     Adv_OpenMenu(record);
     const int32_t* pointer = Key_GetMousePos();
     Adv_SetMenuPosition(record, pointer[0], pointer[1]);
-  } else if (Key_CheckClick(kButtonMiddle)) {
-    Sound_PlaySe(ADV_SE_HIDE_WINDOW);
+  } else if (Key_CheckClick(MOUSE_MIDDLE)) {
+    Sound_PlaySe(SE_DECIDE);
     Adv_HideWindow();
   } else if (r.state == ADV_STATE_CHOICE) {
     // The choice list takes its own input.
@@ -120,7 +116,7 @@ void Adv_InputStep(AdvSceneRecord* record) {
   // Cancel is worked out against the auto mode as it stood before this frame.
   const bool tapped = lpWinApiKey && lpWinApiKey->m_bTapped;
   const bool cancel =
-      Key_CheckRelease(SCAN_RETURN) || Key_CheckMousePress(kButtonLeft) || (tapped && r.auto_mode == 2);
+      Key_CheckRelease(SCAN_RETURN) || Key_CheckMousePress(MOUSE_LEFT) || (tapped && r.auto_mode == 2);
 
   if (r.state == ADV_STATE_MESSAGE) {
     if (r.auto_mode == 0 && !r.skip && decide() && !MsgWin_IsIdle()) MsgWin_SkipLine();
@@ -131,7 +127,7 @@ void Adv_InputStep(AdvSceneRecord* record) {
   if (r.auto_mode == 1) r.auto_mode = 2;
   if (r.auto_mode == 2) {
     if (cancel) {
-      Sound_PlaySe(ADV_SE_CANCEL);
+      Sound_PlaySe(SE_CANCEL);
       r.auto_mode = 0;
       r.auto_counter = 0;
     } else if (Key_CheckWheelDown()) {
@@ -139,7 +135,7 @@ void Adv_InputStep(AdvSceneRecord* record) {
       r.auto_counter = 0;
     }
   } else if (r.skip && cancel) {
-    Sound_PlaySe(ADV_SE_CANCEL);
+    Sound_PlaySe(SE_CANCEL);
     Adv_EndSkip();
     if (!MsgWin_IsIdle()) MsgWin_SkipLine();
   }

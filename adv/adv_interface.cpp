@@ -121,17 +121,17 @@ void PressButton(AdvSceneRecord* record, int16_t button) {
   AdvInterpreter& r = g_AdvInterpreter;
   switch (button) {
     case kAuto:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       if (r.auto_mode == 0) r.auto_mode = 1;
       r.auto_counter = 0;
       break;
     case kSkip:
       if (r.read_before || g_Config.skip_unread) {
-        Sound_PlaySe(ADV_SE_DECIDE);
+        Sound_PlaySe(SE_DECIDE);
         Adv_StopAllSound(record);
         Adv_StartSkip();
       } else {
-        Sound_PlaySe(ADV_SE_REFUSED);
+        Sound_PlaySe(SE_REFUSED);
       }
       break;
     case kBacklog:
@@ -239,7 +239,7 @@ int Adv_UpdateButtons(AdvSceneRecord* record) {
   if (Key_CheckRelease(SCAN_PAGE_DOWN)) {
     PressButton(record, kAuto);
     used = 1;
-  } else if (hovered >= 0 && Key_CheckClick(0)) {
+  } else if (hovered >= 0 && Key_CheckClick(CLICK_DECIDE)) {
     PressButton(record, hovered);
     used = 1;
   }

@@ -124,7 +124,7 @@ void WaitTask() {
   if (!work) return;
   ++work->count;
   // The count is compared with >= so that a wait of 0 frames ends too.
-  if (work->count >= work->target || Key_CheckClick(0)) {
+  if (work->count >= work->target || Key_CheckClick(CLICK_DECIDE)) {
     work->record->wait_flag = 0;
     Task_EndSelf();
   }

@@ -92,11 +92,11 @@ SaveLoadWindow* SaveWindow(AdvSceneRecord* record) { return static_cast<SaveLoad
 void Choose(AdvSceneRecord* record, int16_t item) {
   switch (item) {
     case kHide:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       Adv_HideWindow();
       break;
     case kSave:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       record->saveload_mode = 1;
       CorrectForChoice(record);
       System_SetScenarioStatePtr(&record->scenario);
@@ -106,27 +106,27 @@ void Choose(AdvSceneRecord* record, int16_t item) {
       break;
     case kLoad:
       record->saveload_mode = 2;
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       if (SaveLoadWindow* w = SaveWindow(record)) SaveLoad_OpenLoad(w);
       Adv_HideWindow();
       break;
     case kSettings:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       CorrectForChoice(record);
       SaveData_StashScenarioState(&record->scenario);
       System_RequestScene(SCENE_CONFIG, 0);
       break;
     case kScreenMode: LibSystem::PostDisplayToggle(); break;
     case kBackToTitle:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       Dialog_Open(0, 0);
       record->exit_dialog = 1;
       break;
     case kExit:
-      Sound_PlaySe(ADV_SE_DECIDE);
+      Sound_PlaySe(SE_DECIDE);
       System_OpenExitDialog();
       break;
-    case kClose: Sound_PlaySe(ADV_SE_CANCEL); break;
+    case kClose: Sound_PlaySe(SE_CANCEL); break;
     default: break;
   }
 }
@@ -234,13 +234,13 @@ void Adv_UpdateMenu(AdvSceneRecord* record) {
   record->menu_hovered = hovered;
   ShowHover(record, hovered);
 
-  if (Key_CheckClick(1)) {
-    Sound_PlaySe(ADV_SE_CANCEL);
+  if (Key_CheckClick(CLICK_CANCEL)) {
+    Sound_PlaySe(SE_CANCEL);
     CloseMenu(record);
     return;
   }
   if (hovered < 0 || Inert(hovered)) return;
-  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
     Choose(record, hovered);
     CloseMenu(record);
   }

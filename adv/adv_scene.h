@@ -14,8 +14,6 @@
 constexpr int16_t ADV_AUTO_WAIT = 30;
 constexpr int32_t ADV_START_FRAMES = 32;  // the script starts in the frame after these
 constexpr int16_t ADV_SE_MENU_OPEN = 236;
-constexpr int16_t ADV_SE_HIDE_WINDOW = 238;
-constexpr int16_t ADV_SE_CANCEL = 254;
 constexpr int ADV_LOOP_SE_MAX = 10;
 constexpr int ADV_SLOT_MAX = 16;
 constexpr int ADV_CHARA_SLOTS = 4;

@@ -79,7 +79,7 @@ const FloatPair BATTLE_CAPTION_CELLS[BATTLE_CAPTION_COUNT] = {{0, 0},   {0, 20},
 const FloatPair BATTLE_TAG_CELLS[BATTLE_TAG_COUNT] = {{0, 0},  {0, 20},  {0, 40},  {0, 60},
                                                       {0, 80}, {0, 100}, {0, 120}, {0, 140}};
 
-void BattleUi_Task() { Key_CheckClick(0); }
+void BattleUi_Task() { Key_CheckClick(CLICK_DECIDE); }
 
 void BattleUi_Build(BattleUiLayer* ui) {
   ui->status_tex = Texture_LoadFileVram(BATTLE_UI_STATUS_PICTURE, -1);

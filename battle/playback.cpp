@@ -137,7 +137,9 @@ int CollectFinished(int16_t (&channels)[3][3], int k, int count, int16_t* done) 
   return *done == count ? 1 : 0;
 }
 
-bool Pressed() { return Key_CheckClick(0) || Key_CheckWheelDown() || Key_CheckRelease(SCAN_RETURN); }
+bool Pressed() {
+  return Key_CheckClick(CLICK_DECIDE) || Key_CheckWheelDown() || Key_CheckRelease(SCAN_RETURN);
+}
 
 void Prepare(BattleTask* t) {
   t->action = t->actions[t->current];

@@ -1,6 +1,6 @@
 // The keys game code asks the input object about, by their DirectInput scan codes
-// (KeyControl.h maps each to a virtual key). Mouse buttons are not keys: they are
-// 0 left, 1 right and 2 middle.
+// (KeyControl.h maps each to a virtual key). Mouse buttons are not keys: the input
+// wrappers name them (MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE).
 #pragma once
 #include <cstdint>
 
@@ -20,7 +20,12 @@ enum ScanCode : int32_t {
   SCAN_X = 45,
   SCAN_C = 46,
   SCAN_RIGHT_SHIFT = 54,
+  SCAN_NUMPAD_4 = 75,
+  SCAN_NUMPAD_5 = 76,
+  SCAN_NUMPAD_6 = 77,
   SCAN_NUMPAD_1 = 79,
+  SCAN_NUMPAD_2 = 80,
+  SCAN_NUMPAD_3 = 81,
   SCAN_HOME = 199,
   SCAN_UP = 200,
   SCAN_PAGE_UP = 201,

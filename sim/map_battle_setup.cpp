@@ -9,6 +9,7 @@
 #include "SYSTEM/world/system_squad.h"
 #include "SYSTEM/world/system_world.h"
 #include "platform/AppLog.h"
+#include "platform/ScanCodes.h"
 #include "sim/map_input.h"
 #include "sim/map_moves.h"
 #include "sim/map_scene.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kSkillKeys[3] = {44, 45, 46};  // Z, X, C: the members of slots 1 to 3
+constexpr int32_t kSkillKeys[3] = {SCAN_Z, SCAN_X, SCAN_C};  // the members of slots 1 to 3
 constexpr int16_t kSkillContext = 2;
 constexpr int16_t kBattleBanner = 2;
 

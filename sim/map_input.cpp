@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int16_t kSaveLoadPage = 14;
-// Numpad 1..6 in squad order; the digits 1..6 are scan codes 2..7.
-constexpr int32_t kNumpadSquads[MAP_PLAYER_SQUADS] = {79, 80, 81, 75, 76, 77};
-constexpr int32_t kDigitOne = 2;
+// Numpad 1..6 in squad order; the digits 1..6 follow each other from SCAN_1.
+constexpr int32_t kNumpadSquads[MAP_PLAYER_SQUADS] = {SCAN_NUMPAD_1, SCAN_NUMPAD_2, SCAN_NUMPAD_3,
+                                                      SCAN_NUMPAD_4, SCAN_NUMPAD_5, SCAN_NUMPAD_6};
 
 struct ArrowKey {
   int32_t key;
@@ -55,9 +55,9 @@ void OpenSaveLoad(MapScene* s, bool save) {
 }
 
 bool BothButtonsRule(MapScene* s) {
-  if (Key_CheckMouseHold(0) && Key_CheckMouseHold(1)) s->both_buttons_held = 1;
+  if (Key_CheckMouseHold(MOUSE_LEFT) && Key_CheckMouseHold(MOUSE_RIGHT)) s->both_buttons_held = 1;
   if (!s->both_buttons_held) return false;
-  if (Key_CheckClick(0) || Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckClick(CLICK_CANCEL)) {
     s->both_buttons_held = 0;
     Map_EndSidePhase(s);
   }
@@ -82,7 +82,7 @@ int Map_HandleKeys(MapScene* s) {
   for (int16_t i = 4; i < MAP_PLAYER_SQUADS; ++i)
     if (CentreOn(s, i)) return 1;
   for (int16_t i = 0; i < MAP_PLAYER_SQUADS; ++i) {
-    if (!Key_CheckRelease(kDigitOne + i)) continue;
+    if (!Key_CheckRelease(SCAN_1 + i)) continue;
     if (s->units[i].in_use && !s->units[i].acted) {
       MapView_LookAtUnit(s, i);
       Map_SelectForMove(s, i);

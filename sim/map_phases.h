@@ -39,7 +39,6 @@ constexpr int MAP_PHASE_MAX = MAP_PHASE_REWARD_CHOICE;
 
 // Sound effects.
 constexpr int16_t MAP_SE_RESULT_COUNT = 68;
-constexpr int16_t MAP_SE_RESULT_NEXT = 238;
 constexpr int16_t MAP_SE_PLAYER_SIDE = 239;
 constexpr int16_t MAP_SE_NOTICE = 243;
 constexpr int16_t MAP_SE_CONSTRUCTION = 244;

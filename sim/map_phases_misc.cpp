@@ -19,8 +19,6 @@
 #include "sim/sim_script.h"
 
 namespace {
-
-constexpr uint8_t kButtonLeft = 0;
 constexpr int16_t kBlendAlpha = 2;
 constexpr int16_t kDialogSave = 7, kDialogReward = 8;
 constexpr int16_t kStageFadeOut = 27;  // the stage whose hand-over fades out
@@ -35,7 +33,7 @@ int16_t CaptionPicture(int16_t caption) {
 
 }  // namespace
 
-bool Map_ClickOrReturn() { return Key_CheckPress(SCAN_RETURN) || Key_CheckClick(kButtonLeft); }
+bool Map_ClickOrReturn() { return Key_CheckPress(SCAN_RETURN) || Key_CheckClick(CLICK_DECIDE); }
 
 void Map_RefuseShow(MapScene* s, const char* what, int16_t value) {
   APP_LOG(0, "map phase %d: %s %d cannot be shown\n", s->phase.current, what, value);

@@ -100,8 +100,8 @@ void Map_PlacePointHighlight(MapScene* s, int16_t object, int16_t point, bool lo
 }
 
 int Map_HandleClick(MapScene* s) {
-  const bool decide = Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN);
-  const bool other = Key_CheckClick(1) || Key_CheckRelease(SCAN_APPS) || Key_CheckPress(SCAN_ESC);
+  const bool decide = Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN);
+  const bool other = Key_CheckClick(CLICK_CANCEL) || Key_CheckRelease(SCAN_APPS) || Key_CheckPress(SCAN_ESC);
   if (!decide && !other) return 0;
   int32_t mx = g_System.mouse[0], my = g_System.mouse[1];
   if (decide) {

@@ -227,7 +227,7 @@ void Map_PhaseResult(MapScene* s) {
   }
   if (f == 198) {
     if (!Map_WaitForClick(s)) return;
-    Sound_PlaySe(MAP_SE_RESULT_NEXT);
+    Sound_PlaySe(SE_DECIDE);
     s->phase.frame = 375;
     return;
   }
@@ -244,7 +244,7 @@ void Map_PhaseResult(MapScene* s) {
   }
   if (f == 497) {
     if (!Map_WaitForClick(s)) return;
-    Sound_PlaySe(MAP_SE_RESULT_NEXT);
+    Sound_PlaySe(SE_DECIDE);
     s->phase.frame = 675;
     return;
   }

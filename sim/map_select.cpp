@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int16_t kSeLocked = 237, kSeHover = 242;
+constexpr int16_t kSeHover = 242;
 constexpr int16_t kZoomIn = -200, kSelectFrames = 16;
 
 int16_t Obj(uint16_t o) { return static_cast<int16_t>(o); }
@@ -130,15 +130,15 @@ void Map_EndSelection(MapScene* s) {
 
 void Map_RunSelection(MapScene* s) {
   MovePointerByArrows();
-  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
     const int16_t p = NeighbourUnderPointer(s);
     if (p != 0 && World_IsPointLocked(p)) {
-      Sound_PlaySe(kSeLocked);
+      Sound_PlaySe(SE_REFUSED);
     } else if (p != 0) {
       return Order(s, p);
     }
   }
-  if (Key_CheckClick(1) || Key_CheckRelease(SCAN_ESC)) return Cancel(s);
+  if (Key_CheckClick(CLICK_CANCEL) || Key_CheckRelease(SCAN_ESC)) return Cancel(s);
   if (s->menu_open) return;
   const int16_t ghost = Obj(s->ghost_object);
   Object_SetPosition(ghost, s->cursor_map_x * 1.25f, -s->cursor_map_y, 0);

@@ -176,7 +176,7 @@ void Map_PhasePlay(MapScene* s) {
     }
   }
   if (s->menu_open == 0 && s->view.tilt_active == 0) {
-    if (Key_CheckClick(2)) Map_ToggleViewMode(s);
+    if (Key_CheckClick(MOUSE_MIDDLE)) Map_ToggleViewMode(s);
     if (!s->move_select && !Map_HandleKeys(s)) Map_HandleClick(s);
   }
   if ((s->menu_open || s->view.tilt_active) && MapMenu_GetPage(s->menu) == 0) {

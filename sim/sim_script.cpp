@@ -18,8 +18,6 @@
 static_assert(SIM_OPCODE_COUNT <= SCRIPT_OPCODE_COUNT, "map scripts take the story scripts' operand counts");
 
 namespace {
-
-constexpr uint8_t kButtonLeft = 0;
 constexpr uint16_t kOpTint = 94;
 
 // The message frame slides in or out over 15 frames.
@@ -47,7 +45,7 @@ void FrameSlideTask() {
 // Return down or repeating, a click, skip mode or the wheel turned back: asked once a
 // frame, since the wheel notch is taken by the asking.
 bool Advance() {
-  return Key_CheckRepeat(SCAN_RETURN) || Key_CheckClick(kButtonLeft) || System_IsSkipMode() ||
+  return Key_CheckRepeat(SCAN_RETURN) || Key_CheckClick(CLICK_DECIDE) || System_IsSkipMode() ||
          Key_CheckWheelDown();
 }
 

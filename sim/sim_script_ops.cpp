@@ -19,8 +19,6 @@
 #include "sim/sim_script.h"
 
 namespace {
-
-constexpr uint8_t kButtonLeft = 0;
 constexpr int16_t kCombineModulate = 3;
 
 int16_t S(const uint8_t* ops, int i) { return ScriptOperandS16(ops, i); }
@@ -90,7 +88,7 @@ void WaitTask() {
   auto* w = static_cast<SimWaitTask*>(Task_GetBuffer());
   if (!w) return Task_EndSelf();
   ++w->count;
-  if (w->count < w->frames && !Key_CheckClick(kButtonLeft)) return;
+  if (w->count < w->frames && !Key_CheckClick(CLICK_DECIDE)) return;
   w->owner->effect_wait = 0;
   Task_EndSelf();
 }

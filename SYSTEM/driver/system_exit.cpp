@@ -11,8 +11,6 @@ namespace {
 
 constexpr int32_t kPanelX = 192;
 constexpr int32_t kPanelY = 112;
-constexpr int16_t kSeYes = 238;
-constexpr int16_t kSeNo = 254;
 constexpr int16_t kQuitPasses = 16;
 
 // Left and top inside, right and bottom outside, relative to the panel.
@@ -46,13 +44,13 @@ void RunOpenDialog(GameSystem& s) {
                      static_cast<float>(b.top + kPanelY), 0.0f);
   Object_SetPolygon(OBJECT_SYS_PANEL_CURSOR, static_cast<int16_t>(-14 - s.selection));
 
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     s.selection = 1;
     s.cancel_flag = 1;
   }
 
   int decided = -1;
-  if (Key_CheckClick(0) && hovered >= 0)
+  if (Key_CheckClick(CLICK_DECIDE) && hovered >= 0)
     decided = hovered;
   else if (Key_CheckRelease(SCAN_RETURN))
     decided = s.selection;
@@ -64,12 +62,12 @@ void RunOpenDialog(GameSystem& s) {
     s.exit_state = 2;
     s.exit_counter = 0;
     System_StopMovie();
-    Sound_PlaySe(kSeYes);
+    Sound_PlaySe(SE_DECIDE);
     System_FadeOut(0, 0, 0, 16);
   } else {
     s.dialog_shown = 0;
     s.exit_state = 4;
-    Sound_PlaySe(kSeNo);
+    Sound_PlaySe(SE_CANCEL);
   }
   Object_Hide(OBJECT_SYS_PANEL);
   Object_Hide(OBJECT_SYS_BAR);
@@ -100,7 +98,7 @@ void System_UpdateExitDialog() {
       }
       break;
     case 3:
-      if (Sound_IsVoicePlaying() == 0 || Key_CheckClick(0)) {
+      if (Sound_IsVoicePlaying() == 0 || Key_CheckClick(CLICK_DECIDE)) {
         s.exit_state = 5;
         s.loop = System_ExitFrame;
       }

@@ -9,6 +9,10 @@ struct EndingRollItem {
   int32_t advance, x, picture, width, height, u, v;
 };
 
+// The ending's length: its timeline's last row, the exit, starts here; its music
+// lasts as long.
+constexpr int32_t ENDING_LENGTH_MS = 334000;
+
 constexpr int ENDING_CAST_ITEMS = 25;
 // 196 x 70 cells, seven to a column, two columns to a picture.
 inline constexpr EndingRollItem ENDING_CAST_ROLL[ENDING_CAST_ITEMS] = {

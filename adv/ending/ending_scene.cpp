@@ -301,7 +301,7 @@ void Ending_Task() {
     r->total =
         static_cast<int32_t>(std::min<int64_t>(int64_t{r->total} + (now - r->last_clock), ENDING_SKIP_TIME));
   r->last_clock = now;
-  if (Key_CheckMousePress(0) && Key_CheckMousePress(1)) r->total = ENDING_SKIP_TIME;
+  if (Key_CheckMousePress(MOUSE_LEFT) && Key_CheckMousePress(MOUSE_RIGHT)) r->total = ENDING_SKIP_TIME;
 
   int row = Ending_FindRow(&ENDING_TIMELINE[0][0], ENDING_TIMELINE_ROWS, 2, r->total);
   if (row < 0) row = ENDING_TIMELINE_ROWS - 1;

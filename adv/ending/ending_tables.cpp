@@ -15,7 +15,7 @@ const int32_t ENDING_TIMELINE[ENDING_TIMELINE_ROWS][2] = {
     {243000, ENDING_STAFF},
     {294000, ENDING_QUESSA_MONOLOGUE},
     {316000, ENDING_PHOTO},
-    {334000, ENDING_EXIT},
+    {ENDING_LENGTH_MS, ENDING_EXIT},
 };
 
 // Three title pictures, each fading in, held and fading out.

@@ -216,11 +216,11 @@ void UpdateInput(CgGallery* g) {
   for (DispObj& h : g->tab_hover) h.SetVisible(0);
   for (CgThumb& t : g->thumbs[g->front_thumbs])
     if (t.present && t.unlocked) t.obj.SetColor(kTint, kTint, kTint);
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     Leave(g);
     return;
   }
-  const bool click = Key_CheckClick(0) != 0;
+  const bool click = Key_CheckClick(CLICK_DECIDE) != 0;
   if (Over(g, 54, 428, 58, 34)) {
     g->exit_lit.SetVisible(1);
     if (click) Leave(g);
@@ -309,11 +309,11 @@ void UpdateZoomIn(CgGallery* g) {
 }
 
 void UpdateView(CgGallery* g) {
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     BeginClose(g);
     return;
   }
-  if (!Key_CheckClick(0)) return;
+  if (!Key_CheckClick(CLICK_DECIDE)) return;
   if (Larger(Entry(g)) && !g->scrolled) {
     g->state = CG_SCROLL;
     return;
@@ -390,7 +390,7 @@ void UpdateScroll(CgGallery* g) {
 }
 
 void UpdateScrollWait(CgGallery* g) {
-  if (Key_CheckClick(0) || Key_CheckClick(1)) g->state = CG_SCROLL_BACK;
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckClick(CLICK_CANCEL)) g->state = CG_SCROLL_BACK;
 }
 
 void UpdateScrollBack(CgGallery* g) {

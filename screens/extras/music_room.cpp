@@ -186,10 +186,10 @@ void UpdateButtons(MusicRoom* m) {
   if (m->current_row < 0) return;
   if (Hits(m, kPlayRect)) {
     Part_Show(&m->play_lit, 1);
-    if (Key_CheckClick(0)) Play(m, m->current_track);
+    if (Key_CheckClick(CLICK_DECIDE)) Play(m, m->current_track);
   } else if (Hits(m, kStopRect)) {
     Part_Show(&m->stop_lit, 1);
-    if (Key_CheckClick(0)) Stop(m);
+    if (Key_CheckClick(CLICK_DECIDE)) Stop(m);
   }
 }
 
@@ -209,7 +209,7 @@ void UpdateScroll(MusicRoom* m) {
     const bool up = Hits(m, kUpRect), down = Hits(m, kDownRect);
     if (up) Part_Show(&m->up_lit, 1);
     if (down) Part_Show(&m->down_lit, 1);
-    if (Key_CheckClick(0)) step = up ? -1 : (down ? 1 : 0);
+    if (Key_CheckClick(CLICK_DECIDE)) step = up ? -1 : (down ? 1 : 0);
   }
   if (step == 0) return;
   Part_Show(step < 0 ? &m->up_lit : &m->down_lit, 1);
@@ -236,7 +236,7 @@ void UpdateRows(MusicRoom* m) {
   if (hit < 0) return;
   Part_SetPosition(&m->hover_bar, kBarX, RowY(hit));
   Part_Show(&m->hover_bar, 1);
-  if (!Key_CheckClick(0)) return;
+  if (!Key_CheckClick(CLICK_DECIDE)) return;
   if (m->current_row < 0) {
     Stop(m);
     Select(m, hit);
@@ -260,7 +260,7 @@ void UpdateExit(MusicRoom* m) {
   Part_Show(&m->exit_lit, 0);
   if (!Hits(m, kExitRect)) return;
   Part_Show(&m->exit_lit, 1);
-  if (Key_CheckClick(0)) m->closing = 1;
+  if (Key_CheckClick(CLICK_DECIDE)) m->closing = 1;
 }
 
 void InitAnimator(MusicRoom* m) {
@@ -372,7 +372,7 @@ void MusicRoom_Update(MusicRoom* m) {
   const int32_t* mouse = Key_GetMousePos();
   m->mouse[0] = mouse[0];
   m->mouse[1] = mouse[1];
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     if (m->playing) {
       Stop(m);
     } else {

@@ -33,7 +33,6 @@ constexpr float kSlideStartY = -480.0f;
 constexpr float kSlideVelocity = 30.0f;
 constexpr float kSlideDecel = 0.97f;
 constexpr int16_t kMarkAlpha = 210;
-constexpr int16_t kSeDefault = 238, kSeOk = 238, kSeCancel = 254;
 constexpr float kVolumeMax = 255.0f, kMasterMax = 100.0f;
 constexpr int32_t kSpeedSteps = 15;
 
@@ -116,11 +115,11 @@ void OnDefault(ConfigScreen* s) {
 
 bool CheckButtons(ConfigScreen* s) {
   constexpr int kLit[] = {CONFIG_DEFAULT_LIT, CONFIG_OK_LIT, CONFIG_CANCEL_LIT};
-  constexpr int16_t kSe[] = {kSeDefault, kSeOk, kSeCancel};
+  constexpr int16_t kSe[] = {SE_DECIDE, SE_DECIDE, SE_CANCEL};
   for (int i = 0; i < 3; ++i) {
     if (!Touches(CONFIG_LAYOUT[kLit[i]], s->pointer)) continue;
     Part_SetVisible(&s->parts[kLit[i]], 1);
-    if (Key_CheckClick(0)) {
+    if (Key_CheckClick(CLICK_DECIDE)) {
       Sound_PlaySe(kSe[i]);
       if (i == 0)
         OnDefault(s);
@@ -138,7 +137,7 @@ bool CheckOptions(ConfigScreen* s) {
   using Switch = void (*)(ConfigScreen*, int32_t);
   constexpr Switch kSwitch[] = {Config_SetColourDepth, Config_SetFrameSkip, Config_SetFontSmoothing,
                                 Config_SetTextShadow};
-  if (!Key_CheckClick(0)) return false;
+  if (!Key_CheckClick(CLICK_DECIDE)) return false;
   for (int i = 0; i < 4; ++i)
     for (int side = 0; side < 2; ++side)
       if (Touches(CONFIG_LAYOUT[kOptionFirst[i] + side], s->pointer)) {
@@ -150,7 +149,7 @@ bool CheckOptions(ConfigScreen* s) {
 
 bool CheckSliders(ConfigScreen* s) {
   const bool tapped = lpWinApiKey && lpWinApiKey->m_bTapped;
-  const bool held = tapped || Key_CheckMouseHold(0);
+  const bool held = tapped || Key_CheckMouseHold(MOUSE_LEFT);
   for (int knob = CONFIG_SPEED_KNOB; knob <= CONFIG_MASTER_KNOB; ++knob) {
     const ConfigLayout& l = CONFIG_LAYOUT[knob];
     if (Part_HitTestRect(CONFIG_TRACK_X, l.y, CONFIG_TRACK_W, CONFIG_TRACK_H, s->pointer) == 0) continue;
@@ -173,7 +172,7 @@ void UpdateSlide(ConfigScreen* s) {
 }
 
 void UpdateInput(ConfigScreen* s) {
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     Cancel(s);
     return;
   }

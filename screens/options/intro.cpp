@@ -45,7 +45,7 @@ void StepSecond(IntroScreen* s) {
   }
   // The cross-fade is not cut short; after it a click or the clock ends the sequence.
   // The clock is read as an unsigned difference, so a wrap in between does no harm.
-  if (s->frame > kCrossFadeFrames && (s->elapsed_ms >= INTRO_TIMEOUT_MS || Key_CheckClick(0)))
+  if (s->frame > kCrossFadeFrames && (s->elapsed_ms >= INTRO_TIMEOUT_MS || Key_CheckClick(CLICK_DECIDE)))
     Enter(s, INTRO_MUSIC_OUT);
 }
 

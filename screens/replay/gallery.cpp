@@ -31,7 +31,6 @@ namespace {
 constexpr int16_t kTitleBgm = 0;
 constexpr int32_t kStoryVariantFlag = 50;
 constexpr int16_t kHoverSe = 255;
-constexpr int16_t kDecideSe = 238;
 constexpr int16_t kRowSe = 239;
 constexpr int16_t kFadeStep = 4;
 constexpr uint8_t kDim = 180;
@@ -108,8 +107,8 @@ void UpdateInput(GalleryScreen* g) {
   for (Part& e : g->entries) Part_SetColor(&e, kDim, kDim, kDim);
   Part_SetColor(&g->movie, kDim, kDim, kDim);
   const bool tap = Tapped();
-  const bool click = !tap && Key_CheckClick(0);
-  if (Key_CheckClick(1)) {
+  const bool click = !tap && Key_CheckClick(CLICK_DECIDE);
+  if (Key_CheckClick(CLICK_CANCEL)) {
     Leave(g);
     return;
   }
@@ -120,7 +119,7 @@ void UpdateInput(GalleryScreen* g) {
       return;
     }
     if (HoverCell(g, &g->entries[e], static_cast<int16_t>(e + 1), e, tap, click)) {
-      Sound_PlaySe(kDecideSe);
+      Sound_PlaySe(SE_DECIDE);
       Gallery_OpenEntry(g, e);
     }
     return;
@@ -128,7 +127,7 @@ void UpdateInput(GalleryScreen* g) {
   if (Part_HitTestRect(kMovieX, kMovieY, kCell, kCell, g->pointer)) {
     if (HoverCell(g, &g->movie, REPLAY_MOVIE_CELL + 1, REPLAY_MOVIE_CELL, tap, click)) {
       Sound_StopBgm();
-      Sound_PlaySe(kDecideSe);
+      Sound_PlaySe(SE_DECIDE);
       System_RequestScene(SCENE_OPENING, 1);
       g->leaving = 1;
     }
@@ -146,7 +145,7 @@ void UpdatePopupIn(GalleryScreen* g) {
 }
 
 void UpdatePopupInput(GalleryScreen* g) {
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     g->state = GALLERY_POPUP_OUT;
     return;
   }

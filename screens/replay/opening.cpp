@@ -34,7 +34,7 @@ void Opening_TaskMain() { Opening_Update(static_cast<OpeningScreen*>(Task_GetBuf
 
 void Opening_Update(OpeningScreen* opening) {
   if (opening->finished) return;
-  if (Key_CheckClick(0) || Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckClick(CLICK_CANCEL)) {
     CAppLog(kLogSource, __LINE__, 1).Write("movie skip.\n");
     Opening_Finish(opening);
     return;

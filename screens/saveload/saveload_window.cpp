@@ -25,12 +25,6 @@ constexpr float kX = 78, kY = 36;  // where the window rests
 constexpr float kWidth = 486, kHeight = 386;
 constexpr int16_t kMarginTop = 49, kMarginBottom = 54, kMarginLeft = 25, kMarginRight = 23;
 constexpr int16_t kSlideFrames = 24;
-
-constexpr uint8_t kButtonLeft = 0;
-constexpr uint8_t kButtonCancel = 1;  // right button or Escape
-
-constexpr int16_t kSeDecide = 238;
-constexpr int16_t kSeBack = 254;
 constexpr int16_t kSeConfirm = 239;
 
 constexpr int16_t kArrowStep = 10;
@@ -380,7 +374,7 @@ int16_t PointerInput(SaveLoadWindow* w, const int32_t* p) {
   int16_t decided = -1;
   int32_t top = w->top;
   const bool tapped = lpWinApiKey && lpWinApiKey->m_bTapped;
-  if (tapped || Key_CheckMouseRepeat(kButtonLeft)) {
+  if (tapped || Key_CheckMouseRepeat(MOUSE_LEFT)) {
     if (hovered >= 0)
       decided = static_cast<int16_t>(w->top + hovered);
     else if (up)
@@ -403,7 +397,7 @@ void ListInput(SaveLoadWindow* w) {
   const int32_t* p = Key_GetMousePos();
   const int16_t back = SaveLoad_UpdateButton(w, static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]));
   if (back != 0) {
-    Sound_PlaySe(back == 1 && w->mode != SAVELOAD_MODE_LOAD ? kSeDecide : kSeBack);
+    Sound_PlaySe(back == 1 && w->mode != SAVELOAD_MODE_LOAD ? SE_DECIDE : SE_CANCEL);
     w->state = SAVELOAD_STATE_DECIDED;
     return;
   }
@@ -536,9 +530,9 @@ int16_t SaveLoad_UpdateButton(SaveLoadWindow* w, int16_t x, int16_t y) {
   int16_t result = 0;
   if (hovered) {
     Window_SetItemVisible(win, w->button_lit, 1);
-    if (Key_CheckClick(kButtonLeft) || Key_CheckRelease(SCAN_RETURN)) result = 1;
+    if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) result = 1;
   }
-  if (result == 0 && Key_CheckClick(kButtonCancel)) result = -1;
+  if (result == 0 && Key_CheckClick(CLICK_CANCEL)) result = -1;
   const int16_t kind = hovered ? kHovered : kNotHovered;
   if (kind != w->button_state) {
     w->button_state = kind;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t kSeHover = 255, kSeDecide = 238, kSeCancel = 254;
+constexpr int16_t kSeHover = 255;
 constexpr int16_t kVoiceClassChange = 2424, kVoiceNewSkill = 2429;
 constexpr int16_t kVoiceSource = 1;
 constexpr int16_t kDigitFont = 1;
@@ -33,8 +33,8 @@ constexpr int16_t kHoverNavLeft = 20, kHoverNavRight = 21, kHoverReturn = 30, kH
 constexpr int16_t kHoverPrev = 40, kHoverNext = 41, kHoverSetActive = 42, kHoverClose = 43;
 constexpr int16_t kHoverYes = 50, kHoverNo = 51, kHoverNewRow = 60, kHoverOldRow = 61;
 
-bool Decide() { return Key_CheckClick(0) != 0; }
-bool Cancel() { return Key_CheckClick(1) != 0; }
+bool Decide() { return Key_CheckClick(CLICK_DECIDE) != 0; }
+bool Cancel() { return Key_CheckClick(CLICK_CANCEL) != 0; }
 bool AnyKey() { return Decide() || Cancel() || Key_CheckRelease(SCAN_RETURN); }
 
 void Hover(SkillTask* t, int16_t element) {
@@ -511,7 +511,7 @@ void Skill_StepNewSkillDetail(SkillTask* t) {
   if (PageInput(t, Skill_StepNewSkillDetail)) return;
   if (Decide() || Cancel()) {
     t->page = 1;
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     Go(t, Skill_StepPlaceNewSkill);
   }
 }
@@ -571,7 +571,7 @@ void Skill_StepChooseOpen(SkillTask* t) {
 
 void Skill_StepChoose(SkillTask* t) {
   if (Cancel()) {
-    Sound_PlaySe(kSeCancel);
+    Sound_PlaySe(SE_CANCEL);
     t->highlight.SetVisible(0);
     SkillConfirm_Show(&t->captions[SKILL_CAPTION_SKIP], 2, 1, 200, 190);
     Go(t, Skill_StepSkipConfirmOpen);
@@ -593,7 +593,7 @@ void Skill_StepChoose(SkillTask* t) {
   ShowSpare(t, SKILL_SPARE_NEW, t->new_skill, t->choose_tier, -1, kSpareNewStartX, kSpareNewY);
   ShowSpare(t, SKILL_SPARE_OLD, row.skill, t->choose_tier, slot, kSpareOldStartX, kSpareOldY);
   t->highlight.SetVisible(0);
-  Sound_PlaySe(kSeDecide);
+  Sound_PlaySe(SE_DECIDE);
   t->after_detail = Skill_StepCompareSlide;
   Go(t, Skill_StepCompareDetailOpen);
 }
@@ -608,10 +608,10 @@ void Skill_StepSkipConfirm(SkillTask* t) {
   SkillConfirm_Light(&c, button);
   if (button >= 0) Hover(t, button == 0 ? kHoverYes : kHoverNo);
   if (Cancel() || (button == 1 && Decide())) {
-    Sound_PlaySe(kSeCancel);
+    Sound_PlaySe(SE_CANCEL);
     Go(t, Skill_StepSkipConfirmClose);
   } else if (button == 0 && Decide()) {
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     Go(t, Skill_StepSkip);
   }
 }
@@ -638,7 +638,7 @@ void Skill_StepCompareDetail(SkillTask* t) {
   if (PageInput(t, Skill_StepCompareDetail)) return;
   if (Decide() || Cancel()) {
     t->page = 1;
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     Go(t, Skill_StepCompareDetailClose);
   }
 }
@@ -683,10 +683,10 @@ void Skill_StepCompare(SkillTask* t) {
   else
     t->hover = -1;
   if (Cancel() || (button == 1 && Decide())) {
-    Sound_PlaySe(kSeCancel);
+    Sound_PlaySe(SE_CANCEL);
     Go(t, Skill_StepCompareBack);
   } else if (button == 0 && Decide()) {
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     Go(t, Skill_StepReplace);
   } else if ((on_new || on_old) && Decide()) {
     SavePointer(t);
@@ -694,7 +694,7 @@ void Skill_StepCompare(SkillTask* t) {
       OpenDetail(t, t->new_skill, -1, -1, 0);
     else
       OpenDetail(t, t->spare[SKILL_SPARE_OLD].skill, t->choose_tier, t->choose_slot, 0);
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     t->after_detail = Skill_StepCompare;
     Go(t, Skill_StepCompareDetailOpen);
   }
@@ -752,7 +752,7 @@ void Skill_StepReplaceDone(SkillTask* t) {
 void Skill_StepMain(SkillTask* t) {
   // 1. Cancel leaves.
   if (Cancel()) {
-    Sound_PlaySe(kSeDecide);
+    Sound_PlaySe(SE_DECIDE);
     Skill_Exit(t);
     return;
   }
@@ -777,7 +777,7 @@ void Skill_StepMain(SkillTask* t) {
       hover = left ? kHoverNavLeft : kHoverNavRight;
       Hover(t, hover);
       if (decide) {
-        Sound_PlaySe(kSeDecide);
+        Sound_PlaySe(SE_DECIDE);
         ShowMember(t, left ? Skill_FindPrevMember(t->chara_no) : Skill_FindNextMember(t->chara_no));
         if (t->step == Skill_StepNone) return;
       }
@@ -793,7 +793,7 @@ void Skill_StepMain(SkillTask* t) {
       HighlightRow(t, row);
       Hover(t, hover);
       if (decide && row.skill > 0) {
-        Sound_PlaySe(kSeDecide);
+        Sound_PlaySe(SE_DECIDE);
         SavePointer(t);
         OpenDetail(t, row.skill, tier, j, 1);
         t->highlight.SetVisible(0);
@@ -814,7 +814,7 @@ void Skill_StepMain(SkillTask* t) {
   if (t->context == SKILL_FROM_LEVEL_UP) {
     if (hover < 0) t->hover = -1;
     if (decide && hover < 0) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       Skill_Exit(t);
     }
     return;
@@ -830,7 +830,7 @@ void Skill_StepMain(SkillTask* t) {
     ret.SetAlpha(255, 0);
     Hover(t, hover);
     if (decide) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       Skill_Exit(t);
       return;
     }
@@ -840,7 +840,7 @@ void Skill_StepMain(SkillTask* t) {
     status.SetAlpha(255, 0);
     Hover(t, hover);
     if (decide) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       System_SetMenuChara(t->chara_no);
       Request(t, SCENE_STATUS);
       return;
@@ -866,13 +866,13 @@ void Skill_StepDetail(SkillTask* t) {
   SkillDetailPanel& d = t->detail;
   if (Cancel()) {
     WarpBack(t);
-    CloseDetail(t, kSeCancel);
+    CloseDetail(t, SE_CANCEL);
     return;
   }
   if (PageInput(t, Skill_StepDetail)) return;
   const bool decide = Decide();
   if (!Skill_HasDetailButtons(t->chara_no)) {
-    if (decide) CloseDetail(t, kSeCancel);
+    if (decide) CloseDetail(t, SE_CANCEL);
     return;
   }
   DispObj& set_lit = d.obj[SKILL_DETAIL_SET_ACTIVE_LIT];
@@ -889,14 +889,14 @@ void Skill_StepDetail(SkillTask* t) {
       Chara_SetActiveSlot(t->chara_no, d.tier, d.slot);
       if (d.tier >= 0 && d.tier < SKILL_TIERS) SkillTier_SetActive(&t->tiers[d.tier], d.slot);
       WarpBack(t);
-      CloseDetail(t, kSeDecide);
+      CloseDetail(t, SE_DECIDE);
     }
   } else if (on_close) {
     close_lit.SetAlpha(255, 0);
     Hover(t, kHoverClose);
     if (decide) {
       WarpBack(t);
-      CloseDetail(t, kSeCancel);
+      CloseDetail(t, SE_CANCEL);
     }
   } else if (t->hover >= kHoverPrev && t->hover <= kHoverClose) {
     t->hover = -1;

@@ -394,12 +394,12 @@ bool UpdateArrows(SquadEditTask* t) {
   HideButtons(t);
   HideHighlight(t);
   ClearPanel(&t->panel);
-  if (!Key_CheckClick(0)) return true;
+  if (!Key_CheckClick(CLICK_DECIDE)) return true;
   if (t->held) {
     CancelHold(t);
     return true;
   }
-  Sound_PlaySe(SQUAD_EDIT_SE_CLICK);
+  Sound_PlaySe(SE_DECIDE);
   const int16_t last = static_cast<int16_t>(t->candidate_count - SQUAD_EDIT_ROWS);
   const int16_t top = static_cast<int16_t>(
       std::clamp(t->list_top + (hit == SQUAD_EDIT_UP ? -1 : 1), 0, static_cast<int>(last)));
@@ -422,8 +422,8 @@ bool UpdateButtons(SquadEditTask* t) {
   ArrowsNormal(t);
   HideHighlight(t);
   ClearPanel(&t->panel);
-  if (!Key_CheckClick(0)) return true;
-  Sound_PlaySe(SQUAD_EDIT_SE_CLICK);
+  if (!Key_CheckClick(CLICK_DECIDE)) return true;
+  Sound_PlaySe(SE_DECIDE);
   if (hit == SQUAD_EDIT_RETURN)
     Leave(t, System_GetReturnScene());
   else if (t->held)
@@ -441,14 +441,14 @@ void OverElement(SquadEditTask* t, const DispObj& frame, SquadEditRosterEntry* e
   Enter(t, &frame);
   ArrowsNormal(t);
   HideButtons(t);
-  if (!Key_CheckClick(0)) return;
+  if (!Key_CheckClick(CLICK_DECIDE)) return;
   if (held_here) {
-    Sound_PlaySe(SQUAD_EDIT_SE_CLICK);
+    Sound_PlaySe(SE_DECIDE);
     OpenSkill(t, t->held);
     return;
   }
   Cover(&t->control_obj[SQUAD_EDIT_HELD], frame);
-  if (SquadEdit_Pick(t, entry, group, slot) >= 0) Sound_PlaySe(SQUAD_EDIT_SE_CLICK);
+  if (SquadEdit_Pick(t, entry, group, slot) >= 0) Sound_PlaySe(SE_DECIDE);
 }
 
 bool UpdateGroups(SquadEditTask* t) {
@@ -558,7 +558,7 @@ int SquadEdit_CanMove(const SquadEditRosterEntry* target, const SquadEditRosterE
 int SquadEdit_Drop(SquadEditTask* t, SquadEditRosterEntry* target, SquadEditRosterEntry* held, int16_t dst,
                    int16_t dst_slot, int16_t src, int16_t src_slot) {
   if (!SquadEdit_CanMove(target, held, dst, dst_slot, src, src_slot)) {
-    Sound_PlaySe(SQUAD_EDIT_SE_REFUSED);
+    Sound_PlaySe(SE_REFUSED);
     return -1;
   }
   if (src >= 0 && dst >= 0)
@@ -698,7 +698,7 @@ void SquadEdit_StepOpen(SquadEditTask* t) {
 }
 
 void SquadEdit_StepInput(SquadEditTask* t) {
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     if (t->held)
       CancelHold(t);
     else

@@ -24,8 +24,6 @@ constexpr int16_t SQUAD_EDIT_BACK_PICTURE = 23680;
 
 // Sounds.
 constexpr int16_t SQUAD_EDIT_SE_HOVER = 242;
-constexpr int16_t SQUAD_EDIT_SE_CLICK = 238;
-constexpr int16_t SQUAD_EDIT_SE_REFUSED = 237;
 
 // Colours of the hp number by its share of max hp.
 constexpr float SQUAD_EDIT_HP_RED = 0.3f;

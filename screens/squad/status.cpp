@@ -185,7 +185,7 @@ bool UpdateNavigation(StatusTask* t) {
   t->left.PulseAlpha(0, 255);
   t->right.PulseAlpha(0, 255);
   const bool over_right = t->right.HitTest(t->mouse) != 0, over_left = t->left.HitTest(t->mouse) != 0;
-  const bool click = Key_CheckClick(0) != 0;
+  const bool click = Key_CheckClick(CLICK_DECIDE) != 0;
   if (Key_CheckRelease(SCAN_RIGHT) || (over_right && click)) {
     Show(t, Status_FindNextMember());
     return true;
@@ -328,13 +328,13 @@ void Status_StepOpen(StatusTask* t) {
 void Status_StepInput(StatusTask* t) {
   if (UpdateNavigation(t)) return;
   t->ret_lit.SetVisible(0);
-  if (Key_CheckClick(1)) {
+  if (Key_CheckClick(CLICK_CANCEL)) {
     Request(
         t, System_GetMenuContext() == STATUS_CONTEXT_SCRIPT ? System_GetReturnScene() : int16_t{SCENE_SKILL});
     return;
   }
   if (!t->ret.HitTest(t->mouse)) return;
-  if (Key_CheckClick(0))
+  if (Key_CheckClick(CLICK_DECIDE))
     Request(t, t->return_scene);
   else
     t->ret_lit.SetVisible(1);

@@ -32,7 +32,7 @@ void Logo_Update(LogoScreen* logo) {
   ++logo->frame;
   // Only a let-go counts, so holding a button down leaves the splash running. Every
   // later one requests the title again, which restarts the change's countdown.
-  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN) || Key_CheckRelease(SCAN_LEFT_CTRL))
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN) || Key_CheckRelease(SCAN_LEFT_CTRL))
     logo->frame = LOGO_END_FRAME;
   if (logo->frame < LOGO_VOICE_FRAME) return;
   if (logo->frame == LOGO_VOICE_FRAME) Sound_PlaySystemVoice(1);

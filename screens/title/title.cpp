@@ -43,7 +43,7 @@ constexpr int kSparkleCycle = 90;
 constexpr int kSparkleFirstPhases = 32;
 constexpr float kSparkleGrowth = 0.02f;
 
-constexpr int16_t kSeMoved = 255, kSeDecided = 238;
+constexpr int16_t kSeMoved = 255;
 constexpr int16_t kHoverBlinkFrames = 64;
 constexpr int16_t kTitleMusic = 0;
 constexpr int16_t kExitFadeFrames = 32;
@@ -251,9 +251,9 @@ void StepInput(TitleMenu* m) {
     m->hover_sub = sub;
   }
 
-  if ((Key_CheckClick(0) || Key_CheckRepeat(SCAN_RETURN)) && m->item != -1) {
+  if ((Key_CheckClick(CLICK_DECIDE) || Key_CheckRepeat(SCAN_RETURN)) && m->item != -1) {
     Object_StopBlink(LitSprite(m, m->item));
-    Sound_PlaySe(kSeDecided);
+    Sound_PlaySe(SE_DECIDE);
     m->deciding = 1;
     if (m->item == TITLE_EXTRAS) {
       Object_Show(m->unroll_obj);

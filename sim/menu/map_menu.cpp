@@ -17,8 +17,6 @@
 #include "sim/map_scene.h"
 
 namespace {
-
-constexpr int16_t kSeCancel = 254;
 constexpr int16_t kRefundDialog = 11;
 
 // The pages that close together when the menu shuts, in their order.
@@ -273,11 +271,11 @@ void MapMenu_Cancel(MapMenu* m) {
   const int16_t page = m->page;
   if (page == MAP_MENU_CLOSED) return;
   // Page 1 cancels in its own frame step.
-  if (m->page_frames <= 5 || page == MAP_MENU_COMMAND || !Key_CheckClick(1)) {
+  if (m->page_frames <= 5 || page == MAP_MENU_COMMAND || !Key_CheckClick(CLICK_CANCEL)) {
     ++m->page_frames;
     return;
   }
-  Sound_PlaySe(kSeCancel);
+  Sound_PlaySe(SE_CANCEL);
   const MapMenuPageOps* ops = Ops(page);
   if (ViewOnly(m) && !(ops && ops->own_view_only_cancel))
     MapMenu_OpenPage(m, MAP_MENU_COMMAND, 0, 0);

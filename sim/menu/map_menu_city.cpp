@@ -591,7 +591,7 @@ int16_t MapMenu_RunArrowPair(MapMenu*, int16_t w, const uint16_t* arrows) {
     const int16_t hit = MapMenu_HitArrowPair(w, arrows, p[0], p[1]);
     if (hit < 0) return -1;
     MapMenu_SetArrowState(w, arrows, hit, 3);
-    return Key_CheckMouseRepeat(0) || (lpWinApiKey && lpWinApiKey->m_bTouchHold) ? hit : -1;
+    return Key_CheckMouseRepeat(MOUSE_LEFT) || (lpWinApiKey && lpWinApiKey->m_bTouchHold) ? hit : -1;
   }
   MapMenu_SetArrowState(w, arrows, result, 3);
   return result;

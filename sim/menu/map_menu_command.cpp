@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254, kSeShortcut = 239;
+constexpr int16_t kSeMove = 255, kSeShortcut = 239;
 constexpr int16_t kRowStep = 30, kMenuWidth = 140;
 constexpr int16_t kTransferItem = 2;
 constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
@@ -453,23 +453,23 @@ bool RunQuestion(MapMenu* m) {
 }
 
 bool CancelMenu(MapMenu* m) {
-  if (m->page_frames <= 5 || !Key_CheckClick(1)) return false;
+  if (m->page_frames <= 5 || !Key_CheckClick(CLICK_CANCEL)) return false;
   const int16_t which = m->command_menu;
   switch (which) {
     case COMMAND_MENU_MAIN:
     case COMMAND_MENU_CHAIN:
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       MapMenu_HideCommandMenu(m, which);
       MapMenu_CloseAll(m);
       return true;
     case COMMAND_MENU_CITY:
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       MapMenu_HideCommandMenu(m, which);
       MapMenu_OpenPage(m, MAP_MENU_CLOSED, 0, 0);
       return true;
     case COMMAND_MENU_SQUAD:
       if (MapMenu_HasMemberSelection(m)) return false;
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       MapMenu_HideCommandMenu(m, which);
       MapMenu_CloseAll(m);
       return true;
@@ -477,7 +477,7 @@ bool CancelMenu(MapMenu* m) {
     case COMMAND_MENU_CHARA:
     case COMMAND_MENU_INFO:
     case COMMAND_MENU_SYSTEM:
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       Back(m, which,
            which == COMMAND_MENU_SYSTEM && System_IsBattleChain() ? COMMAND_MENU_CHAIN : COMMAND_MENU_MAIN);
       return true;
@@ -492,16 +492,16 @@ void RunWithoutItem(MapMenu* m) {
   c.hovered = c.cursor = -1;
   if (which == COMMAND_MENU_MAIN) {
     const int16_t squad = MapMenu_HitShortcut(m);
-    if (squad >= 0 && Key_CheckClick(0)) {
+    if (squad >= 0 && Key_CheckClick(CLICK_DECIDE)) {
       Sound_PlaySe(kSeShortcut);
       MapView_LookAtUnit(m->map, squad);
     }
   } else if (which == COMMAND_MENU_SQUAD) {
     // The map stops tracking the hovered squad while the menu is open, so the click is
     // tested against the squad under the pointer now.
-    if (m->page_frames > 1 && SquadCanAct(m) && Key_CheckClick(0) &&
+    if (m->page_frames > 1 && SquadCanAct(m) && Key_CheckClick(CLICK_DECIDE) &&
         Map_SquadUnderPointer(m->map) == m->window_squad) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       MapMenu_HideCommandMenu(m, COMMAND_MENU_SQUAD);
       MapMenu_CloseAll(m);
       Map_SelectForMove(m->map, m->window_squad);
@@ -641,8 +641,8 @@ void MapMenu_RunCommandPage(MapMenu* m) {
   if (candidate >= 0) {
     // A refused item is pointed at but never decided.
     if (!refused && candidate == c.hovered && m->page_frames > 5 &&
-        (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN))) {
-      Sound_PlaySe(kSeDecide);
+        (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN))) {
+      Sound_PlaySe(SE_DECIDE);
       MapMenu_DoCommand(m, which, candidate);
     }
     return;

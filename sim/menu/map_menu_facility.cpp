@@ -24,7 +24,7 @@ using namespace map_menu_build;
 namespace {
 
 constexpr int16_t kCaptionTypes = 4, kCaptionConfirm = 5;
-constexpr int16_t kSeCancel = 254, kSeDecide = 238, kSeRefuse = 237, kSeStart = 239;
+constexpr int16_t kSeStart = 239;
 constexpr int16_t kFirstIllustration = 24646;
 constexpr int kHiddenBonusLabels = 4;
 // The command word on the detail panel's picture button.
@@ -285,7 +285,7 @@ void MapMenu_ShowFacilityDetail(MapMenu* m, int16_t row, int16_t line_row, int16
 int16_t MapMenu_CheckPictureButton(MapMenu* m) {
   const int16_t w = Detail(m);
   if (!Window_IsItemVisible(w, Id(m->build.picture_button))) return 0;
-  return Hit(w, m->build.picture_button) && Key_CheckClick(0) ? 1 : 0;
+  return Hit(w, m->build.picture_button) && Key_CheckClick(CLICK_DECIDE) ? 1 : 0;
 }
 
 // ---- Page 6 ----------------------------------------------------------------------
@@ -389,9 +389,9 @@ int16_t MapMenu_RunBuildConfirm(MapMenu* m) {
   for (int16_t a = 0; a < 2; ++a) {
     const bool on = Hit(w, b.confirm_arrow[a]);
     if (on) arrow = a;
-    Window_SetItemVisible(w, Id(b.confirm_arrow_glow[a]), on && Key_CheckMouseHold(0) ? 1 : 0);
+    Window_SetItemVisible(w, Id(b.confirm_arrow_glow[a]), on && Key_CheckMouseHold(MOUSE_LEFT) ? 1 : 0);
   }
-  if (Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN)) {
+  if (Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN)) {
     if (arrow == 0) {
       StepCounter(m, 1);
       return 0;
@@ -405,7 +405,7 @@ int16_t MapMenu_RunBuildConfirm(MapMenu* m) {
       return 1;
     }
     if (on_cancel) {
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       return -1;
     }
     return 0;
@@ -468,7 +468,7 @@ int16_t MapMenu_RunPicturePage(MapMenu* m) {
   const int16_t w = Id(b.picture_window);
   const bool on = Hit(w, b.picture_close);
   Window_SetItemVisible(w, Id(b.picture_close_glow), on ? 1 : 0);
-  return on && Key_CheckClick(0) ? 1 : 0;
+  return on && Key_CheckClick(CLICK_DECIDE) ? 1 : 0;
 }
 
 // ---- The rows of pages 2, 6 and 13 ------------------------------------------------
@@ -498,10 +498,10 @@ void UpdateBuildConfirm(MapMenu* m) {
     if (result != 0) BackToFacilityPage(m);
   } else if (result == 1) {
     if (m->accept_type) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       MapMenu_AskConfirm(m);
     } else {
-      Sound_PlaySe(kSeRefuse);
+      Sound_PlaySe(SE_REFUSED);
     }
   } else if (result == -1) {
     BackToFacilityPage(m);

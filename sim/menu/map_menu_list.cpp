@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeRefuse = 237;
+constexpr int16_t kSeMove = 255;
 constexpr int16_t kRowHeight = 26;
 constexpr int16_t kArrowUp = 0, kArrowDown = 1;
 constexpr int16_t kMoved = 1, kScrolled = 2;
@@ -28,7 +28,7 @@ using map_menu_build::Id;
 // Decides list row scroll + cursor, with the refusal sound for a disabled row.
 int16_t DecideRow(MapMenu* m) {
   const int16_t row = static_cast<int16_t>(m->scroll + m->cursor);
-  Sound_PlaySe(m->list.row_enabled[row] ? kSeDecide : kSeRefuse);
+  Sound_PlaySe(m->list.row_enabled[row] ? SE_DECIDE : SE_REFUSED);
   return row;
 }
 
@@ -145,10 +145,10 @@ int16_t MapMenu_ListRun(MapMenu* m, const uint16_t* row_items, const int16_t* or
     switch (what) {
       case kRow:
         m->cursor = row;
-        if (Tapped() ? row == old_cursor : Key_CheckClick(0) != 0) result = DecideRow(m);
+        if (Tapped() ? row == old_cursor : Key_CheckClick(CLICK_DECIDE) != 0) result = DecideRow(m);
         break;
       case kArrow:
-        MapMenu_ListArrowStep(m, arrow, static_cast<int16_t>(Key_CheckMouseRepeat(0) ? 1 : 0));
+        MapMenu_ListArrowStep(m, arrow, static_cast<int16_t>(Key_CheckMouseRepeat(MOUSE_LEFT) ? 1 : 0));
         break;
       case kFlick: MapMenu_ListArrowStep(m, flick == 1 ? kArrowUp : kArrowDown, 1); break;
       case kWheel: MapMenu_ListArrowStep(m, wheel > 0 ? kArrowDown : kArrowUp, 1); break;

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255, kSeDecide = 238, kSeCancel = 254;
+constexpr int16_t kSeMove = 255;
 constexpr int16_t kNoRow = SQUAD_WINDOW_ROWS;
 constexpr float kWindowW = 276, kWindowH = 400, kExtraH = 21;
 constexpr float kTabX[SQUAD_EDIT_TABS] = {30, 82, 134, 186, 30, 82};
@@ -73,8 +73,8 @@ bool PointerOn(int16_t win, uint16_t item) {
   const int32_t* p = Key_GetMousePos();
   return Window_HitTestItem(win, Id(item), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])) != 0;
 }
-bool Decided() { return Key_CheckClick(0) || Key_CheckRelease(SCAN_RETURN); }
-bool Cancelled() { return Key_CheckClick(1) != 0; }  // a right click or Escape
+bool Decided() { return Key_CheckClick(CLICK_DECIDE) || Key_CheckRelease(SCAN_RETURN); }
+bool Cancelled() { return Key_CheckClick(CLICK_CANCEL) != 0; }  // a right click or Escape
 
 // A picture's top-left `w` x `h` copied into the member texture; a picture that is
 // missing leaves the cell as it was.
@@ -612,7 +612,7 @@ int16_t SquadEdit_Update(MapMenu* m) {
         Show(win, sw.rows[h].highlight, true);
         Window_BringItemToFront(win, Id(sw.rows[h].highlight));
         if (Decided()) {
-          Sound_PlaySe(kSeDecide);
+          Sound_PlaySe(SE_DECIDE);
           Tint(win, sw.rows[h].highlight, kPicked);
           b.pick_active = 1;
           b.picked_row = h;
@@ -637,21 +637,21 @@ int16_t SquadEdit_Update(MapMenu* m) {
     b.hover_row[w] = h;
     if (Decided()) {
       if (h == b.picked_row) {
-        Sound_PlaySe(kSeDecide);
+        Sound_PlaySe(SE_DECIDE);
         return -1;
       }
       if (swappable && h != kNoRow) {
-        Sound_PlaySe(kSeDecide);
+        Sound_PlaySe(SE_DECIDE);
         SwapSlots(m, sw.squad, b.picked_row, h);
         SquadEdit_Fill(m, b.shown_squad, b.edit_enemy_squad, b.edit_kind);
       } else {
-        Sound_PlaySe(kSeCancel);
+        Sound_PlaySe(SE_CANCEL);
       }
       EndPick(m);
       return result;
     }
     if (Cancelled()) {
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       EndPick(m);
       return result;
     }
@@ -666,7 +666,7 @@ void SquadEdit_PickTab(MapMenu* m) {
     const int16_t s = b.offered_squads[i];
     if (s == b.shown_squad || !PointerOn(win, b.tab_frame[s])) continue;
     if (Decided()) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       SquadEdit_SelectSquad(m, s);
     }
     return;
@@ -682,17 +682,17 @@ int16_t SquadEdit_GetButton(MapMenu* m) {
   Show(win, b.withdraw_button[1], on_withdraw);
   if (Decided()) {
     if (on_start) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       return static_cast<int16_t>(b.shown_squad + 1);
     }
     if (on_withdraw) {
-      Sound_PlaySe(kSeCancel);
+      Sound_PlaySe(SE_CANCEL);
       return -1;
     }
     return 0;
   }
   if (b.withdraw_allowed && Cancelled()) {
-    Sound_PlaySe(kSeCancel);
+    Sound_PlaySe(SE_CANCEL);
     return -1;
   }
   return 0;
@@ -809,7 +809,7 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
     Window_BringItemToFront(win, Id(sw.rows[h].highlight));
     Show(win, sw.rows[h].highlight, true);
     if (Decided()) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       Tint(win, sw.rows[h].highlight, kPicked);
       b.member_selected = 1;
       b.selected_member = h;
@@ -840,14 +840,14 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
   };
   if (Decided()) {
     if (swappable && h >= 0 && h != sel) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       SwapSlots(m, sw.squad, sel, h);
       MapMenu_FillSquadWindow(m, sw.squad, 0, 0);
       deselect();
       return;
     }
     if (on_status) {
-      Sound_PlaySe(kSeDecide);
+      Sound_PlaySe(SE_DECIDE);
       System_SetMenuChara(sw.rows[sel].chara_no);
       System_SetMenuContext(2);
       System_SetReturnScene(SCENE_MAP);
@@ -864,12 +864,12 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       if (m->map) Map_SetPhase(m->map, MAP_PHASE_HAND_OVER, SCENE_SKILL, -1, sw.rows[sel].chara_no, 2);
       return;
     }
-    Sound_PlaySe(kSeCancel);
+    Sound_PlaySe(SE_CANCEL);
     deselect();
     return;
   }
-  if (Key_CheckClick(1)) {
-    Sound_PlaySe(kSeCancel);
+  if (Key_CheckClick(CLICK_CANCEL)) {
+    Sound_PlaySe(SE_CANCEL);
     deselect();
   }
 }

@@ -78,19 +78,19 @@ using KeyTest = CoreTest;
 
 TEST_F(KeyTest, ClickIsTheReleaseAndCancelIsRightReleaseOrEscape) {
   key_.mouse[0].pressed = key_.mouse[0].held = true;
-  EXPECT_NE(Key_CheckMousePress(0), 0);
-  EXPECT_EQ(Key_CheckClick(0), 0);
+  EXPECT_NE(Key_CheckMousePress(MOUSE_LEFT), 0);
+  EXPECT_EQ(Key_CheckClick(CLICK_DECIDE), 0);
   key_.ClearEdges();
   key_.mouse[0].held = false;
   key_.mouse[0].released = true;
-  EXPECT_NE(Key_CheckClick(0), 0);
+  EXPECT_NE(Key_CheckClick(CLICK_DECIDE), 0);
 
-  EXPECT_EQ(Key_CheckClick(1), 0);
+  EXPECT_EQ(Key_CheckClick(CLICK_CANCEL), 0);
   key_.keys[1].repeat = true;
-  EXPECT_EQ(Key_CheckClick(1), 1);
+  EXPECT_EQ(Key_CheckClick(CLICK_CANCEL), 1);
   key_.keys[1].repeat = false;
   key_.mouse[1].released = true;
-  EXPECT_EQ(Key_CheckClick(1), 1);
+  EXPECT_EQ(Key_CheckClick(CLICK_CANCEL), 1);
 }
 
 TEST_F(KeyTest, MoveCursorStartsFromTheLastWarpAndClamps) {

@@ -207,8 +207,8 @@ TEST_F(AdvInterfaceTest, TheSkipButtonNeedsAReadScriptOrTheSkipUnreadOption) {
     EnterAtClick();
     ClickAt(570, 385);
     EXPECT_EQ(r().skip, c.want_skip) << c.read << "/" << int(c.skip_unread);
-    EXPECT_EQ(SePlays(ADV_SE_REFUSED), c.refused);
-    EXPECT_EQ(SePlays(ADV_SE_DECIDE), c.decided);
+    EXPECT_EQ(SePlays(SE_REFUSED), c.refused);
+    EXPECT_EQ(SePlays(SE_DECIDE), c.decided);
     EXPECT_EQ(r().message_count, 1) << "the click went to the button, not the text";
   }
   Adv_EndSkip();

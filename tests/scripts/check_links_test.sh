@@ -33,8 +33,8 @@ expect() {  # expect STATUS WHAT
 configure
 expect 0 "the tree as it is"
 # check-links configures again itself.
-echo 'target_link_libraries(talvin_screens PUBLIC talvin_adv_scene)' >> "$work/tree/screens/saveload/CMakeLists.txt"
+echo 'target_link_libraries(talvin_saveload_window PUBLIC talvin_adv_scene)' >> "$work/tree/screens/saveload/CMakeLists.txt"
 expect 1 "the save/load window links the story scene, which links it"
-grep -q talvin_adv_scene "$work/out" && grep -q talvin_screens "$work/out" ||
+grep -q talvin_adv_scene "$work/out" && grep -q talvin_saveload_window "$work/out" ||
   { echo "FAIL: the report does not name the cycle's libraries"; failed=1; }
 exit $failed

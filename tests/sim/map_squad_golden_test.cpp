@@ -13,6 +13,15 @@ namespace {
 class MapSquadGolden : public MapMenuFixture {
  protected:
   bool LandscapeTiles() const override { return true; }
+  // The two squad windows before squad 0 fights the squad of template 1.
+  void OpenBeforeABattle() {
+    const int16_t enemy = Squad_CreateEnemy(1);
+    ASSERT_GE(enemy, MAP_PLAYER_SQUADS);
+    System_SetBattleRequest(enemy, 0, 0, 0);
+    const int16_t offered[] = {0};
+    SquadEdit_Open(m_, offered, 1, enemy, 0);
+    Frame();
+  }
 };
 
 TEST_F(MapSquadGolden, SquadZerosWindowOnTheMap) {
@@ -34,13 +43,21 @@ TEST_F(MapSquadGolden, TheOverviewOfBaseOneWithFourFacilities) {
 }
 
 TEST_F(MapSquadGolden, TheTwoSquadWindowsBeforeABattle) {
-  const int16_t enemy = Squad_CreateEnemy(1);
-  ASSERT_GE(enemy, MAP_PLAYER_SQUADS);
-  System_SetBattleRequest(enemy, 0, 0, 0);
-  const int16_t offered[] = {0};
-  SquadEdit_Open(m_, offered, 1, enemy, 0);
-  Frame();
+  OpenBeforeABattle();
   EXPECT_EQ(test::compare_golden("map_squad_edit", Draw()), "");
+}
+
+// The windows put the pointer on the start button as they open, so a player meets the
+// button lit first: its lit piece is added over it and the word must still read.
+TEST_F(MapSquadGolden, TheStartButtonUnderThePointer) {
+  OpenBeforeABattle();
+  // The start button's middle in the frame above (map_squad_edit); the map's battle
+  // set-up asks the windows for the button under the pointer every frame.
+  g_System.mouse[0] = 119;
+  g_System.mouse[1] = 416;
+  EXPECT_EQ(SquadEdit_GetButton(m_), 0);
+  Frame();
+  EXPECT_EQ(test::compare_golden("map_squad_edit_start_lit", Draw()), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "SYSTEM/world/system_squad.h"
 #include "SYSTEM/world/system_tables.h"
 #include "adv/adv_layers.h"
+#include "adv/ending/ending_parts.h"
 #include "adv/script_format.h"
 #include "battle/battle_scene.h"
 #include "host/av/movie.h"
@@ -141,6 +143,7 @@ struct ScriptWalk {
   std::vector<uint16_t> opcodes;
   std::vector<std::vector<uint16_t>> operands;
   std::set<int> targets;
+  std::vector<bool> narration;  // by command: a message whose first line opens with no 「
   ScriptFault fault = ScriptFault::None;
 };
 
@@ -154,9 +157,13 @@ ScriptWalk walk(const uint8_t* bytes, uint32_t size, int opcode_count = SCRIPT_O
     if (w.fault != ScriptFault::None) return w;
     std::vector<uint16_t> values;
     for (int i = 0; i < SCRIPT_ARG_COUNT[op]; ++i) values.push_back(ScriptOperandU16(operands, i));
+    bool narration = false;
     if (op == SCRIPT_OP_MESSAGE) {
       ScriptMessage m;
       w.fault = ScriptReadMessage(cursor, &m);
+      // 「 in CP932.
+      narration = w.fault == ScriptFault::None && !(m.count > 0 && m.lines[0].bytes >= 2 &&
+                                                    m.lines[0].text[0] == 0x81 && m.lines[0].text[1] == 0x75);
     } else if (op == SCRIPT_OP_CHOICE) {
       ScriptChoices c;
       w.fault = ScriptReadChoices(cursor, &c);
@@ -168,6 +175,7 @@ ScriptWalk walk(const uint8_t* bytes, uint32_t size, int opcode_count = SCRIPT_O
     if (op == 47) w.targets.insert({values[1], values[2]});
     w.opcodes.push_back(op);
     w.operands.push_back(values);
+    w.narration.push_back(narration);
   }
   return w;
 }
@@ -252,6 +260,33 @@ TEST_F(DemoTree, OpeningScenarioParsesAndReachesEveryFeature) {
   EXPECT_GE(waits, 1);
   EXPECT_GE(ends, 1);
   EXPECT_GE(messages, 6);
+}
+
+// A narrator's line stands under no name: every story script hides the name plate
+// (command 16) before a message that is no one's speech, wherever a plate may still
+// show, from the script's start (a jump may come from a scene with a speaker) or from
+// a plate shown (command 15).
+TEST_F(DemoTree, NarrationStandsUnderNoNamePlate) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  int narrations = 0;
+  for (int n : filled(5)) {
+    LibFileSystem::Block block;
+    const uint32_t size = LibFileSystem::ReadAdvScript(n, &block);
+    ASSERT_GT(size, 0u) << "script " << n;
+    const ScriptWalk w = walk(block.get(), size);
+    ASSERT_EQ(w.fault, ScriptFault::None) << "script " << n;
+    bool plate = true;
+    for (size_t i = 0; i < w.opcodes.size(); ++i) {
+      if (w.opcodes[i] == 15) plate = true;
+      if (w.opcodes[i] == 16) plate = false;
+      if (!w.narration[i]) continue;
+      ++narrations;
+      EXPECT_FALSE(plate) << "script " << n << ", command " << i << ": a narration under a name plate";
+    }
+  }
+  EXPECT_GE(narrations, 10);
+  EXPECT_TRUE(boxes->boxes().empty());
 }
 
 // The map scripts of stage 0: each reads, runs to its end command, and plays only
@@ -404,6 +439,51 @@ TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
 
 // The opening movie plays through the game's path: the size of the movie texture, one
 // frame per game frame, a few seconds with sound, and a picture that moves.
+// The ending plays music 21 once over its whole timeline: the piece must last as long
+// as the sequence, sound all through it, and close as the sequence hands back.
+TEST_F(DemoTree, TheEndingsMusicLastsTheEndingAndClosesWithIt) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  LibFileSystem::ArchiveIndexEntry e;
+  ASSERT_EQ(LibFileSystem::GetFileOffset(&e, "DATA\\data02.dll", ENDING_BGM), 0);
+  COggReader reader;
+  host::snd::WaveFormat format{};
+  ASSERT_EQ(reader.OpenRange("DATA\\data02.gd", e.offset, e.size, &format), 0);
+  EXPECT_EQ(BGM_LOOP_TABLE[ENDING_BGM], 0u);
+  const uint32_t rate = format.samples_per_sec, channels = format.channels;
+  // The sequence ends where its last row (the exit) starts: 334 s.
+  const uint64_t ending_frames = uint64_t{334} * rate;
+  std::vector<double> window_sums;  // the squares of each ten seconds
+  std::vector<int16_t> tail;        // the last half second
+  std::vector<int16_t> buffer(8192);
+  uint64_t frame = 0;
+  long got = 0;
+  while ((got = reader.Read(buffer.data(), static_cast<int>(buffer.size() * 2))) > 0) {
+    for (long i = 0; i < got / 2; ++i) {
+      const uint64_t f = frame + static_cast<uint64_t>(i) / channels;
+      const size_t w = static_cast<size_t>(f / (10 * rate));
+      if (w >= window_sums.size()) window_sums.resize(w + 1, 0.0);
+      window_sums[w] += static_cast<double>(buffer[i]) * buffer[i];
+      if (f + rate / 2 >= ending_frames) tail.push_back(buffer[i]);
+    }
+    frame += static_cast<uint64_t>(got) / 2 / channels;
+  }
+  EXPECT_EQ(got, 0);
+  reader.Close();
+  // Within a tenth of a second of the ending's length.
+  EXPECT_NEAR(static_cast<double>(frame), static_cast<double>(ending_frames), rate / 10.0);
+  // No silent stretch: every whole ten seconds has a level of its own.
+  for (size_t w = 0; w + 1 < window_sums.size(); ++w)
+    EXPECT_GT(std::sqrt(window_sums[w] / (10.0 * rate * channels)), 800.0) << "seconds " << w * 10;
+  // The close: its last half second fades to silence.
+  ASSERT_FALSE(tail.empty());
+  double tail_sum = 0;
+  for (int16_t v : tail) tail_sum += static_cast<double>(v) * v;
+  EXPECT_LT(std::sqrt(tail_sum / tail.size()), 600.0);
+  EXPECT_LT(std::abs(tail.back()), 200);
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
 TEST_F(DemoTree, TheOpeningMovieOpensWhereTheGameLooksAndMoves) {
   test::ScopedCwd cwd(root());
   host::time::FakeClock clock(0);

@@ -285,4 +285,27 @@ Bytes Canvas::png(bool fast) const {
   return out;
 }
 
+int condensed_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view utf8, int x, int y, int max_width,
+                   uint32_t colour) {
+  if (!font) return 0;
+  const int w = Canvas::text_width(font, utf8);
+  if (w <= max_width || max_width <= 0) return c.text(font, utf8, x, y, colour);
+  const int h = font->metrics().height;
+  Canvas wide(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  wide.text(font, utf8, 0, 0, rgb(255, 255, 255));
+  // Each narrow column takes the mean coverage of the wide columns it spans.
+  for (int tx = 0; tx < max_width; ++tx) {
+    const double a = static_cast<double>(tx) * w / max_width, b = static_cast<double>(tx + 1) * w / max_width;
+    for (int ty = 0; ty < h; ++ty) {
+      double sum = 0;
+      for (int sx = static_cast<int>(a); sx < static_cast<int>(std::ceil(b)) && sx < w; ++sx) {
+        const double part = std::min<double>(sx + 1, b) - std::max<double>(sx, a);
+        sum += part * (wide.pixel(static_cast<uint32_t>(sx), static_cast<uint32_t>(ty)) >> 24) / 255.0;
+      }
+      if (sum > 0) c.blend(x + tx, y + ty, colour, std::min(1.0, sum / (b - a)));
+    }
+  }
+  return max_width;
+}
+
 }  // namespace demo

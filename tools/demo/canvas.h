@@ -82,7 +82,19 @@ class Canvas {
   std::vector<uint32_t> pixels_;
 };
 
+// Text of one colour as Canvas::text, squeezed across to at most `max_width` pixels when
+// it is wider, at its font's height; returns the width drawn.
+int condensed_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view utf8, int x, int y, int max_width,
+                   uint32_t colour);
+
 // Signed distance of a point to a rounded rectangle.
 double round_rect_distance(const Rect& r, double radius, double x, double y);
+
+// A deterministic sequence for scattered stars, leaves and lights.
+struct Lcg {
+  uint32_t state;
+  uint32_t next() { return state = state * 1664525u + 1013904223u; }
+  double unit() { return (next() >> 8) / 16777216.0; }
+};
 
 }  // namespace demo

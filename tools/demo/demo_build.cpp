@@ -29,14 +29,14 @@ using archive_pair::Bytes;
 
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
-constexpr int kInterfaceSe[] = {236, 237, 238, 239, 254, 255};
+constexpr int kInterfaceSe[] = {236, SE_REFUSED, SE_DECIDE, 239, SE_CANCEL, 255};
 // The map's squad effects and moves: the flash, an arrival or a removal, the warp and
 // the walk.
 constexpr int kMapMoveSe[] = {7, 10, 247, 251};
 // The map pointer's hover and the marker effects' shake and rise.
 constexpr int kMapMarkerSe[] = {242, 25, 305};
 // The map's banners, notices and result screen.
-constexpr int kMapPhaseSe[] = {68, 238, 239, 243, 244, 245};
+constexpr int kMapPhaseSe[] = {68, SE_DECIDE, 239, 243, 244, 245};
 
 // The voices a map message may play at random.
 constexpr int kMapRandomVoices = 100;

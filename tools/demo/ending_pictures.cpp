@@ -6,6 +6,7 @@
 
 #include "adv/ending/ending_art.h"
 #include "host/gfx/glyph.h"
+#include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -15,26 +16,51 @@ constexpr uint32_t kWhite = rgb(255, 255, 255);
 constexpr uint32_t kGold = rgb(232, 196, 110);
 constexpr uint32_t kShadow = argb(170, 0, 0, 0);
 
-// The heroines by heroine index (3, the guide, is the one a game of the demo ends
-// with), then the other portraits (the chronicler, the old guard, the last one) with
-// their colours.
+// The ending tells what became of the demo's own cast. Its heroine slots (by heroine
+// index; 3, the guide, is the one a game of the demo ends with) and its other portraits
+// (the one after the first six, the one of the later portraits, and the hero with the
+// heroine beside him) each take a member of the cast, drawn in the cast's colours.
 struct Person {
-  const char* name;
+  int16_t chara;  // the cast member drawn
   const char* line;
-  uint32_t hair, robe;
 };
 constexpr Person kHeroines[7] = {
-    {"リゼ", "北の砦で見張りを続けている", rgb(90, 60, 40), rgb(60, 90, 150)},
-    {"ヴェシカ", "川辺に小さな学校をひらいた", rgb(200, 80, 60), rgb(150, 60, 90)},
-    {"ティメル", "自分の鍛冶場へ帰っていった", rgb(60, 50, 50), rgb(110, 100, 70)},
-    {"エリン", "いまも村の案内役をつとめている", rgb(230, 200, 120), rgb(60, 130, 110)},
-    {"パルヴァネ", "新しい評議会の席につき、\nいまも皆と言い争っている", rgb(40, 40, 70), rgb(120, 60, 140)},
-    {"ハドリエ", "レッシングの果樹園を守っている", rgb(160, 110, 60), rgb(70, 120, 60)},
-    {"ソレル", "癒し手として街道を歩いている。\nあの冬の傷あとを手に残したまま", rgb(220, 220, 230),
-     rgb(90, 90, 110)},
+    {7, "村の子らに魔術を教えている"},
+    {5, "北の見張り塔をあずかっている"},
+    {14, "癒し手として街道を歩いている"},
+    {3, "いまも村の案内役をつとめている"},
+    {11, "砦の守りを若い者にゆずり、\nいまは畑を耕している"},
+    {29, "山賊をやめ、街道の護衛をしている"},
+    {100, "帝国へ帰り、\n村へ長い手紙を書いている"},
 };
-constexpr const char* kSorrelLost = "峠の雪が解けはじめるころ、\n春ごとに思い出される";
+constexpr const char* kScoutLost = "北の森に眠る。\n春ごとに村の子らが花をそえる";
+constexpr Person kAfterFirstSix = {101, "槍をおき、粉ひき小屋で働いている"};
+constexpr Person kLaterPortrait = {28, "弓の腕を買われ、\n祭りの射的の名人になった"};
+constexpr Person kHero = {1, "そして、そのとなりに"};
 
+const char* name_of(const Person& p) { return cast_member(p.chara)->name; }
+
+// The cast roll and the cast names: the demo's cast in the order they meet the player,
+// then the village the story is about. The cast names show the first seventeen.
+struct Credit {
+  const char* name;
+  const char* role;
+};
+constexpr Credit kCredits[ENDING_CAST_ITEMS] = {
+    {"レオン", "旅の剣士"},         {"エリン", "村の案内役"},
+    {"ガルド", "砦の守り手"},       {"カイル", "村の若者"},
+    {"ミラ", "村の魔術師"},         {"ソラ", "旅の癒し手"},
+    {"斥候", "帝国の斥候"},         {"槍兵", "帝国の槍兵"},
+    {"山賊頭", "峠の山賊のかしら"}, {"山賊", "峠の山賊"},
+    {"山賊弓兵", "山賊の弓使い"},   {"魔狼", "北の森の魔狼"},
+    {"岩人形", "森の番人"},         {"村長", "タルヴィンの村長"},
+    {"鐘つき", "広場の鐘"},         {"村の子どもたち", "祭りの広場で"},
+    {"村の人々", "タルヴィンの村"}, {"宿屋の主人", "旅人の宿"},
+    {"粉屋", "川辺の粉ひき小屋"},   {"羊飼い", "丘の牧場"},
+    {"森番", "森の小屋"},           {"大工の組", "見張り塔の普請"},
+    {"石工の組", "石の防壁"},       {"旅の商人", "街道の市"},
+    {"そして", "あなた"},
+};
 void text_with_shadow(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, int x, int y,
                       uint32_t colour) {
   if (!font) return;
@@ -51,16 +77,15 @@ void centred(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, dou
                    static_cast<int>(std::lround(cy - h / 2.0)), colour);
 }
 
-// A figure from the waist up against a soft sky: the portrait's 640 x 480.
-void portrait_scene(Canvas& c, uint32_t hair, uint32_t robe, uint32_t sky_top, uint32_t sky_bottom) {
+// A cast member from the chest up against a soft sky: the portrait's 640 x 480.
+void portrait_scene(Canvas& c, const CastMember& m, uint32_t sky_top, uint32_t sky_bottom) {
   c.vertical_gradient({0, 0, 640, 480}, sky_top, sky_bottom);
   c.circle(520, 110, 60, argb(90, 255, 250, 220));
-  c.polygon({{180, 480}, {250, 300}, {390, 300}, {460, 480}}, robe);
-  c.round_rect({236, 120, 404, 300}, 70, hair);
-  c.circle(320, 200, 62, rgb(248, 220, 198));
-  c.round_rect({250, 120, 390, 170}, 30, hair);
-  c.circle(298, 205, 6, rgb(40, 40, 60));
-  c.circle(342, 205, 6, rgb(40, 40, 60));
+  cast_bust(c, m, {160, 100, 480, 480});
+  // The bust's shoulders run on below its box; the caption strips start at y 512, so
+  // nothing of the figure may stand below the portrait's 480 rows.
+  for (int y = 480; y < 600; ++y)
+    for (int x = 0; x < 640; ++x) c.set(x, y, 0);
 }
 
 // The caption strip at (0, 512): the name and one or two lines of what became of her.
@@ -85,8 +110,8 @@ void glow(Canvas& c) {
 }
 
 void portrait(Canvas& c, const Fonts& f, const Person& p, const std::string& line, int caption_height) {
-  portrait_scene(c, p.hair, p.robe, rgb(150, 180, 220), rgb(240, 220, 200));
-  caption(c, f, p.name, line, caption_height);
+  portrait_scene(c, *cast_member(p.chara), rgb(150, 180, 220), rgb(240, 220, 200));
+  caption(c, f, name_of(p), line, caption_height);
   glow(c);
 }
 
@@ -130,10 +155,23 @@ constexpr const char* kStaffHeadings[ENDING_STAFF_ITEMS] = {
     "そして、あなたへ",
 };
 constexpr const char* kChronology[3] = {
-    "一年目\n  北の峠が閉ざされる。\n  リゼが見張りにつく。\n\n二年目\n  レッシング包囲戦。",
-    "三年目\n  評議会がふたたび開かれる。\n  街道がひらかれる。\n\n四年目\n  香料の船団が帰ってくる。",
-    "六年目\n  川辺に学校ができる。\n\n九年目\n  七つの誓いが果たされる。",
+    "一年目\n  帝国の斥候が北の森を去る。\n  タルヴィンの村に祭りがもどる。\n\n二年目\n  "
+    "見張り塔に門がひらかれる。",
+    "三年目\n  森の門まで街道がのびる。\n  ソラが癒し手の旅に出る。\n\n四年目\n  広場に新しい鐘がかかる。",
+    "六年目\n  ミラが村に学び舎をひらく。\n\n九年目\n  七つの誓いが果たされる。",
 };
+
+// A made-up name for the k-th line of the staff roll, the same on every build.
+std::string staff_name(int k) {
+  static const char* kFamily[] = {"森", "川", "石", "高", "小", "田", "山", "中", "原", "北", "西", "岡"};
+  static const char* kFamily2[] = {"田", "野", "本", "川", "原", "村", "井", "沢", "谷"};
+  static const char* kGiven[] = {"ゆう", "あき", "ひろ", "みな", "けい",  "さと",
+                                 "なお", "はる", "まり", "しん", "りょう"};
+  static const char* kGiven2[] = {"こ", "と", "み", "し", "や", "き", "え"};
+  const unsigned h = static_cast<unsigned>(k) * 2654435761u;
+  return std::string(kFamily[h % 12]) + kFamily2[(h / 12) % 9] + "　" + kGiven[(h / 108) % 11] +
+         kGiven2[(h / 1188) % 7];
+}
 
 }  // namespace
 
@@ -153,10 +191,8 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
     add(6206 + pic, 512, "cast roll " + std::to_string(pic), [pic](Canvas& c, const Fonts& f) {
       for (int k = pic * 14; k < ENDING_CAST_ITEMS && k < pic * 14 + 14; ++k) {
         const EndingRollItem& it = ENDING_CAST_ROLL[k];
-        const std::string role = k < 7 ? kHeroines[k].name : "村人 " + std::to_string(k - 6);
-        text_with_shadow(c, f.medium.get(), role, it.u + 6, it.v + 8, kGold);
-        text_with_shadow(c, f.small.get(), "出演　キャスト " + std::to_string(k + 1), it.u + 16, it.v + 38,
-                         kWhite);
+        text_with_shadow(c, f.medium.get(), kCredits[k].name, it.u + 6, it.v + 8, kGold);
+        text_with_shadow(c, f.small.get(), kCredits[k].role, it.u + 16, it.v + 38, kWhite);
       }
     });
   const char* titles[4][2] = {
@@ -167,31 +203,26 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
   // The heroines' portraits (6212 to 6217 in heroine order but Sorrel's), then the others.
   for (int h = 0; h < 6; ++h) {
     const int height = h == 4 ? 90 : 50;
-    add(6212 + h, 1024, std::string("portrait of ") + kHeroines[h].name,
+    add(6212 + h, 1024, std::string("portrait of ") + name_of(kHeroines[h]),
         [h, height](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[h], kHeroines[h].line, height); });
   }
-  add(6218, 1024, "portrait of the chronicler", [](Canvas& c, const Fonts& f) {
-    portrait(c, f, {"ケッサ", "年代記を書きつづけている", rgb(30, 30, 30), rgb(40, 40, 60)},
-             "年代記を書きつづけている", 50);
-  });
+  add(6218, 1024, "portrait of the chronicler",
+      [](Canvas& c, const Fonts& f) { portrait(c, f, kAfterFirstSix, kAfterFirstSix.line, 50); });
   add(6219, 1024, "portrait of Sorrel (survived)",
       [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kHeroines[6].line, 90); });
   add(6220, 1024, "portrait of Sorrel (lost)",
-      [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kSorrelLost, 90); });
-  add(6221, 1024, "portrait of the old guard", [](Canvas& c, const Fonts& f) {
-    portrait(c, f,
-             {"オリン隊長", "海辺の町に退いて、\n長い手紙を書いている", rgb(150, 150, 150), rgb(100, 60, 40)},
-             "海辺の町に退いて、\n長い手紙を書いている", 90);
-  });
+      [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kScoutLost, 90); });
+  add(6221, 1024, "portrait of the old guard",
+      [](Canvas& c, const Fonts& f) { portrait(c, f, kLaterPortrait, kLaterPortrait.line, 90); });
   // The last portrait: the hero, with the chosen heroine's name strip under the caption.
   add(6222, 1024, "portrait of the hero, with the heroines' name strips", [](Canvas& c, const Fonts& f) {
-    portrait_scene(c, rgb(50, 40, 30), rgb(50, 70, 120), rgb(250, 190, 140), rgb(120, 80, 120));
-    caption(c, f, "アレン", "そして、そのとなりに", 50);
+    portrait_scene(c, *cast_member(kHero.chara), rgb(250, 190, 140), rgb(120, 80, 120));
+    caption(c, f, name_of(kHero), kHero.line, 50);
     glow(c);
     for (int h = 0; h < 7; ++h) {
       const double v = Ending_HeroineNameV(h);
       c.fill({0, v, 400, v + 50}, argb(150, 10, 12, 30));
-      text_with_shadow(c, f.medium.get(), kHeroines[h].name, 150, static_cast<int>(v) + 14, kGold);
+      text_with_shadow(c, f.medium.get(), name_of(kHeroines[h]), 150, static_cast<int>(v) + 14, kGold);
     }
   });
   // The photographs: the second one's lower part (at 0, 512) lies along the screen's foot.
@@ -228,9 +259,8 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
   for (int k = 0; k < ENDING_CAST_NAME_COUNT; ++k)
     add(ENDING_PICTURE_FIRST_NAME + k, 512, "cast name " + std::to_string(k), [k](Canvas& c, const Fonts& f) {
       const int x = 90, y = k % 2 ? 300 : 160;
-      const std::string name = k < 7 ? kHeroines[k].name : "キャスト " + std::to_string(k + 1);
-      if (f.large) c.text(f.large.get(), name, x, y, kGold);
-      if (f.small) c.text(f.small.get(), name + " 役", x + 20, y + 34, rgb(200, 200, 220));
+      if (f.large) c.text(f.large.get(), kCredits[k].name, x, y, kGold);
+      if (f.small) c.text(f.small.get(), kCredits[k].role, x + 20, y + 34, rgb(200, 200, 220));
     });
   // The chronology: three pages of years.
   for (int k = 0; k < 3; ++k)
@@ -249,8 +279,7 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
           // Appended piece by piece, as GCC 12 at -O3 reads a sum of a literal and a
           // string for an overlapping copy (a false -Wrestrict).
           if (l) text += '\n';
-          text += "スタッフ ";
-          text += std::to_string(i * 20 + l + 1);
+          text += staff_name(i * 20 + l);
         }
         block(c, f, it, kStaffHeadings[i][0] ? kStaffHeadings[i] : "ほか", text);
       }

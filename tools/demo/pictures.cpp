@@ -13,7 +13,7 @@
 namespace demo {
 
 // Background 0 is picture 18, 1 is 20, 2 is 23; event picture 0 is 262.
-const SceneMap kBackgrounds[3] = {{0, 18}, {1, 20}, {2, 23}};
+const SceneMap kBackgrounds[4] = {{0, 18}, {1, 20}, {2, 23}, {3, 26}};
 const SceneMap kEventPictures[1] = {{0, 262}};
 // The game's pose tables: character 2's poses start at picture 3780, character 3's
 // at 3790; their name plates are 8775 and 8776.
@@ -40,13 +40,6 @@ constexpr uint32_t kGold = rgb(232, 196, 110);
 constexpr uint32_t kGoldDark = rgb(150, 110, 50);
 constexpr uint32_t kWhite = rgb(255, 255, 255);
 constexpr uint32_t kHighlight = argb(255, 255, 240, 200);
-
-// A deterministic sequence for scattered stars and leaves.
-struct Lcg {
-  uint32_t state;
-  uint32_t next() { return state = state * 1664525u + 1013904223u; }
-  double unit() { return (next() >> 8) / 16777216.0; }
-};
 
 void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, const Rect& r,
                   uint32_t colour) {
@@ -107,17 +100,37 @@ void tree(Canvas& c, double x, double ground, double size, uint32_t leaf) {
   c.circle(x + size * 0.35, ground - size * 1.05, size * 0.4, leaf);
 }
 
-void forest_path(Canvas& c, const Fonts&) {
-  c.vertical_gradient({0, 0, 1024, 420}, rgb(150, 200, 230), rgb(210, 230, 200));
-  c.vertical_gradient({0, 420, 1024, 1024}, rgb(96, 150, 80), rgb(40, 80, 40));
-  for (int i = 0; i < 12; ++i) tree(c, 40 + i * 90.0, 440, 110, rgb(50, 110 + (i % 3) * 12, 60));
-  c.polygon({{250, 1024}, {300, 440}, {340, 440}, {520, 1024}}, rgb(176, 150, 110));
-  tree(c, 80, 700, 220, rgb(40, 96, 50));
-  tree(c, 560, 720, 240, rgb(36, 90, 46));
+// The forest path at the two times the story passes it: at dusk, right after the
+// village at dusk, and at night, after night has fallen.
+void forest_path(Canvas& c, bool night) {
+  if (night) {
+    c.vertical_gradient({0, 0, 1024, 420}, rgb(8, 10, 34), rgb(40, 44, 90));
+    Lcg stars{0x57A26u};
+    for (int i = 0; i < 160; ++i)
+      c.circle(stars.unit() * 1024, stars.unit() * 360, 0.6 + stars.unit(), argb(210, 255, 255, 230));
+    c.circle(760, 120, 40, argb(60, 255, 255, 220));
+    c.circle(760, 120, 28, rgb(250, 246, 220));
+  } else {
+    c.vertical_gradient({0, 0, 1024, 420}, rgb(96, 84, 150), rgb(250, 176, 110));
+    c.circle(700, 420, 70, argb(150, 255, 210, 140));
+  }
+  const uint32_t ground_top = night ? rgb(30, 44, 36) : rgb(84, 100, 60);
+  const uint32_t ground_bottom = night ? rgb(10, 18, 14) : rgb(36, 50, 30);
+  c.vertical_gradient({0, 420, 1024, 1024}, ground_top, ground_bottom);
+  for (int i = 0; i < 12; ++i)
+    tree(c, 40 + i * 90.0, 440, 110, night ? rgb(16, 34 + (i % 3) * 6, 28) : rgb(46, 74 + (i % 3) * 10, 50));
+  c.polygon({{250, 1024}, {300, 440}, {340, 440}, {520, 1024}}, night ? rgb(62, 58, 64) : rgb(150, 118, 90));
+  tree(c, 80, 700, 220, night ? rgb(12, 26, 20) : rgb(36, 62, 40));
+  tree(c, 560, 720, 240, night ? rgb(10, 24, 18) : rgb(32, 58, 38));
+  // Fireflies at night, the last light on the leaves at dusk.
   Lcg r{0xF0E57u};
   for (int i = 0; i < 200; ++i)
-    c.circle(r.unit() * 1024, 450 + r.unit() * 574, 2 + r.unit() * 3, argb(200, 230, 220, 120));
+    c.circle(r.unit() * 1024, 450 + r.unit() * 574, 2 + r.unit() * 3,
+             night ? argb(170, 200, 240, 140) : argb(150, 255, 190, 110));
 }
+
+void forest_at_dusk(Canvas& c, const Fonts&) { forest_path(c, false); }
+void forest_at_night(Canvas& c, const Fonts&) { forest_path(c, true); }
 
 void night_sky(Canvas& c, const Fonts&) {
   c.vertical_gradient({0, 0, 1024, 1024}, rgb(6, 8, 30), rgb(40, 40, 90));
@@ -133,17 +146,23 @@ void night_sky(Canvas& c, const Fonts&) {
   c.circle(860, 860, 380, rgb(16, 20, 34));
 }
 
+// The memory of "a starry night like this": the two under the stars and a full moon,
+// its light in soft rings, in the faded colours of a memory.
 void memory_scene(Canvas& c, const Fonts&) {
-  c.vertical_gradient({0, 0, 1024, 1024}, rgb(200, 170, 120), rgb(90, 60, 40));
+  c.vertical_gradient({0, 0, 1024, 1024}, rgb(24, 26, 60), rgb(96, 80, 96));
+  Lcg r{0x3E30Au};
+  for (int i = 0; i < 220; ++i)
+    c.circle(r.unit() * 640, r.unit() * 300, 0.6 + r.unit() * 1.2, argb(200, 255, 246, 220));
   for (int k = 0; k < 6; ++k)
-    c.ring(320, 240, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(120 - 18 * k), 255, 240, 200));
-  c.circle(320, 240, 50, argb(220, 255, 245, 220));
-  // Two figures hand in hand against the light.
+    c.ring(320, 200, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(90 - 14 * k), 255, 240, 200));
+  c.circle(320, 200, 50, rgb(250, 240, 214));
+  c.fill({0, 400, 1024, 1024}, rgb(40, 36, 48));
+  // Two figures hand in hand against the moonlight.
   for (double x : {250.0, 380.0}) {
-    c.circle(x, 300, 26, rgb(60, 40, 30));
-    c.polygon({{x - 34, 480}, {x - 20, 330}, {x + 20, 330}, {x + 34, 480}}, rgb(60, 40, 30));
+    c.circle(x, 300, 26, rgb(28, 22, 30));
+    c.polygon({{x - 34, 480}, {x - 20, 330}, {x + 20, 330}, {x + 34, 480}}, rgb(28, 22, 30));
   }
-  c.line(280, 390, 350, 390, 10, rgb(60, 40, 30));
+  c.line(280, 390, 350, 390, 10, rgb(28, 22, 30));
 }
 
 // --- characters (512 x 512 with alpha; the figure stands on the lower edge)
@@ -586,8 +605,9 @@ std::vector<PictureSpec> build_table() {
 
   // Backgrounds and the event picture: the layer's 1024 x 1024 texture.
   add(kBackgrounds[0].picture, 1024, 1024, "background 0: village at dusk", village_at_dusk);
-  add(kBackgrounds[1].picture, 1024, 1024, "background 1: forest path", forest_path);
+  add(kBackgrounds[1].picture, 1024, 1024, "background 1: forest path at dusk", forest_at_dusk);
   add(kBackgrounds[2].picture, 1024, 1024, "background 2: night sky", night_sky);
+  add(kBackgrounds[3].picture, 1024, 1024, "background 3: forest path at night", forest_at_night);
   add(kEventPictures[0].picture, 1024, 1024, "event picture 0: a memory", memory_scene);
 
   // Character poses (512 x 512) and name plates (the 256 x 64 strip of a plate texture).

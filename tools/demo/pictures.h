@@ -40,7 +40,7 @@ struct SceneMap {
   int index;    // background or event number in a script
   int picture;  // entry of archive 01
 };
-extern const SceneMap kBackgrounds[3];
+extern const SceneMap kBackgrounds[4];
 extern const SceneMap kEventPictures[1];
 // A character of the scripts: its pose pictures (by pose number) and name plate.
 struct CharacterMap {
@@ -69,6 +69,9 @@ void add_marker_pictures(std::vector<PictureSpec>& t);
 void add_menu_pictures(std::vector<PictureSpec>& t);
 // The building pages' facility illustrations (tools/demo/pictures_build.cpp), appended to t.
 void add_build_pictures(std::vector<PictureSpec>& t);
+// The building of facility type 1 to 11 (any other: an empty plot) under a daytime sky,
+// filling the square of `size` at (x, y).
+void facility_picture(Canvas& c, int type, double x, double y, double size);
 
 // The battle animation sprites (tools/demo/pictures_anime.cpp), appended to t.
 void add_anime_pictures(std::vector<PictureSpec>& t);

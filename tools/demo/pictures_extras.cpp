@@ -8,6 +8,7 @@
 #include "host/gfx/glyph.h"
 #include "screens/extras/cg_gallery.h"
 #include "screens/extras/music_room.h"
+#include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -83,9 +84,11 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   // light its ground a little and rim it, and leave its white words readable.
   list_bar(c, 483, rgb(80, 52, 12), rgb(240, 180, 80));
   list_bar(c, 503, rgb(28, 36, 90), rgb(130, 150, 255));
-  // The left panel in two layers: a plate and its rim.
-  c.round_rect({590, 523, 852, 710}, 18, argb(220, 70, 56, 110));
-  c.round_frame({590, 710, 852, 897}, 18, 4, rgb(200, 180, 240));
+  // The left panel in two layers: a plate and its rim. The panel's 262 pixels from
+  // screen x 0 reach 34 pixels into the list panel at x 228, so both layers stop short
+  // of it and the list's frame stays whole.
+  c.round_rect({590, 523, 590 + 222, 710}, 18, argb(220, 70, 56, 110));
+  c.round_frame({590, 710, 590 + 222, 897}, 18, 4, rgb(200, 180, 240));
   // The exit highlight.
   c.round_rect({0, 582, 142, 616}, 8, argb(200, 255, 220, 160));
   // The overlay over the device once it has opened: a glass dome's rim.
@@ -95,8 +98,8 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   // The row labels, one per list index.
   for (int n = 0; n < MUSIC_TRACK_MAX; ++n) {
     const double y = 20.0 * n;
-    const std::string text = "No." + std::string(n < 9 ? "0" : "") + std::to_string(n + 1) + "   楽曲" +
-                             std::to_string(MUSIC_TRACK_TABLE[n]);
+    const std::string text = "No." + std::string(n < 9 ? "0" : "") + std::to_string(n + 1) + "   " +
+                             kMusicTitles[MUSIC_TRACK_TABLE[n] & 31];
     if (f.small) c.text(f.small.get(), text, 646, static_cast<int>(y) + 4, kInk);
   }
 }
@@ -146,6 +149,14 @@ void gallery_atlas(Canvas& c, const Fonts& f) {
   const Rect panel{214, 485, 590, 957};
   c.round_rect(panel, 14, argb(230, 40, 40, 76));
   c.round_frame(panel, 14, 3, rgb(140, 140, 200));
+  // The completion percentage's label and sign round its number, which the gallery
+  // writes right-aligned at screen (387, 405), up to three digits (the panel stands at
+  // screen (228, 0): screen x, y is panel x - 14, y + 485).
+  if (f.medium) {
+    const int label_w = Canvas::text_width(f.medium.get(), "達成率");
+    c.text(f.medium.get(), "達成率", 387 - 14 - 40 - label_w, 405 + 485, rgb(200, 196, 230));
+    c.text(f.medium.get(), "%", 387 - 14 + 6, 405 + 485, rgb(200, 196, 230));
+  }
   c.round_rect({0, 582, 58, 616}, 6, argb(200, 255, 220, 160));
   // Page arrows: normal, then lit; previous below next.
   auto page_arrow = [&c](double x, double y, bool left, uint32_t ink) {
@@ -186,6 +197,39 @@ void gallery_picture(Canvas& c, int width, uint32_t sky, uint32_t hill) {
   c.circle(width - 90.0, 90, 30, rgb(255, 250, 220));
 }
 
+// The gallery's first picture, the memory the campaign shows at the festival: the
+// village square at night under strings of lanterns, a bonfire and the villagers
+// around it, 640 wide; drawn at any scale from the 640 x 480 model.
+void festival_night(Canvas& c, double scale) {
+  const auto X = [scale](double v) { return v * scale; };
+  c.vertical_gradient({0, 0, X(640), X(480)}, rgb(10, 14, 44), rgb(50, 40, 80));
+  Lcg r{0xFE57u};
+  for (int i = 0; i < 120; ++i)
+    c.circle(X(r.unit() * 640), X(r.unit() * 220), X(0.6 + r.unit()), argb(200, 255, 255, 230));
+  for (int k = 0; k < 5; ++k) {  // the houses around the square, their windows lit
+    const double x = 20 + 130 * k, top = 230 + 20 * (k % 2);
+    c.fill({X(x), X(top), X(x + 100), X(380)}, rgb(40, 34, 50));
+    c.polygon({{X(x - 10), X(top)}, {X(x + 50), X(top - 40)}, {X(x + 110), X(top)}}, rgb(56, 36, 50));
+    c.fill({X(x + 40), X(top + 30), X(x + 60), X(top + 50)}, rgb(250, 200, 110));
+  }
+  c.fill({0, X(380), X(640), X(480)}, rgb(60, 44, 40));
+  for (int k = 0; k < 2; ++k)  // two strings of lanterns across the square
+    for (int i = 0; i < 12; ++i) {
+      const double x = 30 + 53 * i, y = 120 + 40 * k + 26 * std::sin(kPi * (i / 11.0));
+      c.circle(X(x), X(y), X(12), argb(90, 255, 170, 80));
+      c.circle(X(x), X(y), X(6), i % 2 ? rgb(255, 120, 80) : rgb(255, 210, 110));
+    }
+  c.circle(X(320), X(400), X(90), argb(90, 255, 170, 80));  // the bonfire and its glow
+  c.polygon({{X(290), X(420)}, {X(320), X(330)}, {X(350), X(420)}}, rgb(255, 160, 60));
+  c.polygon({{X(305), X(420)}, {X(320), X(360)}, {X(335), X(420)}}, rgb(255, 230, 140));
+  for (int k = 0; k < 6; ++k) {  // the villagers in the firelight
+    const double x = 120 + 80 * k + (k >= 3 ? 40 : 0);
+    c.circle(X(x), X(392), X(12), rgb(30, 22, 28));
+    c.polygon({{X(x - 16), X(470)}, {X(x - 9), X(402)}, {X(x + 9), X(402)}, {X(x + 16), X(470)}},
+              rgb(30, 22, 28));
+  }
+}
+
 void thumbnail(Canvas& c, uint32_t sky, uint32_t hill) {
   c.vertical_gradient({0, 0, 64, kThumbHeight}, sky, rgb(250, 220, 180));
   c.shape(
@@ -220,13 +264,12 @@ void add_extras_pictures(std::vector<PictureSpec>& t) {
   t.push_back({CG_GALLERY_LOCKED, 64, 64, "gallery: locked thumbnail", locked_thumbnail});
   const CgEntry& first = CG_TAB_TABLE[0].entries[0];
   const CgEntry& wide = CG_TAB_TABLE[0].entries[15];
-  t.push_back({first.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 0",
-               [](Canvas& c, const Fonts&) { thumbnail(c, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({first.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 0 (the festival at night)",
+               [](Canvas& c, const Fonts&) { festival_night(c, 0.1); }});
   t.push_back({wide.thumbnail, 64, 64, "gallery: thumbnail of tab 0 entry 15",
                [](Canvas& c, const Fonts&) { thumbnail(c, rgb(200, 110, 90), rgb(90, 70, 60)); }});
-  t.push_back(
-      {first.pictures[0], 1024, 1024, "gallery: tab 0 entry 0 (640 x 480)",
-       [](Canvas& c, const Fonts&) { gallery_picture(c, 640, rgb(90, 130, 200), rgb(60, 110, 70)); }});
+  t.push_back({first.pictures[0], 1024, 1024, "gallery: tab 0 entry 0 (640 x 480, the festival at night)",
+               [](Canvas& c, const Fonts&) { festival_night(c, 1.0); }});
   t.push_back({wide.pictures[0], 1024, 1024, "gallery: tab 0 entry 15 (960 x 480)",
                [](Canvas& c, const Fonts&) { gallery_picture(c, 960, rgb(200, 110, 90), rgb(90, 70, 60)); }});
 }

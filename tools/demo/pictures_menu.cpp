@@ -4,11 +4,13 @@
 // item-texture slot it is copied into whole, with its pieces where the menu's art
 // table says they are.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sim/menu/map_menu_art.h"
 #include "sim/menu/map_menu_squad_art.h"
+#include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -37,18 +39,33 @@ void Plate(Canvas& c, const MapMenuArtRect& r, uint32_t fill, uint32_t edge) {
   c.round_frame(RectOf(r), 5, 2, edge);
 }
 
-// A command word from the left of its piece: the menus show a piece from x 45 (or 22)
-// over a plate that ends at x 120, so only the first 72 pixels are sure to be on it.
-void CommandWord(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const std::string& word) {
+// A command word in its piece. The menus show a row's piece from x 45 over a plate from
+// x 20 to 120, but from x 22 in the information and system menus and for the transfer
+// item. A word of a piece shown at x 45 stands centred on the plate (25 pixels into the
+// piece) where it has room, and so does the transfer item's among them (48 pixels in);
+// the other pieces shown at x 22 keep their words at the plate's left, as all the rows
+// of those two menus do. Every word is in the same font, squeezed where its piece is
+// narrower.
+constexpr int kPiecesShownFrom22[] = {12, 14, 15, 16, 17, 18, 19, 20, 21, 23, 25, 26, 27, 28, 29};
+bool ShownFrom22(int piece) {
+  return std::find(std::begin(kPiecesShownFrom22), std::end(kPiecesShownFrom22), piece) !=
+         std::end(kPiecesShownFrom22);
+}
+
+void CommandWord(Canvas& c, const Fonts& f, int piece) {
+  const MapMenuArtRect& r = MAP_MENU_LABEL_RECTS[piece];
+  const std::string word = MAP_MENU_LABEL_WORDS[piece];
   host::gfx::GlyphFont* font = f.medium.get();
-  if (Canvas::text_width(font, word) > std::min(72, r.width - 4)) font = f.small.get();
-  const int h = font == f.small.get() ? 12 : 16;
-  c.text(font, word, r.x + 2, r.y + (r.height - h) / 2, kInk);
+  const int w = std::min(Canvas::text_width(font, word), r.width - 4);
+  constexpr int kPlateCentreFrom45 = 25, kPlateCentreFrom22 = 48;
+  int left = 2;
+  if (!ShownFrom22(piece)) left = std::max(2, kPlateCentreFrom45 - w / 2);
+  if (piece == 18) left = std::clamp(kPlateCentreFrom22 - w / 2, 2, r.width - 2 - w);
+  condensed_text(c, font, word, r.x + left, r.y + (r.height - 16) / 2, r.width - 4, kInk);
 }
 
 void CommandSheet(Canvas& c, const Fonts& f) {
-  for (int piece = 4; piece < MAP_MENU_LABEL_PIECES; ++piece)
-    CommandWord(c, f, MAP_MENU_LABEL_RECTS[piece], MAP_MENU_LABEL_WORDS[piece]);
+  for (int piece = 4; piece < MAP_MENU_LABEL_PIECES; ++piece) CommandWord(c, f, piece);
   for (int i = 0; i < 8; ++i)
     Word(c, f, MAP_MENU_STATUS_LABEL_RECTS[i], MAP_MENU_STATUS_WORDS[i], rgb(200, 220, 255));
   Plate(c, MAP_MENU_PLATE_NORMAL, with_alpha(kPlate, 200), rgb(120, 130, 170));
@@ -134,9 +151,8 @@ constexpr int16_t kIconSheetPicture = 24628;
 void IconSheet(Canvas& c, const Fonts& f) {
   for (int t = 1; t <= 11; ++t) {
     const double x = 32 * ((t - 1) % 4), y = 32 * ((t - 1) / 4);
-    c.round_rect({x + 1, y + 1, x + 31, y + 31}, 5, rgb(70 + 15 * t, 120, 200 - 12 * t));
+    facility_picture(c, t, x + 1, y + 1, 30);
     c.round_frame({x + 1, y + 1, x + 31, y + 31}, 5, 1, kEdge);
-    Word(c, f, {static_cast<int16_t>(x), static_cast<int16_t>(y), 32, 32}, std::to_string(t));
   }
   auto piece = [&](double x, double y, const std::string& words) {
     c.fill({x, y, x + 16, y + 12}, rgb(40, 44, 70));
@@ -221,11 +237,11 @@ void PanelBackground(Canvas& c, const Fonts& f, int k) {
 
 // A sheet of names: `count` labels of the given rectangle function.
 template <typename RectFn>
-void NameSheet(Canvas& c, const Fonts& f, int count, RectFn rect, const std::string& stem, int first) {
+void NameSheet(Canvas& c, const Fonts& f, int count, RectFn rect, const char* const* names) {
   for (int i = 0; i < count; ++i) {
     const MapMenuArtRect r = rect(i);
     c.fill(RectOf(r), with_alpha(rgb(30, 36, 60), 180));
-    Word(c, f, r, stem + std::to_string(first + i));
+    Word(c, f, r, names[i]);
   }
 }
 
@@ -266,38 +282,36 @@ void add_menu_pictures(std::vector<PictureSpec>& t) {
       continue;
     }
     t.push_back({MAP_MENU_PANEL_PICTURES[k], kSmall, kSmall, "map detail panel picture",
-                 [k](Canvas& c, const Fonts& f) {
-                   c.vertical_gradient({0, 0, 128, 128}, rgb(60 + 10 * k, 80, 120), rgb(20, 24, 40));
-                   Word(c, f, {0, 46, 128, 36}, "挿絵" + std::to_string(k + 1));
-                 }});
+                 [k](Canvas& c, const Fonts&) { facility_picture(c, k + 1, 0, 0, 128); }});
   }
   t.push_back(
       {MAP_MENU_ICON_SHEETS[0], kSlot, kSlot, "map facility type names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, "施設", 1);
+             c, f, 11, [](int i) { return LabelRect(0, static_cast<int16_t>(i)); }, kFacilityNames);
          squad_row_pieces(c, f);
        }});
   t.push_back(
       {MAP_MENU_ICON_SHEETS[1], kSlot, kSlot, "map construction line names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "建設班", 1);
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, kCrewNames);
        }});
   t.push_back(
       {MAP_MENU_ICON_SHEETS[2], kSlot, kSlot, "map training line names", [](Canvas& c, const Fonts& f) {
          NameSheet(
-             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, "訓練", 1);
+             c, f, 16, [](int i) { return LabelRect(3, static_cast<int16_t>(i)); }, kTrainingNames);
        }});
   t.push_back({MAP_MENU_ICON_SHEETS[3], kSlot, kSlot, "map city names 1-22", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 22, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "都市", 1);
+                     c, f, 22, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, kCityNames);
                }});
   t.push_back({MAP_MENU_ICON_SHEETS[4], kSlot, kSlot, "map city names 23-36", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 14, [](int i) { return LabelRect(5, static_cast<int16_t>(22 + i)); }, "都市", 23);
+                     c, f, 14, [](int i) { return LabelRect(5, static_cast<int16_t>(22 + i)); },
+                     kCityNames + 22);
                }});
   t.push_back({MAP_MENU_ICON_SHEETS[5], kSlot, kSlot, "map city page strip", [](Canvas& c, const Fonts& f) {
                  NameSheet(
-                     c, f, 11, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, "門", 1);
+                     c, f, 11, [](int i) { return LabelRect(5, static_cast<int16_t>(i)); }, kCityNames);
                }});
 }
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "sim/menu/map_menu_help_art.h"
+#include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
 namespace {
 
-// Entry 0 replays the stage's briefing; the others are the explanations by number.
-std::string EntryName(int entry) { return entry == 0 ? "作戦説明" : "ヘルプ" + std::to_string(entry); }
+std::string EntryName(int entry) { return entry >= 0 && entry < 24 ? kHelpNames[entry] : ""; }
 
 void HelpSheet(Canvas& c, const Fonts& f, int16_t sheet) {
   host::gfx::GlyphFont* font = f.medium.get();

@@ -75,14 +75,16 @@ void result_sheet(Canvas& c, const Fonts& f) {
   label(c, f, {0, 28, 131, 56}, "獲得拠点");
   label(c, f, {0, 56, 131, 84}, "獲得物資");
   label(c, f, {0, 84, 131, 112}, "経過ターン");
-  label(c, f, {0, 389, 131, 417}, "評価");
+  // The rank badge stands over the right 37 pixels of this piece (sheet x 94 on), so the
+  // label's plate stops short of it and the badge reads as the label's value.
+  label(c, f, {0, 389, 90, 417}, "評価");
   // The top scorer's line: two pieces that overlap on screen, so only their words.
   c.text(f.medium.get(), "MVP", 8, 118, rgb(255, 220, 120));
-  c.text(f.medium.get(), "性向 +", 8, 455, kWhite);
+  c.text(f.medium.get(), "傾向 +", 8, 455, kWhite);
   // The prompt under the figures.
   c.round_rect({148, 121, 392, 191}, 10, kPanel);
   centred(c, f.medium.get(), "クリックで次へ", 270, 146, kWhite);
-  static const char* const kBonus[4] = {"物資ボーナス", "マナボーナス", "主人公の性向", "仲間の性向"};
+  static const char* const kBonus[4] = {"物資ボーナス", "マナボーナス", "主人公の傾向", "仲間の傾向"};
   for (int i = 0; i < 4; ++i) label(c, f, {0, 140.0 + 28 * i, 148, 168.0 + 28 * i}, kBonus[i]);
   // Digits 12 pixels apart in 19-pixel cells: the glyph in the cell's left part.
   for (int d = 0; d < 10; ++d) c.text(f.medium.get(), std::to_string(d), 19 * d + 1, 368, rgb(255, 240, 160));
@@ -122,7 +124,7 @@ void notice_sheet(Canvas& c, const Fonts& f) {
     const char* text;
   };
   static constexpr Caption kCaptions[7] = {{0, 92, "レベル"}, {70, 92, "拠点"},  {0, 117, "建設"},
-                                           {70, 117, "訓練"}, {140, 92, "性向"}, {140, 117, "部隊"},
+                                           {70, 117, "訓練"}, {140, 92, "傾向"}, {140, 117, "部隊"},
                                            {176, 142, "マナ"}};
   for (const Caption& k : kCaptions) {
     c.round_rect({k.x + 1, k.y + 1, k.x + 68, k.y + 24}, 5, argb(230, 60, 90, 160));

@@ -88,12 +88,26 @@ void atlas(Canvas& c, const Fonts& f) {
     c.text(f.small.get(), "回数", 150, static_cast<int>(y + 26), rgb(210, 200, 170));
     c.text(f.small.get(), "/", 200, static_cast<int>(y + 26), rgb(210, 200, 170));
   }
-  // Decorations.
-  c.shape(
-      {0, 372, 104, 498}, [](double x, double y) { return std::hypot(x - 30, y - 400) - 40; },
-      argb(110, 220, 190, 120));
-  c.ring(131, 416, 22, 3, argb(160, 220, 190, 120));
-  c.polygon({{157, 372}, {211, 372}, {157, 464}}, argb(110, 160, 190, 230));
+  // Decorations: the panel sets its three pieces over the frame's corners and edges, at
+  // frame offsets (-5, -20), (190, 109) and (-13, -10), so each is ornament only where
+  // it hangs outside the frame or along its rim; the labels, the numbers and the
+  // portrait inside stay clear. The first: a gold bracket over the top-left corner
+  // (the frame's corner at piece (5, 20)).
+  c.line(5, 372 + 14, 60, 372 + 14, 2.5, kRim);
+  c.line(3, 372 + 16, 3, 372 + 70, 2.5, kRim);
+  c.circle(4, 372 + 15, 4, rgb(240, 210, 130));
+  c.circle(4, 372 + 15, 1.6, rgb(160, 40, 40));
+  // The second (from sheet x 105): a jewel on the frame's right rim (frame x 236 is
+  // piece x 46), clear of the portrait, which ends at frame x 226.
+  const double jx = 105 + 46, jy = 372;
+  c.line(jx, jy + 20, jx, jy + 76, 2, kRim);
+  c.polygon({{jx, jy + 36}, {jx + 5, jy + 46}, {jx, jy + 56}, {jx - 5, jy + 46}}, rgb(240, 210, 130));
+  c.circle(jx, jy + 46, 2.5, rgb(90, 150, 220));
+  // The third: a tassel hanging left of the frame's left rim (frame x 0 is piece x 13).
+  const double tx = 157 + 6, ty = 372 + 10;
+  c.line(tx, ty, tx, ty + 50, 1.5, kRim);
+  c.circle(tx, ty + 52, 4, rgb(240, 210, 130));
+  c.polygon({{tx - 4, ty + 56}, {tx + 4, ty + 56}, {tx + 6, ty + 78}, {tx - 6, ty + 78}}, rgb(160, 40, 40));
   // The active mark.
   plate(c, {104, 464, 158, 482}, rgb(250, 210, 90), rgb(190, 120, 30), rgb(255, 245, 200), 6);
   centred(c, f.small.get(), "使用", {104, 464, 158, 482}, kDark);
@@ -101,8 +115,10 @@ void atlas(Canvas& c, const Fonts& f) {
   const uint32_t strip[4] = {rgb(200, 60, 60), rgb(60, 160, 80), rgb(60, 100, 200), rgb(90, 90, 90)};
   const double strip_x[4] = {210, 235, 260, 290}, strip_w[4] = {24, 24, 30, 24};
   const char* strip_text[4] = {"前", "中", "後", "—"};
+  // The third decoration's piece reaches sheet x 210, the first strip's left column, so
+  // that strip's plate starts a column later.
   for (int k = 0; k < 4; ++k) {
-    const Rect r{strip_x[k], 372, strip_x[k] + strip_w[k], 480};
+    const Rect r{strip_x[k] + (k == 0 ? 1 : 0), 372, strip_x[k] + strip_w[k], 480};
     plate(c, r, strip[k], mix(strip[k], kDark, 0.6), kRim, 3);
     centred(c, f.medium.get(), strip_text[k], r, kInk);
   }

@@ -13,6 +13,7 @@
 #include "screens/squad/status.h"
 #include "sim/menu/map_menu_squad.h"
 #include "tools/demo/cast.h"
+#include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
 namespace demo {
@@ -218,30 +219,28 @@ void cells(Canvas& c, host::gfx::GlyphFont* font, double x, double y, double w, 
 }
 
 void faction_sheet(Canvas& c, const Fonts& f) {
-  const char* names[4] = {"王国軍", "帝国軍", "自由騎士団", "無所属"};
   for (int k = 0; k < 12; ++k)
-    cells(c, f.small.get(), 0, 20.0 * k, 178, 20, k < 4 ? names[k] : "勢力" + std::to_string(k + 1),
-          argb(200, 60, 40, 90));
+    cells(c, f.small.get(), 0, 20.0 * k, 178, 20, kFactionNames[k], argb(200, 60, 40, 90));
 }
 
 void class_sheet(Canvas& c, const Fonts& f) {
   for (int n = 1; n <= 20; ++n) {
     const double x = n <= 10 ? 0 : 122, y = n <= 10 ? 20.0 * (n - 1) : 20.0 * (n - 11);
-    cells(c, f.small.get(), x, y, 122, 20, "クラス" + std::to_string(n), argb(200, 40, 60, 110));
+    cells(c, f.small.get(), x, y, 122, 20, kClassNames[n - 1], argb(200, 40, 60, 110));
   }
 }
 
 void label_sheet(Canvas& c, const Fonts& f) {
   for (int m = 1; m <= 10; ++m)
-    cells(c, f.small.get(), 0, 20.0 * (m - 1), 52, 20, "副" + std::to_string(m), argb(200, 90, 60, 40));
+    cells(c, f.small.get(), 0, 20.0 * (m - 1), 52, 20, kCraftNames[m - 1], argb(200, 90, 60, 40));
   for (int n = 1; n <= 30; ++n) {
     const double x = n <= 10 ? 52 : (n <= 20 ? 104 : 156);
     const double y = 20.0 * ((n - 1) % 10);
-    cells(c, f.small.get(), x, y, 52, 20, "型" + std::to_string(n), argb(200, 40, 90, 60));
+    cells(c, f.small.get(), x, y, 52, 20, kNatureNames[n - 1], argb(200, 40, 90, 60));
   }
-  cells(c, f.small.get(), 50, 200, 52, 20, "型31", argb(200, 40, 90, 60));
-  cells(c, f.small.get(), 156, 200, 52, 20, "型32", argb(200, 40, 90, 60));
-  cells(c, f.small.get(), 156, 220, 52, 20, "型33", argb(200, 40, 90, 60));
+  cells(c, f.small.get(), 50, 200, 52, 20, kNatureNames[30], argb(200, 40, 90, 60));
+  cells(c, f.small.get(), 156, 200, 52, 20, kNatureNames[31], argb(200, 40, 90, 60));
+  cells(c, f.small.get(), 156, 220, 52, 20, kNatureNames[32], argb(200, 40, 90, 60));
 }
 
 void icon_sheet(Canvas& c, const Fonts& f) {

@@ -30,10 +30,16 @@ void plate(Canvas& c, const Rect& r, uint32_t top, uint32_t bottom, uint32_t rim
   c.round_frame(r, 3, 1.2, rim);
 }
 
-void button(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const char* text, bool lit) {
-  plate(c, R(r), lit ? rgb(250, 220, 140) : rgb(90, 96, 130), lit ? rgb(200, 150, 60) : rgb(44, 48, 72),
-        rgb(230, 220, 190));
-  centred(c, f.small.get(), text, R(r), lit ? kDark : kInk);
+void button(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const char* text) {
+  plate(c, R(r), rgb(90, 96, 130), rgb(44, 48, 72), rgb(230, 220, 190));
+  centred(c, f.small.get(), text, R(r), kInk);
+}
+
+// A button's lit piece: the windows add it over the button under the pointer, so it is
+// a bright rim over a faint warm glow that keeps the button's light words readable.
+void lit_glow(Canvas& c, const MapMenuArtRect& r) {
+  c.round_rect(R(r), 3, argb(40, 255, 200, 90));
+  c.round_frame(R(r), 3, 1.6, rgb(255, 220, 140));
 }
 
 // 9795: header plates, the row frame and its edges, the row captions, the white
@@ -54,10 +60,10 @@ void window_sheet(Canvas& c, const Fonts& f) {
   const char* small[3] = {"Lv", "HP", "傾向"};
   for (int k = 0; k < 3; ++k) centred(c, f.small.get(), small[k], R(SQUAD_ART_SMALL[k]), rgb(250, 220, 140));
   c.fill(R(SQUAD_ART_WHITE), rgb(255, 255, 255));
-  button(c, f, SQUAD_ART_START[0], "出撃", false);
-  button(c, f, SQUAD_ART_START[1], "出撃", true);
-  button(c, f, SQUAD_ART_WITHDRAW[0], "撤退", false);
-  button(c, f, SQUAD_ART_WITHDRAW[1], "撤退", true);
+  button(c, f, SQUAD_ART_START[0], "出撃");
+  lit_glow(c, SQUAD_ART_START[1]);
+  button(c, f, SQUAD_ART_WITHDRAW[0], "撤退");
+  lit_glow(c, SQUAD_ART_WITHDRAW[1]);
   plate(c, R(SQUAD_ART_TAB_FRAME[0]), rgb(60, 64, 90), rgb(34, 36, 54), rgb(150, 150, 170));
   plate(c, R(SQUAD_ART_TAB_FRAME[1]), rgb(250, 220, 140), rgb(200, 150, 60), rgb(255, 250, 220));
   for (int s = 0; s < SQUAD_EDIT_TABS; ++s) {
@@ -72,8 +78,8 @@ void window_sheet(Canvas& c, const Fonts& f) {
     plate(c, R(SQUAD_ART_LABEL[k]), rgb(120, 30, 30), rgb(60, 10, 10), rgb(250, 200, 120));
     centred(c, f.medium.get(), labels[k], R(SQUAD_ART_LABEL[k]), kInk);
   }
-  button(c, f, SQUAD_ART_STATUS[0], "スキル", false);
-  c.fill(R(SQUAD_ART_STATUS[1]), argb(160, 255, 240, 200));
+  button(c, f, SQUAD_ART_STATUS[0], "スキル");
+  lit_glow(c, SQUAD_ART_STATUS[1]);
 }
 
 // 9796: the boss frame and the attribute cells.

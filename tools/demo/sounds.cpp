@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "SYSTEM/system_sound.h"
+#include "adv/ending/ending_art.h"
 #include "tools/common/ogg_encode.h"
 
 namespace demo {
@@ -89,8 +92,6 @@ Tune tune_for(int bgm) {
           {{57, 0, 60, 64, 0, 62}, {45, 52, 45}}, {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}}, 3.2};
     case 8:  // the map: a marching step in a steady major
       return {{{55, 60, 64}, {43, 48}}, {{67, 64, 60, 64, 65, 69, 67, 62}, {48, 43, 45, 43}}, 2.8};
-    case 21:  // the ending: a slow, warm close
-      return {{{67, 0, 64, 0}, {48, 43}}, {{64, 67, 69, 72, 71, 67, 65, 64}, {48, 45, 41, 43}}, 4.0};
     default: return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};
   }
 }
@@ -109,11 +110,170 @@ std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
   return m.pcm(0.6);
 }
 
+// ---- The ending's piece -------------------------------------------------------------
+// The ending plays its music once over the whole sequence, so the piece runs as long
+// as the ending's timeline and closes on its last chord as the sequence hands back.
+// It is a hundred bars in F major, each a chord under a melody, an arpeggio and a
+// bass; only a handful of different notes occur, so each is rendered once and copied
+// wherever it sounds.
+
+enum class Voice { Pluck, Pad, Lead };
+
+// One note, mono, starting and ending at zero.
+std::vector<float> render_note(Voice voice, int midi, uint32_t len) {
+  std::vector<float> out(len);
+  const double f = note_hz(midi);
+  for (uint32_t i = 0; i < len; ++i) {
+    const double t = static_cast<double>(i) / kSoundRate;
+    const double left = static_cast<double>(len - i) / kSoundRate;
+    double v = 0, env = 1;
+    switch (voice) {
+      case Voice::Pluck:
+        env = std::exp(-2.5 * t) * std::min(1.0, t / 0.006) * std::min(1.0, left / 0.08);
+        v = std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t) + 0.1 * std::sin(6 * kPi * f * t);
+        break;
+      case Voice::Pad:  // two slightly detuned sines that swell in and fade out, a long chord slowly
+        env = std::min(1.0, t / 0.6) * std::min(1.0, left / std::max(0.8, len / (4.0 * kSoundRate)));
+        v = std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) + 0.25 * std::sin(4 * kPi * f * t);
+        break;
+      case Voice::Lead: {  // a flute-like tone with a late vibrato
+        env = std::exp(-0.5 * t) * std::min(1.0, t / 0.04) * std::min(1.0, left / 0.12);
+        const double vib = 0.004 * std::min(1.0, t / 0.5) * std::sin(2 * kPi * 5.0 * t);
+        const double ph = 2 * kPi * f * t + f * vib / 5.0;
+        v = std::sin(ph) + 0.22 * std::sin(2 * ph) + 0.06 * std::sin(3 * ph);
+        break;
+      }
+    }
+    out[i] = static_cast<float>(v * env);
+  }
+  return out;
+}
+
+class NoteBank {
+ public:
+  void add(Mix& m, Voice voice, int midi, uint32_t start, uint32_t len, double amp, double pan) {
+    const auto key = std::make_tuple(static_cast<int>(voice), midi, len);
+    auto it = notes_.find(key);
+    if (it == notes_.end()) it = notes_.emplace(key, render_note(voice, midi, len)).first;
+    const std::vector<float>& n = it->second;
+    for (uint32_t i = 0; i < len; ++i) m.add(start + i, amp * n[i], pan);
+  }
+
+ private:
+  std::map<std::tuple<int, int, uint32_t>, std::vector<float>> notes_;
+};
+
+struct Chord {
+  int bass;
+  int tones[3];
+};
+constexpr Chord kF{41, {53, 57, 60}}, kDm{38, {53, 57, 62}}, kBb{46, {53, 58, 62}}, kC{36, {52, 55, 60}},
+    kAm{45, {52, 57, 60}}, kGm{43, {50, 55, 58}};
+
+// A melody note: midi (0 a rest) and its length in beats; a phrase's notes fill 16 beats.
+struct Note {
+  int midi, beats;
+};
+struct Progression {
+  Chord bars[4];
+  std::vector<Note> melody;
+};
+const Progression kThemeA{
+    {kF, kDm, kBb, kC},
+    {{72, 2}, {69, 1}, {72, 1}, {74, 2}, {77, 2}, {70, 1}, {74, 1}, {72, 1}, {70, 1}, {69, 3}, {67, 1}}};
+const Progression kThemeB{
+    {kBb, kC, kAm, kDm},
+    {{74, 1}, {72, 1}, {70, 1}, {74, 1}, {76, 2}, {72, 2}, {72, 1}, {76, 1}, {79, 1}, {76, 1}, {74, 4}}};
+const Progression kThemeC{{kGm, kC, kF, kF}, {{70, 2}, {69, 1}, {67, 1}, {67, 2}, {72, 2}, {69, 4}, {65, 4}}};
+const Progression kBridge{{kDm, kAm, kBb, kC}, {{0, 2}, {69, 2}, {0, 2}, {72, 2}, {0, 2}, {74, 2}, {72, 4}}};
+const Progression kClose{{kBb, kC, kF, kF}, {{70, 2}, {69, 2}, {67, 4}, {65, 8}}};
+
+// What one phrase of four bars plays: its progression, which layers sound, the
+// melody's octave shift and an overall level.
+struct PhrasePlan {
+  const Progression* p;
+  bool melody, arpeggio, bass;
+  int shift;
+  double level;
+};
+
+std::vector<int16_t> ending_pcm() {
+  // The music lasts the ending, to the start of its timeline's last row.
+  const uint32_t total = static_cast<uint32_t>(static_cast<uint64_t>(ENDING_LENGTH_MS) * kSoundRate / 1000);
+  constexpr int kBars = 100, kPhrases = kBars / 4;
+  // The phrases by the sections they fall in: the chronology and the titles, the first
+  // portraits, the cast roll, the later portraits, the staff roll, the monologue and
+  // the photographs, which end on the close.
+  const PhrasePlan plan[kPhrases] = {
+      {&kThemeA, false, true, false, 0, 0.7},  {&kThemeA, true, true, true, 0, 0.8},
+      {&kThemeB, true, true, true, 0, 0.8},    {&kThemeC, true, true, true, 0, 0.8},
+      {&kBridge, true, true, false, 0, 0.7},   {&kThemeA, true, true, true, 0, 0.9},
+      {&kThemeC, true, true, true, 0, 0.9},    {&kThemeA, true, false, true, 0, 0.75},
+      {&kThemeB, true, true, true, 0, 0.8},    {&kThemeA, true, true, true, 0, 0.85},
+      {&kThemeB, true, true, true, 0, 0.85},   {&kThemeC, true, true, true, 0, 0.85},
+      {&kThemeA, true, true, true, 12, 0.9},   {&kThemeB, true, true, true, 12, 0.95},
+      {&kThemeA, true, true, true, 12, 0.95},  {&kThemeC, true, true, true, 0, 0.9},
+      {&kBridge, true, false, false, 0, 0.7},  {&kThemeA, true, true, false, 0, 0.75},
+      {&kThemeA, true, true, true, 0, 0.9},    {&kThemeB, true, true, true, 0, 0.95},
+      {&kThemeA, true, true, true, 12, 1.0},   {&kThemeC, true, true, true, 0, 0.95},
+      {&kBridge, false, false, false, 0, 0.7}, {&kThemeA, true, true, false, 0, 0.7},
+      {&kClose, true, false, true, 0, 0.8},
+  };
+  // A whole number of frames a beat, so that every note of one kind has one length and
+  // is rendered once; the close takes up the few frames left over at the end.
+  const uint32_t beat = total / (kBars * 4), bar = 4 * beat, eighth = beat / 2;
+  Mix m(1, total);
+  NoteBank bank;
+  for (int ph = 0; ph < kPhrases; ++ph) {
+    const PhrasePlan& q = plan[ph];
+    const bool last = ph == kPhrases - 1;
+    const uint32_t start = ph * 4 * bar;
+    for (int b = 0; b < 4; ++b) {
+      const Chord& ch = q.p->bars[b];
+      const uint32_t a = start + b * bar;
+      // The close holds its third chord over both final bars, to the very end.
+      if (last && b == 3) break;
+      const uint32_t held = last && b == 2 ? total - a : bar;
+      for (int k = 0; k < 3; ++k) bank.add(m, Voice::Pad, ch.tones[k], a, held, 0.05 * q.level, 0.0);
+      if (q.bass) {
+        bank.add(m, Voice::Pluck, ch.bass, a, 2 * beat, 0.32 * q.level, 0.0);
+        bank.add(m, Voice::Pluck, ch.bass + 12, a + 2 * beat, held - 2 * beat, 0.26 * q.level, 0.0);
+      }
+      if (q.arpeggio) {
+        static constexpr int kOrder[8] = {0, 1, 2, 3, 2, 1, 0, 1};
+        for (int e = 0; e < 8; ++e) {
+          const int i = kOrder[e];
+          const int midi = i == 3 ? ch.tones[0] + 12 : ch.tones[i];
+          bank.add(m, Voice::Pluck, midi + 12, a + e * eighth, 3 * eighth, 0.14 * q.level, 0.35);
+        }
+      }
+    }
+    if (!q.melody) continue;
+    int at = 0;
+    for (const Note& n : q.p->melody) {
+      const uint32_t s = start + at * beat;
+      at += n.beats;
+      // The close's last note rings to the end.
+      const uint32_t len = last && at >= 16 ? total - s : n.beats * beat;
+      if (n.midi) bank.add(m, Voice::Lead, n.midi + q.shift, s, len, 0.34 * q.level, -0.2);
+    }
+  }
+  // About as loud as the other pieces.
+  return m.pcm(0.45);
+}
+
 }  // namespace
 
 MusicPiece make_music(int bgm) {
   MusicPiece p;
   p.bgm = bgm;
+  if (bgm == ENDING_BGM) {
+    const std::vector<int16_t> pcm = ending_pcm();
+    p.loop_start = 0;
+    p.frames = static_cast<uint32_t>(pcm.size());
+    p.ogg = ogg_encode::encode(pcm, {1, kSoundRate, 0.0f, 0x7A10 + bgm});
+    return p;
+  }
   const std::vector<int16_t> pcm = music_pcm(bgm, &p.loop_start);
   p.frames = static_cast<uint32_t>(pcm.size() / 2);
   p.ogg = ogg_encode::encode(pcm, {2, kSoundRate, 0.2f, 0x7A10 + bgm});
@@ -132,12 +292,12 @@ SoundEffect make_sound_effect(int se) {
   };
   Shape s{0.5, 880.0 * std::pow(2.0, (se % 12) / 12.0), 0, 6.0, false};
   switch (se) {
-    case 236: s = {0.18, 660, 1320, 14, false}; break;   // opening: a rising blip
-    case 237: s = {0.25, 160, 140, 8, true}; break;      // refused: a low buzz
-    case 238: s = {0.30, 988, 1319, 10, false}; break;   // decision: two-tone chime
-    case 239: s = {0.35, 523, 1047, 9, false}; break;    // an order given: a rising sweep
-    case 254: s = {0.18, 1100, 550, 14, false}; break;   // cancel: a falling blip
-    case 255: s = {0.06, 2000, 2000, 40, false}; break;  // pointer moved: a tick
+    case 236: s = {0.18, 660, 1320, 14, false}; break;        // opening: a rising blip
+    case SE_REFUSED: s = {0.25, 160, 140, 8, true}; break;    // refused: a low buzz
+    case SE_DECIDE: s = {0.30, 988, 1319, 10, false}; break;  // decision: two-tone chime
+    case 239: s = {0.35, 523, 1047, 9, false}; break;         // an order given: a rising sweep
+    case SE_CANCEL: s = {0.18, 1100, 550, 14, false}; break;  // cancel: a falling blip
+    case 255: s = {0.06, 2000, 2000, 40, false}; break;       // pointer moved: a tick
     default: break;
   }
   const uint32_t frames = static_cast<uint32_t>(s.seconds * kSoundRate);
@@ -147,7 +307,7 @@ SoundEffect make_sound_effect(int se) {
     const double t = static_cast<double>(i) / kSoundRate;
     const double u = static_cast<double>(i) / frames;
     double f = s.f0;
-    if (s.f1 > 0) f = se == 238 ? (u < 0.4 ? s.f0 : s.f1) : s.f0 + (s.f1 - s.f0) * u;
+    if (s.f1 > 0) f = se == SE_DECIDE ? (u < 0.4 ? s.f0 : s.f1) : s.f0 + (s.f1 - s.f0) * u;
     phase += 2 * kPi * f / kSoundRate;
     double v = s.square ? (std::sin(phase) > 0 ? 0.5 : -0.5) : std::sin(phase) + 0.3 * std::sin(2.01 * phase);
     double env = std::exp(-s.decay * t) * std::min(1.0, i / 40.0) * std::min(1.0, (frames - i) / 200.0);

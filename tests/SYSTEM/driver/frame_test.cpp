@@ -198,7 +198,7 @@ TEST_F(FrameTest, PassRunsWithoutAnInputObject) {
   PassAt(200000);
   PacedPass();
   EXPECT_EQ(g_task_runs, 2);
-  EXPECT_EQ(Key_CheckClick(0), 0);
+  EXPECT_EQ(Key_CheckClick(CLICK_DECIDE), 0);
 }
 
 TEST_F(FrameTest, PlayTimeCountsFromTheSecondPassAndRollsIntoMinutes) {
