@@ -24,6 +24,7 @@
 #include "host/snd/paced_output.h"
 #include "platform/AppLog.h"
 #include "platform/CVFS.h"
+#include "platform/Config.h"
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
 #include "platform/LibSystem.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     APP_LOG(0, "invalid save dir.\n");
     host::dialog::show(nullptr, SJ("セーブデータの保存先を作成できません。"), SJ("エラー"),
                        host::dialog::Buttons::Ok, host::dialog::Icon::Error, host::dialog::Modality::Task);
+    Complain("the save folder cannot be used: " + SaveData_FolderFailure());
     return kCannotStart;
   }
 
@@ -220,6 +222,9 @@ int main(int argc, char** argv) {
     return kCannotStart;
   }
   Gfx_SetDevice(g_lpD3DDevice);
+  // This copy holds the single-instance lock now: a temporary save file in the folder
+  // is no other copy's write in progress, but one a killed run left.
+  SaveData_RemoveStaleTemporaries(kConfigFileName);
 
   APP_LOG(1, "oja init.\n");
   System_Init();

@@ -47,23 +47,26 @@ int System_InitInstallPaths() {
   const std::string program = host::path::program_folder(&program_refused);
   StorePath(s.voice_paths[2], program, "");
 
-  // A folder whose name CP932 cannot hold is refused with the install folder's box:
-  // its lossy name could find another folder's data, and the program folder must
-  // not stand in for a refused registry value.
+  // A folder the game can have no name for (its path too long even for a drive of
+  // its own) or whose name would have to be cut is refused with the install folder's
+  // box: the program folder must not stand in for a registry value it cannot read.
   g_failure.clear();
-  const auto refuse = [](const char* which) {
-    APP_LOG(0, "%s folder has no CP932 name: refused.\n", which);
-    g_failure = std::string("the ") + which + " folder has a name code page 932 cannot hold: refused";
+  const auto too_long = [](const std::string& which) {
+    APP_LOG(0, "install folder path too long: %s\n", which.c_str());
+    g_failure = "the install folder's path is too long: " + which;
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
   };
-  if (status == LibSystem::kInstallPathRefused) return refuse("install");
+  if (status == LibSystem::kInstallPathTooLong)
+    return too_long("the registry's value has more than " + std::to_string(sizeof registry - 1) + " bytes");
+  if (status == LibSystem::kInstallPathRefused)
+    return too_long("the registry's value is too long a native path to be given a drive");
 
   std::string folder;
   if (!install.empty() && HasVoiceArchive(install))
     folder = install;
   else if (program_refused)
-    return refuse("program");
+    return too_long("the program's folder is too long a native path to be given a drive");
   else if (!program.empty() && HasVoiceArchive(program))
     folder = program;
   if (folder.empty()) {

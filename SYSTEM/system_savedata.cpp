@@ -35,6 +35,7 @@ constexpr int kMaxFolderLevels = 512;
 constexpr uint64_t kLargestFile = uint64_t{64} << 20;
 
 SaveDataCommit g_commit = nullptr;
+std::string g_folder_failure;
 bool (*g_local_time)(SaveDataLocalTime*) = nullptr;
 
 const char* BaseFolderName() { return SJ("Pellam\\タルヴィン　― Nocturne Folio ―"); }
@@ -239,9 +240,9 @@ void LoadSlotInto(int16_t slot, bool carry_over) {
 // ---- Folders and marker files ---------------------------------------------------
 
 std::string SaveData_GetBaseFolder() {
-  // A documents or program folder whose name CP932 cannot hold gives no base folder
-  // at all: its lossy name would put the saves into some other folder, and the
-  // program folder must not stand in for a refused documents folder.
+  // A documents folder the game can have no name for (a native path too long even
+  // for a drive of its own) gives no base folder at all: the program folder must
+  // not stand in for it.
   bool refused = false;
   const std::optional<std::string> documents = host::path::documents_folder(&refused);
   if (refused) return std::string();
@@ -284,13 +285,35 @@ bool SaveData_CreateDirectoryChain(std::string_view path) {
 }
 
 uint8_t SaveData_InitFolder() {
+  g_folder_failure.clear();
   const std::string base = SaveData_GetBaseFolder();
   if (base.empty()) {
     g_System.save_folder.clear();
+    bool refused = false;
+    host::path::documents_folder(&refused);
+    g_folder_failure = refused ? "the documents folder's path is too long"
+                               : "there is no documents folder (HOME is not set) and no program folder";
     return 0;
   }
   g_System.save_folder = host::path::append(base, "\\Savedata");
-  return SaveData_CreateDirectoryChain(g_System.save_folder) ? 1 : 0;
+  errno = 0;
+  if (SaveData_CreateDirectoryChain(g_System.save_folder)) return 1;
+  const int error = errno;
+  g_folder_failure = "the folder " + host::path::to_native(g_System.save_folder) + " cannot be made";
+  if (error != 0) g_folder_failure += std::string(" (") + std::strerror(error) + ")";
+  return 0;
+}
+
+const std::string& SaveData_FolderFailure() { return g_folder_failure; }
+
+void SaveData_RemoveStaleTemporaries(const char* config_name) {
+  if (g_System.save_folder.empty()) return;
+  for (const char* name : {kFileName, config_name}) {
+    if (!name) continue;
+    for (const std::string& removed :
+         host::file::remove_stale_temporaries(host::path::append(g_System.save_folder, name)))
+      APP_LOG(0, "removed the temporary file %s a write that never ended left.\n", removed.c_str());
+  }
 }
 
 int SaveData_CheckMarkerFile(const char* name) {

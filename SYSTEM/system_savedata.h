@@ -17,12 +17,21 @@
 #include "SYSTEM/save_records.h"
 #include "host/os/file.h"
 
-// Folders and marker files (paths in CP932). The base folder is empty when the
-// documents (or program) folder has no exact CP932 name; InitFolder then fails.
+// Folders and marker files (paths in CP932). The base folder is below the documents
+// folder (or the program's), as host::path names it (a drive when CP932 cannot hold
+// the folder's native name); it is empty when that folder has no such name (its path
+// too long) or there is none; InitFolder then fails.
 std::string SaveData_GetBaseFolder();
 // The buffer form: false (and an empty buffer) when there is no folder or it does not fit.
 bool SaveData_GetBaseFolder(char* out, size_t cap);
 uint8_t SaveData_InitFolder();
+// Why the last InitFolder failed, for the player (UTF-8, native paths); empty after
+// a success.
+const std::string& SaveData_FolderFailure();
+// Removes the temporary files a write of the save file or of the configuration file
+// (config_name, in the same folder) left when it never ended, a killed program's.
+// Only while this copy holds the single-instance lock: no other copy writes them.
+void SaveData_RemoveStaleTemporaries(const char* config_name);
 bool SaveData_CreateDirectoryChain(std::string_view path);
 int SaveData_CheckMarkerFile(const char* name);  // 1 plain file, 0 other kind, -1 missing
 const char* SaveData_GetFolder();

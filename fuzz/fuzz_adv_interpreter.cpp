@@ -29,7 +29,7 @@ host::dialog::RecordBackend g_boxes;  // a jump's failed load shows boxes
 void Setup() {
   host::dialog::set_backend(&g_boxes);
   Platform_Hooks().get_user_folder = LongUserFolder;
-  CAppLog::SetDebugSink([](const char*) {});
+  CAppLog::SetDebugSink(CAppLog::DiscardDebugOutput);
   CAppLog::ClearFile();
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "platform/AppLog.h"
@@ -44,8 +45,8 @@ bool UserFolder(char* out, size_t cap) {
 }
 
 host::dialog::RecordBackend* Setup() {
-  char tmpl[] = "/tmp/fuzz-archive-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
+  std::string tmpl = fuzz_scratch::Root() + "/fuzz-archive-XXXXXX";
+  if (!mkdtemp(tmpl.data())) std::abort();
   g_dir = tmpl;
   if (mkdir((g_dir + "/DATA").c_str(), 0700) != 0) std::abort();
   // The value-table pair is the same input: links save two writes per input.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 #include "platform/Config.h"
@@ -30,8 +31,8 @@ bool SaveFolder(char* out, size_t cap) {
 }
 
 host::dialog::RecordBackend* Setup() {
-  char tmpl[] = "/tmp/fuzz-config-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
+  std::string tmpl = fuzz_scratch::Root() + "/fuzz-config-XXXXXX";
+  if (!mkdtemp(tmpl.data())) std::abort();
   g_folder = host::path::from_native(tmpl);
   g_dir = tmpl;
   g_file = g_dir + "/talvin_kv_cfg.dat";

@@ -32,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::sync::Event done(host::sync::Event::Reset::Manual);
     const host::av::Request r = movie->request_frame(&done);
     if (r != host::av::Request::Pending) break;
-    if (!done.wait(kMovieFrameWaitMs)) {
-      movie->cancel_request();
-      break;
-    }
+    // No end to the wait, unlike the game's (kMovieFrameWaitMs): under the fake clock
+    // nothing the decoder does waits on wall time, so a frame that does not come is a
+    // hung decoder, and libFuzzer's -timeout is what must end and report it. With the
+    // game's 10 s, such an input ran just that long, never past a 10 s time-out at one
+    // of libFuzzer's checks (every timeout / 2 + 1 s), and ran again whole for its
+    // leak check: tens of seconds, reported as nothing.
+    done.wait(host::sync::kInfinite);
     host::av::FrameLock f;
     if (!movie->lock_frame(&f)) continue;
     const MovieSurface to{texture.data(), 640 * 4, 640, 480};

@@ -16,6 +16,7 @@
 #include "SYSTEM/system.h"
 #include "SYSTEM/task_manager.h"
 #include "SYSTEM/world/system_tables.h"
+#include "fuzz/fuzz_scratch.h"
 #include "host/gfx/device.h"
 #include "host/os/dialog.h"
 #include "host/os/time.h"
@@ -72,7 +73,7 @@ void MakePrivateFolder(const char* name) {
   // handlers (a crash, a time-out, an interrupt) are found and removed by the next.
   const std::string prefix = std::string("fuzz-") + name + "-";
   std::error_code error;
-  for (const auto& e : std::filesystem::directory_iterator("/tmp", error)) {
+  for (const auto& e : std::filesystem::directory_iterator(fuzz_scratch::Root(), error)) {
     const std::string file = e.path().filename().string();
     if (file.rfind(prefix, 0) != 0) continue;
     char* end = nullptr;
@@ -83,14 +84,14 @@ void MakePrivateFolder(const char* name) {
     if (!gone || lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
     std::filesystem::remove_all(e.path(), error);
   }
-  g_dir = "/tmp/" + prefix + std::to_string(getpid());
+  g_dir = fuzz_scratch::Root() + "/" + prefix + std::to_string(getpid());
   std::filesystem::remove_all(g_dir, error);  // a stale one of a process of the same number
   if (mkdir(g_dir.c_str(), 0700) != 0) std::abort();
   std::atexit(RemoveFolder);
   g_start_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (g_start_dir < 0 || mkdir((g_dir + "/DATA").c_str(), 0700) != 0) std::abort();
   Platform_Hooks().get_user_folder = LongUserFolder;
-  CAppLog::SetDebugSink([](const char*) {});
+  CAppLog::SetDebugSink(CAppLog::DiscardDebugOutput);
 }
 
 InPrivateFolder::InPrivateFolder() {

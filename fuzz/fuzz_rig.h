@@ -12,9 +12,9 @@ namespace fuzz_rig {
 
 using Bytes = std::vector<uint8_t>;
 
-// Makes /tmp/fuzz-<name>-<pid> with its DATA folder and removes it (with everything
-// written there) at exit; the folders of earlier runs whose process is gone go first.
-// Once a process.
+// Makes fuzz-<name>-<pid> (in /dev/shm, else /tmp: fuzz_scratch.h) with its DATA
+// folder and removes it (with everything written there) at exit; the folders of
+// earlier runs whose process is gone go first. Once a process.
 void MakePrivateFolder(const char* name);
 
 // The private folder is the current folder while one lives, as the install folder

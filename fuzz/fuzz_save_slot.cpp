@@ -14,6 +14,7 @@
 
 #include "SYSTEM/system.h"
 #include "SYSTEM/system_savedata.h"
+#include "fuzz/fuzz_scratch.h"
 #include "host/os/dialog.h"
 #include "host/os/path.h"
 
@@ -28,8 +29,8 @@ void RemoveFolder() {
 }
 
 void Setup() {
-  char tmpl[] = "/tmp/fuzz-save-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
+  std::string tmpl = fuzz_scratch::Root() + "/fuzz-save-XXXXXX";
+  if (!mkdtemp(tmpl.data())) std::abort();
   g_dir = tmpl;
   g_file = g_dir + "/savedata_kv.dat";
   std::atexit(RemoveFolder);

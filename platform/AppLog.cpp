@@ -79,7 +79,9 @@ bool TracerAttached() {
 }  // namespace
 
 int CAppLog::ClearFile() {
-  std::string path = "TalvinOpus.log";
+  // Without a per-user folder the log has no place of its own: it is not written
+  // into whatever folder the program was started from.
+  std::string path;
   char folder[kPathCap] = {};
   const PlatformHooks& hooks = Platform_Hooks();
   if (hooks.get_user_folder && hooks.get_user_folder(folder, sizeof folder)) {
@@ -88,7 +90,7 @@ int CAppLog::ClearFile() {
   }
 
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_file_logging = path.size() < kPathCap;
+  g_file_logging = !path.empty() && path.size() < kPathCap;
   if (!g_file_logging) return 0;  // a cut path would name some other file
   std::memcpy(g_log_path, path.c_str(), path.size() + 1);
   host::file::File::open(g_log_path, host::file::kGenericWrite, host::file::kShareNone,
@@ -99,6 +101,10 @@ int CAppLog::ClearFile() {
 void CAppLog::Write(const char* format, ...) {
   Observer observer = g_observer.load();
   bool to_file = static_cast<int>(m_nLevel) <= kThreshold;
+  if (to_file && !observer) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_file_logging && g_debug_sink == &CAppLog::DiscardDebugOutput) return;  // a line for nobody
+  }
   if (!to_file && !observer) return;
 
   LinePieces pieces;
@@ -191,3 +197,5 @@ void CAppLog::SetDebugSink(DebugSink sink) {
 }
 
 void CAppLog::SetObserver(Observer observer) { g_observer.store(observer); }
+
+void CAppLog::DiscardDebugOutput(const char*) {}

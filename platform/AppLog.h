@@ -33,6 +33,8 @@ class CAppLog {
   virtual char* FormatLine(char* out, size_t cap, const char* file, int32_t line, const char* text);
 
   // Builds the log path from the per-user folder and empties the file. Returns 0.
+  // Without a per-user folder (or with one too long for the path) file logging is
+  // off: level-0 lines go to the debugger output instead.
   static int ClearFile();
   // Shows "ASSERT\r\n<file>:<line>\r\nexp=[<expression>]" with Abort/Retry/Ignore and
   // returns the button chosen (host::dialog::kAbort, kRetry, kIgnore).
@@ -58,6 +60,9 @@ class CAppLog {
   // Null restores stderr. The function gets one CP932 piece per call.
   using DebugSink = void (*)(const char* cp932_text);
   static void SetDebugSink(DebugSink sink);
+  // A sink that drops everything. With it, a line that reaches no file and no
+  // observer is not even formatted (the fuzz targets log on most of their inputs).
+  static void DiscardDebugOutput(const char* cp932_text);
 
   // Sees every line written through Write, whatever its level and whether or not it
   // reaches the file: the message as Write formats it (first 511 bytes), without the

@@ -125,7 +125,7 @@ int SaveConfig(int once) {
     if (g_saved_once) return 0;
     g_saved_once = true;
   }
-  return WriteConfig("talvin_kv_cfg.dat");
+  return WriteConfig(kConfigFileName);
 }
 
 void ResetConfigState() {

@@ -27,6 +27,8 @@ static_assert(offsetof(ConfigRecord, wheel) == 10);
 static_assert(offsetof(ConfigRecord, caps_lock_skip) == 11);
 
 constexpr size_t kConfigFileSize = 12;
+// The configuration file's name in the save folder.
+constexpr char kConfigFileName[] = "talvin_kv_cfg.dat";
 
 // The record for the whole run (all zero until the file is loaded).
 extern ConfigRecord g_Config;

@@ -90,7 +90,14 @@ int CWinApiKey::Init() {
   m_nWheel = 0;
   std::memset(&m_State, 0, sizeof m_State);
   m_pState = &m_State;
-  if (g_Config.joystick) APP_LOG(0, "directinput context create failed.\r\n");
+  if (g_Config.joystick) {
+    APP_LOG(0, "directinput context create failed.\r\n");
+    // The line above is what every start with the option on has always written; it
+    // reads like a fault, so the next one says what it means.
+    APP_LOG(
+        0,
+        "the joystick option is on, but no joystick is used: the game is played with mouse and keyboard.\n");
+  }
   return 0;
 }
 

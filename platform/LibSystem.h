@@ -35,13 +35,15 @@ class LibSystem {
 
   // Reads the install folder (value "install" under SOFTWARE\PELLAM_CORP\TalvinOpus).
   // Returns 0 when the key exists, else 0x80070000 | the error's low 16 bits. When
-  // the value is missing or does not fit in `size` bytes with its terminating zero,
-  // *status becomes 1 and `folder` stays as it was; otherwise `folder` holds the text,
-  // terminated. A value that names a folder CP932 cannot hold exactly makes *status
-  // kInstallPathRefused, `folder` untouched: no other folder may be used in its place.
-  // *status is never cleared.
+  // the value is missing, *status becomes 1 and `folder` stays as it was; otherwise
+  // `folder` holds the text, terminated (a folder CP932 cannot hold exactly as its
+  // drive, host::path::game_folder). A value too long for `size` bytes with its zero
+  // makes *status kInstallPathTooLong, one that can get no drive (a native path too
+  // long for one) kInstallPathRefused; `folder` stays untouched, and no other folder
+  // may be used in its place: a cut one would name another. *status is never cleared.
   static uint32_t ReadInstallPath(int* status, char* folder, size_t size);
   static constexpr int kInstallPathRefused = 2;
+  static constexpr int kInstallPathTooLong = 3;
 
   // printf into buffer (size bytes with the terminating zero), at most max_count
   // characters. Returns the number of characters written; -1 when the text was cut

@@ -29,7 +29,6 @@ namespace {
 struct FileSystemObject {};
 
 constexpr const char* kInstanceName = "MutexGameLibrary";
-constexpr const char* kConfigName = "talvin_kv_cfg.dat";
 
 std::unique_ptr<host::instance::Lock> g_instance;
 bool g_another_copy = false;
@@ -92,7 +91,7 @@ void* LibSystem::Init(void* instance) {
     InitBox(nullptr, SJ("ファイルシステムの初期化に失敗しました"));
     return nullptr;
   }
-  LibFileSystem::LoadConfig(kConfigName);
+  LibFileSystem::LoadConfig(kConfigFileName);
   g_nWindowMode = g_Config.window_mode;
   g_nColorDepth = g_Config.colour_depth;
 

@@ -81,12 +81,12 @@ uint32_t LibSystem::ReadInstallPath(int* status, char* folder, size_t size) {
     return 0;
   }
   if (size > 0 && folder) {
-    // A value that does not fit with its zero counts as missing: a cut folder would
-    // name another place, an unterminated one would be read past its end.
+    // A value that does not fit with its zero is never cut: a cut folder would name
+    // another place, an unterminated one would be read past its end.
     if (value.found && value.text.size() < size)
       std::memcpy(folder, value.text.c_str(), value.text.size() + 1);
     else if (status)
-      *status = 1;
+      *status = value.found ? kInstallPathTooLong : 1;
   }
   return 0;
 }

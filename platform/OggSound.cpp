@@ -3,12 +3,17 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
+#include <string>
 
 #include "host/os/dialog.h"
 #include "host/os/file.h"
 #include "host/os/text.h"
+#include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
 
 using host::sync::RecursiveGuard;
@@ -38,6 +43,23 @@ uint32_t WholeCapacity(uint32_t decoded) { return decoded + decoded / 2; }
 
 bool WholeSizeAcceptable(uint32_t decoded) { return decoded > 0 && decoded <= COggReader::kMaxWholeBytes; }
 
+// A data file that is there but cannot be read (no permission, a folder in its
+// place) would leave every sound of it silent without a word: it is logged, once a
+// run for each file, as every sound of it fails the same way. A missing file is
+// not: the callers tell about that themselves where they should.
+void ReportUnreadableArchive(const char* data_path) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const int error = errno;
+  if (!data_path || host::file::attributes(data_path) == host::file::Attr::Missing) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(data_path).second) return;
+  }
+  APP_LOG(0, "sound archive %s cannot be read (%s): its sounds stay silent.\n", data_path,
+          host::text::utf8_to_cp932(std::strerror(error)).c_str());
+}
+
 }  // namespace
 
 // ---- COggReader --------------------------------------------------------------
@@ -57,7 +79,10 @@ int COggReader::OpenRange(const char* data_path, uint32_t offset, uint32_t lengt
                           host::snd::WaveFormat* format) {
   Close();
   std::FILE* file = host::file::open_stdio(data_path, "rb");
-  if (!file) return -1;
+  if (!file) {
+    ReportUnreadableArchive(data_path);
+    return -1;
+  }
   return OpenStream(file, offset, length, format);
 }
 

@@ -1,10 +1,12 @@
 #include "host/os/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,11 @@
 
 namespace host::file {
 namespace {
+
+// A replacement's temporary file beside its target: "." + name + ".tmp-" and six
+// letters or digits (mkostemp's).
+constexpr std::string_view kTempPrefix = ".";
+constexpr std::string_view kTempSuffix = ".tmp-";
 
 std::string parent_of(const std::string& native) {
   size_t slash = native.rfind('/');
@@ -231,8 +238,8 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
   std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
   if (name.empty()) return false;
 
-  std::string temp =
-      (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + "." + name + ".tmp-XXXXXX";
+  std::string temp = (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) +
+                     std::string(kTempPrefix) + name + std::string(kTempSuffix) + "XXXXXX";
   // A FIFO, device or folder in the file's place is left alone, not replaced.
   struct stat st;
   const bool exists = ::stat(native.c_str(), &st) == 0;
@@ -272,6 +279,39 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
     ::close(dir);
   }
   return true;
+}
+
+std::vector<std::string> remove_stale_temporaries(std::string_view cp932_path) {
+  std::vector<std::string> removed;
+  const std::string native = path::to_native(cp932_path);
+  const size_t slash = native.rfind('/');
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.empty()) return removed;
+  const std::string folder = parent_of(native);
+  const std::string head = std::string(kTempPrefix) + name + std::string(kTempSuffix);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const uid_t me = ::geteuid();
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view entry = e->d_name;
+    // Exactly the names mkostemp makes from the template: six letters or digits.
+    if (entry.size() != head.size() + 6 || entry.compare(0, head.size(), head) != 0) continue;
+    const std::string_view tail = entry.substr(head.size());
+    if (!std::all_of(tail.begin(), tail.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    stale.emplace_back(entry);
+  }
+  ::closedir(dir);
+  for (const std::string& entry : stale) {
+    const std::string file = folder + "/" + entry;
+    struct stat st;
+    // Only a plain file of this user, never what a link points at.
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    if (::unlink(file.c_str()) == 0) removed.push_back(entry);
+  }
+  return removed;
 }
 
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode) {

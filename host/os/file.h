@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host::file {
 
@@ -92,6 +93,13 @@ bool write_file_atomic(std::string_view cp932_path, const void* bytes, size_t co
 using FillPiece = std::function<bool(uint64_t offset, void* buffer, size_t count)>;
 bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPiece& fill,
                        size_t piece = size_t{1} << 16);
+
+// Removes the temporary files that replacements of `path` (write_file_atomic) left
+// in its folder when they never ended: the program was killed, or the machine went
+// down. Only names such a replacement makes, and only plain files of this user.
+// Returns the names removed. The caller makes sure that nothing replaces the file
+// meanwhile (another copy of the program would still be writing its own).
+std::vector<std::string> remove_stale_temporaries(std::string_view cp932_path);
 
 // C stdio stream over the same path resolution (binary modes only).
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -102,6 +104,76 @@ std::optional<std::string> user_dirs_documents(const std::string& home) {
   return value;
 }
 
+// The drives given so far: letter 'D' + i stands for folders[i] (native, absolute,
+// no trailing '/'). Read by every path conversion, on any thread.
+constexpr char kFirstDrive = 'D';
+constexpr size_t kDriveCount = 'Z' - kFirstDrive + 1;
+std::mutex g_drive_mutex;
+std::array<std::string, kDriveCount> g_drives;
+
+std::optional<std::string> drive_of(char letter) {
+  const char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
+  if (upper < kFirstDrive || upper > 'Z') return std::nullopt;
+  std::lock_guard<std::mutex> lock(g_drive_mutex);
+  const std::string& folder = g_drives[static_cast<size_t>(upper - kFirstDrive)];
+  if (folder.empty()) return std::nullopt;
+  return folder;
+}
+
+// An absolute native path without "." and ".." steps, doubled '/' or a trailing '/'.
+std::string absolute_native(std::string_view native) {
+  std::string joined;
+  if (!native.empty() && native.front() == '/') {
+    joined = std::string(native);
+  } else {
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+      if (errno != ERANGE) return std::string();
+      buf.resize(buf.size() * 2);
+    }
+    joined = std::string(buf.data()) + "/" + std::string(native);
+  }
+  std::vector<std::string_view> parts;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    const size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (std::string_view part : parts) out.append("/").append(part);
+  return out.empty() ? std::string("/") : out;
+}
+
+// The steps of a path below a drive, as Windows takes them: "." is passed over and
+// ".." goes one step back, never above the drive's folder. UTF-8 with '/' separators.
+std::string below_drive(std::string_view utf8) {
+  std::vector<std::string_view> parts;
+  while (!utf8.empty()) {
+    const size_t slash = utf8.find('/');
+    const std::string_view part = utf8.substr(0, slash);
+    utf8 = slash == std::string_view::npos ? std::string_view() : utf8.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (std::string_view part : parts) {
+    if (!out.empty()) out += '/';
+    out.append(part);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string to_native(std::string_view cp932_path) {
@@ -109,8 +181,19 @@ std::string to_native(std::string_view cp932_path) {
   for (char& c : utf8)
     if (c == '\\') c = '/';
 
+  // A drive stands for its folder: what follows it is looked up below that folder.
   std::string out;
-  out.reserve(utf8.size());
+  if (utf8.size() >= 2 && utf8[1] == ':') {
+    if (std::optional<std::string> folder = drive_of(utf8[0])) {
+      const bool trailing = utf8.size() > 2 && utf8.back() == '/';
+      utf8 = below_drive(std::string_view(utf8).substr(2));
+      if (trailing && !utf8.empty()) utf8 += '/';
+      out = *folder + "/";
+      if (utf8.empty()) return trailing ? out : *folder;
+    }
+  }
+
+  out.reserve(out.size() + utf8.size());
   bool resolving = true;  // false once a component matched nothing
   size_t i = 0;
   while (i <= utf8.size()) {
@@ -141,6 +224,57 @@ std::optional<std::string> from_native_exact(std::string_view native_path) {
   return text::utf8_to_cp932_exact(native_path);
 }
 
+std::optional<std::string> game_folder(std::string_view native_folder) {
+  if (std::optional<std::string> exact = from_native_exact(native_folder)) return exact;
+  const std::string folder = absolute_native(native_folder);
+  if (folder.empty() || folder.size() > kDriveFolderMax) return std::nullopt;
+  std::lock_guard<std::mutex> lock(g_drive_mutex);
+  const auto root = [](size_t drive) {
+    return std::string{static_cast<char>(kFirstDrive + drive), ':', '\\'};
+  };
+  for (size_t i = 0; i < kDriveCount; ++i)
+    if (g_drives[i] == folder) return root(i);
+  for (size_t i = 0; i < kDriveCount; ++i) {
+    if (!g_drives[i].empty()) continue;
+    g_drives[i] = folder;
+    return root(i);
+  }
+  return std::nullopt;  // every drive is taken
+}
+
+std::optional<std::string> game_path(std::string_view native_path) {
+  // The drive with the longest folder that holds the path: a folder mapped inside
+  // another's wins.
+  const std::string native = native_path.empty() || native_path.front() != '/' ? std::string(native_path)
+                                                                               : absolute_native(native_path);
+  size_t best = kDriveCount, best_length = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_drive_mutex);
+    for (size_t i = 0; i < kDriveCount; ++i) {
+      const std::string& folder = g_drives[i];
+      if (folder.empty() || folder.size() <= best_length) continue;
+      const bool inside = native.compare(0, folder.size(), folder) == 0 &&
+                          (native.size() == folder.size() || native[folder.size()] == '/' || folder == "/");
+      if (inside) best = i, best_length = folder.size();
+    }
+  }
+  if (best == kDriveCount) return from_native_exact(native_path);
+  const std::string drive{static_cast<char>(kFirstDrive + best), ':', '\\'};
+  const std::string_view rest = std::string_view(native).substr(std::min(native.size(), best_length + 1));
+  std::optional<std::string> below = from_native_exact(rest);
+  if (!below) return std::nullopt;
+  for (char& c : *below)
+    if (c == '/') c = '\\';  // a '/' is never a trail byte
+  return drive + *below;
+}
+
+std::optional<std::string> drive_folder(char letter) { return drive_of(letter); }
+
+void clear_drives_for_test() {
+  std::lock_guard<std::mutex> lock(g_drive_mutex);
+  g_drives.fill(std::string());
+}
+
 std::string program_file(bool* refused) {
   if (refused) *refused = false;
   std::vector<char> buf(4096);
@@ -148,7 +282,14 @@ std::string program_file(bool* refused) {
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
     if (n < 0) return std::string();
     if (static_cast<size_t>(n) < buf.size()) {
-      std::optional<std::string> file = from_native_exact(std::string_view(buf.data(), n));
+      const std::string native(buf.data(), static_cast<size_t>(n));
+      // The program's folder is the install folder's stand-in: it gets a drive when
+      // its name needs one, and the file is named below it.
+      const size_t slash = native.rfind('/');
+      std::optional<std::string> file;
+      if (slash != std::string::npos && slash > 0 && !from_native_exact(native.substr(0, slash)))
+        if (game_folder(native.substr(0, slash))) file = game_path(native);
+      if (!file) file = from_native_exact(native);
       if (!file && refused) *refused = true;
       return file ? *file : std::string();
     }
@@ -158,6 +299,9 @@ std::string program_file(bool* refused) {
 
 std::string program_folder(bool* refused) {
   std::string file = program_file(refused);
+  if (file.size() >= 3 && file[1] == ':' && file[2] == '\\') {
+    return remove_file_spec(file);  // a drive's root keeps its separator: "D:\\"
+  }
   size_t slash = file.rfind('/');  // CP932 trail bytes are never '/'
   if (slash == std::string::npos) return std::string();
   return file.substr(0, slash == 0 ? 1 : slash);
@@ -174,7 +318,9 @@ std::string native_current_folder() {
 
 std::string current_folder() {
   const std::string native = native_current_folder();
-  return native.empty() ? std::string() : from_native(native);
+  if (native.empty()) return std::string();
+  if (std::optional<std::string> game = game_path(native)) return *game;
+  return from_native(native);
 }
 
 bool set_current_folder(std::string_view cp932_path) { return ::chdir(to_native(cp932_path).c_str()) == 0; }
@@ -191,7 +337,7 @@ std::optional<std::string> documents_folder(bool* refused) {
     chosen = *docs;
   else if (std::string docs = home + "/Documents"; is_directory(docs))
     chosen = docs;
-  std::optional<std::string> folder = from_native_exact(chosen);
+  std::optional<std::string> folder = game_folder(chosen);
   if (!folder && refused) *refused = true;
   return folder;
 }

@@ -26,9 +26,32 @@ std::string from_native(std::string_view native_path);
 // keeps files in is taken this way, so that it never stands for another folder.
 std::optional<std::string> from_native_exact(std::string_view native_path);
 
-// The running program's file and folder, CP932, '/' separated; no trailing separator
-// on the folder. Empty when the system does not tell, and when the path has no exact
-// CP932 form (from_native_exact); then *refused, when given, is set.
+// Native folders whose names CP932 cannot hold exactly reach the game as drives, as
+// a mapped network drive stands for a share: game_folder gives such a folder the
+// drive "D:\" (then "E:\" and on to "Z:\"), and to_native turns "D:\rest" back into
+// the folder's native path followed by rest. The names below a drive are the game's
+// own and stay CP932; ".." never leads above a drive's folder. A drive is given once
+// and kept for the run; the same folder always gets the same drive.
+//
+// The game's name for a native folder (absolute, or relative to the current folder):
+// its exact CP932 form (from_native_exact) when it has one, else a drive. Nothing when
+// the folder needs a drive and its native path is so long that the game's paths below
+// it (up to 259 CP932 bytes) could not be opened, or when every drive is taken.
+std::optional<std::string> game_folder(std::string_view native_folder);
+// A native path in the game's form: below a drive's folder "D:\rest" (rest with an
+// exact CP932 form), else its exact form; nothing when neither exists.
+std::optional<std::string> game_path(std::string_view native_path);
+// The native path a drive stands for (no trailing separator), or nothing.
+std::optional<std::string> drive_folder(char letter);
+// Native paths longer than this get no drive (PATH_MAX less room for the game's part).
+constexpr size_t kDriveFolderMax = 4096 - 3 * 260;
+// Forgets every drive (tests only: the program keeps its drives for the whole run).
+void clear_drives_for_test();
+
+// The running program's file and folder in the game's form (game_path, game_folder):
+// '/' separated below a native folder, "D:\" for a folder mapped to a drive; no
+// trailing separator on a native folder. Empty when the system does not tell, and
+// when the path has no game form; then *refused, when given, is set.
 std::string program_file(bool* refused = nullptr);
 std::string program_folder(bool* refused = nullptr);
 
@@ -36,16 +59,17 @@ std::string program_folder(bool* refused = nullptr);
 // be told.
 std::string native_current_folder();
 
-// The process's current folder (CP932) and a change of it. set_current_folder
-// returns false when the folder cannot be entered.
+// The process's current folder (its game form when it has one, else the lossy CP932
+// form) and a change of it. set_current_folder returns false when the folder cannot
+// be entered.
 std::string current_folder();
 bool set_current_folder(std::string_view cp932_path);
 
-// The user's documents folder (CP932): XDG_DOCUMENTS_DIR from user-dirs.dirs, else
-// $HOME/Documents when it exists, else $HOME; nothing when HOME is unset. The folder
-// chosen so is the documents folder even when it has no exact CP932 form
-// (from_native_exact): then nothing is returned and *refused, when given, is set,
-// and the caller must not put another folder in its place.
+// The user's documents folder in the game's form (game_folder): XDG_DOCUMENTS_DIR
+// from user-dirs.dirs, else $HOME/Documents when it exists, else $HOME; nothing when
+// HOME is unset. The folder chosen so is the documents folder even when it gets no
+// game form (a path too long): then nothing is returned and *refused, when given, is
+// set, and the caller must not put another folder in its place.
 std::optional<std::string> documents_folder(bool* refused = nullptr);
 
 // The path with every separator written '/', as the desktop writes paths: for a text

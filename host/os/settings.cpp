@@ -48,9 +48,10 @@ std::string registry_file() {
   return std::string();
 }
 
-// A value found: its text, or refused when it has no exact CP932 form.
+// A value found: the folder's name for the game (a drive when CP932 cannot hold its
+// native name), or refused when it can have none.
 void Found(Value& v, std::string_view native) {
-  if (std::optional<std::string> cp932 = path::from_native_exact(native)) {
+  if (std::optional<std::string> cp932 = path::game_folder(native)) {
     v.found = true;
     v.text = std::move(*cp932);
   } else {

@@ -658,36 +658,96 @@ TEST_F(SaveTest, FoldersAreCreatedLevelByLevelAndAMissingTopFails) {
   EXPECT_FALSE(std::filesystem::exists(home_.path() + "/no-such-level"));
 }
 
-// A home whose name code page 932 cannot hold: its lossy name ("jos?") would put
-// the saves into another folder, so there is no base folder and no save folder.
-TEST_F(SaveTest, AHomeWithoutACp932NameGivesNoFolderAndCreatesNothing) {
+// A home whose name code page 932 cannot hold is the game's as a drive: the folders,
+// the marker files and the save go below the home itself, never into the folder its
+// lossy name stands for ("jos?"), and a slot saved there reads back.
+TEST_F(SaveTest, AHomeWithoutACp932NameHoldsTheSavesThroughItsDrive) {
   namespace fs = std::filesystem;
   for (const char* name : {"josé", "a\\b", "\xF0\x9F\x98\x80"}) {
     SCOPED_TRACE(name);
+    host::path::clear_drives_for_test();
+    SaveData_CloseFile();
     const std::string home = home_.path() + "/" + name;
     fs::create_directories(home);
     fs::create_directories(home_.path() + "/jos?");  // where the lossy name leads
     test::ScopedEnv env("HOME", home.c_str());
     test::ScopedCwd cwd(home_.path());
-    std::ofstream(home_.path() + "/no-battleVoice") << "x";  // never looked up here
-    std::vector<fs::path> before;
-    for (const auto& e : fs::recursive_directory_iterator(home_.path())) before.push_back(e.path());
 
-    EXPECT_EQ(SaveData_GetBaseFolder(), "");
-    EXPECT_EQ(SaveData_InitFolder(), 0);
-    EXPECT_STREQ(SaveData_GetFolder(), "");
-    EXPECT_EQ(SaveData_CheckMarkerFile("no-battleVoice"), -1);
+    EXPECT_EQ(host::text::cp932_to_utf8(SaveData_GetBaseFolder()),
+              "D:\\Pellam\\タルヴィン　― Nocturne Folio ―");
+    ASSERT_EQ(SaveData_InitFolder(), 1);
+    EXPECT_EQ(SaveData_FolderFailure(), "");
+    const std::string base = home + "/Pellam/タルヴィン　― Nocturne Folio ―";
+    EXPECT_TRUE(fs::is_directory(base + "/Savedata"));
+    std::ofstream(base + "/no-battleVoice") << "x";
+    EXPECT_EQ(SaveData_CheckMarkerFile("no-battleVoice"), 1);
     char out[600];
-    EXPECT_FALSE(SaveData_GetBaseFolder(out, sizeof out));
-    EXPECT_STREQ(out, "");
+    ASSERT_TRUE(SaveData_GetBaseFolder(out, sizeof out));
+    EXPECT_EQ(host::path::to_native(out), base);
 
-    std::vector<fs::path> after;
-    for (const auto& e : fs::recursive_directory_iterator(home_.path())) after.push_back(e.path());
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, before);
-    fs::remove(home_.path() + "/no-battleVoice");
+    g_System.sys.text_speed = 9;
+    SaveSlotHeader header{};
+    SaveData_SaveSlot(&header, 4);
+    SaveData_CloseFile();
+    EXPECT_EQ(test::read_file(base + "/Savedata/savedata_kv.dat").size(), SAVE_FILE_SIZE);
+    SaveSlotHeader again{};
+    SaveData_ReadSlotHeader(&again, 4);
+    EXPECT_EQ(again.year, header.year);
+    EXPECT_NE(again.year, 0);
+    g_System.sys.text_speed = 0;
+    SaveData_CloseFile();
+    SaveData_ReadSystemSave();
+    EXPECT_EQ(g_System.sys.text_speed, 9);
+    EXPECT_TRUE(fs::is_empty(home_.path() + "/jos?"));
+    SaveData_CloseFile();
   }
+  host::path::clear_drives_for_test();
+}
+
+// A documents folder too long even for a drive of its own gives no base folder, and
+// the failure says why; nothing is made anywhere.
+TEST_F(SaveTest, ADocumentsFolderTooLongForADriveGivesNoFolderAndSaysWhy) {
+  namespace fs = std::filesystem;
+  host::path::clear_drives_for_test();
+  std::string home = home_.path() + "/josé";
+  while (home.size() <= host::path::kDriveFolderMax) home += "/" + std::string(200, 'x');
+  fs::create_directories(home);
+  test::ScopedEnv env("HOME", home.c_str());
+  EXPECT_EQ(SaveData_GetBaseFolder(), "");
+  EXPECT_EQ(SaveData_InitFolder(), 0);
+  EXPECT_STREQ(SaveData_GetFolder(), "");
+  EXPECT_EQ(SaveData_FolderFailure(), "the documents folder's path is too long");
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// The temporary files a killed write leaves beside the save and the configuration
+// file go at the next start; every other name stays, and so does anything that is
+// no plain file (a link is not followed).
+TEST_F(SaveTest, StaleTemporaryFilesOfTheSaveAndTheConfigurationAreRemoved) {
+  namespace fs = std::filesystem;
+  const std::string outside = home_.path() + "/outside.dat";
+  std::ofstream(outside) << "keep";
+  const char* const removed[] = {".savedata_kv.dat.tmp-Ab3dE9", ".talvin_kv_cfg.dat.tmp-000000"};
+  const char* const kept[] = {
+      ".savedata_kv.dat.tmp-Ab3dE",  ".savedata_kv.dat.tmp-Ab3dE90",
+      "savedata_kv.dat.tmp-Ab3dE9",  ".savedata_kv.dat.tmp-Ab3d-9",
+      ".other.dat.tmp-Ab3dE9",       ".savedata_kv.dat.tmp-dir123",
+      ".savedata_kv.dat.tmp-lnk123", "savedata_kv.dat",
+  };
+  for (const char* name : removed) std::ofstream(folder_ + "/" + name) << "half";
+  for (const char* name : kept) std::ofstream(folder_ + "/" + name) << "other";
+  fs::remove(folder_ + "/.savedata_kv.dat.tmp-dir123");
+  fs::create_directory(folder_ + "/.savedata_kv.dat.tmp-dir123");
+  fs::remove(folder_ + "/.savedata_kv.dat.tmp-lnk123");
+  fs::create_symlink(outside, folder_ + "/.savedata_kv.dat.tmp-lnk123");
+
+  SaveData_RemoveStaleTemporaries("talvin_kv_cfg.dat");
+  for (const char* name : removed) EXPECT_FALSE(fs::exists(folder_ + "/" + name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(folder_ + "/" + name))) << name;
+  EXPECT_EQ(test::read_file(outside).size(), 4u);
+  ASSERT_EQ(g_level0_lines.size(), 2u);
+  for (const std::string& line : g_level0_lines)
+    EXPECT_NE(line.find("removed the temporary file ."), std::string::npos) << line;
 }
 
 TEST_F(SaveTest, ThePlatformHooksGiveOurFolders) {

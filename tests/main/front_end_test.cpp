@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "SYSTEM/save_records.h"
@@ -28,7 +29,10 @@ constexpr int kTitleReady = 390;
 using test::demo_line;
 using test::read_mark;
 
-class FrontEnd : public test::DemoRunTest {};
+class FrontEnd : public test::DemoRunTest {
+ protected:
+  void SaveThenLoad(const std::map<std::string, const char*>& settings);
+};
 
 // The logo fully shown; the title with the extras opened and a sub-item under the
 // pointer; then the start item into the first scenario, whose read mark the quit
@@ -104,7 +108,9 @@ TEST_F(FrontEnd, ARelativeInstallFolderIsTakenFromTheStartingFolder) {
 
 // A game saved into slot 3 from the story scene's menu, then loaded from the title
 // in a second run: the scenario resumes at the saved message and plays on.
-TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) {
+// A slot saved from the story scene in one run, and loaded from the title in the
+// next one in the same folders (`settings` name them).
+void FrontEnd::SaveThenLoad(const std::map<std::string, const char*>& settings) {
   // First run: the story scene's right-click menu (it opens at the pointer), its save
   // item, the list's third row (saved at once), a right click to close the list; then
   // the quit. Each click is preceded by a move, as the list lights a row on hover.
@@ -117,7 +123,7 @@ TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) {
                 demo_line(1100, "close") + demo_line(1140, std::string("click ") + kExitYes);
   Run(demo_line(kTitleReady, std::string("move ") + kStart) +
           demo_line(kTitleReady + 10, std::string("click ") + kStart) + save_input,
-      1400, {}, "", &first);
+      1400, settings, "", &first);
   const test::Bytes save = Save(&first);
   ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
   SaveSlotHeader header{};
@@ -138,9 +144,39 @@ TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) {
     load_input += demo_line(pass, "click 320 175");
   load_input += demo_line(kTitleReady + 1560, "close") +
                 demo_line(kTitleReady + 1600, std::string("click ") + kExitYes);
-  const test::RunResult second = Run(load_input, 0, {}, "", &first);
+  const test::RunResult second = Run(load_input, 0, settings, "", &first);
   EXPECT_FALSE(second.timed_out);
   EXPECT_TRUE(read_mark(Save(&first), 1));
+}
+
+TEST_F(FrontEnd, ASlotSavedInOneRunIsLoadedFromTheTitleInTheNext) { SaveThenLoad({}); }
+
+// The same with every folder named so that code page 932 cannot hold it: the home, the
+// documents folder (user-dirs.dirs) below it and the install folder. The save lies
+// below the documents folder itself.
+TEST_F(FrontEnd, ASlotIsSavedAndLoadedAgainInFoldersWithoutCp932Names) {
+  const std::string home = dir_ / "home/😀", config = home + "/.config", install = dir_ / "josé";
+  dir_.mkdirs("home/😀/Área");
+  dir_.write("home/😀/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Área\"\n");
+  std::filesystem::create_directory_symlink(Install(), install);
+  SaveThenLoad(
+      {{"HOME", home.c_str()}, {"XDG_CONFIG_HOME", config.c_str()}, {"TALVIN_INSTALL_DIR", install.c_str()}});
+  EXPECT_TRUE(
+      test::file_exists(home + "/Área/Pellam/タルヴィン　― Nocturne Folio ―/Savedata/savedata_kv.dat"));
+  EXPECT_TRUE(test::file_exists(home + "/Área/Pellam/タルヴィン　― Nocturne Folio ―/TalvinOpus.log"));
+}
+
+// The same in homes whose names code page 932 cannot hold, the documents folder being
+// the home itself.
+TEST_F(FrontEnd, ASlotIsSavedAndLoadedAgainInAHomeWithoutACp932Name) {
+  for (const std::string name : {"josé", "a\\b"}) {
+    SCOPED_TRACE(name);
+    const std::string home = dir_ / ("home/" + name), config = home + "/.config";
+    dir_.mkdirs("home/" + name);
+    SaveThenLoad({{"HOME", home.c_str()}, {"XDG_CONFIG_HOME", config.c_str()}});
+    EXPECT_TRUE(test::file_exists(home + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata/savedata_kv.dat"));
+    std::filesystem::remove_all(home);
+  }
 }
 
 }  // namespace

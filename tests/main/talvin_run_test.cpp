@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SYSTEM/save_records.h"
 #include "SYSTEM/system_sound.h"
 #include "host/gfx/image.h"
 #include "host/os/instance.h"
@@ -52,6 +53,14 @@ class TalvinRun : public testing::Test {
     for (size_t at = err.find("MessageBox:"); at != std::string::npos; at = err.find("MessageBox:", at + 1))
       lines.push_back(err.substr(at, err.find('\n', at) - at));
     return lines;
+  }
+
+  // Writes a file over whatever is there.
+  static void Overwrite(const std::string& file, const test::Bytes& bytes) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
   }
 
   test::TempDir dir_;
@@ -228,40 +237,158 @@ TEST_F(TalvinRun, ASecondCopyIsRefusedWithoutABox) {
 
 constexpr const char* kBase = "home/Pellam/タルヴィン　― Nocturne Folio ―";
 
-// A home folder whose name code page 932 cannot hold is refused with the save
-// folder's box; the folder its lossy name stands for ("jos?") is never touched.
-TEST_F(TalvinRun, AHomeWithoutACp932NameIsRefusedWithTheSaveFolderBox) {
-  for (const char* home : {"josé", "a\\b", "Área"}) {
-    SCOPED_TRACE(home);
-    dir_.mkdirs(home);
+// Folders whose names code page 932 cannot hold (a home, a documents folder named
+// in user-dirs.dirs, the install folder, the program's folder standing in for it)
+// hold the game as any other: the start goes as from plain names, the save goes
+// below the folder itself (never into "jos?", where a lossy name would lead), and
+// the next start finds that same save: damaged there, it stops the next start
+// with the damaged-save box.
+TEST_F(TalvinRun, FoldersWithoutCp932NamesHoldTheGameAndTheNextStartFindsItsSave) {
+  const std::map<std::string, const char*> settings = {{"TALVIN_FRAMES", "3"}, {"TALVIN_START_SCENE", "12"}};
+  const test::RunResult baseline = Start(settings);
+  ASSERT_EQ(baseline.status, 0) << baseline.err;
+  fs::remove_all(dir_ / "home");
+  const std::string kSaveBelow = "Pellam/タルヴィン　― Nocturne Folio ―/Savedata/savedata_kv.dat";
+  struct Case {
+    const char* what;
+    std::string home;       // HOME
+    std::string documents;  // XDG_DOCUMENTS_DIR below $HOME, or none
+    std::string install;    // TALVIN_INSTALL_DIR below dir_, "" the test's tree
+    std::string program;    // a copy of the program with the data beside it, in this folder
+  } cases[] = {
+      {"home josé", "josé", "", "", ""},        {"home 😀", "😀", "", "", ""},
+      {"home a\\b", "a\\b", "", "", ""},        {"documents Área", "home", "Área", "", ""},
+      {"install josé", "home", "", "josé", ""}, {"program folder josé", "home", "", "", "prog josé"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.mkdirs(c.home);
     dir_.mkdirs("jos?");
-    const std::string native = dir_ / home;
-    const test::RunResult run = Start({{"TALVIN_FRAMES", "2"}, {"HOME", native.c_str()}});
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("MessageBox: エラー | セーブデータの保存先を作成できません。"), std::string::npos)
-        << run.err;
-    EXPECT_TRUE(fs::is_empty(native));
+    const std::string home = dir_ / c.home;
+    std::string save = home + "/" + kSaveBelow;
+    if (!c.documents.empty()) {
+      dir_.mkdirs(c.home + "/" + c.documents);
+      dir_.write(c.home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/" + c.documents + "\"\n");
+      save = home + "/" + c.documents + "/" + kSaveBelow;
+    }
+    std::string install = dir_.path();
+    if (!c.install.empty()) {
+      fs::copy(dir_ / "DATA", dir_ / (c.install + "/DATA"), fs::copy_options::recursive);
+      install = dir_ / c.install;
+    }
+    const std::string program =
+        c.program.empty() ? test::program_path() : CopyProgramWithData(c.program, true);
+    std::map<std::string, const char*> with = settings;
+    with["HOME"] = home.c_str();
+    with["TALVIN_INSTALL_DIR"] = c.program.empty() ? install.c_str() : nullptr;
+
+    const test::RunResult first = test::run_program(program, dir_, install, with);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Boxes(first.err), Boxes(baseline.err)) << first.err;
+    ASSERT_EQ(test::read_file(save).size(), SAVE_FILE_SIZE) << save;
+    EXPECT_TRUE(test::file_exists((fs::path(save).parent_path() / "talvin_kv_cfg.dat").string()));
     EXPECT_TRUE(fs::is_empty(dir_ / "jos?"));
-    EXPECT_FALSE(fs::exists(dir_ / "a/b"));
-    EXPECT_TRUE(fs::is_empty(dir_ / "home"));
-    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
-      EXPECT_NE(e.path().filename(), "Pellam") << e.path();
+    const fs::path pellam = fs::path(save).parent_path().parent_path().parent_path();
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
+      if (e.path().filename() == "Pellam") {
+        EXPECT_EQ(e.path(), pellam);
+      }
+    }
+
+    test::Bytes bytes = test::read_file(save);
+    bytes[970] = 0;  // the magic B3 E7 no longer
+    Overwrite(save, bytes);
+    const test::RunResult second = test::run_program(program, dir_, install, with);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("MessageBox: ゲームの終了確認 | セーブデータが壊れています"), std::string::npos)
+        << second.err;
+    fs::remove_all(pellam);
+    fs::remove_all(home + "/.config");
   }
 }
 
-// An install folder whose name has no CP932 form is refused with the install
-// folder's box, not read through its lossy name, and not replaced by another.
-TEST_F(TalvinRun, AnInstallFolderWithoutACp932NameIsRefusedWithItsBox) {
-  for (const char* folder : {"jos?", "josé"}) {
-    dir_.write(std::string(folder) + "/DATA/data04.gd", "");
-    dir_.mkdirs(std::string(folder) + "/data");
+// An install folder the game cannot name says so, and no other folder stands in for
+// it: a registry value too long for its 260 bytes, and a native path too long even
+// for a drive of its own.
+TEST_F(TalvinRun, AnInstallFolderTooLongToNameIsReportedAsTooLong) {
+  std::string long_value = dir_.path();
+  while (long_value.size() < 300) long_value += "/" + std::string(60, 'x');
+  std::string too_long_for_a_drive = dir_ / "josé";
+  while (too_long_for_a_drive.size() <= 4096 - 3 * 260) too_long_for_a_drive += "/" + std::string(200, 'x');
+  for (const std::string& folder : {long_value, too_long_for_a_drive}) {
+    SCOPED_TRACE(folder.size());
+    fs::create_directories(folder);
+    fs::copy(dir_ / "DATA", folder + "/DATA", fs::copy_options::recursive);
+    const test::RunResult run = test::run_program(dir_, folder, {{"TALVIN_FRAMES", "2"}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("talvin: the game's data was not found: the install folder's path is too long"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("(none)"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
   }
-  const test::RunResult run = test::run_program(dir_, dir_ / "josé", {{"TALVIN_FRAMES", "2"}});
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("MessageBox: ゲームの終了確認 | ゲームのインストール先が見つかりません。"),
-            std::string::npos)
-      << run.err;
-  EXPECT_TRUE(fs::is_empty(dir_ / "home"));  // it ended before the save folder
+}
+
+// A save folder that cannot be used ends the start with its box and says why on
+// stderr; the log goes nowhere then, not into the folder the program was started
+// from.
+TEST_F(TalvinRun, ASaveFolderThatCannotBeUsedSaysWhyAndLeavesNoLogBehind) {
+  std::string too_long_for_a_drive = dir_ / "josé";
+  while (too_long_for_a_drive.size() <= 4096 - 3 * 260) too_long_for_a_drive += "/" + std::string(200, 'x');
+  fs::create_directories(too_long_for_a_drive);
+  const std::string plain_file = dir_.write("a file", "x");
+  struct Case {
+    std::string home;
+    std::string why;
+  } cases[] = {
+      {too_long_for_a_drive, "the documents folder's path is too long"},
+      {plain_file,
+       "the folder " + plain_file + "/Pellam/タルヴィン　― Nocturne Folio ―/Savedata cannot be made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const test::RunResult run = Start({{"TALVIN_FRAMES", "2"}, {"HOME", c.home.c_str()}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("MessageBox: エラー | セーブデータの保存先を作成できません。"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("talvin: the save folder cannot be used: " + c.why), std::string::npos) << run.err;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().filename(), "TalvinOpus.log") << e.path();
+  }
+}
+
+// A temporary save file a killed write left is removed at the next start, but not by
+// a copy that starts while another runs: that one's writes may be under way.
+TEST_F(TalvinRun, TheNextStartRemovesTheTemporarySaveFilesOfAKilledWrite) {
+  const std::map<std::string, const char*> settings = {{"TALVIN_FRAMES", "2"}, {"TALVIN_START_SCENE", "12"}};
+  ASSERT_EQ(Start(settings).status, 0);
+  const fs::path folder = fs::path(test::find_user_file(dir_, "savedata_kv.dat")).parent_path();
+  const std::string stale[] = {(folder / ".savedata_kv.dat.tmp-Zx81Qp").string(),
+                               (folder / ".talvin_kv_cfg.dat.tmp-a1b2c3").string()};
+  for (const std::string& f : stale) Overwrite(f, test::Bytes(5000, 1));
+  const std::string other = (folder / ".savedata_kv.dat.tmp-mine").string();
+  Overwrite(other, test::Bytes(3, 1));
+  {
+    dir_.mkdirs("run");
+    test::ScopedEnv env("XDG_RUNTIME_DIR", (dir_ / "run").c_str());
+    auto running = host::instance::Lock::acquire("MutexGameLibrary");
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(Start(settings).status, 2);
+    for (const std::string& f : stale) EXPECT_TRUE(test::file_exists(f)) << f;
+  }
+  const test::RunResult run = Start(settings);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string& f : stale) EXPECT_FALSE(test::file_exists(f)) << f;
+  EXPECT_TRUE(test::file_exists(other));
+  const test::Bytes log = test::read_file(test::find_user_file(dir_, "TalvinOpus.log"));
+  const std::string text(log.begin(), log.end());
+  EXPECT_NE(
+      text.find("removed the temporary file .savedata_kv.dat.tmp-Zx81Qp a write that never ended left."),
+      std::string::npos)
+      << text;
 }
 
 // Files named by relative paths are those of the folder the run was started in

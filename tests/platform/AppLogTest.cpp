@@ -179,14 +179,20 @@ TEST(AppLogPath, PerUserPathTooLongForTheLogPathTurnsFileLoggingOff) {
   EXPECT_TRUE(test::read_file(folder + "/TalvinOpus.log").empty());
 }
 
-TEST(AppLogPath, WithoutAPerUserFolderTheLogGoesToTheCurrentFolder) {
+// Without a per-user folder the log has no place: it is not written into the folder
+// the program happens to run in (the one it was started from), but to the debugger.
+TEST(AppLogPath, WithoutAPerUserFolderNoLogFileIsWritten) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   test::ScopedFolderHooks hooks("", "");
+  g_debug.clear();
+  CAppLog::SetDebugSink(RecordDebug);
   CAppLog::ClearFile();
-  EXPECT_STREQ(CAppLog::LogPath(), "TalvinOpus.log");
+  EXPECT_FALSE(CAppLog::FileLoggingEnabled());
   CAppLog("f.cpp", 1, 0).Write("here\n");
-  EXPECT_EQ(ReadText(dir / "TalvinOpus.log"), "f.cpp(1): 0: here\r\n");
+  CAppLog::SetDebugSink(nullptr);
+  EXPECT_EQ(g_debug, std::vector<std::string>{"f.cpp(1): 0: here\n"});
+  EXPECT_FALSE(test::file_exists(dir / "TalvinOpus.log"));
 }
 
 TEST(AppLogDebug, OutputDebugSendsThreePiecesWhateverTheLevel) {

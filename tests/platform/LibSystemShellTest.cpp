@@ -181,7 +181,15 @@ TEST_F(InstallPathTest, KeyAndValueCases) {
       {"value missing", true, true, {{"other", "x"}}, 64, 0, 1, "untouched"},
       {"value fits", true, true, {{"install", "/opt/talvin/"}}, 64, 0, 0, "/opt/talvin/"},
       {"value fills the buffer exactly", true, true, {{"install", "/opt/talvin/"}}, 13, 0, 0, "/opt/talvin/"},
-      {"value one byte too long", true, true, {{"install", "/opt/talvin/"}}, 12, 0, 1, "untouched"},
+      // Too long is not missing: no other folder may stand in for it.
+      {"value one byte too long",
+       true,
+       true,
+       {{"install", "/opt/talvin/"}},
+       12,
+       0,
+       LibSystem::kInstallPathTooLong,
+       "untouched"},
       {"no buffer size", true, true, {{"install", "/opt/talvin/"}}, 0, 0, 0, "untouched"},
   };
   for (const Case& c : cases) {
@@ -220,14 +228,28 @@ TEST_F(InstallPathTest, EnvironmentOverrideAnswersFirst) {
   EXPECT_STREQ(buffer, "/srv/talvin/");
 }
 
-TEST_F(InstallPathTest, AFolderWithoutAnExactCp932NameIsRefusedNotMissing) {
-  test::ScopedEnv over("TALVIN_INSTALL_DIR", "/srv/josé/");
+// A folder CP932 cannot hold exactly is given as its drive; only one too long for a
+// drive is refused, which is not the same as missing.
+TEST_F(InstallPathTest, AFolderWithoutAnExactCp932NameIsADriveOrRefusedNotMissing) {
+  host::path::clear_drives_for_test();
   test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir_ / "nothing").c_str());
+  {
+    test::ScopedEnv over("TALVIN_INSTALL_DIR", "/srv/josé/");
+    char buffer[32] = "untouched";
+    int status = 0;
+    EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(buffer, "D:\\");
+    EXPECT_EQ(host::path::to_native(std::string(buffer) + "DATA"), "/srv/josé/DATA");
+  }
+  const std::string too_long = "/srv/josé/" + std::string(host::path::kDriveFolderMax, 'x');
+  test::ScopedEnv over("TALVIN_INSTALL_DIR", too_long.c_str());
   char buffer[32] = "untouched";
   int status = 0;
   EXPECT_EQ(LibSystem::ReadInstallPath(&status, buffer, sizeof buffer), 0u);
   EXPECT_EQ(status, LibSystem::kInstallPathRefused);
   EXPECT_STREQ(buffer, "untouched");
+  host::path::clear_drives_for_test();
 }
 
 TEST(FormatString, CountsCutsAndErrors) {

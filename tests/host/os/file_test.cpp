@@ -1,10 +1,13 @@
 #include "host/os/file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -183,6 +186,45 @@ TEST(HostFile, AtomicWriteInPiecesAsksForEveryByteOnceAndAFailedPieceKeepsTheOld
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1) << "the temporary file is gone";
+}
+
+// A write killed half-way leaves its temporary file; the clean-up finds it by the
+// name the write gave it, removes only that, and leaves the old file whole.
+TEST(HostFile, TheTemporaryFileOfAKilledWriteIsRemovedAndNothingElse) {
+  test::TempDir dir;
+  const std::string p = dir.write("save.dat", "old contents");
+  dir.write("other.dat", "x");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    write_file_atomic(
+        utf8_to_cp932(p), 1000,
+        [](uint64_t offset, void* buffer, size_t n) {
+          if (offset > 0) ::raise(SIGKILL);
+          std::memset(buffer, 'n', n);
+          return true;
+        },
+        300);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 3u) << "the killed write's temporary file stays";
+
+  EXPECT_TRUE(remove_stale_temporaries(utf8_to_cp932(dir / "other.dat")).empty());
+  const std::vector<std::string> removed = remove_stale_temporaries(utf8_to_cp932(dir / "SAVE.DAT"));
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].rfind(".save.dat.tmp-", 0), 0u) << removed[0];
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.dat", "save.dat"}));
+  EXPECT_EQ(as_text(test::read_file(p)), "old contents");
 }
 
 TEST(HostFile, AppendTextModeWritesCrLf) {

@@ -153,29 +153,95 @@ TEST(HostPath, ANativePathIsTakenOnlyWhenItsCp932FormLeadsBackToIt) {
   }
 }
 
-TEST(HostPath, ADocumentsFolderWithoutACp932NameIsRefusedNotReplaced) {
+// A documents folder whose native name CP932 cannot hold reaches the game as a drive
+// that leads back to it; the folder its lossy name stands for ("jos?") is never used.
+TEST(HostPath, ADocumentsFolderWithoutACp932NameIsADriveOfItsOwn) {
+  clear_drives_for_test();
   test::TempDir dir;
   test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   dir.mkdirs("josé/Documents");
   dir.mkdirs("jos?/Documents");  // what the lossy name would have found
   {
     test::ScopedEnv home("HOME", (dir / "josé").c_str());
-    bool refused = false;
-    EXPECT_EQ(documents_folder(&refused), std::nullopt);
-    EXPECT_TRUE(refused);
+    bool refused = true;
+    EXPECT_EQ(documents_folder(&refused), "D:\\");
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(to_native("D:\\Pellam\\x"), dir / "josé/Documents/Pellam/x");
+    EXPECT_EQ(documents_folder(), "D:\\");  // the same folder keeps its drive
   }
-  // A documents folder named in user-dirs.dirs is refused too, and its home does
-  // not stand in for it.
+  // A documents folder named in user-dirs.dirs gets one too, not its home.
   dir.mkdirs("taro/Área");
   dir.mkdirs("taro/Documents");
   dir.write("taro/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Área\"\n");
   test::ScopedEnv home("HOME", (dir / "taro").c_str());
-  bool refused = false;
-  EXPECT_EQ(documents_folder(&refused), std::nullopt);
-  EXPECT_TRUE(refused);
+  EXPECT_EQ(documents_folder(), "E:\\");
+  EXPECT_EQ(to_native("e:\\"), dir / "taro/Área/");
   std::filesystem::remove_all(dir / "taro/Área");  // named but missing: passed over
-  EXPECT_EQ(documents_folder(&refused), utf8_to_cp932(dir / "taro/Documents"));
-  EXPECT_FALSE(refused);
+  EXPECT_EQ(documents_folder(), utf8_to_cp932(dir / "taro/Documents"));
+  clear_drives_for_test();
+}
+
+// What a drive stands for, both ways: the game's paths below it are looked up as any
+// other (letter case folded), "." and ".." never lead above its folder, and the
+// native paths below it come back in the drive's form.
+TEST(HostPath, ADriveLeadsToItsFolderAndNeverAboveIt) {
+  clear_drives_for_test();
+  test::TempDir dir;
+  dir.write("a\\b/DATA/data04.gd", "1");
+  dir.write("a\\b/x", "2");
+  dir.mkdirs("😀/Pellam");
+  const std::optional<std::string> install = game_folder(dir / "a\\b");
+  const std::optional<std::string> home = game_folder(dir / "😀/");  // a trailing '/' is the same folder
+  ASSERT_EQ(install, "D:\\");
+  ASSERT_EQ(home, "E:\\");
+  EXPECT_EQ(game_folder(dir / "a\\b/."), "D:\\");
+  EXPECT_EQ(game_folder(dir / "taro"), utf8_to_cp932(dir / "taro"));  // an exact name needs none
+  EXPECT_EQ(drive_folder('d'), dir / "a\\b");
+  EXPECT_EQ(drive_folder('F'), std::nullopt);
+
+  struct Case {
+    const char* game;
+    std::string native;
+  } cases[] = {
+      {"D:\\data\\DATA04.GD", dir / "a\\b/DATA/data04.gd"},
+      {"D:\\DATA\\", dir / "a\\b/DATA/"},
+      {"D:\\", dir / "a\\b/"},
+      {"D:", dir / "a\\b"},
+      {"D:\\..\\..\\x", dir / "a\\b/x"},  // never above the folder
+      {"D:\\DATA\\..\\.\\x", dir / "a\\b/x"},
+      {"E:/Pellam/new.txt", dir / "😀/Pellam/new.txt"},
+      {"F:\\x", "F:/x"},  // no drive: a name like any other
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    EXPECT_EQ(to_native(c.game), c.native);
+  }
+
+  EXPECT_EQ(game_path(dir / "a\\b/DATA/data04.gd"), "D:\\DATA\\data04.gd");
+  EXPECT_EQ(game_path(dir / "a\\b"), "D:\\");
+  EXPECT_EQ(game_path(dir / "a\\b/josé"), std::nullopt);  // below the drive, still no CP932 name
+  EXPECT_EQ(game_path(dir / "a\\bc"), std::nullopt);      // beside the folder, not in it
+  {
+    test::ScopedCwd cwd(dir / "a\\b/DATA");
+    EXPECT_EQ(current_folder(), "D:\\DATA");
+    EXPECT_TRUE(set_current_folder("E:\\pellam"));
+    EXPECT_EQ(current_folder(), "E:\\Pellam");
+  }
+  clear_drives_for_test();
+}
+
+// A native path too long for a drive (the game's paths below it could not be
+// opened), or one more folder than there are drives, gets no game form.
+TEST(HostPath, AFolderTooLongForADriveOrBeyondTheLastDriveGetsNone) {
+  clear_drives_for_test();
+  const std::string long_name = "/srv/josé/" + std::string(kDriveFolderMax, 'x');
+  EXPECT_EQ(game_folder(long_name), std::nullopt);
+  EXPECT_EQ(game_folder("/srv/josé/" + std::string(kDriveFolderMax - 20, 'x')), "D:\\");
+  for (char letter = 'E'; letter <= 'Z'; ++letter)
+    EXPECT_EQ(game_folder(std::string("/srv/é/") + letter), std::string(1, letter) + ":\\");
+  EXPECT_EQ(game_folder("/srv/é/one more"), std::nullopt);
+  EXPECT_EQ(game_folder("/srv/é/K"), "K:\\");  // a folder given a drive still has it
+  clear_drives_for_test();
 }
 
 TEST(HostPath, AUserDirsFileThatIsNoRegularFileCountsAsMissing) {

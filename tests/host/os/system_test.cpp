@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/os/instance.h"
+#include "host/os/path.h"
 #include "host/os/settings.h"
 #include "host/os/shell.h"
 #include "host/os/text.h"
@@ -62,28 +63,45 @@ TEST(HostSettings, KeyMissingValueMissingAndFound) {
   EXPECT_EQ(v.text, "/from/env/");
 }
 
-TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsRefused) {
+// An install folder whose name has no exact CP932 form is given as a drive that leads
+// back to it (host::path::game_folder); only a native path too long for one is refused.
+TEST(HostSettings, AnInstallFolderWithoutAnExactCp932NameIsGivenAsADrive) {
+  host::path::clear_drives_for_test();
   test::TempDir dir;
   test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
+  const std::string too_long = "/srv/josé/" + std::string(host::path::kDriveFolderMax, 'x');
   struct Case {
-    const char* env;   // TALVIN_INSTALL_DIR, or nullptr for the file's value
-    const char* file;  // the value in registry.ini
-    bool refused;
+    const char* env;     // TALVIN_INSTALL_DIR, or nullptr for the file's value
+    std::string file;    // the value in registry.ini
+    const char* text;    // what the game gets; nullptr: the value as CP932
+    const char* native;  // where that leads ("D:\\" ends with a separator); nullptr: the value
   } cases[] = {
-      {"/srv/josé/", nullptr, true}, {"/srv/〜/", nullptr, true},   {"/srv/タルヴィン/", nullptr, false},
-      {nullptr, "/opt/josé/", true}, {nullptr, "/opt/a\\b/", true}, {nullptr, "/opt/talvin/", false},
+      {"/srv/josé/", "", "D:\\", "/srv/josé/"},
+      {"/srv/〜/", "", "E:\\", "/srv/〜/"},
+      {"/srv/タルヴィン/", "", nullptr, nullptr},
+      {nullptr, "/opt/josé/", "F:\\", "/opt/josé/"},
+      {nullptr, "/opt/a\\b/", "G:\\", "/opt/a\\b/"},
+      {nullptr, "/opt/talvin/", nullptr, nullptr},
+      {nullptr, "/srv/josé", "D:\\", "/srv/josé/"},  // the same folder, the same drive
+      {nullptr, too_long, "", nullptr},              // refused
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.env ? c.env : c.file);
-    dir.write("pellam/registry.ini", std::string("[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=") +
-                                         (c.file ? c.file : "/x/") + "\n");
+    SCOPED_TRACE(c.env ? c.env : c.file.substr(0, 40));
+    dir.write("pellam/registry.ini", "[SOFTWARE\\PELLAM_CORP\\TalvinOpus]\ninstall=" +
+                                         (c.file.empty() ? std::string("/x/") : c.file) + "\n");
     test::ScopedEnv install("TALVIN_INSTALL_DIR", c.env);
     const host::settings::Value v = host::settings::read(kKey, "install");
+    const std::string value = c.env ? c.env : c.file;
+    const bool refused = c.text && !*c.text;
     EXPECT_EQ(v.key_result, host::settings::kOk);
-    EXPECT_EQ(v.refused, c.refused);
-    EXPECT_EQ(v.found, !c.refused);
-    EXPECT_EQ(v.text, c.refused ? "" : utf8_to_cp932(c.env ? c.env : c.file));
+    EXPECT_EQ(v.refused, refused);
+    EXPECT_EQ(v.found, !refused);
+    EXPECT_EQ(v.text, c.text ? c.text : utf8_to_cp932(value));
+    if (!refused) {
+      EXPECT_EQ(host::path::to_native(v.text), c.native ? c.native : value);
+    }
   }
+  host::path::clear_drives_for_test();
 }
 
 TEST(HostSettings, ARegistryFileThatIsNoSmallTextFileIsNotReadAndSaysWhy) {

@@ -3,10 +3,17 @@
 // padding, the loop seam, holes in the data).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host/os/text.h"
+#include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
 #include "platform/OggSound.h"
 #include "platform/TalvinSoundStream.h"
@@ -155,6 +162,45 @@ TEST_F(OggTest, EntriesThatAreNotWholeSoundsGiveNothing) {
       EXPECT_EQ(boxes.count(), 0u);
     }
   }
+}
+
+std::vector<std::string> g_level0;
+void RecordLevel0(int level, const char* text) {
+  if (level == 0) g_level0.emplace_back(text);
+}
+
+// A data file that is there but cannot be read leaves its sounds silent, as ever,
+// with no box; the log names it once a run, whichever sound of it was asked for. A
+// missing one is not logged here.
+TEST_F(OggTest, AnArchiveThatCannotBeReadIsLoggedOnceByName) {
+  const Bytes good = EncodeFrames(44100);
+  WriteArchive(2, {good, good});
+  WriteArchive(3, {good});
+  // A folder in the data file's place cannot be opened, whoever runs the test.
+  std::filesystem::remove(dir / "DATA/data02.gd");
+  std::filesystem::create_directory(dir / "DATA/data02.gd");
+  const bool root = ::geteuid() == 0;
+  ::chmod((dir / "DATA/data03.gd").c_str(), 0);
+  g_level0.clear();
+  CAppLog::SetObserver(RecordLevel0);
+  for (int round = 0; round < 2; ++round) {
+    for (int entry : {0, 1}) {
+      CTalvinOggStatic sound;
+      EXPECT_FALSE(sound.DecodeFromArchive("DATA\\data02.gd", "DATA\\data02.dll", entry));
+    }
+    CTalvinOggStatic sound;
+    EXPECT_EQ(sound.DecodeFromArchive(kData, kIndex, 0) != nullptr, root);
+    EXPECT_FALSE(sound.DecodeFromArchive("DATA\\data09.gd", kIndex, 0));  // missing
+  }
+  CAppLog::SetObserver(nullptr);
+  std::vector<std::string> want = {
+      "sound archive DATA\\data02.gd cannot be read (Is a directory): its sounds stay silent.\n"};
+  if (!root)
+    want.push_back(
+        "sound archive DATA\\data03.gd cannot be read (Permission denied): its sounds stay silent.\n");
+  EXPECT_EQ(g_level0, want);
+  EXPECT_EQ(boxes.count(), 0u);
+  ::chmod((dir / "DATA/data03.gd").c_str(), 0644);
 }
 
 TEST_F(OggTest, StaticSoundLoadsIntoABufferOnlyWithADevice) {

@@ -1,5 +1,8 @@
+#include <string>
 #include <vector>
 
+#include "platform/AppLog.h"
+#include "platform/Config.h"
 #include "platform/ScanCodes.h"
 #include "tests/platform/video/VideoFixture.h"
 
@@ -159,4 +162,34 @@ TEST_F(KeyTest, QueriesAnswerZeroWithoutStateBlock) {
   EXPECT_EQ(fresh.Update(), 0);
   EXPECT_EQ(fresh.IsKeyHeld(1), 0);
   EXPECT_EQ(fresh.QueryMouse(0, KEY_QUERY_HELD), 0);
+}
+
+namespace {
+std::vector<std::string> g_key_level0;
+void RecordKeyLevel0(int level, const char* text) {
+  if (level == 0) g_key_level0.emplace_back(text);
+}
+}  // namespace
+
+// With the joystick option on, the start-up writes its line of old, which reads like a
+// fault, and one more that says what it means; with the option off, neither.
+TEST_F(KeyTest, TheJoystickOptionIsExplainedWhereItsLineIsWritten) {
+  const uint8_t joystick = g_Config.joystick;
+  CAppLog::SetObserver(RecordKeyLevel0);
+  for (const uint8_t option : {1, 0}) {
+    SCOPED_TRACE(static_cast<int>(option));
+    g_key_level0.clear();
+    g_Config.joystick = option;
+    CWinApiKey key;
+    EXPECT_EQ(key.Init(), 0);
+    const std::vector<std::string> want =
+        option ? std::vector<
+                     std::string>{"directinput context create failed.\r\n",
+                                  "the joystick option is on, but no joystick is used: the game is played "
+                                  "with mouse and keyboard.\n"}
+               : std::vector<std::string>{};
+    EXPECT_EQ(g_key_level0, want);
+  }
+  CAppLog::SetObserver(nullptr);
+  g_Config.joystick = joystick;
 }
