@@ -79,8 +79,9 @@ template <size_t N>
 constexpr bool Adv_CommandsAreTheOwners(const AdvCommand (&commands)[N], ScriptOwner owner) {
   std::array<int, SCRIPT_OPCODE_COUNT> given{};
   for (const AdvCommand& c : commands) {
-    if (c.op >= SCRIPT_OPCODE_COUNT || SCRIPT_OPCODES[c.op].owner != owner || c.handler == nullptr)
-      return false;
+    // A handler's address is not compared with null here: under GCC's undefined-behaviour
+    // sanitizer that comparison is no constant expression. The lists name functions.
+    if (c.op >= SCRIPT_OPCODE_COUNT || SCRIPT_OPCODES[c.op].owner != owner) return false;
     if (given[c.op]++ != 0) return false;
   }
   for (int op = 0; op < SCRIPT_OPCODE_COUNT; ++op)
