@@ -11,6 +11,7 @@
 #include "SYSTEM/world/system_tables.h"
 #include "host/os/file.h"
 #include "platform/FileControl.h"
+#include "platform/ScanCodes.h"
 
 struct GameSystem;
 using SystemLoopFunction = int (*)(GameSystem*);
@@ -207,10 +208,9 @@ int System_AreRoutes11And13Cleared();
 int16_t System_GetClearCount();
 int16_t System_GetDifficultyUnlock();
 
-// The mouse buttons as the input wrappers number them. A click of CLICK_CANCEL is the
-// right button or Escape (Key_CheckClick takes both); CLICK_DECIDE is the left button
-// alone, the scenes that take Return as well ask for it beside.
-enum MouseButton : uint8_t { MOUSE_LEFT = 0, MOUSE_RIGHT = 1, MOUSE_MIDDLE = 2 };
+// A click of CLICK_CANCEL is the right button or Escape (Key_CheckClick takes both);
+// CLICK_DECIDE is the left button alone, the scenes that take Return as well ask for it
+// beside. The mouse buttons (MOUSE_*) are the input object's, platform/ScanCodes.h.
 constexpr uint8_t CLICK_DECIDE = MOUSE_LEFT;
 constexpr uint8_t CLICK_CANCEL = MOUSE_RIGHT;
 

@@ -1,6 +1,6 @@
 // The keys game code asks the input object about, by their DirectInput scan codes
-// (KeyControl.h maps each to a virtual key). Mouse buttons are not keys: the input
-// wrappers name them (MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE).
+// (KeyControl.h maps each to a virtual key), and the mouse buttons by the numbers the
+// input object's mouse queries take.
 #pragma once
 #include <cstdint>
 
@@ -36,3 +36,5 @@ enum ScanCode : int32_t {
   SCAN_PAGE_DOWN = 209,
   SCAN_APPS = 221,
 };
+
+enum MouseButton : uint8_t { MOUSE_LEFT = 0, MOUSE_RIGHT = 1, MOUSE_MIDDLE = 2 };

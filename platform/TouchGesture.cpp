@@ -8,6 +8,7 @@
 #include "platform/KeyControl.h"
 #include "platform/LibD3D.h"
 #include "platform/LibSystem.h"
+#include "platform/ScanCodes.h"
 
 namespace {
 
@@ -218,10 +219,11 @@ void CInputMode::Update() {
   if (CKeyTriger* k = lpWinApiKey) {
     // A left click let go this frame may have had its press in a frame without this
     // update (a list's layout frame): the click itself says the mouse is in use.
-    buttons = k->QueryMouse(0, KEY_QUERY_HELD) || k->QueryMouse(1, KEY_QUERY_HELD) ||
-              k->QueryMouse(0, KEY_QUERY_RELEASED);
+    buttons = k->QueryMouse(MOUSE_LEFT, KEY_QUERY_HELD) || k->QueryMouse(MOUSE_RIGHT, KEY_QUERY_HELD) ||
+              k->QueryMouse(MOUSE_LEFT, KEY_QUERY_RELEASED);
     wheel = k->HasWheel() != 0;
-    for (int32_t code : {28, 1, 200, 208, 203, 205}) keys = keys || k->QueryKey(code, KEY_QUERY_HELD);
+    for (int32_t code : {SCAN_RETURN, SCAN_ESC, SCAN_UP, SCAN_DOWN, SCAN_LEFT, SCAN_RIGHT})
+      keys = keys || k->QueryKey(code, KEY_QUERY_HELD);
   }
   const bool moved = x != m_nLastX || y != m_nLastY;
   m_nLastX = x;
