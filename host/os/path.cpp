@@ -108,14 +108,22 @@ std::optional<std::string> user_dirs_documents(const std::string& home) {
 // no trailing '/'). Read by every path conversion, on any thread.
 constexpr char kFirstDrive = 'D';
 constexpr size_t kDriveCount = 'Z' - kFirstDrive + 1;
-std::mutex g_drive_mutex;
-std::array<std::string, kDriveCount> g_drives;
+// The drives are made on first use: the game's words are built before main, and the
+// documents folder they ask for may need a drive before this file's statics exist.
+struct DriveTable {
+  std::mutex mutex;
+  std::array<std::string, kDriveCount> folders;
+};
+DriveTable& Drives() {
+  static DriveTable table;
+  return table;
+}
 
 std::optional<std::string> drive_of(char letter) {
   const char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
   if (upper < kFirstDrive || upper > 'Z') return std::nullopt;
-  std::lock_guard<std::mutex> lock(g_drive_mutex);
-  const std::string& folder = g_drives[static_cast<size_t>(upper - kFirstDrive)];
+  std::lock_guard<std::mutex> lock(Drives().mutex);
+  const std::string& folder = Drives().folders[static_cast<size_t>(upper - kFirstDrive)];
   if (folder.empty()) return std::nullopt;
   return folder;
 }
@@ -228,15 +236,15 @@ std::optional<std::string> game_folder(std::string_view native_folder) {
   if (std::optional<std::string> exact = from_native_exact(native_folder)) return exact;
   const std::string folder = absolute_native(native_folder);
   if (folder.empty() || folder.size() > kDriveFolderMax) return std::nullopt;
-  std::lock_guard<std::mutex> lock(g_drive_mutex);
+  std::lock_guard<std::mutex> lock(Drives().mutex);
   const auto root = [](size_t drive) {
     return std::string{static_cast<char>(kFirstDrive + drive), ':', '\\'};
   };
   for (size_t i = 0; i < kDriveCount; ++i)
-    if (g_drives[i] == folder) return root(i);
+    if (Drives().folders[i] == folder) return root(i);
   for (size_t i = 0; i < kDriveCount; ++i) {
-    if (!g_drives[i].empty()) continue;
-    g_drives[i] = folder;
+    if (!Drives().folders[i].empty()) continue;
+    Drives().folders[i] = folder;
     return root(i);
   }
   return std::nullopt;  // every drive is taken
@@ -249,9 +257,9 @@ std::optional<std::string> game_path(std::string_view native_path) {
                                                                                : absolute_native(native_path);
   size_t best = kDriveCount, best_length = 0;
   {
-    std::lock_guard<std::mutex> lock(g_drive_mutex);
+    std::lock_guard<std::mutex> lock(Drives().mutex);
     for (size_t i = 0; i < kDriveCount; ++i) {
-      const std::string& folder = g_drives[i];
+      const std::string& folder = Drives().folders[i];
       if (folder.empty() || folder.size() <= best_length) continue;
       const bool inside = native.compare(0, folder.size(), folder) == 0 &&
                           (native.size() == folder.size() || native[folder.size()] == '/' || folder == "/");
@@ -271,8 +279,8 @@ std::optional<std::string> game_path(std::string_view native_path) {
 std::optional<std::string> drive_folder(char letter) { return drive_of(letter); }
 
 void clear_drives_for_test() {
-  std::lock_guard<std::mutex> lock(g_drive_mutex);
-  g_drives.fill(std::string());
+  std::lock_guard<std::mutex> lock(Drives().mutex);
+  Drives().folders.fill(std::string());
 }
 
 std::string program_file(bool* refused) {

@@ -20,12 +20,18 @@ constexpr std::string_view kInstallValue = "install";
 
 // The folder the program was started in (native), taken before main runs: the start-up
 // makes the install folder the current one, and a relative TALVIN_INSTALL_DIR is meant
-// from where the program was started, each time it is read.
-const std::string g_start_folder = path::native_current_folder();
+// from where the program was started, each time it is read. Taken on first use, so
+// that the game's words, which are built before main too, may already ask.
+const std::string& StartFolder() {
+  static const std::string folder = path::native_current_folder();
+  return folder;
+}
+[[maybe_unused]] const bool g_start_folder_taken = !StartFolder().empty();
 
 std::string FromStartFolder(const char* dir) {
-  if (*dir == '/' || g_start_folder.empty()) return dir;
-  const std::string joined = g_start_folder + "/" + dir;
+  const std::string& start = StartFolder();
+  if (*dir == '/' || start.empty()) return dir;
+  const std::string joined = start + "/" + dir;
   char resolved[PATH_MAX];
   return ::realpath(joined.c_str(), resolved) ? std::string(resolved) : joined;
 }
