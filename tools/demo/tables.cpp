@@ -187,7 +187,9 @@ void Character(table_files::Image& image, const DemoChara& d) {
   c.status_label = static_cast<int16_t>(d.chara % 34);
   c.class_type = d.class_type;
   c.status_icon = d.boss ? 1 : 0;
-  for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
+  // A class is worth what the growth makes of it: by its rank above the starting class.
+  for (int k = 0; k < CHARA_CLASS_MAX; ++k)
+    c.worth[k] = 500 * std::max(1, k + 1 - d.chara_class + 1) + 10 * d.chara;
   for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) {
     CharaBaseRecord& b = image.base(diff, d.chara);
     b.hp = 100;
