@@ -24,14 +24,14 @@ struct DemoChara {
 
 // The hero and the guide with their second forms, then the enemies of the squads.
 // A character's class names its calling on the status, skill and squad screens (the
-// class-name cells by class type and class, see names.h); each party member has a
-// growth table of its own whose starting class holds what class 1 of the common
-// table holds, so a calling higher up the list is no stronger for it.
+// class-name cells by class type and class, see names.h); a party member who starts
+// above class 1 has a growth table of its own whose starting class holds what class 1
+// of the common table holds, so a calling further down the list is no stronger for it.
 constexpr DemoChara kCharas[] = {
     {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},  // a travelling swordsman
     {2, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
-    {3, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},  // the village's guide
-    {4, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
+    {3, 2, 6, 2, {1, 1, 1}, 60, 2, 1, 0, 4},  // the village's guide
+    {4, 2, 6, 2, {1, 1, 1}, 60, 2, 1, 0, 4},
     // The bandits: the rank and file, the archer, and the chief of a class that no
     // one reaches by training.
     {27, 2, 3, 3, {2, 4, 6}, 30, 3, 2, 0, 8},
@@ -54,8 +54,10 @@ constexpr DemoChara kCharas[] = {
     {101, 2, 3, 5, {1, 1, 1}, 30, 1, 2, 0, 6},
     // The returnable character who joins by a stage-0 event record in no squad, so
     // that the return-to-mana page has someone to list, with the party members'
-    // skills; last, so that the others keep their HUD plates. A healer.
-    {14, 2, 6, 4, {3, 3, 3}, 55, 2, 1, 0, 4},
+    // skills; last, so that the others keep their HUD plates. A healer, of class 1:
+    // a return of the levels to mana puts a character back in class 1, and she is the
+    // one the page lists.
+    {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0},
 };
 
 // Skill-list entries: list, entry, skill id, required level.
