@@ -28,22 +28,21 @@ CastMember hurt(CastMember m) {
 // A wolf on all fours from the front, its head and mane over a low body: standing,
 // or lunging with its jaws open and its forelegs spread.
 void wolf(Canvas& c, const CastMember& m, bool lunge) {
-  const uint32_t dark = mix(m.coat, rgb(0, 0, 0), 0.35);
-  // The tail over the back, then the haunches and the body.
+  const uint32_t dark = mix(m.coat, rgb(0, 0, 0), 0.35), leg = mix(m.hair, rgb(0, 0, 0), 0.18);
+  // The tail over the back, the body and the hind legs behind the chest.
   c.polygon({{150, 170}, {196, 130}, {214, 142}, {166, 188}}, m.hair);
-  c.round_rect({76, 160, 180, 222}, 28, m.hair);
-  for (const double side : {-1.0, 1.0}) {
-    const double spread = lunge ? 22 : 0;
-    // Hind legs behind, forelegs in front, each with a dark paw.
-    c.round_rect({128 + side * 46 - 9, 196, 128 + side * 46 + 9, 240}, 6, dark);
-    const double x = 128 + side * (22 + spread);
-    c.polygon(
-        {{x - 9, 190}, {x + 9, 190}, {x + 9 + side * spread * 0.5, 244}, {x - 9 + side * spread * 0.5, 244}},
-        m.hair);
-    c.round_rect({x - 11 + side * spread * 0.5, 236, x + 11 + side * spread * 0.5, 248}, 5, dark);
-  }
+  c.round_rect({70, 168, 186, 224}, 28, mix(m.hair, rgb(0, 0, 0), 0.1));
+  for (const double side : {-1.0, 1.0})
+    c.round_rect({128 + side * 46 - 10, 200, 128 + side * 46 + 10, 242}, 6, dark);
   const double drop = lunge ? 26 : 0;
   cast_bust(c, m, {64, 70 + drop, 192, 198 + drop});
+  // The forelegs down from the chest, each with a dark paw; spread in a lunge.
+  for (const double side : {-1.0, 1.0}) {
+    const double spread = lunge ? 22 : 0, x = 128 + side * (20 + spread), foot = x + side * spread * 0.5;
+    c.polygon({{x - 10, 192 + drop * 0.4}, {x + 10, 192 + drop * 0.4}, {foot + 9, 240}, {foot - 9, 240}},
+              leg);
+    c.round_rect({foot - 12, 234, foot + 12, 248}, 5, dark);
+  }
   if (lunge) {
     // The open jaws under the muzzle, with two fangs.
     c.polygon({{112, 186}, {144, 186}, {138, 204}, {118, 204}}, rgb(120, 30, 40));
