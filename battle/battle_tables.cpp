@@ -1,6 +1,8 @@
 // The battle's constant tables: the pair lines and the animation rows.
 #include <array>
+#include <cstddef>
 
+#include "battle/anime_sets.h"
 #include "battle/battle_scene.h"
 
 const BattlePairLine BATTLE_PAIR_LINES[BATTLE_PAIR_LINE_COUNT] = {
@@ -70,11 +72,15 @@ constexpr AnimRow MakeNone() {
   return row;
 }
 
-// Sets 1..196 have rows of their own; this data gives them all set 1's scripts.
+// Sets 1..196 have rows of their own; this data gives them set 1's scripts, and the
+// sets of figures that are no people set 1's steps at their own script numbers.
 constexpr int kOwnRows = 196;
 constexpr std::array<AnimRow, kOwnRows> MakeRows() {
   std::array<AnimRow, kOwnRows> rows{};
   for (AnimRow& r : rows) r = MakeRow();
+  for (const BattleSpriteFamily& f : BATTLE_SPRITE_FAMILIES)
+    for (int16_t& w : rows[static_cast<std::size_t>(f.set - 1)])
+      if (w >= 0) w = static_cast<int16_t>(w + f.script_offset);
   return rows;
 }
 

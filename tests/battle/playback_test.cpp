@@ -260,6 +260,11 @@ TEST_F(PlaybackTest, RowIndexExceptionsByCharacter) {
 
 TEST_F(PlaybackTest, AnimationChoiceByCodeWithRowsOutOfRangeGivingNoScript) {
   Chara(201).battle_sprite = 250;
+  // The beasts' and the stone figures' sets play set 1's steps 4000 and 8000 above;
+  // set 197 has no scripts.
+  Chara(200).battle_sprite = 195;
+  Chara(5).battle_sprite = 196;
+  Chara(3017).battle_sprite = 197;
   struct Case {
     const char* name;
     int16_t chara, code, position, killed;
@@ -276,6 +281,11 @@ TEST_F(PlaybackTest, AnimationChoiceByCodeWithRowsOutOfRangeGivingNoScript) {
       {"tier-2 skill past the row", 3, 58, 85, 0, {3288, 3092, -1}},
       {"other code", 3, 99, 0, 0, {0, 0, 0}},
       {"sprite set past the table", 201, 12, 0, 0, {-1, -1, -1}},
+      {"a beast hit", 200, 12, 0, 0, {5713, 5135, 5520}},
+      {"a beast's entrance", 200, 1, 0, 0, {7481, -1, -1}},
+      {"a stone figure's attack", 5, 18, 4, 0, {8942, 8200, 10489}},
+      {"a stone figure falls", 5, 13, 0, 1, {9713, 9135, 9327}},
+      {"set 197", 3017, 12, 0, 0, {-1, -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -109,7 +109,7 @@ TEST_F(SquadScreensGolden, TheSquadScreenHoldingAMember) {
 TEST_F(SquadScreensGolden, TheStatusScreenOfCharacter3) {
   World();
   CharaRecord& r = g_CharaTable[3];
-  r.chara_class = 1;
+  r.chara_class = 4;  // the guide's class in the demo
   r.affection = 30;
   r.extra_cost = 2400;
   r.second_label = 1;

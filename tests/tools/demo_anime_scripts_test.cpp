@@ -2,6 +2,7 @@
 // game's parser reads, and each fault is refused with the file and line that hold it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ TEST(DemoAnimeScripts, AGoodSetGivesTheRecordsTheParserReads) {
   demo::AnimeScripts out;
   std::string error;
   ASSERT_TRUE(demo::make_anime_scripts(sources, &out, &error)) << error;
-  EXPECT_EQ(out.entries.size(), demo::anime_scripts_played().size() + 1);
+  // Set 1's scripts, once more for each monster's set, and the extra one.
+  EXPECT_EQ(out.entries.size(), demo::anime_scripts_played().size() * (1 + std::size(demo::kFigureSets)) + 1);
   EXPECT_EQ(out.se.count(236), 1u);
 
   const demo::Bytes& b = out.entries.at(100);
@@ -54,6 +56,53 @@ TEST(DemoAnimeScripts, AGoodSetGivesTheRecordsTheParserReads) {
     const int16_t got[8] = {c.cmd, c.frame, c.slot, c.a1, c.a2, c.a3, c.a4, c.a5};
     for (int w = 0; w < 8; ++w) EXPECT_EQ(got[w], want[r][w]) << "record " << r << " word " << w;
   }
+}
+
+// A monster's set plays set 1's scripts at its own numbers, frame for frame, with its
+// own pictures where a person's stand, strike or fall; the skill's bursts stay.
+TEST(DemoAnimeScripts, TheMonstersSetsShowTheirOwnPicturesOnSet1sFrames) {
+  const demo::FigurePictures& person = demo::kPersonPictures;
+  std::vector<demo::AnimeSource> sources = PlayedSources();
+  const int played = *demo::anime_scripts_played().begin();
+  for (demo::AnimeSource& s : sources)
+    if (s.name == std::to_string(played) + "-s.txt")
+      s.text = "0 picture 0 31500\n4 picture 0 31501\n8 picture 1 31502\n8 picture 2 31503\n12 end\n";
+  demo::AnimeScripts out;
+  std::string error;
+  ASSERT_TRUE(demo::make_anime_scripts(sources, &out, &error)) << error;
+  struct Want {
+    int set, offset;
+    demo::FigurePictures pictures;
+  };
+  const Want wants[] = {{195, 4000, demo::kWolfSprites.pictures}, {196, 8000, demo::kGolemSprites.pictures}};
+  ASSERT_EQ(std::size(demo::kFigureSets), std::size(wants));
+  for (size_t k = 0; k < std::size(wants); ++k) {
+    const Want& w = wants[k];
+    SCOPED_TRACE(w.set);
+    EXPECT_EQ(demo::kFigureSets[k].family.set, w.set);
+    EXPECT_EQ(demo::kFigureSets[k].family.script_offset, w.offset);
+    EXPECT_NE(w.pictures.stand, person.stand);
+    for (int n : demo::anime_scripts_played()) EXPECT_EQ(out.entries.count(n + w.offset), 1u) << n;
+    const demo::Bytes& b = out.entries.at(played + w.offset);
+    const std::unique_ptr<AnimeScript> script = Anime_ParseScript(b.data(), b.size());
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->count, 5);
+    const int16_t want[5][4] = {{5, 0, 0, static_cast<int16_t>(w.pictures.stand)},
+                                {5, 4, 0, static_cast<int16_t>(w.pictures.strike)},
+                                {5, 8, 1, static_cast<int16_t>(w.pictures.hit)},
+                                {5, 8, 2, 31503},
+                                {6, 12, 0, 0}};
+    for (int r = 0; r < 5; ++r) {
+      const AnimeCommand& c = script->commands[r];
+      const int16_t got[4] = {c.cmd, c.frame, c.slot, c.a1};
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[r][i]) << "record " << r << " word " << i;
+    }
+  }
+  // A source may not take the number of a monster's copy.
+  sources.push_back({std::to_string(played + 4000) + "-x.txt", "0 end\n"});
+  demo::AnimeScripts clash;
+  EXPECT_FALSE(demo::make_anime_scripts(sources, &clash, &error));
+  EXPECT_NE(error.find("sprite set 195"), std::string::npos) << error;
 }
 
 TEST(DemoAnimeScripts, FaultsAreRefusedWithTheirFileAndLine) {

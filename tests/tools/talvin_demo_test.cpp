@@ -26,6 +26,7 @@
 #include "adv/adv_layers.h"
 #include "adv/ending/ending_parts.h"
 #include "adv/script_format.h"
+#include "battle/anime_format.h"
 #include "battle/battle_scene.h"
 #include "host/av/movie.h"
 #include "host/os/sync.h"
@@ -35,6 +36,7 @@
 #include "platform/LibFileSystem.h"
 #include "platform/LibFileSystemTexture.h"
 #include "platform/OggSound.h"
+#include "screens/class_names/class_names.h"
 #include "screens/skill/skill_widgets.h"
 #include "screens/squad/squad_edit.h"
 #include "screens/squad/status.h"
@@ -44,6 +46,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/common/archive_pair.h"
+#include "tools/demo/anime_scripts.h"
 #include "tools/demo/battle_lines.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/demo_build.h"
@@ -662,6 +665,21 @@ TEST_F(DemoTree, EveryCharacterTheScriptsAndEventListsBringOnHasItsRows) {
   for (int16_t c : {100, 101, 200, 205}) EXPECT_EQ(cast.enemies.count(c), 1u) << c;
   EXPECT_EQ(cast.shown.count(11), 1u);
   const std::vector<int16_t> plates = demo::demo_characters();
+  // The pictures each animation script of archive 06 sets on a sprite.
+  std::map<int16_t, std::set<int>> shown_by_script;
+  const archive_pair::Opened anime = open(6);
+  for (uint32_t n = 0; n < anime.count; ++n) {
+    std::string error;
+    const auto bytes = archive_pair::read_entry(anime, n, &error);
+    if (!bytes || bytes->empty()) continue;
+    const std::unique_ptr<AnimeScript> script = Anime_ParseScript(bytes->data(), bytes->size());
+    ASSERT_NE(script, nullptr) << n;
+    std::set<int>& shown = shown_by_script[static_cast<int16_t>(n)];
+    for (int k = 0; k < script->count; ++k)
+      if (script->commands[k].cmd == ANIME_CMD_PICTURE) shown.insert(script->commands[k].a1);
+  }
+  std::map<int16_t, std::set<demo::CastLook>> callings;
+  std::set<int16_t> party_cells;
   for (int16_t d = 0; d < DIFFICULTY_MAX; ++d) {
     SCOPED_TRACE(d);
     g_System.saved.difficulty = d;
@@ -682,17 +700,36 @@ TEST_F(DemoTree, EveryCharacterTheScriptsAndEventListsBringOnHasItsRows) {
         EXPECT_NE(line[0][0], '\0') << "an opening line";
         const demo::CastMember* m = demo::cast_member(c);
         ASSERT_NE(m, nullptr);
-        // The demo's battle sprites are people: the monsters keep set numbers past the
-        // program's animation rows, where the battle plays no animation for them,
-        // rather than a person's.
+        // Every character's sprite set has the program's animation row, whose scripts
+        // archive 06 holds, and they show the character's own kind of figure.
         const int16_t sprite = Chara_GetBattleSprite(c);
-        if (m->look == demo::CastLook::Human) {
-          ASSERT_TRUE(sprite >= 0 && sprite < BATTLE_SPRITE_SETS) << sprite;
-          EXPECT_GE(g_BattleAnimRows[sprite][18], 0) << "an attack's animation";
+        ASSERT_TRUE(sprite >= 0 && sprite < BATTLE_SPRITE_SETS) << sprite;
+        const demo::FigurePictures& looks = m->look == demo::CastLook::Wolf    ? demo::kWolfSprites.pictures
+                                            : m->look == demo::CastLook::Golem ? demo::kGolemSprites.pictures
+                                                                               : demo::kPersonPictures;
+        for (int word : {1, 2, 3, 11, 12, 14, 15, 18}) {
+          SCOPED_TRACE(word);
+          const int16_t script = g_BattleAnimRows[sprite][word];
+          ASSERT_GE(script, 0) << "an animation";
+          ASSERT_EQ(shown_by_script.count(script), 1u) << script << " in archive 06";
+          for (int picture : shown_by_script[script])
+            EXPECT_TRUE(picture == looks.stand || picture == looks.strike || picture == looks.hit ||
+                        (picture >= 31503 && picture <= 31505))
+                << picture;
+          EXPECT_EQ(shown_by_script[script].count(looks.stand) + shown_by_script[script].count(looks.hit), 1u)
+              << "the figure";
         }
+        // Its class is its calling: the party's four each their own, and no monster's
+        // that of a person.
+        const int16_t cell = ClassName_Cell(Chara_GetClassType(c), Chara_GetClass(c));
+        ASSERT_GE(cell, 1);
+        callings[cell].insert(m->look);
+        if (group == &cast.party) party_cells.insert(cell);
         EXPECT_EQ(m->role, group == &cast.party ? demo::CastRole::Party : demo::CastRole::Enemy);
       }
   }
+  EXPECT_EQ(party_cells.size(), cast.party.size()) << "a class of each party member's own";
+  for (const auto& [cell, looks] : callings) EXPECT_EQ(looks.size(), 1u) << "class cell " << cell;
   for (int16_t c : cast.shown) {
     SCOPED_TRACE(c);
     ASSERT_NE(demo::cast_member(c), nullptr);

@@ -6,7 +6,7 @@
 
 namespace demo {
 
-// The row words of sprite set 1, which every demo character uses.
+// The row words of sprite set 1, which every person of the demo uses.
 const std::set<int>& anime_scripts_played() {
   static const std::set<int> played = {3481, 942, 200, 2260, 3288, 3092, 1713, 1135, 1520, 1327, 2674, 2489};
   return played;
@@ -24,12 +24,21 @@ void Put(Bytes& b, int16_t w) {
   b.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
 }
 
-bool Assemble(const AnimeSource& s, int number, AnimeScripts* out, std::string* error) {
+using Commands = std::vector<std::vector<int16_t>>;
+
+Bytes Encode(const Commands& commands) {
+  Bytes bytes;
+  Put(bytes, static_cast<int16_t>(commands.size()));
+  for (const auto& c : commands)
+    for (int16_t w : c) Put(bytes, w);
+  return bytes;
+}
+
+bool Assemble(const AnimeSource& s, int number, Commands* commands, AnimeScripts* out, std::string* error) {
   auto fail = [&](int line, const std::string& what) {
     *error = s.name + ":" + std::to_string(line) + ": " + what;
     return false;
   };
-  std::vector<std::vector<int16_t>> commands;
   std::istringstream in(s.text);
   std::string text;
   int line = 0, last_frame = -1, end_frame = -1;
@@ -69,23 +78,36 @@ bool Assemble(const AnimeSource& s, int number, AnimeScripts* out, std::string* 
     if (cmd == ANIME_CMD_END) end_frame = std::max(end_frame, static_cast<int>(frame));
     if (cmd == ANIME_CMD_SIGNAL) signal = true;
     last_frame = std::max(last_frame, static_cast<int>(frame));
-    commands.push_back(std::move(record));
+    commands->push_back(std::move(record));
   }
   if (end_frame < 0 || end_frame < last_frame)
     return fail(line, "the script does not end (end at its last frame)");
   if (anime_scripts_hitting().count(number) && !signal)
     return fail(line, "an actor's closing script without a signal");
-  Bytes bytes;
-  Put(bytes, static_cast<int16_t>(commands.size()));
-  for (const auto& c : commands)
-    for (int16_t w : c) Put(bytes, w);
-  out->entries[number] = std::move(bytes);
+  out->entries[number] = Encode(*commands);
   return true;
+}
+
+// The script with the figure's pictures where it shows a person's (a picture set by
+// command 5; the flips show the skill's bursts, no figure).
+Commands WithPictures(Commands commands, const FigurePictures& p) {
+  for (auto& c : commands) {
+    if (c[0] != ANIME_CMD_PICTURE) continue;
+    int16_t& picture = c[3];
+    if (picture == kPersonPictures.stand)
+      picture = static_cast<int16_t>(p.stand);
+    else if (picture == kPersonPictures.strike)
+      picture = static_cast<int16_t>(p.strike);
+    else if (picture == kPersonPictures.hit)
+      picture = static_cast<int16_t>(p.hit);
+  }
+  return commands;
 }
 
 }  // namespace
 
 bool make_anime_scripts(const std::vector<AnimeSource>& sources, AnimeScripts* out, std::string* error) {
+  std::map<int, Commands> played;
   for (const AnimeSource& s : sources) {
     const size_t slash = s.name.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? s.name : s.name.substr(slash + 1);
@@ -100,14 +122,26 @@ bool make_anime_scripts(const std::vector<AnimeSource>& sources, AnimeScripts* o
       *error = s.name + ": script number " + std::to_string(number) + " is out of range or given twice";
       return false;
     }
-    if (!Assemble(s, number, out, error)) return false;
+    Commands commands;
+    if (!Assemble(s, number, &commands, out, error)) return false;
+    if (anime_scripts_played().count(number)) played[number] = std::move(commands);
   }
   for (int n : anime_scripts_played()) {
-    if (!out->entries.count(n)) {
+    if (!played.count(n)) {
       *error = "no source for battle animation script " + std::to_string(n);
       return false;
     }
   }
+  for (const FigureSet& f : kFigureSets)
+    for (const auto& [n, commands] : played) {
+      const int copy = n + f.family.script_offset;
+      if (out->entries.count(copy)) {
+        *error = "script " + std::to_string(copy) + " is sprite set " + std::to_string(f.family.set) +
+                 "'s copy of script " + std::to_string(n) + ": no source may take its number";
+        return false;
+      }
+      out->entries[copy] = Encode(WithPictures(commands, f.pictures));
+    }
   return true;
 }
 

@@ -40,12 +40,16 @@ inline constexpr const char* kCityNames[36] = {
 // Class names by the class sheet's cell (1 to 20, index cell - 1). The game picks a
 // character's cell from its class type and class: types 0 and 1 climb cells 9 to 13,
 // type 2 cells 1 to 8 then 12 and 13, type 3 cells 16 to 20, type 4 cells 14 and 15.
-// At class 1 the demo's hero and the enemies of types 0 and 1 stand in cell 9, the
-// party of type 2 in cell 1, and the stone golems (type 3) in cell 16.
+// So each of the demo's characters starts in the class it is (tables.cpp): the hero
+// (type 1) in cell 9; the healer, the swordsman, the archer and the guide (type 2) in
+// cells 1 to 4 (class 1, where a return of the levels puts a character, is the
+// healer's, who is the one the return page lists); the enemies of type 2 in the cells a party member reaches
+// late or never (the scout 5, the spearman 6, the bandit 8, the bandits' archer 3 beside the party's); the
+// wolves (type 4) in cell 14, the bandits' chief in 15; and the stone golems (type 3) in cell 16. The cells
+// above a starting class are the promotions.
 inline constexpr const char* kClassNames[20] = {
-    "村の守り手", "見習い剣士", "森の射手", "癒し手",   "若き騎士", "魔術師", "聖騎士",
-    "賢者",       "戦士",       "剣士",     "騎士",     "勇者",     "英雄",   "魔物",
-    "大魔物",     "岩人形",     "岩の番人", "古き番人", "石の巨人", "山の主",
+    "癒し手", "剣士", "弓使い", "村の案内人", "斥候", "槍兵",   "聖騎士",   "山賊",     "旅の剣士", "剣豪",
+    "騎士",   "勇者", "英雄",   "魔獣",       "頭目", "岩人形", "岩の番人", "古き番人", "石の巨人", "山の主",
 };
 
 // Music titles by music number (0 to 31); the music room lists its tracks by them.

@@ -1,13 +1,17 @@
 #include "tools/demo/tables.h"
 
+#include <algorithm>
 #include <filesystem>
+
+#include "tools/demo/anime_scripts.h"
+#include "tools/demo/cast.h"
 
 namespace demo {
 namespace {
 
 struct DemoChara {
   int16_t chara;
-  int16_t class_type;  // 1: classes 1-5, 2: classes 1-10, 0: none
+  int16_t class_type;  // 1: classes 1-5, 2: classes 1-10, 3: half damage, 4: a beast
   int16_t growth_table;
   int16_t skill_list;
   int16_t level[DIFFICULTY_MAX];
@@ -15,33 +19,44 @@ struct DemoChara {
   int16_t attribute;
   int16_t faction;
   int16_t boss;
+  int16_t chara_class = 1;  // the starting class, which names the character's calling
 };
 
 // The hero and the guide with their second forms, then the enemies of the squads.
+// A character's class names its calling on the status, skill and squad screens (the
+// class-name cells by class type and class, see names.h); a party member who starts
+// above class 1 has a growth table of its own whose starting class holds what class 1
+// of the common table holds, so a calling further down the list is no stronger for it.
 constexpr DemoChara kCharas[] = {
-    {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
+    {1, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},  // a travelling swordsman
     {2, 1, 1, 1, {1, 1, 1}, 50, 1, 1, 0},
-    {3, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
-    {4, 2, 2, 2, {1, 1, 1}, 60, 2, 1, 0},
-    {27, 0, 3, 3, {2, 4, 6}, 30, 3, 2, 0},
-    {28, 0, 3, 3, {3, 5, 8}, 30, 3, 2, 0},
-    {29, 0, 3, 3, {5, 8, 12}, 20, 4, 2, 1},
-    // The battles' party members beside character 3, and the enemies of templates 20
-    // and 21 (the latter of class type 3, which takes half the damage).
-    {5, 2, 2, 4, {1, 1, 1}, 55, 1, 1, 0},
-    {7, 2, 2, 4, {1, 1, 1}, 65, 1, 1, 0},
-    {200, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
-    {201, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
-    {202, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {3, 2, 6, 2, {1, 1, 1}, 60, 2, 1, 0, 4},  // the village's guide
+    {4, 2, 6, 2, {1, 1, 1}, 60, 2, 1, 0, 4},
+    // The bandits: the rank and file, the archer, and the chief of a class that no
+    // one reaches by training.
+    {27, 2, 3, 3, {2, 4, 6}, 30, 3, 2, 0, 8},
+    {28, 2, 3, 3, {3, 5, 8}, 30, 3, 2, 0, 3},
+    {29, 4, 3, 3, {5, 8, 12}, 20, 4, 2, 1, 2},
+    // The battles' party members beside character 3 (a swordsman and an archer), and
+    // the enemies of templates 20 (wolves, beasts) and 21 (stone golems, of class type
+    // 3, which takes half the damage).
+    {5, 2, 4, 4, {1, 1, 1}, 55, 1, 1, 0, 2},
+    {7, 2, 5, 4, {1, 1, 1}, 65, 1, 1, 0, 3},
+    {200, 4, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {201, 4, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    {202, 4, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
     {203, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
     {204, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
     {205, 3, 3, 6, {1, 1, 1}, 30, 1, 2, 0},
-    // The squad that marches on the first base (template 1), with the weak attack.
-    {100, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
-    {101, 0, 3, 5, {1, 1, 1}, 30, 1, 2, 0},
+    // The squad that marches on the first base (template 1), with the weak attack: a
+    // scout and a spearman.
+    {100, 2, 3, 5, {1, 1, 1}, 30, 1, 2, 0, 5},
+    {101, 2, 3, 5, {1, 1, 1}, 30, 1, 2, 0, 6},
     // The returnable character who joins by a stage-0 event record in no squad, so
     // that the return-to-mana page has someone to list, with the party members'
-    // skills; last, so that the others keep their HUD plates.
+    // skills; last, so that the others keep their HUD plates. A healer, of class 1:
+    // a return of the levels to mana puts a character back in class 1, and she is the
+    // one the page lists.
     {14, 2, 2, 4, {3, 3, 3}, 55, 2, 1, 0},
 };
 
@@ -138,19 +153,32 @@ constexpr Template kTemplates[] = {
     {20, {200, 201, 202}, 1, 9, 0},       {21, {203, 204, 205}, 1, 9, 0},
 };
 
-// Rows for classes 1..classes: level l of class c costs 40 l + 10 c, has
-// 80 + 12 l + 30 c hit points and stats that grow with the level; 99 is the last.
-std::vector<GrowthRow> Growth(int classes) {
+// Rows for classes 1..classes: level l of the class `rank` places up from the
+// character's starting class `first` (classes below it count as the first) costs
+// 40 l + 10 rank, has 80 + 12 l + 30 rank hit points and stats that grow with the
+// level; 99 is the last. The enemies never change class: their table is flat.
+std::vector<GrowthRow> Growth(int classes, int first = 1) {
   std::vector<GrowthRow> rows(static_cast<size_t>(classes) * GROWTH_CLASS_ROWS);
   for (int c = 1; c <= classes; ++c)
     for (int l = 0; l < GROWTH_CLASS_ROWS; ++l) {
+      const int rank = std::max(1, c - first + 1);
       GrowthRow& r = rows[static_cast<size_t>((c - 1) * GROWTH_CLASS_ROWS + l)];
       r.level = l;
-      r.cost = l == 0 ? 0 : 40 * l + 10 * c;
-      r.max_hp = l == 0 ? 0 : 80 + 12 * l + 30 * c;
-      for (int s = 0; s < 3; ++s) r.stat[s] = static_cast<int16_t>(l == 0 ? 0 : 20 + l / 2 + 3 * c + 5 * s);
+      r.cost = l == 0 ? 0 : 40 * l + 10 * rank;
+      r.max_hp = l == 0 ? 0 : 80 + 12 * l + 30 * rank;
+      for (int s = 0; s < 3; ++s)
+        r.stat[s] = static_cast<int16_t>(l == 0 ? 0 : 20 + l / 2 + 3 * rank + 5 * s);
     }
   return rows;
+}
+
+// A person plays its own set (one of the sets that play set 1's scripts); a monster
+// plays the set of its kind, whose scripts show its own pictures.
+int16_t BattleSprite(int16_t chara) {
+  const CastMember* m = cast_member(chara);
+  if (m && m->look == CastLook::Wolf) return kWolfSprites.family.set;
+  if (m && m->look == CastLook::Golem) return kGolemSprites.family.set;
+  return chara;
 }
 
 void Character(table_files::Image& image, const DemoChara& d) {
@@ -161,12 +189,14 @@ void Character(table_files::Image& image, const DemoChara& d) {
   c.status_label = static_cast<int16_t>(d.chara % 34);
   c.class_type = d.class_type;
   c.status_icon = d.boss ? 1 : 0;
-  for (int k = 0; k < CHARA_CLASS_MAX; ++k) c.worth[k] = 500 * (k + 1) + 10 * d.chara;
+  // A class is worth what the growth makes of it: by its rank above the starting class.
+  for (int k = 0; k < CHARA_CLASS_MAX; ++k)
+    c.worth[k] = 500 * std::max(1, k + 1 - d.chara_class + 1) + 10 * d.chara;
   for (int diff = 0; diff < DIFFICULTY_MAX; ++diff) {
     CharaBaseRecord& b = image.base(diff, d.chara);
     b.hp = 100;
     b.level = d.level[diff];
-    b.chara_class = 1;
+    b.chara_class = d.chara_class;
     b.tendency = d.tendency;
     for (int t = 0; t < 3; ++t)
       for (int s = 0; s < 3; ++s) {
@@ -178,7 +208,7 @@ void Character(table_files::Image& image, const DemoChara& d) {
     b.portrait = d.chara;
     b.face = d.chara;
     b.faction = d.faction;
-    b.battle_sprite = d.chara;
+    b.battle_sprite = BattleSprite(d.chara);
     b.battle_lines = d.chara;
     b.hud_face = demo_hud_face(d.chara);
   }
@@ -221,7 +251,10 @@ void Characters(table_files::Image& image) {
   // Every table number has its table: the characters' own, one class elsewhere.
   image.growth_table(1) = Growth(5);
   image.growth_table(2) = Growth(10);
-  for (int t = 3; t <= GROWTH_TABLE_MAX; ++t) image.growth_table(t) = Growth(1);
+  image.growth_table(3) = Growth(10, 10);
+  for (int t = 4; t <= GROWTH_TABLE_MAX; ++t) image.growth_table(t) = Growth(1);
+  for (const DemoChara& d : kCharas)
+    if (d.growth_table > 3) image.growth_table(d.growth_table) = Growth(10, d.chara_class);
 }
 
 // The campaign map of the demo: twelve points around the player's first base, joined
