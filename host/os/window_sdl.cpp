@@ -352,8 +352,11 @@ Backend* make_sdl_backend() {
   static SdlBackend* sdl = nullptr;
   if (sdl) return sdl;
   // SIGINT and SIGTERM end the process instead of arriving as a close request that
-  // only opens the exit dialog; a full-screen window stays when focus moves away.
+  // only opens the exit dialog; a full-screen window stays when focus moves away; the
+  // click that gives the window the focus is the game's, as on the desktop where the
+  // game began (SDL drops it unless told).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
