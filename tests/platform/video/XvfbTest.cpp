@@ -267,14 +267,8 @@ TEST(Xvfb, TheClickThatGivesTheWindowTheFocusReachesIt) {
     GTEST_SKIP() << "openbox or xdotool missing";
   test::Xvfb server("1280x720x24");
   if (server.display() < 0) GTEST_SKIP() << "no X server could be started (Xvfb missing or failed)";
-  const pid_t wm = server.spawn(
-      "for i in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done; exec openbox "
-      "--sm-disable");
-  ASSERT_EQ(test::wait_for(server.spawn("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | "
-                                        "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
-                           30),
-            0)
-      << "openbox did not start";
+  const pid_t wm = server.start_openbox();
+  ASSERT_GT(wm, 0) << "openbox did not start";
   w::Backend* sdl = server.open_sdl_backend();
   ASSERT_NE(sdl, nullptr) << "SDL could not open the X display";
   ASSERT_TRUE(sdl->create("focus", 100, 100, 400, 300));
