@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/gfx/glyph.h"
@@ -43,11 +45,40 @@ int text_width(gfx::GlyphFont& font, std::string_view s) {
   return w;
 }
 
+// Japanese line breaking: closing marks and small marks that lean on the character
+// before them never start a line (、。，．・：；？！゛゜ヽヾゝゞ々ー…‥’”）〕］｝〉》」』】, the
+// half-width 。」、・ and ASCII closers), opening brackets never end one
+// (‘“（〔［｛〈《「『【, the half-width 「 and ASCII openers). CP932 codes.
+constexpr uint32_t kNoLineStart[] = {')',    ']',    '}',    ',',    '.',    '!',    '?',    ':',    ';',
+                                     0xA1,   0xA3,   0xA4,   0xA5,   0x8141, 0x8142, 0x8143, 0x8144, 0x8145,
+                                     0x8146, 0x8147, 0x8148, 0x8149, 0x814A, 0x814B, 0x8152, 0x8153, 0x8154,
+                                     0x8155, 0x8158, 0x815B, 0x8163, 0x8164, 0x8166, 0x8168, 0x816A, 0x816C,
+                                     0x816E, 0x8170, 0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
+constexpr uint32_t kNoLineEnd[] = {'(',    '[',    '{',    0xA2,   0x8165, 0x8167, 0x8169, 0x816B,
+                                   0x816D, 0x816F, 0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
+
+bool no_line_start(uint32_t code) { return std::ranges::find(kNoLineStart, code) != std::end(kNoLineStart); }
+bool no_line_end(uint32_t code) { return std::ranges::find(kNoLineEnd, code) != std::end(kNoLineEnd); }
+
 // One paragraph cut into lines no wider than `limit`, at the last blank where the
-// line has one, else between two characters.
+// line has one, else between two characters where the line-breaking rules allow a
+// break: the characters that would break them move on to the next line with the one
+// that did not fit. A line the rules allow no break in is cut where it is full.
 void wrap(gfx::GlyphFont& font, std::string_view para, int limit, std::vector<std::string>* out) {
   std::string line;
+  std::vector<size_t> starts;  // where each character of `line` begins
+  std::vector<uint32_t> codes;
   int width = 0;
+  auto restart = [&](std::string rest) {
+    line = std::move(rest);
+    starts.clear();
+    codes.clear();
+    for (size_t k = 0, m = 0; k < line.size(); k += m) {
+      starts.push_back(k);
+      codes.push_back(code_at(line, k, &m));
+    }
+    width = text_width(font, line);
+  };
   for (size_t i = 0, n = 0; i < para.size(); i += n) {
     const uint32_t code = code_at(para, i, &n);
     const int a = advance(font, code);
@@ -57,14 +88,23 @@ void wrap(gfx::GlyphFont& font, std::string_view para, int limit, std::vector<st
         std::string rest = line.substr(blank + 1);
         line.resize(blank);
         out->push_back(line);
-        line = rest;
-        width = text_width(font, line);
+        restart(std::move(rest));
       } else {
-        out->push_back(line);
-        line.clear();
-        width = 0;
+        // The break comes before character `cut` of the line (the new one at the end).
+        size_t cut = codes.size();
+        uint32_t next = code;
+        while (cut > 1 && (no_line_start(next) || no_line_end(codes[cut - 1]))) {
+          --cut;
+          next = codes[cut];
+        }
+        if (cut == 1 && (no_line_start(next) || no_line_end(codes[0]))) cut = codes.size();
+        const size_t at = cut < codes.size() ? starts[cut] : line.size();
+        out->push_back(line.substr(0, at));
+        restart(line.substr(at));
       }
     }
+    starts.push_back(line.size());
+    codes.push_back(code);
     line.append(para.substr(i, n));
     width += a;
   }

@@ -259,7 +259,12 @@ class SdlBackend final : public Backend {
     *m = Message{};
     switch (e.type) {
       case SDL_KEYDOWN:
-        if (!e.key.repeat) note_key_change(vk_of_scancode(e.key.keysym.scancode), true);
+        if (e.key.repeat) return false;
+        note_key_change(vk_of_scancode(e.key.keysym.scancode), true);
+        // A chord sent in one go (a remote desktop, a key macro) may let Alt go before
+        // Return: what counts is Alt held when Return went down.
+        if (e.key.keysym.scancode == SDL_SCANCODE_RETURN)
+          return_with_alt_ = (e.key.keysym.mod & KMOD_ALT) != 0;
         return false;
       case SDL_QUIT:
         // Never quits by itself: the game asks first.
@@ -279,11 +284,11 @@ class SdlBackend final : public Backend {
         }
       case SDL_KEYUP:
         note_key_change(vk_of_scancode(e.key.keysym.scancode), false);
-        if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-          m->id = kMsgSysKeyUp, m->wparam = kVkReturn;
-          return true;
-        }
-        return false;
+        if (e.key.keysym.scancode != SDL_SCANCODE_RETURN) return false;
+        if (!return_with_alt_ && !(e.key.keysym.mod & KMOD_ALT)) return false;
+        return_with_alt_ = false;
+        m->id = kMsgSysKeyUp, m->wparam = kVkReturn;
+        return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_MIDDLE) {
@@ -332,6 +337,7 @@ class SdlBackend final : public Backend {
   static constexpr size_t kMaxKeyChanges = 512;
   SDL_Window* window_ = nullptr;
   std::vector<KeyChange> key_changes_;
+  bool return_with_alt_ = false;
   FingerSlot fingers_[10];
   uint16_t next_id_ = 0;
 };
@@ -346,8 +352,11 @@ Backend* make_sdl_backend() {
   static SdlBackend* sdl = nullptr;
   if (sdl) return sdl;
   // SIGINT and SIGTERM end the process instead of arriving as a close request that
-  // only opens the exit dialog; a full-screen window stays when focus moves away.
+  // only opens the exit dialog; a full-screen window stays when focus moves away; the
+  // click that gives the window the focus is the game's, as on the desktop where the
+  // game began (SDL drops it unless told).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -142,16 +142,8 @@ TEST(OnADisplay, FullScreenAndBackShowTheWholePictureAndTakeClicksWhereShown) {
     test::write_title_sounds(dir);
     pid_t wm = -1;
     if (manager) {
-      // Started once the server takes clients; ready once it has put up its check
-      // window on the root.
-      wm = server.spawn(
-          "for i in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done; exec openbox "
-          "--sm-disable");
-      ASSERT_EQ(test::wait_for(server.spawn("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | "
-                                            "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
-                               30),
-                0)
-          << "openbox did not start";
+      wm = server.start_openbox();
+      ASSERT_GT(wm, 0) << "openbox did not start";
     }
     const std::string shots = dir.path();
     // The middle of the exit item ((60, 429), 92 x 20 on the 640 x 480 picture) as

@@ -122,6 +122,22 @@ TEST_F(MapFirstClickTest, TheCommandMenuAndItsSubMenusTakeTheirFirstClick) {
   }
 }
 
+// The pointer comes from outside the window (no position while it is outside) and
+// lands on 情報 in the frame the click comes: the item under it there is lit and
+// taken at once, the page's first frames aside.
+TEST_F(MapFirstClickTest, AClickFromOutsideTheWindowTakesTheItemItLandsOn) {
+  for (Click how : {Click::Held, Click::Tap}) {
+    SCOPED_TRACE(test::click_name(how));
+    OpenCommandPage();
+    g_System.mouse[0] = g_System.mouse[1] = -1;
+    Step(10);
+    int32_t x = 0, y = 0;
+    ItemCentre(COMMAND_MENU_MAIN, 4, &x, &y);
+    ReleaseOnFrame(how, 2, x, y);
+    EXPECT_EQ(m_->command_menu, COMMAND_MENU_INFO) << "情報 with the first click";
+  }
+}
+
 // The lists of the build and view flows: the frame after the page switch lays the
 // list out, the next takes the click on a row. The player last used the keyboard on a
 // list (an arrow key, Return or Escape), and the pointer already rests where the row

@@ -2,6 +2,7 @@
 // straight through Sim_Start on a settled map: the start, the message and its frame,
 // skip mode, portrait fades and pictures, the jumps and their seen marks, the frame
 // command, the behaviours kept as they are, and scripts the interpreter cannot follow.
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -20,6 +21,8 @@
 #include "tests/sim/map_fixture.h"
 #include "tests/sim/real_input.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tools/common/archive_pair.h"
+#include "tools/script/script_asm.h"
 
 namespace {
 
@@ -220,6 +223,90 @@ TEST_F(SimScriptTest, AMessageTakesTheClickLetGoOnTheFirstFrameItWaitsForOne) {
     step();
     EXPECT_NE(T()->state, SIM_STATE_CLICK) << "the second message comes";
     input.Restore();
+  }
+}
+
+// The demo's own map scripts, each started as the map's phase starts one (dimming
+// first): every wait for the player (a pause between two lines, the end of a message)
+// takes the first click let go in the first frame it takes input, once the text has
+// finished typing, and no wait comes without a change on the screen. So a script ends
+// after one click for each message and each pause between lines, each given in the
+// frame that wait begins; the frames are found by playing the script again up to each
+// new wait.
+TEST_F(SimScriptTest, TheDemosMessagesTakeTheFirstClickOnceTheyHaveFinishedTyping) {
+  std::vector<uint8_t> text;
+  ASSERT_TRUE(archive_pair::read_whole(TALVIN_DEMO_MAP_SCRIPTS, &text));
+  const std::string source(text.begin(), text.end());
+  const script_asm::Result assembled =
+      script_asm::assemble({{TALVIN_DEMO_MAP_SCRIPTS, source}}, script_asm::kSimArchive);
+  ASSERT_TRUE(assembled.ok);
+  // The waits of each script, counted in its source: a message's end, and a pause
+  // after a line that another line of the message follows.
+  std::map<int, int> messages;
+  int current = -1;
+  bool in_message = false, paused = false;
+  for (size_t at = 0; at < source.size();) {
+    size_t end = source.find('\n', at);
+    if (end == std::string::npos) end = source.size();
+    std::string line = source.substr(at, end - at);
+    at = end + 1;
+    line = line.substr(0, line.find(';'));
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (line.rfind(".script ", 0) == 0) current = std::atoi(line.c_str() + 8);
+    if (current < 0 || line.empty()) continue;
+    if (!in_message) {
+      in_message = line == "msg";
+      paused = false;
+    } else if (line == "end") {
+      ++messages[current];
+      in_message = false;
+    } else {
+      if (paused) ++messages[current];
+      paused = line.size() >= 2 && line.substr(line.size() - 2) == "/p";
+    }
+  }
+  ASSERT_FALSE(messages.empty());
+  for (const auto& [script, count] : messages) {
+    SCOPED_TRACE("map script " + std::to_string(script));
+    std::vector<int> click_frames;  // the frame of each message's first wait
+    bool done = false;
+    while (!done && click_frames.size() <= static_cast<size_t>(count)) {
+      TearDown();
+      SetUp();
+      std::vector<Bytes> entries(static_cast<size_t>(assembled.scripts.rbegin()->first) + 1);
+      for (const auto& [n, bytes] : assembled.scripts)
+        entries[static_cast<size_t>(n)] = test::scrambled(bytes);
+      test::write_archive(gfx_->dir(), 7, test::build_archive(entries));
+      test::RealInput input;
+      input.Install();
+      ASSERT_EQ(Sim_Start(s_, static_cast<int16_t>(script), 0), 0);
+      bool found = false;
+      int16_t before = T()->state;
+      for (int f = 0; f < 2000 && !T()->done; ++f) {
+        const bool click = std::find(click_frames.begin(), click_frames.end(), f) != click_frames.end();
+        if (click) {
+          // A tap just before the frame: its release is seen in that frame.
+          input.Button(true);
+          input.Button(false);
+        }
+        input.Update();
+        Task_RunAll();
+        if (T()->state == SIM_STATE_CLICK && before != SIM_STATE_CLICK && !click) {
+          ASSERT_EQ(T()->click_wait, 1);
+          click_frames.push_back(f);
+          found = true;
+          break;
+        }
+        before = T()->state;
+      }
+      input.Restore();
+      if (!found) {
+        done = T()->done != 0;
+        ASSERT_TRUE(done) << "the script neither waited again nor ended";
+      }
+    }
+    EXPECT_EQ(click_frames.size(), static_cast<size_t>(count)) << "one click a wait";
   }
 }
 

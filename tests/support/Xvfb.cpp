@@ -205,6 +205,23 @@ pid_t Xvfb::spawn(const std::string& script) const {
   return pid;
 }
 
+pid_t Xvfb::start_openbox() const {
+  // Started once the server takes clients; ready once it has put up its check window
+  // on the root.
+  const pid_t wm = spawn(
+      "for i in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done; exec openbox "
+      "--sm-disable");
+  const int ready = wait_for(spawn("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | "
+                                   "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
+                             30);
+  if (wm > 0 && ready == 0) return wm;
+  if (wm > 0) {
+    kill(wm, SIGTERM);
+    wait_for(wm, 10);
+  }
+  return -1;
+}
+
 int wait_for(pid_t pid, int limit_s) {
   if (pid <= 0) return -1;
   int status = 0;

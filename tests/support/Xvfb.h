@@ -33,6 +33,9 @@ class Xvfb {
   // Starts `/bin/sh -c script` with DISPLAY set to this server (stdout and stderr
   // into the test's stderr); its process id, or -1.
   pid_t spawn(const std::string& script) const;
+  // Starts openbox on this server and waits until it manages the screen; its process
+  // id, or -1 when it did not start.
+  pid_t start_openbox() const;
 
  private:
   // Runs Xvfb on display n; true once it accepts clients there.

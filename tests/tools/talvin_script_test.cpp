@@ -173,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TextCommandByNumber", ".script 0\nop 0\nend\n", 2, "msg and choice blocks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pause on a message's last line is a second wait with nothing new shown: the
+// assembler warns (and still writes it); a pause between lines is what it is for.
+TEST(TalvinScript, APauseOnAMessagesLastLineIsWarnedOf) {
+  const auto last =
+      script_asm::assemble({{"p.txt", ".script 0\nmsg\n  あ\n  い /p\nend\nend\n"}}, script_asm::kAdvArchive);
+  ASSERT_TRUE(last.ok);
+  ASSERT_EQ(last.diagnostics.size(), 1u);
+  EXPECT_TRUE(last.diagnostics[0].warning);
+  EXPECT_EQ(last.diagnostics[0].line, 4);
+  EXPECT_NE(last.diagnostics[0].message.find("click twice"), std::string::npos);
+  const auto between =
+      script_asm::assemble({{"p.txt", ".script 0\nmsg\n  あ /p\n  い\nend\nend\n"}}, script_asm::kAdvArchive);
+  ASSERT_TRUE(between.ok);
+  EXPECT_TRUE(between.diagnostics.empty()) << script_asm::format(between.diagnostics.at(0));
+}
+
 TEST(TalvinScript, MapScriptsHaveTheirOwnLimits) {
   const auto r = script_asm::assemble({{"m.txt", ".script 0\nmap_view 3\nchara_unsquad 1\nend\n"}},
                                       script_asm::kSimArchive);

@@ -135,6 +135,7 @@ class Assembler {
   Block block_ = Block::None;
   int block_line_ = 0;
   int block_items_ = 0;
+  int last_pause_line_ = 0;  // the line of the block's last text when it pauses, else 0
   std::vector<JumpRef> jumps_;
   std::map<int, std::pair<std::string, int>> defined_;
 };
@@ -155,6 +156,10 @@ void Assembler::Source(const script_asm::Source& source) {
         if (block_items_ == 0)
           Error(line_no,
                 block_ == Block::Message ? "a message needs a line" : "a choice list needs a choice");
+        // The end of a message already waits for a click; a pause just before it is a
+        // second wait with nothing new shown, a click the player seems to lose.
+        if (last_pause_line_ != 0)
+          Warn(last_pause_line_, "/p on a message's last line makes the player click twice");
         if (current_)
           PutCode(current_->bytes,
                   block_ == Block::Message ? SCRIPT_CODE_MESSAGE_END : SCRIPT_CODE_CHOICES_END);
@@ -183,6 +188,7 @@ void Assembler::Source(const script_asm::Source& source) {
       block_ = words[0] == "msg" ? Block::Message : Block::Choice;
       block_line_ = line_no;
       block_items_ = 0;
+      last_pause_line_ = 0;
       PutCode(current_->bytes, block_ == Block::Message ? SCRIPT_OP_MESSAGE : SCRIPT_OP_CHOICE);
       continue;
     }
@@ -320,6 +326,7 @@ void Assembler::Text(int line, std::string_view text) {
   }
   const auto cp932 = Cp932(line, text);
   ++block_items_;
+  last_pause_line_ = pause ? line : 0;
   if (!cp932) return;
   const int chars = static_cast<int>(cp932->size() / 2);
   if (block_ == Block::Message) {

@@ -1,6 +1,8 @@
 // The real window on an X server of its own: a known 640 x 480 frame presented into a
 // 1280 x 720 client and read back from the screen with xwd; the presenter's two ways
 // of drawing it held against each other.
+#include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,4 +257,53 @@ TEST(Xvfb, APointerMovedOrWarpedIsSeenAtOnceThroughTheLetterbox) {
   g_LibWindow.PumpMessages();
   w::set_backend(nullptr);
   host::dialog::set_backend(nullptr);
+}
+
+// Under a window manager that gives the focus on a click (openbox), the click on the
+// window while the desktop has the focus is the window's own: it arrives as a button
+// message, as the clicks after it do.
+TEST(Xvfb, TheClickThatGivesTheWindowTheFocusReachesIt) {
+  if (std::system("command -v openbox > /dev/null && command -v xdotool > /dev/null") != 0)
+    GTEST_SKIP() << "openbox or xdotool missing";
+  test::Xvfb server("1280x720x24");
+  if (server.display() < 0) GTEST_SKIP() << "no X server could be started (Xvfb missing or failed)";
+  const pid_t wm = server.start_openbox();
+  ASSERT_GT(wm, 0) << "openbox did not start";
+  w::Backend* sdl = server.open_sdl_backend();
+  ASSERT_NE(sdl, nullptr) << "SDL could not open the X display";
+  ASSERT_TRUE(sdl->create("focus", 100, 100, 400, 300));
+  // Left presses seen while pumping for a while.
+  auto pump = [&](int ms) {
+    int presses = 0;
+    const uint32_t until = SDL_GetTicks() + static_cast<uint32_t>(ms);
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+      w::Message m;
+      while (sdl->poll(&m))
+        if (m.id == w::kMsgButtonDown && m.wparam == w::kButtonLeft) ++presses;
+      SDL_Delay(5);
+    }
+    return presses;
+  };
+  pump(500);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(sdl->native()), &wx, &wy);
+  const std::string inside = std::to_string(wx + 200) + " " + std::to_string(wy + 150);
+  auto run = [&](const std::string& script) {
+    ASSERT_EQ(test::wait_for(server.spawn(script), 10), 0) << script;
+  };
+  // A click on the window first gives it the focus; one on the desktop takes it away.
+  run("xdotool mousemove " + inside + " click 1");
+  pump(400);
+  ASSERT_TRUE(sdl->has_focus());
+  run("xdotool mousemove 1270 710 click 1");
+  pump(400);
+  ASSERT_FALSE(sdl->has_focus()) << "the desktop took the focus";
+  run("xdotool mousemove " + inside + " click 1");
+  EXPECT_EQ(pump(600), 1) << "the click that gave back the focus";
+  EXPECT_TRUE(sdl->has_focus());
+  run("xdotool click 1");
+  EXPECT_EQ(pump(300), 1) << "a click with the focus";
+  sdl->destroy();
+  kill(wm, SIGTERM);
+  test::wait_for(wm, 10);
 }
