@@ -124,8 +124,10 @@ TEST_F(DemoBattlesTest, TheGuidesSecondAttackStrikesTheEnemysFront) {
 }
 
 // Every skill a demo character can take into the front row (tier 0) is an attack by
-// its name and text, so its kind aims at the other side (kinds 6 to 10); the healing
-// light, the guide's counter, names the own side.
+// its name and text, so its kind aims at the other side (kinds 6 to 10), and it is a
+// physical attack: a front-row skill of another phase code plays the skill's opening
+// (which darkens the stage) with no closing script to brighten it again, so a few uses
+// leave the stage black. The healing light, the guide's counter, names the own side.
 TEST_F(DemoBattlesTest, EveryFrontRowSkillOfTheDemoAimsAtTheEnemy) {
   table_files::Image image = demo::demo_tables();
   for (int list = 1; list < SKILL_LIST_MAX; ++list)
@@ -136,6 +138,7 @@ TEST_F(DemoBattlesTest, EveryFrontRowSkillOfTheDemoAimsAtTheEnemy) {
       SCOPED_TRACE("list " + std::to_string(list) + " skill " + std::to_string(id));
       EXPECT_GE(r.kind, 6);
       EXPECT_LE(r.kind, 10);
+      EXPECT_EQ(r.phase_code, 1);
     }
   EXPECT_LE(image.skill(10).kind, 5) << "the healing light";
 }
