@@ -143,6 +143,22 @@ TEST_F(DemoBattlesTest, EveryFrontRowSkillOfTheDemoAimsAtTheEnemy) {
   EXPECT_LE(image.skill(10).kind, 5) << "the healing light";
 }
 
+// Every skill a demo character can take into the back row (tier 2) is used by the
+// battle: a phase of the turn takes it, or it is a reactive answer. (A back-row skill
+// no phase takes does nothing, however many uses it has.)
+TEST_F(DemoBattlesTest, EveryBackRowSkillOfTheDemoIsTakenByAPhase) {
+  table_files::Image image = demo::demo_tables();
+  for (int list = 1; list < SKILL_LIST_MAX; ++list)
+    for (int e = 60; e < SKILL_LIST_ENTRIES; ++e) {
+      const int16_t id = image.skill_lists[list].entry[e].skill;
+      if (id <= 0) continue;
+      SCOPED_TRACE("list " + std::to_string(list) + " skill " + std::to_string(id));
+      bool taken = image.skill(id).phase_code == 4;
+      for (int16_t phase : {2, 3, 4, 6, 7}) taken |= Battle_SkillFitsPhase(phase, id) != 0;
+      EXPECT_TRUE(taken);
+    }
+}
+
 // Stage 0's squad (template 1) marches on the first base and, once its front member
 // has fallen, waits wherever a player squad holds its next point: it has nothing left
 // to attack with. So a player squad with any of the party at the front, on its own,
