@@ -362,10 +362,7 @@ struct FrameCache {
       skipped += list.calls[k].skipped;
     }
     d.cached_draws_ += open->kept - 1;  // the clear is no draw
-    if (skipped) {
-      d.refused_draws_ += skipped;
-      log_refusal("triangles skipped: coordinates not finite or out of range");
-    }
+    if (skipped) d.report_skipped_triangles(skipped);
     held.clear();
     restored = true;
   }
@@ -1011,11 +1008,18 @@ uint32_t Device::rasterize(const raster::Target& rt, const raster::State& st, Te
   }
   const uint32_t skipped =
       raster::draw_triangles(rt, st, tex, v.data(), v.size(), tris, tri_count, clip_space);
-  if (skipped) {
-    refused_draws_ += skipped;
-    log_refusal("triangles skipped: coordinates not finite or out of range");
-  }
+  if (skipped) report_skipped_triangles(skipped);
   return skipped;
+}
+
+void Device::report_skipped_triangles(uint32_t skipped) {
+  refused_draws_ += skipped;
+  if (++skipping_draws_ < next_skip_report_) return;
+  next_skip_report_ *= 2;
+  std::fprintf(stderr,
+               "gfx: triangles skipped: coordinates not finite or out of range (%u in this draw; %llu draws "
+               "have skipped triangles)\n",
+               skipped, static_cast<unsigned long long>(skipping_draws_));
 }
 
 Result Device::copy_rects(Surface* src, const Rect* rects, uint32_t count, Surface* dst,

@@ -458,6 +458,10 @@ class Device final : public RefCounted {
  private:
   friend class Gfx;
   Device(Gfx* gfx, const PresentParams& p, Presenter* presenter);
+  // Counts skipped triangles of one draw and reports them: the first such draw, then
+  // each time the number of such draws doubles, so that a frame drawn again and again
+  // with the same fault names it without a line a frame.
+  void report_skipped_triangles(uint32_t skipped);
   ~Device() override;
   Result make_back_buffer(const PresentParams& p);
   void reset_states();
@@ -489,6 +493,9 @@ class Device final : public RefCounted {
   Ref<IndexBuffer> indices_;
   bool fast_paths_ = true;
   uint32_t refused_draws_ = 0;
+  // Draws that skipped triangles, and the count at which the next is reported.
+  uint64_t skipping_draws_ = 0;
+  uint64_t next_skip_report_ = 1;
   bool frame_cache_on_ = true;
   uint64_t cached_draws_ = 0;
   std::unique_ptr<FrameCache> frames_;

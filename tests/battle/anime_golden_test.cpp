@@ -3,6 +3,7 @@
 // with the stage darkened and scrolled, and a burst while the camera shakes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,39 @@ TEST_F(AnimeGolden, TheSkillScrollsTheStageFor14Frames) {
   EXPECT_NEAR(stage_->band_offset[1][0], 0.0448f, 1e-6);
   EXPECT_NEAR(Object_GetPointer(stage_->prop[0])->pos_x, -107.52f, 1e-3);
   EXPECT_NEAR(Object_GetPointer(stage_->prop[1])->pos_x, -700.0f - 107.52f, 1e-3);
+}
+
+// A skill used over and over, as a battle's back row uses it: its opening darkens and
+// scrolls the stage, its closing brightens it again. After every use the stage is at
+// full brightness with no scroll left running, its bands' offsets within one band and
+// the props on the strip (-960 to 960 from the stage's centre).
+TEST_F(AnimeGolden, EveryUseOfASkillLeavesTheStageBrightAndStill) {
+  for (int use = 0; use < 20; ++use) {
+    SCOPED_TRACE("use " + std::to_string(use + 1));
+    for (const int16_t script : {3288, 1520}) {
+      const int16_t channel = Play(script, -128);
+      ASSERT_NE(channel, -1);
+      for (int f = 0; f < 40 && Anime_GetState(channel) != ANIME_STATE_FINISHED; ++f) Frame();
+      ASSERT_EQ(Anime_CheckFinished(channel), 1);
+    }
+    // The fades end a few frames after the scripts.
+    for (int f = 0; f < 4; ++f) Frame();
+    EXPECT_EQ(stage_->brightness, 255);
+    EXPECT_EQ(stage_->fading, 0);
+    EXPECT_EQ(stage_->scroll_speed[0], 0.0f);
+    EXPECT_EQ(stage_->scroll_accel[0], 0.0f);
+    for (int band = 0; band < 2; ++band) {
+      EXPECT_GE(stage_->band_offset[band][0], 0.0f);
+      EXPECT_LE(stage_->band_offset[band][0], 1.0f);
+    }
+    for (int16_t prop : stage_->prop) {
+      if (prop < 0) break;
+      const float x = Object_GetPointer(prop)->pos_x;
+      EXPECT_TRUE(std::isfinite(x));
+      EXPECT_GE(x, -960.0f);
+      EXPECT_LE(x, 960.0f);
+    }
+  }
 }
 
 TEST_F(AnimeGolden, ABurstWhileTheCameraShakes) {

@@ -95,6 +95,70 @@ TEST_F(DemoBattlesTest, BothSidesStandAgainstTemplate21) {
   EXPECT_EQ(t->defeated[0] + t->defeated[1] + t->defeated[2], 0);
 }
 
+// The guide's second attack (疾風突き, "swing the sword and cut the enemy in front"),
+// made active on the skill screen, strikes the enemy's front as the first attack does:
+// the squad of the first base falls to it, and the uses spent hurt the enemy, not the
+// own back row.
+TEST_F(DemoBattlesTest, TheGuidesSecondAttackStrikesTheEnemysFront) {
+  for (int16_t slot = 0; slot < 3; ++slot) Squad_SetMember(0, slot, 0);
+  Squad_SetMember(0, 0, 3);
+  Squad_SetMember(0, 1, 7);
+  Squad_SetMember(0, 2, 5);
+  Chara_SetActiveSlot(3, 0, 1);
+  ASSERT_EQ(Chara_GetActiveSkill(3, 0), 9);
+  const auto t = Fight(1);
+  SCOPED_TRACE(trace_);
+  int used = 0;
+  for (int i = 0; i < t->action_count; ++i) {
+    const BattleAction& a = t->actions[i];
+    if (a.side != 0 || a.skill != 9) continue;
+    ++used;
+    EXPECT_EQ(a.target_side, 1) << i;
+    EXPECT_EQ(a.kind, BATTLE_KIND_PHYSICAL) << i;
+    EXPECT_GT(a.damage[0], 0) << i;
+  }
+  EXPECT_GT(used, 0);
+  EXPECT_EQ(t->defeated[3] + t->defeated[4] + t->defeated[5], 3);
+  Battle_EndBattle(t.get());
+  EXPECT_EQ(System_GetBattleRequest()->enemy_wiped, 1);
+}
+
+// Every skill a demo character can take into the front row (tier 0) is an attack by
+// its name and text, so its kind aims at the other side (kinds 6 to 10), and it is a
+// physical attack: a front-row skill of another phase code plays the skill's opening
+// (which darkens the stage) with no closing script to brighten it again, so a few uses
+// leave the stage black. The healing light, the guide's counter, names the own side.
+TEST_F(DemoBattlesTest, EveryFrontRowSkillOfTheDemoAimsAtTheEnemy) {
+  table_files::Image image = demo::demo_tables();
+  for (int list = 1; list < SKILL_LIST_MAX; ++list)
+    for (int e = 0; e < 30; ++e) {
+      const int16_t id = image.skill_lists[list].entry[e].skill;
+      if (id <= 0) continue;
+      const SkillRecord& r = image.skill(id);
+      SCOPED_TRACE("list " + std::to_string(list) + " skill " + std::to_string(id));
+      EXPECT_GE(r.kind, 6);
+      EXPECT_LE(r.kind, 10);
+      EXPECT_EQ(r.phase_code, 1);
+    }
+  EXPECT_LE(image.skill(10).kind, 5) << "the healing light";
+}
+
+// Every skill a demo character can take into the back row (tier 2) is used by the
+// battle: a phase of the turn takes it, or it is a reactive answer. (A back-row skill
+// no phase takes does nothing, however many uses it has.)
+TEST_F(DemoBattlesTest, EveryBackRowSkillOfTheDemoIsTakenByAPhase) {
+  table_files::Image image = demo::demo_tables();
+  for (int list = 1; list < SKILL_LIST_MAX; ++list)
+    for (int e = 60; e < SKILL_LIST_ENTRIES; ++e) {
+      const int16_t id = image.skill_lists[list].entry[e].skill;
+      if (id <= 0) continue;
+      SCOPED_TRACE("list " + std::to_string(list) + " skill " + std::to_string(id));
+      bool taken = image.skill(id).phase_code == 4;
+      for (int16_t phase : {2, 3, 4, 6, 7}) taken |= Battle_SkillFitsPhase(phase, id) != 0;
+      EXPECT_TRUE(taken);
+    }
+}
+
 // Stage 0's squad (template 1) marches on the first base and, once its front member
 // has fallen, waits wherever a player squad holds its next point: it has nothing left
 // to attack with. So a player squad with any of the party at the front, on its own,

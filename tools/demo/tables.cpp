@@ -107,22 +107,26 @@ struct Skill {
   int16_t id, kind, max_uses, percent, low, high, range;
   int16_t phase = 0, element = 1, battle_uses = -1, guard = 0, absolute = 0;
 };
+// The kinds follow the names: the front-row attacks (slashes, thrusts, the claw) are
+// physical attacks on the enemy's front, the gale slash strikes the whole enemy side,
+// the healing light (a counter) names the own side's weakest, and the back row's
+// spells and the roar strike from the back on their side's turn (phase code 5).
 constexpr Skill kSkills[] = {
-    {1, 1, 20, 100, 0, 100, 0},
-    {2, 2, 12, 130, 0, 100, 0},
-    {3, 3, 8, 160, 50, 100, 1},
+    {1, 7, 20, 100, 0, 100, 0, 1},
+    {2, 7, 12, 130, 0, 100, 0, 1},
+    {3, 10, 8, 160, 50, 100, 1, 1},
     {4, 11, 6, 50, 0, 100, 0},
     {5, 12, 4, 80, 0, 100, 0},
-    {6, 6, 3, 120, 0, 100, 0},
-    {7, 7, 2, 200, 75, 100, 1},
-    {9, 4, 10, 140, 0, 60, 1},
-    {10, 13, 6, 40, 0, 100, 0},
+    {6, 6, 3, 120, 0, 100, 0, 5},
+    {7, 7, 2, 200, 75, 100, 1, 5},
+    {9, 7, 10, 140, 0, 60, 1, 1},
+    {10, 1, 6, 40, 0, 100, 0},
     {11, 14, 4, 70, 0, 100, 0},
-    {12, 8, 3, 110, 0, 100, 0},
-    {13, 9, 2, 180, 0, 40, 1},
-    {14, 1, 15, 90, 0, 100, 0},
+    {12, 8, 3, 110, 0, 100, 0, 5},
+    {13, 9, 2, 180, 0, 40, 1, 5},
+    {14, 7, 15, 90, 0, 100, 0, 1},
     {15, 11, 3, 30, 0, 100, 0},
-    {16, 6, 2, 100, 0, 100, 0},
+    {16, 6, 2, 100, 0, 100, 0, 5},
     // The battles. Damage is a share of the target's hit points times the actor's
     // first stat / 100 (23 at level 1), twice over without an element: character 3's
     // attack (skill 8, three a battle) fells an ordinary enemy at a blow and one of

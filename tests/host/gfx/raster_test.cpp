@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "host/gfx/device.h"
@@ -530,6 +532,27 @@ TEST_F(Raster, IndicesOutsideTheVertexRangeSkipTheDraw) {
 
 // A texture coordinate that is NaN or infinite has no texel: its triangle is skipped and
 // counted as refused, on every path, and the triangle beside it is drawn as ever.
+// A draw with a bad coordinate, repeated frame after frame, is named on the first
+// frame and then only each time the count of such draws doubles: 100 draws give 7
+// lines (1, 2, 4, ..., 64), and every skipped triangle is still counted.
+TEST_F(Raster, RepeatedSkipsAreReportedAtDoublingCounts) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const uint32_t refused = dev->refused_draws();
+  testing::internal::CaptureStderr();
+  for (int k = 0; k < 100; ++k) {
+    clear(kBlack);
+    quad(10, 10, 90, 90, 0xFFFFFFFFu, inf, 0, 1, 1);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dev->refused_draws(), refused + 200);
+  size_t lines = 0;
+  for (size_t at = err.find("triangles skipped"); at != std::string::npos;
+       at = err.find("triangles skipped", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 7u) << err;
+  EXPECT_NE(err.find("(2 in this draw; 64 draws have skipped triangles)"), std::string::npos) << err;
+}
+
 TEST_F(Raster, NonFiniteTextureCoordinatesSkipTheirTriangle) {
   combine(1);
   const std::vector<uint32_t> texels(16, 0xFFC08040u);
