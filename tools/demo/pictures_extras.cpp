@@ -73,8 +73,9 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   arrow(c, 174, 524, false, rgb(170, 160, 210));
   arrow(c, 174, 540, false, rgb(255, 236, 170));
 
-  // The list panel: a frame with the rows' window and the arrows' places.
-  const Rect panel{214, 480, 590, 952};
+  // The list panel: a frame with the rows' window and the arrows' places. The device's
+  // overlay is cut from (586, 879) on, so the frame keeps clear of x 586 and over.
+  const Rect panel{214, 480, 585, 952};
   c.round_rect(panel, 14, argb(230, 46, 38, 78));
   c.round_frame(panel, 14, 3, rgb(150, 130, 200));
   c.fill({214 + 52, 480 + 66, 214 + 332, 480 + 436}, argb(200, 20, 16, 36));
@@ -93,9 +94,11 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
     const double t = std::clamp((y - 523) / 48, 0.0, 1.0);
     return argb(static_cast<uint32_t>(std::lround(200 * t)), 70, 56, 110);
   });
-  c.fill({590 + 24, 710, 590 + 216, 897}, [](double x, double y) {
-    const double edge = std::min({x - (590 + 24), (590 + 216) - x, 897 - y});
-    const double t = std::clamp((y - 710) / 48, 0.0, 1.0);
+  // The rim is the column's two sides: the overlay's cut takes the rim layer's rows from
+  // y 879 on, so the rim stops above it and the plate's own bottom ends the panel.
+  c.fill({590 + 24, 710, 590 + 216, 879}, [](double x, double y) {
+    const double edge = std::min(x - (590 + 24), (590 + 216) - x);
+    const double t = std::clamp(std::min((y - 710) / 48, (879 - y) / 24), 0.0, 1.0);
     if (edge < 3) return argb(static_cast<uint32_t>(std::lround(230 * t)), 200, 180, 240);
     return 0u;
   });
@@ -103,7 +106,6 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   c.round_rect({0, 582, 142, 616}, 8, argb(200, 255, 220, 160));
   // The overlay once the device has opened (112 x 140 at screen (75, 110)): a stage's
   // soft shadow under the device, clear of the device itself.
-  c.fill({586, 879, 698, 1019}, 0u);
   c.shape(
       {586, 879, 698, 1019},
       [](double x, double y) { return std::hypot((x - (586 + 74)) / 46, (y - (879 + 130)) / 7) - 1; },

@@ -234,13 +234,15 @@ void modifier_sheet(Canvas& c, const Fonts& f) {
                mark_y[8] = {13, 13, 13, 13, 39, 39, 39, 65};
   // The boxes stand over the character panel: opaque, so that its words stay under them.
   plate(c, {0, 0, 256, 105}, rgb(30, 34, 56), rgb(16, 18, 30), kRim, 8);
+  // Each mark's name stands right of its mark: the box's title covers the frame's top
+  // left (4 to 68 across, 4 to 24 down), where the first mark's name would stand.
   for (int k = 0; k < 8; ++k)
-    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] - 14), static_cast<int>(mark_y[k] + 6),
+    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] + 19), static_cast<int>(mark_y[k] + 8),
            rgb(200, 190, 160));
   plate(c, {0, 132, 256, 186}, rgb(30, 34, 56), rgb(16, 18, 30), kRim, 8);
   for (int k = 0; k < 4; ++k)
-    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] - 14),
-           static_cast<int>(132 + mark_y[k] + 6), rgb(200, 190, 160));
+    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] + 19),
+           static_cast<int>(132 + mark_y[k] + 8), rgb(200, 190, 160));
   // Looks: up, down, none.
   c.polygon({{9, 108}, {16, 128}, {2, 128}}, rgb(90, 220, 110));
   c.polygon({{20, 108}, {34, 108}, {27, 128}}, rgb(230, 80, 70));
