@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "COMMON_TASK/dialog.h"
 #include "COMMON_TASK/window.h"
@@ -23,6 +25,7 @@
 #include "screens/saveload/saveload_window.h"
 #include "sim/menu/map_menu.h"
 #include "sim/menu/map_menu_art.h"
+#include "sim/menu/map_menu_squad_art.h"
 #include "tests/SYSTEM/fake_sound.h"
 #include "tests/sim/map_menu_fixture.h"
 #include "tests/sim/map_player_fixture.h"
@@ -525,6 +528,43 @@ TEST(MapMenuTitles, EachStripOfTheSheetNamesThePagesThatCutIt) {
     EXPECT_STREQ(MAP_MENU_LIST_TITLE_WORDS[title], s.word) << s.y;
   }
   EXPECT_EQ(MAP_MENU_TITLE_SHEET_HEIGHT, 34 * MAP_MENU_LIST_TITLES);
+}
+
+// Every piece of the squad windows' first sheet has texels of its own: a piece that
+// shares texels with another shows that one's colours (the white highlight once ran
+// into the attacker's header plate, a white bar at its right end).
+TEST(MapMenuSquadArt, ThePiecesOfTheWindowSheetDoNotOverlap) {
+  std::vector<std::pair<const char*, MapMenuArtRect>> pieces = {
+      {"attacker header", SQUAD_ART_HEADER[0]},
+      {"defender header", SQUAD_ART_HEADER[1]},
+      {"row frame", SQUAD_ART_ROW_FRAME},
+      {"edge 0", SQUAD_ART_EDGE[0]},
+      {"edge 1", SQUAD_ART_EDGE[1]},
+      {"white", SQUAD_ART_WHITE},
+      {"start", SQUAD_ART_START[0]},
+      {"start lit", SQUAD_ART_START[1]},
+      {"withdraw", SQUAD_ART_WITHDRAW[0]},
+      {"withdraw lit", SQUAD_ART_WITHDRAW[1]},
+      {"tab", SQUAD_ART_TAB_FRAME[0]},
+      {"tab lit", SQUAD_ART_TAB_FRAME[1]},
+      {"label 0", SQUAD_ART_LABEL[0]},
+      {"label 1", SQUAD_ART_LABEL[1]},
+      {"status", SQUAD_ART_STATUS[0]},
+      {"status lit", SQUAD_ART_STATUS[1]},
+  };
+  for (int k = 0; k < 3; ++k) pieces.push_back({"small", SQUAD_ART_SMALL[k]});
+  pieces.push_back({"tab labels", {SQUAD_ART_TAB_LABEL_X, SQUAD_ART_TAB_LABEL_Y, 3 * 43, 2 * 18}});
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const MapMenuArtRect& a = pieces[i].second;
+    EXPECT_LE(a.x + a.width, 256) << pieces[i].first;
+    EXPECT_LE(a.y + a.height, 256) << pieces[i].first;
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const MapMenuArtRect& b = pieces[j].second;
+      const bool apart =
+          a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      EXPECT_TRUE(apart) << pieces[i].first << " and " << pieces[j].first;
+    }
+  }
 }
 
 // The list window's frame parts hang on its edges (window 262 x 326 at (30, 61)): the

@@ -89,9 +89,9 @@ TEST(DemoEventLists, TheDemoCampaignAssembles) {
   const demo::EventListResult r = demo::assemble_event_list_folder(TALVIN_DEMO_SCRIPTS);
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
   ASSERT_TRUE(r.entries.count(0) && r.entries.count(30));
-  // The opening caption, the main line, the dialog, the list, the first mana, the
-  // marks, the joining.
-  EXPECT_EQ(Decode(r.entries.at(0)).size(), 15u);
+  // The opening caption, the main line (with the marks taken off before the result),
+  // the dialog, the list, the first mana, the marks, the joining.
+  EXPECT_EQ(Decode(r.entries.at(0)).size(), 16u);
   EXPECT_EQ(Decode(r.entries.at(30)).size(), 1u);
 }
 

@@ -986,6 +986,33 @@ TEST(TalvinDemo, TheHitFlashLeavesItsMiddleToTheNumbers) {
   EXPECT_GT(lit, 0) << "the ends are lit";
 }
 
+// The map's edge-scroll arrow for direction d (1 left, 2 right, 3 up, 4 up-left,
+// 5 up-right, 6 down, 7 down-left, 8 down-right) is picture 6192, 6191, 6189, 6196,
+// 6193, 6190, 6195, 6194: each picture's ink leans the way its direction points.
+TEST(TalvinDemo, EachEdgeScrollArrowPointsItsDirection) {
+  const struct {
+    int picture, dx, dy;
+  } arrows[8] = {{6192, -1, 0}, {6191, 1, 0}, {6189, 0, -1}, {6196, -1, -1},
+                 {6193, 1, -1}, {6190, 0, 1}, {6195, -1, 1}, {6194, 1, 1}};
+  for (const auto& a : arrows) {
+    const demo::Canvas c = DrawPicture(a.picture);
+    // The ink's centre of mass lies off the picture's centre towards the tip.
+    double sx = 0, sy = 0, sum = 0;
+    for (uint32_t y = 0; y < c.height(); ++y)
+      for (uint32_t x = 0; x < c.width(); ++x) {
+        const double w = (c.pixel(x, y) >> 24) / 255.0;
+        sx += w * (x + 0.5 - c.width() / 2.0);
+        sy += w * (y + 0.5 - c.height() / 2.0);
+        sum += w;
+      }
+    ASSERT_GT(sum, 0) << a.picture;
+    const double mx = sx / sum, my = sy / sum;
+    const auto sign = [](double v) { return v > 0.5 ? 1 : v < -0.5 ? -1 : 0; };
+    EXPECT_EQ(sign(mx), a.dx) << a.picture << " leans " << mx << ", " << my;
+    EXPECT_EQ(sign(my), a.dy) << a.picture << " leans " << mx << ", " << my;
+  }
+}
+
 // The tile pictures of the campaign map have a border column and row before the map:
 // picture (c, r) covers map pixels from (256 (c - 1), 240 (r - 1)). The town plate of
 // point 9's base (at map pixel (400, 480)) lies in tile (2, 3); 10 pixels below the

@@ -293,7 +293,11 @@ int condensed_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view utf8,
   const int h = font->metrics().height;
   Canvas wide(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   wide.text(font, utf8, 0, 0, rgb(255, 255, 255));
-  // Each narrow column takes the mean coverage of the wide columns it spans.
+  // Each narrow column takes the mean coverage of the wide columns it spans. The mean
+  // thins the vertical strokes as much as the word is narrowed, so it is raised by the
+  // square root of the squeeze: a squeezed word keeps nearly the weight of its
+  // neighbours and does not read as a smaller font.
+  const double weight = std::sqrt(static_cast<double>(w) / max_width);
   for (int tx = 0; tx < max_width; ++tx) {
     const double a = static_cast<double>(tx) * w / max_width, b = static_cast<double>(tx + 1) * w / max_width;
     for (int ty = 0; ty < h; ++ty) {
@@ -302,7 +306,7 @@ int condensed_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view utf8,
         const double part = std::min<double>(sx + 1, b) - std::max<double>(sx, a);
         sum += part * (wide.pixel(static_cast<uint32_t>(sx), static_cast<uint32_t>(ty)) >> 24) / 255.0;
       }
-      if (sum > 0) c.blend(x + tx, y + ty, colour, std::min(1.0, sum / (b - a)));
+      if (sum > 0) c.blend(x + tx, y + ty, colour, std::min(1.0, weight * sum / (b - a)));
     }
   }
   return max_width;

@@ -23,6 +23,7 @@ constexpr uint32_t kShadow = argb(170, 0, 0, 0);
 struct Person {
   int16_t chara;  // the cast member drawn
   const char* line;
+  int16_t beside = 0;  // a second member drawn beside the first, 0 for none
 };
 constexpr Person kHeroines[7] = {
     {7, "村の子らに魔術を教えている"},
@@ -30,15 +31,19 @@ constexpr Person kHeroines[7] = {
     {14, "癒し手として街道を歩いている"},
     {3, "いまも村の案内役をつとめている"},
     {11, "砦の守りを若い者にゆずり、\nいまは畑を耕している"},
-    {29, "山賊をやめ、街道の護衛をしている"},
+    {101, "槍をおき、粉ひき小屋で働いている"},
     {100, "帝国へ帰り、\n村へ長い手紙を書いている"},
 };
 constexpr const char* kScoutLost = "北の森に眠る。\n春ごとに村の子らが花をそえる";
-constexpr Person kAfterFirstSix = {101, "槍をおき、粉ひき小屋で働いている"};
-constexpr Person kLaterPortrait = {28, "弓の腕を買われ、\n祭りの射的の名人になった"};
+constexpr Person kAfterFirstSix = {3, "この旅のことを、\n村の記録に書きのこした"};
+constexpr Person kLaterPortrait = {5, "ふたりで村の学び舎をひらき、\n子らに剣と魔術を教えている", 7};
 constexpr Person kHero = {1, "そして、そのとなりに"};
 
-const char* name_of(const Person& p) { return cast_member(p.chara)->name; }
+std::string name_of(const Person& p) {
+  std::string name = cast_member(p.chara)->name;
+  if (p.beside != 0) name += std::string("と") + cast_member(p.beside)->name;
+  return name;
+}
 
 // The cast roll and the cast names: the demo's cast in the order they meet the player,
 // then the village the story is about. The cast names show the first seventeen.
@@ -51,9 +56,9 @@ constexpr Credit kCredits[ENDING_CAST_ITEMS] = {
     {"ガルド", "砦の守り手"},       {"カイル", "村の若者"},
     {"ミラ", "村の魔術師"},         {"ソラ", "旅の癒し手"},
     {"斥候", "帝国の斥候"},         {"槍兵", "帝国の槍兵"},
-    {"山賊頭", "峠の山賊のかしら"}, {"山賊", "峠の山賊"},
-    {"山賊弓兵", "山賊の弓使い"},   {"魔狼", "北の森の魔狼"},
-    {"岩人形", "森の番人"},         {"村長", "タルヴィンの村長"},
+    {"帝国軍", "北から来た軍勢"},   {"第1部隊", "レオンたちの部隊"},
+    {"北の森", "ガルドの森"},       {"星の夜", "あの日の空"},
+    {"祭りの灯り", "村の広場"},     {"村長", "タルヴィンの村長"},
     {"鐘つき", "広場の鐘"},         {"村の子どもたち", "祭りの広場で"},
     {"村の人々", "タルヴィンの村"}, {"宿屋の主人", "旅人の宿"},
     {"粉屋", "川辺の粉ひき小屋"},   {"羊飼い", "丘の牧場"},
@@ -78,10 +83,17 @@ void centred(Canvas& c, host::gfx::GlyphFont* font, const std::string& text, dou
 }
 
 // A cast member from the chest up against a soft sky: the portrait's 640 x 480.
-void portrait_scene(Canvas& c, const CastMember& m, uint32_t sky_top, uint32_t sky_bottom) {
+// Two members stand side by side, each in a narrower box.
+void portrait_scene(Canvas& c, const CastMember& m, uint32_t sky_top, uint32_t sky_bottom,
+                    const CastMember* beside = nullptr) {
   c.vertical_gradient({0, 0, 640, 480}, sky_top, sky_bottom);
   c.circle(520, 110, 60, argb(90, 255, 250, 220));
-  cast_bust(c, m, {160, 100, 480, 480});
+  if (beside) {
+    cast_bust(c, m, {20, 160, 320, 480});
+    cast_bust(c, *beside, {320, 160, 620, 480});
+  } else {
+    cast_bust(c, m, {160, 100, 480, 480});
+  }
   // The bust's shoulders run on below its box; the caption strips start at y 512, so
   // nothing of the figure may stand below the portrait's 480 rows.
   for (int y = 480; y < 600; ++y)
@@ -110,7 +122,8 @@ void glow(Canvas& c) {
 }
 
 void portrait(Canvas& c, const Fonts& f, const Person& p, const std::string& line, int caption_height) {
-  portrait_scene(c, *cast_member(p.chara), rgb(150, 180, 220), rgb(240, 220, 200));
+  portrait_scene(c, *cast_member(p.chara), rgb(150, 180, 220), rgb(240, 220, 200),
+                 p.beside != 0 ? cast_member(p.beside) : nullptr);
   caption(c, f, name_of(p), line, caption_height);
   glow(c);
 }
@@ -212,7 +225,7 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
       [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kHeroines[6].line, 90); });
   add(6220, 1024, "portrait of Sorrel (lost)",
       [](Canvas& c, const Fonts& f) { portrait(c, f, kHeroines[6], kScoutLost, 90); });
-  add(6221, 1024, "portrait of the old guard",
+  add(6221, 1024, "portrait of the teachers",
       [](Canvas& c, const Fonts& f) { portrait(c, f, kLaterPortrait, kLaterPortrait.line, 90); });
   // The last portrait: the hero, with the chosen heroine's name strip under the caption.
   add(6222, 1024, "portrait of the hero, with the heroines' name strips", [](Canvas& c, const Fonts& f) {

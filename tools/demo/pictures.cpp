@@ -52,6 +52,19 @@ void centred_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, 
   c.text(font, text, x, y, colour);
 }
 
+// As centred_text, squeezed across to the rectangle's width less 2 pixels a side.
+void centred_condensed(Canvas& c, host::gfx::GlyphFont* font, std::string_view text, const Rect& r,
+                       uint32_t colour) {
+  if (!font) return;
+  const int room = static_cast<int>(r.x1 - r.x0) - 4;
+  const int w = std::min(Canvas::text_width(font, text), room);
+  const int h = font->metrics().height;
+  const int x = static_cast<int>(std::lround((r.x0 + r.x1 - w) / 2));
+  const int y = static_cast<int>(std::lround((r.y0 + r.y1 - h) / 2));
+  condensed_text(c, font, text, x + 1, y + 1, room, argb(160, 0, 0, 0));
+  condensed_text(c, font, text, x, y, room, colour);
+}
+
 // A panel with the gold rim, as buttons, plates and dialogs use it.
 void panel(Canvas& c, const Rect& r, double radius, uint32_t top = kPanelTop,
            uint32_t bottom = kPanelBottom) {
@@ -350,10 +363,16 @@ void wait_cursor(Canvas& c, const Fonts&) {
 
 void choice_bar(Canvas& c, const Fonts&) {
   // 64 x 48, drawn at half height: left cap 0-16, middle 16-48, right cap 48-64.
-  // Under the white choice text: a warm, dark band, as the menu's highlight.
-  const Rect bar{2, 6, 62, 42};
-  c.round_rect(bar, 18, argb(200, 150, 90, 20));
-  c.round_frame(bar, 18, 3, argb(230, 255, 240, 200));
+  // The row's first character stands on the left cap and its glyphs fill the top 21
+  // of the 24 rows the bar is drawn in, so the bar has no rim: a warm, dark band that
+  // fades in at its ends and its top, with a bright line only under the glyphs.
+  c.fill({0, 0, 64, 48}, [](double x, double y) {
+    const double ends = std::clamp(std::min(x, 64 - x) / 14.0, 0.0, 1.0);
+    const double top = std::clamp(y / 6.0, 0.0, 1.0);
+    const double a = 200 * ends * top;
+    if (y >= 43 && y < 46) return argb(static_cast<uint32_t>(std::lround(230 * ends)), 255, 236, 180);
+    return argb(static_cast<uint32_t>(std::lround(a)), 150, 90, 20);
+  });
 }
 
 // --- ADV screen interface
@@ -415,7 +434,8 @@ uint32_t button_face(Canvas& c, const Rect& r, double radius, bool highlight) {
 }
 
 void adv_interface_sheet(Canvas& c, const Fonts& f) {
-  // Menu labels, 90 x 20, at x 0 and the y of each item.
+  // Menu labels, 90 x 20, at x 0 and the y of each item: all in one font, the long
+  // ones squeezed across to the label's width.
   struct Label {
     int y;
     const char* text;
@@ -423,7 +443,7 @@ void adv_interface_sheet(Canvas& c, const Fonts& f) {
   for (const Label l : {Label{0, "ウィンドウ消去"}, Label{20, "セーブ"}, Label{40, "ロード"},
                         Label{60, "設定"}, Label{80, "ゲーム終了"}, Label{100, "閉じる"},
                         Label{150, "回想を終える"}, Label{170, "タイトルへ"}, Label{190, "画面モード"}})
-    centred_text(c, f.small.get(), l.text, {0, static_cast<double>(l.y), 90, l.y + 20.0}, kWhite);
+    centred_condensed(c, f.medium.get(), l.text, {0, static_cast<double>(l.y), 90, l.y + 20.0}, kWhite);
   // Message-frame buttons 33 x 15 at y 120 (auto, skip, backlog), highlights at y 136.
   for (int b = 0; b < 3; ++b)
     for (int h = 0; h < 2; ++h) {

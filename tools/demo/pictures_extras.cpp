@@ -73,8 +73,9 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   arrow(c, 174, 524, false, rgb(170, 160, 210));
   arrow(c, 174, 540, false, rgb(255, 236, 170));
 
-  // The list panel: a frame with the rows' window and the arrows' places.
-  const Rect panel{214, 480, 590, 952};
+  // The list panel: a frame with the rows' window and the arrows' places. The device's
+  // overlay is cut from (586, 879) on, so the frame keeps clear of x 586 and over.
+  const Rect panel{214, 480, 585, 952};
   c.round_rect(panel, 14, argb(230, 46, 38, 78));
   c.round_frame(panel, 14, 3, rgb(150, 130, 200));
   c.fill({214 + 52, 480 + 66, 214 + 332, 480 + 436}, argb(200, 20, 16, 36));
@@ -84,16 +85,31 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
   // light its ground a little and rim it, and leave its white words readable.
   list_bar(c, 483, rgb(80, 52, 12), rgb(240, 180, 80));
   list_bar(c, 503, rgb(28, 36, 90), rgb(130, 150, 255));
-  // The left panel in two layers: a plate and its rim. The panel's 262 pixels from
-  // screen x 0 reach 34 pixels into the list panel at x 228, so both layers stop short
-  // of it and the list's frame stays whole.
-  c.round_rect({590, 523, 590 + 222, 710}, 18, argb(220, 70, 56, 110));
-  c.round_frame({590, 710, 590 + 222, 897}, 18, 4, rgb(200, 180, 240));
+  // The left panel in two layers, a plate and its rim, drawn at screen (0, 108). Its
+  // 262 pixels would reach into the list panel at x 228, so both layers keep to the
+  // room's left column (screen x 24 to 216). The notes rise from the device to 80
+  // pixels above it, past the panel's top at y 108: the panel has no top edge, its
+  // plate fades up into the column, so the notes float up the column.
+  c.fill({590 + 24, 523, 590 + 216, 710}, [](double, double y) {
+    const double t = std::clamp((y - 523) / 48, 0.0, 1.0);
+    return argb(static_cast<uint32_t>(std::lround(200 * t)), 70, 56, 110);
+  });
+  // The rim is the column's two sides: the overlay's cut takes the rim layer's rows from
+  // y 879 on, so the rim stops above it and the plate's own bottom ends the panel.
+  c.fill({590 + 24, 710, 590 + 216, 879}, [](double x, double y) {
+    const double edge = std::min(x - (590 + 24), (590 + 216) - x);
+    const double t = std::clamp(std::min((y - 710) / 48, (879 - y) / 24), 0.0, 1.0);
+    if (edge < 3) return argb(static_cast<uint32_t>(std::lround(230 * t)), 200, 180, 240);
+    return 0u;
+  });
   // The exit highlight.
   c.round_rect({0, 582, 142, 616}, 8, argb(200, 255, 220, 160));
-  // The overlay over the device once it has opened: a glass dome's rim.
-  c.fill({586, 879, 698, 1019}, 0u);
-  c.ring(642, 949, 52, 3, argb(180, 220, 230, 255));
+  // The overlay once the device has opened (112 x 140 at screen (75, 110)): a stage's
+  // soft shadow under the device, clear of the device itself.
+  c.shape(
+      {586, 879, 698, 1019},
+      [](double x, double y) { return std::hypot((x - (586 + 74)) / 46, (y - (879 + 130)) / 7) - 1; },
+      argb(120, 10, 6, 24));
 
   // The row labels, one per list index.
   for (int n = 0; n < MUSIC_TRACK_MAX; ++n) {
@@ -105,24 +121,28 @@ void music_room_atlas(Canvas& c, const Fonts& f) {
 }
 
 // The device: a box whose lid opens over the opening's frames and whose drum turns
-// while it plays.
+// while it plays. Its 128 x 128 stands at screen (85, 115); the box is centred on
+// screen x 149, between the two side parts' speakers.
 void device(Canvas& c, double lid, int drum) {
-  c.round_rect({14, 60, 114, 118}, 8, rgb(140, 96, 60));
-  c.round_frame({14, 60, 114, 118}, 8, 2, rgb(220, 180, 120));
+  c.round_rect({30, 60, 98, 118}, 8, rgb(140, 96, 60));
+  c.round_frame({30, 60, 98, 118}, 8, 2, rgb(220, 180, 120));
   const double a = lid * kPi / 2;
-  c.line(16, 60, 16 + 96 * std::cos(a), 60 - 96 * std::sin(a) * 0.5, 6, rgb(170, 120, 80));
+  c.line(32, 60, 32 + 64 * std::cos(a), 60 - 40 * std::sin(a), 5, rgb(170, 120, 80));
   if (drum >= 0) {
-    c.round_rect({34, 74, 94, 98}, 6, rgb(210, 200, 170));
-    for (int k = 0; k < 6; ++k)
-      c.circle(38 + 10 * k + 2.5 * drum, 80 + (k + drum) % 3 * 6, 1.6, rgb(90, 60, 40));
+    c.round_rect({40, 74, 88, 98}, 6, rgb(210, 200, 170));
+    for (int k = 0; k < 5; ++k)
+      c.circle(44 + 9 * k + 2 * drum, 80 + (k + drum) % 3 * 6, 1.6, rgb(90, 60, 40));
   }
 }
 
+// The speakers beside the device, growing over the side parts' frames. The left part
+// stands at screen x 30 and the right one at 103, so their centres (screen x 97 and
+// 201) lie 52 pixels either side of the box's and clear of it.
 void side(Canvas& c, int frame, bool left) {
-  const double r = 14 + 6 * frame;
-  const double cx = left ? 64 : 64, cy = 80;
+  const double r = 5 + 3 * frame;
+  const double cx = left ? 67 : 98, cy = 88;
   c.circle(cx, cy, r, rgb(90, 70, 140));
-  c.ring(cx, cy, r, 2, rgb(200, 180, 240));
+  c.ring(cx, cy, r, 1.5, rgb(200, 180, 240));
   c.circle(cx, cy, r * 0.4, rgb(40, 30, 70));
 }
 

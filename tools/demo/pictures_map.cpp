@@ -149,8 +149,8 @@ void draw_arrow(Canvas& c, double angle) {
   auto at = [&](double u, double v) {
     return std::pair<double, double>{16 + u * ca - v * sa, 16 + u * sa + v * ca};
   };
-  c.polygon({at(13, 0), at(-3, -11), at(-3, 11)}, argb(230, 255, 250, 210));
-  c.polygon({at(-3, -4), at(-12, -4), at(-12, 4), at(-3, 4)}, argb(230, 255, 250, 210));
+  // An arrowhead whose weight lies towards its tip, so it reads as pointing.
+  c.polygon({at(13, 0), at(-6, -12), at(-2, 0), at(-6, 12)}, argb(230, 255, 250, 210));
 }
 
 }  // namespace
@@ -198,9 +198,11 @@ void add_map_pictures(std::vector<PictureSpec>& t) {
                  c.fill({12, 2, 20, 14}, rgb(255, 220, 60));
                }});
   // Edge arrows: the direction each picture points to (0 right, quarter turns down).
-  static constexpr std::pair<int, double> kArrows[8] = {{6189, -0.5}, {6190, -0.25}, {6191, 0.0},
-                                                        {6192, 1.0},  {6193, 0.75},  {6194, 0.25},
-                                                        {6195, 0.5},  {6196, 0.5}};
+  // The map shows them by direction: 1 left 6192, 2 right 6191, 3 up 6189, 4 up-left
+  // 6196, 5 up-right 6193, 6 down 6190, 7 down-left 6195, 8 down-right 6194.
+  static constexpr std::pair<int, double> kArrows[8] = {{6189, -0.5}, {6190, 0.5},   {6191, 0.0},
+                                                        {6192, 1.0},  {6193, -0.25}, {6194, 0.25},
+                                                        {6195, 0.75}, {6196, -0.75}};
   for (const auto& [n, turns] : kArrows)
     t.push_back({n, 32, 32, "map edge-scroll arrow",
                  [turns = turns](Canvas& c, const Fonts&) { draw_arrow(c, turns * kPi); }});

@@ -97,16 +97,28 @@ void result_sheet(Canvas& c, const Fonts& f) {
   }
 }
 
-// A top scorer's portrait: the result screen shows it over the middle of the report,
-// so it is a figure without a ground, faint enough for the report's figures to read
-// through it.
+// A top scorer's portrait. The result screen shows the whole 256 x 256 at (192, 180),
+// under the report's labels and figures; the one place of it that no word, figure or
+// plate of the report covers is the corner left of and below the MVP line (screen x
+// 192 to 288, y 284 to 388), so the figure stands there, beside the word MVP, and the
+// rest of the picture is clear.
 void portrait(Canvas& c, const CastMember& m) {
+  const Rect place{6, 104, 94, 206};
   Canvas figure(256, 256);
-  cast_bust(figure, m, {0, 0, 256, 256});
+  figure.circle(50, 160, 44, argb(150, 20, 24, 48));
+  figure.ring(50, 160, 44, 2, argb(220, 232, 196, 110));
+  Canvas bust(256, 256);
+  cast_bust(bust, m, {8, 112, 92, 212});
   for (uint32_t y = 0; y < 256; ++y)
     for (uint32_t x = 0; x < 256; ++x) {
-      const uint32_t p = figure.pixel(x, y);
-      c.set(static_cast<int>(x), static_cast<int>(y), with_alpha(p, (p >> 24) * 2 / 5));
+      const double dx = x + 0.5 - 50, dy = y + 0.5 - 160;
+      if (dx * dx + dy * dy <= 42.0 * 42.0)
+        figure.blend(static_cast<int>(x), static_cast<int>(y), bust.pixel(x, y));
+    }
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x) {
+      const bool inside = x >= place.x0 && x < place.x1 && y >= place.y0 && y < place.y1;
+      c.set(static_cast<int>(x), static_cast<int>(y), inside ? figure.pixel(x, y) : 0);
     }
 }
 

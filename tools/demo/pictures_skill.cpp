@@ -232,18 +232,23 @@ void modifier_sheet(Canvas& c, const Fonts& f) {
   const char* mark_names[8] = {"火", "水", "風", "土", "力", "技", "速", "回"};
   const double mark_x[8] = {70, 116, 162, 208, 83, 143, 203, 93},
                mark_y[8] = {13, 13, 13, 13, 39, 39, 39, 65};
-  plate(c, {0, 0, 256, 105}, argb(230, 30, 34, 56), argb(230, 16, 18, 30), kRim, 8);
+  // The boxes stand over the character panel: opaque, so that its words stay under them.
+  plate(c, {0, 0, 256, 105}, rgb(30, 34, 56), rgb(16, 18, 30), kRim, 8);
+  // Each mark's name stands right of its mark: the box's title covers the frame's top
+  // left (4 to 68 across, 4 to 24 down), where the first mark's name would stand.
   for (int k = 0; k < 8; ++k)
-    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] - 14), static_cast<int>(mark_y[k] + 6),
+    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] + 19), static_cast<int>(mark_y[k] + 8),
            rgb(200, 190, 160));
-  plate(c, {0, 132, 256, 186}, argb(230, 30, 34, 56), argb(230, 16, 18, 30), kRim, 8);
+  plate(c, {0, 132, 256, 186}, rgb(30, 34, 56), rgb(16, 18, 30), kRim, 8);
   for (int k = 0; k < 4; ++k)
-    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] - 14),
-           static_cast<int>(132 + mark_y[k] + 6), rgb(200, 190, 160));
+    c.text(f.small.get(), mark_names[k], static_cast<int>(mark_x[k] + 19),
+           static_cast<int>(132 + mark_y[k] + 8), rgb(200, 190, 160));
   // Looks: up, down, none.
   c.polygon({{9, 108}, {16, 128}, {2, 128}}, rgb(90, 220, 110));
   c.polygon({{20, 108}, {34, 108}, {27, 128}}, rgb(230, 80, 70));
-  c.fill({38, 116, 52, 120}, rgb(150, 150, 160));
+  // No change: a quiet "±0" rather than a bare bar, so a box of unchanged values reads
+  // as such.
+  centred(c, f.small.get(), "±0", {36, 105, 54, 132}, rgb(176, 176, 190));
   const char* titles[3] = {"攻撃", "回復", "補助"};
   for (int b = 0; b < 3; ++b) {
     const Rect r{64.0 * b, 186, 64.0 * b + 64, 206};
@@ -289,8 +294,11 @@ void portrait(Canvas& c, const CastMember& m) {
 
 void skill_label(Canvas& c, const Fonts& f, const char* name) {
   // Only the top 128 x 20 is shown by a row; the plates of the battle show it all.
-  plate(c, {0, 0, 128, 20}, rgb(250, 246, 236), rgb(210, 204, 190), rgb(150, 130, 90), 3);
-  centred(c, f.small.get(), name, {0, 0, 128, 20}, kDark);
+  // Light words on a dark ground: the skill screen's hover highlight is added over the
+  // row, which turns a pale ground white and dark words pale, but leaves light words
+  // light on a ground that turns blue.
+  plate(c, {0, 0, 128, 20}, rgb(62, 58, 52), rgb(30, 28, 26), rgb(200, 176, 120), 3);
+  centred(c, f.small.get(), name, {0, 0, 128, 20}, kInk);
 }
 
 void add_skill_screen_pictures(std::vector<PictureSpec>& t) {

@@ -12,6 +12,8 @@ namespace demo {
 namespace {
 
 constexpr uint32_t kInk = rgb(240, 236, 220), kDark = rgb(30, 30, 40);
+constexpr uint32_t kLitTop = rgb(200, 140, 50), kLitBottom = rgb(120, 70, 20), kLitRim = rgb(255, 236, 170);
+constexpr const char* kWideDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
 Rect R(const MapMenuArtRect& r) {
   return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.x + r.width),
@@ -65,13 +67,15 @@ void window_sheet(Canvas& c, const Fonts& f) {
   button(c, f, SQUAD_ART_WITHDRAW[0], "撤退");
   lit_glow(c, SQUAD_ART_WITHDRAW[1]);
   plate(c, R(SQUAD_ART_TAB_FRAME[0]), rgb(60, 64, 90), rgb(34, 36, 54), rgb(150, 150, 170));
-  plate(c, R(SQUAD_ART_TAB_FRAME[1]), rgb(250, 220, 140), rgb(200, 150, 60), rgb(255, 250, 220));
+  // The lit frame stands under the same light label: a deep amber, not a pale yellow.
+  plate(c, R(SQUAD_ART_TAB_FRAME[1]), kLitTop, kLitBottom, kLitRim);
   for (int s = 0; s < SQUAD_EDIT_TABS; ++s) {
     const Rect r{static_cast<double>(SQUAD_ART_TAB_LABEL_X + 43 * (s % 3)),
                  static_cast<double>(SQUAD_ART_TAB_LABEL_Y + 18 * (s / 3)),
                  static_cast<double>(SQUAD_ART_TAB_LABEL_X + 43 * (s % 3) + 43),
                  static_cast<double>(SQUAD_ART_TAB_LABEL_Y + 18 * (s / 3) + 18)};
-    centred(c, f.small.get(), "部隊" + std::to_string(s + 1), r, kInk);
+    // A full-width digit: the small font's half-width 1 reads as an exclamation mark.
+    centred(c, f.small.get(), std::string("部隊") + kWideDigits[s + 1], r, kInk);
   }
   const char* labels[2] = {"迎撃", "精鋭部隊"};
   for (int k = 0; k < 2; ++k) {

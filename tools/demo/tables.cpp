@@ -320,6 +320,12 @@ void Points(table_files::Image& image) {
   }
 }
 
+// The training lines' level caps by attribute column (fire, water, wind, earth, none):
+// the sword drill (line 1) suits fire and earth, the bow drill (line 2) wind, and so on
+// round the four.
+constexpr int16_t kLineCaps[4][5] = {
+    {40, 20, 25, 35, 30}, {20, 25, 40, 25, 30}, {25, 40, 20, 25, 30}, {30, 25, 25, 40, 35}};
+
 void WorldTables(table_files::Image& image) {
   for (int d = 0; d < DIFFICULTY_MAX; ++d) {
     for (int i = 0; i < STAGE_MAX; ++i) {
@@ -333,7 +339,9 @@ void WorldTables(table_files::Image& image) {
     for (int l = 1; l < LINE_RECORDS; ++l) {
       TrainingLineRecord& t = image.training_lines[static_cast<size_t>(d * LINE_RECORDS + l)];
       t.value6 = 1;
-      for (int k = 0; k < 5; ++k) t.level_cap[k] = static_cast<int16_t>(10 * (k + 1) + l);
+      // How far each line takes a character of each attribute (columns fire, water,
+      // wind, earth, none): round levels, the line's own attribute the furthest.
+      for (int k = 0; k < 5; ++k) t.level_cap[k] = kLineCaps[(l - 1) % 4][k];
       FacilityTypeRecord& f = image.facility_types[static_cast<size_t>(d * LINE_RECORDS + l)];
       f.ability1 = static_cast<int16_t>(1 + l / 4);
       f.ability2 = static_cast<int16_t>(1 + l / 6);
