@@ -191,8 +191,12 @@ void detail_sheet(Canvas& c, const Fonts& f) {
 
 // 3575: kind cells (63 x 20) and element cells (20 x 20).
 void cells(Canvas& c, const Fonts& f) {
-  const char* kinds[17] = {"",     "物理", "連撃", "貫通", "魔法", "全体", "回復", "復活", "補助",
-                           "弱体", "防御", "反撃", "援護", "特殊", "強化", "召喚", "強化"};
+  // A skill's kind is its target rule: 1-5 the own side (the weakest, the front, middle
+  // and back, all), 6-10 the other side the same way, 13 the other side's back, 15 a
+  // revival, the others no target.
+  const char* kinds[17] = {"",       "味方単体", "味方前列", "味方中列", "味方後列", "味方全体",
+                           "敵単体", "敵前列",   "敵中列",   "敵後列",   "敵全体",   "特殊",
+                           "特殊",   "敵後衛",   "補助",     "復活",     "補助"};
   for (int k = 1; k <= 16; ++k) {
     double x = 0, y = 20.0 * (k - 1);
     if (k == 11) x = 63, y = 0;
