@@ -128,6 +128,24 @@ std::optional<std::string> drive_of(char letter) {
   return folder;
 }
 
+// The steps of a '/'-separated path: "." and empty steps passed over, ".." one step
+// back, never above the first.
+std::vector<std::string_view> Steps(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
 // An absolute native path without "." and ".." steps, doubled '/' or a trailing '/'.
 std::string absolute_native(std::string_view native) {
   std::string joined;
@@ -141,41 +159,16 @@ std::string absolute_native(std::string_view native) {
     }
     joined = std::string(buf.data()) + "/" + std::string(native);
   }
-  std::vector<std::string_view> parts;
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    const size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
   std::string out;
-  for (std::string_view part : parts) out.append("/").append(part);
+  for (std::string_view part : Steps(joined)) out.append("/").append(part);
   return out.empty() ? std::string("/") : out;
 }
 
 // The steps of a path below a drive, as Windows takes them: "." is passed over and
 // ".." goes one step back, never above the drive's folder. UTF-8 with '/' separators.
 std::string below_drive(std::string_view utf8) {
-  std::vector<std::string_view> parts;
-  while (!utf8.empty()) {
-    const size_t slash = utf8.find('/');
-    const std::string_view part = utf8.substr(0, slash);
-    utf8 = slash == std::string_view::npos ? std::string_view() : utf8.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
   std::string out;
-  for (std::string_view part : parts) {
+  for (std::string_view part : Steps(utf8)) {
     if (!out.empty()) out += '/';
     out.append(part);
   }
