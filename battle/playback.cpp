@@ -67,12 +67,15 @@ int16_t ActorPhaseLabel(int16_t phase) {
 }
 int16_t CounterPhaseLabel(int16_t phase) { return phase == 5 ? int16_t{2} : ActorPhaseLabel(phase); }
 
-// The caption of a skill banner: who the skill is aimed at.
+// The caption of a skill banner: who the skill is aimed at. From the front slot a
+// single target's caption names the row it stands in; a whole side (target slot 3) is
+// no row and keeps its whole-side caption from every slot.
 int16_t TargetPattern(const BattleAction& a, int16_t skill_kind) {
   const bool own = a.side == a.target_side;
   const int16_t base = own ? 3 : 6;
   const int16_t aimed = static_cast<int16_t>(base + a.target_slot);
   if (skill_kind == 12 || skill_kind == 14 || skill_kind == 16) return 10;
+  if (a.target_slot == 3) return own ? 1 : 2;
   if (a.slot == 0) return aimed;
   const int m = (skill_kind - 1) % 5;
   if (m == 4) return own ? 1 : 2;

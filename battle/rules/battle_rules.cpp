@@ -435,7 +435,8 @@ Blow SkillBlow(BattleTask* t, const Attack& at, int16_t ts, int place, float H, 
 }
 
 // The blow reaches the units: D the target (halved while halving is on; in a scripted
-// battle the acting side's fixed damage instead), W the actor.
+// battle the acting side's fixed damage instead), W the actor. W is added up over the
+// targets: `recoil` is all that the actor lost to the action, which playback tells once.
 void Strike(BattleTask* t, const Attack& at, int16_t ts, int place, const Blow& b, BattleAction* action) {
   const int tu = BattleUnit(at.T, ts);
   int32_t D = b.D;
@@ -453,7 +454,7 @@ void Strike(BattleTask* t, const Attack& at, int16_t ts, int place, const Blow& 
   action->damage[place] = D;
   action->hits = at.sk->hits;
   const int32_t W = BattleDamage_W(b.R, at.lvl, at.sacrifice, b.total, t->hp[at.actor_u]);
-  action->recoil = W;
+  action->recoil += W;
   t->hp[at.actor_u] -= W;
 }
 
@@ -470,6 +471,7 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
   int16_t mods[BATTLE_MOD_WORDS];
   const int has_mods = Battle_GetSkillMods(skill, mods);
 
+  action->recoil = 0;
   const int count = target_slot == 3 ? 3 : target_slot >= 0 ? 1 : 0;
   for (int place = 0; place < count; ++place) {
     const int16_t ts = target_slot == 3 ? static_cast<int16_t>(place) : target_slot;
@@ -486,7 +488,6 @@ void Battle_ApplySkill(BattleTask* t, int16_t skill, int16_t side, int16_t slot,
       action->reaction[place] = BATTLE_REACTION_NONE;
       action->damage[place] = 0;
       action->hits = sk.hits;
-      action->recoil = 0;
     } else {
       const float H = BattleDamage_H(
           P, sk.percent_shown,

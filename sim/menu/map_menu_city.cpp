@@ -442,13 +442,14 @@ void MapMenu_BuildOverviewWindow(MapMenu* m) {
     MapMenuOverviewRow& row = b.overview_rows[k];
     const auto y = static_cast<float>(36 + 32 * k);
     row.plate = NewItem(w, m->list.row_strip_slot[0], 0, 0, 90, 22, 0, y);
+    // Icons and badges are drawn smaller than their pieces, so they are filtered linearly.
     for (int j = 0; j < MAP_MENU_OVERVIEW_ICONS; ++j) {
       row.icon[j] = NewItem(w, b.icon_slot, 0, 0, 32, 32, static_cast<float>(404 + 24 * j), y - 4);
       Window_SetItemSize(w, Id(row.icon[j]), 24, 24);
-      Window_SetItemFilter(w, Id(row.icon[j]), 1);
+      Window_SetItemFilter(w, Id(row.icon[j]), 2);
       row.badge[j] = NewItem(w, b.icon_slot, 32, 110, 16, 12, static_cast<float>(416 + 24 * j), y + 11);
       Window_SetItemSize(w, Id(row.badge[j]), 12, 9);
-      Window_SetItemFilter(w, Id(row.badge[j]), 1);
+      Window_SetItemFilter(w, Id(row.badge[j]), 2);
     }
     // The "/" is never written again: it must take its origin mode before its place.
     auto string_at = [w](float x, float sy) { return NewInnerString(w, x, sy); };

@@ -682,6 +682,49 @@ TEST_F(BattleDamage, ACounteredHitOfExtremeWordsSaturates) {
   EXPECT_EQ(e.recoil, 0x7FFF7FFF - 1);
 }
 
+// A skill on the whole other side takes its recoil from the actor once per target;
+// `recoil` is what the actor lost over all of them, the amount the HUD and the pop-up
+// tell.
+//   sacrifice at power 20: X' = 200 x 20 / 100 = 40 a target, D = 20: from 250 the
+//   actor pays 3 x 40; from 100 it pays 40, 40, then 19 to keep its last point;
+//   a physical attack countered by the middle unit only (the worked countered hit,
+//   recoil 0.5 x 600 = 300): the back unit after it sends nothing back.
+TEST_F(BattleDamage, RecoilOverTheWholeSideIsWhatTheActorLost) {
+  const struct Case {
+    const char* what;
+    int16_t skill, code, power, actor_slot;
+    int32_t actor_hp, recoil, actor_hp_after;
+    std::vector<int32_t> damage;
+  } cases[] = {
+      {"a sacrifice on three targets", 191, 5, 20, 2, 250, 120, 130, {20, 20, 20}},
+      {"a sacrifice that reaches the actor's last point", 191, 5, 20, 2, 100, 99, 1, {20, 20, 20}},
+      {"a physical attack that only the middle counters", 10, 1, 100, 0, 1000, 300, 700, {600, 300, 600}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FakeBattleWorld world;
+    auto task = std::make_unique<BattleTask>();
+    BattleTask* t = task.get();
+    DamageCase c{};
+    c.what = k.what;
+    c.skill = k.skill;
+    c.code = k.code;
+    c.kind = 10;  // the whole other side
+    c.power = k.power;
+    c.actor_slot = k.actor_slot;
+    c.actor_hp = k.actor_hp;
+    c.target_unit = 3;
+    c.target_hp = 200;
+    RunCase(world, t, c);
+    ASSERT_EQ(t->action_count, 1);
+    const BattleAction& e = t->actions[0];
+    EXPECT_EQ(e.target_slot, 3);
+    EXPECT_EQ(std::vector<int32_t>(e.damage, e.damage + 3), k.damage);
+    EXPECT_EQ(e.recoil, k.recoil);
+    EXPECT_EQ(t->hp[BattleUnit(0, k.actor_slot)], k.actor_hp_after);
+  }
+}
+
 // Recoil with an actor already at 0 hp (a scripted hp of 0) takes nothing and heals
 // nothing.
 TEST_F(BattleDamage, RecoilOfAnActorAtZeroHp) {

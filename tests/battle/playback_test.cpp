@@ -487,6 +487,58 @@ TEST_F(PlaybackTest, AnOrdinaryHitPlaysTheTargetsScriptsAndLines) {
   EXPECT_EQ(CountInterim("BattleUi_Banner(0, 1, 6, 0, 0, 0)"), 1);
 }
 
+// The banner's caption names whom the skill is aimed at, by the skill's kind, for an
+// actor in the middle (slot 1) and in front (slot 0), each with the target the rules
+// give that kind. From the front a single target's caption names the row actually
+// hit; a whole side keeps its whole-side caption (1 own, 2 the other) from every slot.
+// Captions: 1/2 all own/other, 3..5 own front/middle/back, 6..8 the other's, 10 kinds
+// 12, 14 and 16.
+TEST_F(PlaybackTest, TheBannerCaptionByKindFromTheMiddleAndTheFront) {
+  struct Case {
+    const char* what;
+    int16_t kind, target_side, target_slot;
+    int16_t from_middle, from_front;
+  } cases[] = {
+      {"the weakest ally, in the back", 1, 0, 2, 5, 5},
+      {"the own front", 2, 0, 0, 3, 3},
+      {"the own middle", 3, 0, 1, 4, 4},
+      {"the own back", 4, 0, 2, 5, 5},
+      {"the own back fallen: the rule took the front", 4, 0, 0, 5, 3},
+      {"the whole own side", 5, 0, 3, 1, 1},
+      {"one enemy, in the middle", 6, 1, 1, 7, 7},
+      {"the enemy's front", 7, 1, 0, 6, 6},
+      {"the enemy's middle", 8, 1, 1, 7, 7},
+      {"the enemy's back", 9, 1, 2, 8, 8},
+      {"the whole enemy side", 10, 1, 3, 2, 2},
+      {"no target", 11, -1, -1, 5, 5},
+      {"no target", 12, -1, -1, 10, 10},
+      {"the enemy's back, even fallen", 13, 1, 2, 7, 8},
+      {"no target", 14, -1, -1, 10, 10},
+      {"a revival names the unit it raised", 15, 0, 1, 1, 4},
+      {"no target", 16, -1, -1, 10, 10},
+  };
+  for (const Case& c : cases)
+    for (int16_t slot : {1, 0}) {
+      SCOPED_TRACE("kind " + std::to_string(c.kind) + " (" + c.what + ") from slot " + std::to_string(slot));
+      g_SkillRecords[kSkill].kind = c.kind;
+      BattleAction a = Attack();
+      a.kind = BATTLE_KIND_SKILL;
+      a.slot = slot;
+      a.target_side = c.target_side;
+      a.target_slot = c.target_slot;
+      ui_fake::clear_calls();
+      List({a});
+      Play(200, 1);
+      std::vector<std::string> captions;
+      for (const std::string& call : ui_fake::calls())
+        if (call.starts_with("BattleUi_Banner(0, 1, ") && call.ends_with(", 0, 0, 0)"))
+          captions.push_back(call);
+      const int16_t expected = slot == 0 ? c.from_front : c.from_middle;
+      EXPECT_EQ(captions,
+                std::vector<std::string>{"BattleUi_Banner(0, 1, " + std::to_string(expected) + ", 0, 0, 0)"});
+    }
+}
+
 TEST_F(PlaybackTest, SignalsPastTheHitsShowNothing) {
   anime_fake::scripts()[kAttackClosing] = {{2, 3, 4}, 6, {0, 0, 0}};
   BattleAction a = Attack();

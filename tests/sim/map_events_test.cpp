@@ -212,7 +212,7 @@ TEST_F(MapEventTest, ConditionsReadTheGameState) {
       {"any squad 4-59 in use", live, 22, -2, 0, 1},
       {"no squad of template 3", none, 22, 3, 0, 0},
       {"no squad of template 3, inverted", none, 22, 3, 1, 1},
-      // Every other condition, true and false, with the Part's arguments.
+      // Every other condition, true and false, with the condition's arguments.
       {"always", none, 0, 0, 0, 1},
       {"flag set equals 1", [](MapScene*) { System_SetFlag(301); }, 1, 301, 1, 1},
       {"last mover: an enemy squad on the point", enemy_moved, 2, 21, -2, 1},

@@ -546,6 +546,32 @@ TEST_F(MapMenuBuildTest, OverviewScrollsWithinItsCitiesAndShowsTheRunningConstru
   EXPECT_EQ(b.overview_top, 2) << "the notch is used up";
 }
 
+// Every icon and level badge of the overview is drawn at 24 x 24 and 12 x 9 from
+// pieces of 32 x 32 and 16 x 12, so each is filtered linearly, shown or not, and keeps
+// it when a refresh gives it another piece.
+TEST_F(MapMenuBuildTest, TheOverviewsIconsAndBadgesAreFilteredLinearly) {
+  OwnOnly({1, 2});
+  SetCity(1, 12, {{5, 1}, {5, 2}, {6, 1}, {7, 1}, {1, 10}});
+  World_StartConstruction(1, 8, 1, 3, 1);
+  const MapMenuBuildBlock& b = m_->build;
+  const auto w = static_cast<int16_t>(b.overview_window);
+  constexpr int16_t kLinear = 2;
+  auto filters = [&] {
+    std::vector<int> out;
+    for (const MapMenuOverviewRow& row : b.overview_rows)
+      for (int j = 0; j < MAP_MENU_OVERVIEW_ICONS; ++j) {
+        out.push_back(ItemObject(w, row.icon[j])->filter_mode);
+        out.push_back(ItemObject(w, row.badge[j])->filter_mode);
+      }
+    return out;
+  };
+  const std::vector<int> all_linear(2 * MAP_MENU_OVERVIEW_ROWS * MAP_MENU_OVERVIEW_ICONS, kLinear);
+  EXPECT_EQ(filters(), all_linear) << "as built";
+  Open(MAP_MENU_CITY_OVERVIEW, COMMAND_MENU_INFO);
+  ASSERT_TRUE(Visible(w, b.overview_rows[0].icon[5]));
+  EXPECT_EQ(filters(), all_linear) << "with the first city's six icons shown";
+}
+
 // Panel A is the map's overview window and the detail panel of the line page: the
 // overview shown before the line page opens, by the city menu's build item or by the
 // cities page, leaves none of its items or strings there; the cities page shows its
