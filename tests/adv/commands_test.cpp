@@ -60,7 +60,7 @@ TEST(AdvOpcodeTable, EveryOpcodeTakesTheOperandsOfTheCommandList) {
 // the end command: the interpreter alone steps over exactly the listed operands (a
 // count too small would read the next operand, "##", as an opcode; one too large
 // would skip the end) and reaches the end with its read mark. Whose handler runs
-// follows the list's Part column: the scene's picture, layer, effect and camera
+// follows the list's owner column: the scene's picture, layer, effect and camera
 // commands are not in the interpreter's own table.
 TEST_F(AdvCommandTest, RawCommandsOfTheListStepOverTheirOperandsToTheEnd) {
   struct Case {
