@@ -23,8 +23,8 @@ FrameCache::Entry& FrameCache::entry_for(const Surface* t) {
   if (!e)
     e = &*std::min_element(entries.begin(), entries.end(),
                            [](const Entry& a, const Entry& b) { return a.used < b.used; });
-  if (e->target != t || e->desc.width != d.width || e->desc.height != d.height || e->desc.format != d.format ||
-      e->pitch != t->pitch()) {
+  if (e->target != t || e->desc.width != d.width || e->desc.height != d.height ||
+      e->desc.format != d.format || e->pitch != t->pitch()) {
     *e = Entry{};
     e->target = t;
     e->desc = d;
