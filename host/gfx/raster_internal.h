@@ -352,7 +352,8 @@ constexpr bool kWideSteps = true;
 #else
 constexpr bool kWideSteps = false;
 template <int Filter>
-inline void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {}
+inline void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {
+}
 inline void row_linear_wide(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
                             uint32_t*) {}
 #endif
@@ -364,7 +365,8 @@ inline void bilinear4(const Sampler& sp, const int64_t* s, const int64_t* t, uin
 inline void row_linear4(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
                         uint32_t*) {}
 template <int Filter>
-inline void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {}
+inline void texels_wide(const Sampler&, const int64_t*, const int64_t*, const uint32_t*, int32_t, uint32_t*) {
+}
 inline void row_linear_wide(const uint32_t*, const uint32_t*, int64_t, int64_t, uint32_t, uint32_t, int32_t,
                             uint32_t*) {}
 #endif
