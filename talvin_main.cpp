@@ -143,17 +143,21 @@ bool DumpPass(const hl::Options& o, uint32_t pass) {
   return ok;
 }
 
-}  // namespace
+// What the host runs on besides its defaults, held for the whole run: the window a
+// script plays into, and for a headless run the virtual clock and the sound threads'
+// lockstep. Destroyed in the reverse order, the player first, as main's locals were.
+struct HostRun {
+  host::window::ScriptedBackend* script_window = nullptr;
+  std::unique_ptr<host::time::PassClock> clock;
+  // The sound threads run in step with the passes; while the main thread waits for
+  // one, it moves the clock and mixes the silent output itself.
+  std::optional<host::lockstep::Session> lockstep;
+  std::optional<hl::InputPlayer> player;
+};
 
-int main(int argc, char** argv) {
-  if (const std::optional<int> end = CheckArguments(argc, argv)) return *end;
-  System_SetCommandLine(argc, argv);
-
-  // The host's backends and, for a headless run, its plan: chosen once, before
-  // anything can show a box or read the clock.
-  const hl::Options& headless = hl::options();
-  RunPlan plan;
-  if (!MakePlan(headless, &plan)) return kBadSettings;
+// The host's backends: chosen once, before anything can show a box or read the clock.
+// False when there is no display and the run is not headless.
+bool ChooseHostBackends(const hl::Options& headless, const RunPlan& plan, HostRun* run) {
   host::dialog::install_default_backend();
   host::dialog::set_once_per_scene(true);
   if (!host::window::install_default_backend() && !headless.headless) {
@@ -161,44 +165,50 @@ int main(int argc, char** argv) {
     const std::string why = host::window::no_display_reason();
     Complain("no display could be opened" + (why.empty() ? std::string() : " (" + why + ")") +
              "; TALVIN_HEADLESS=1 runs the game without one");
-    return kCannotStart;
+    return false;
   }
   // In a window, a script plays on top of the real pointer and keyboard, pass by pass
   // as headless, so that a developer can watch a scripted run; the window keeps its
   // own clock. Never destroyed: the window outlives main's scope.
-  host::window::ScriptedBackend* script_window = &host::window::headless_backend();
+  run->script_window = &host::window::headless_backend();
   if (!plan.input.empty() && !headless.headless) {
-    script_window = new host::window::ScriptedOverlay(host::window::backend());
-    host::window::set_backend(script_window);
+    run->script_window = new host::window::ScriptedOverlay(host::window::backend());
+    host::window::set_backend(run->script_window);
   }
-  std::unique_ptr<host::time::PassClock> clock;
-  // The sound threads run in step with the passes; while the main thread waits for
-  // one, it moves the clock and mixes the silent output itself.
-  std::optional<host::lockstep::Session> lockstep;
   if (headless.headless) {
-    clock = std::make_unique<host::time::PassClock>();
-    host::time::set_clock(clock.get());
-    lockstep.emplace(clock.get(), [] { host::snd::pump_paced_output(); });
+    run->clock = std::make_unique<host::time::PassClock>();
+    host::time::set_clock(run->clock.get());
+    run->lockstep.emplace(run->clock.get(), [] { host::snd::pump_paced_output(); });
   }
-  // Every call that goes up a floor goes through a table filled here, once: the
-  // platform's calls into the core, the textures and the driver, and the driver's
-  // calls into the scenes.
+  return true;
+}
+
+// Every call that goes up a floor goes through a table filled here, once: the
+// platform's calls into the core, the textures and the driver, and the driver's calls
+// into the scenes.
+void InstallUpwardCalls() {
   SaveData_InstallPlatformHooks();
   System_InstallPlatformHooks();
   Texture_InstallPlatformHooks();
   Driver_InstallPlatformHooks();
   Scenes_Install();
+}
 
+void OpenLog() {
   CAppLog::ClearFile();
   LibSystem_LoadGestureApi();
   APP_LOG(1, "program start.\n");
+}
 
+// The install folder with the game's data and the save folder; false when either
+// cannot be used (said in a box and on stderr).
+bool FindInstallAndSaveFolders() {
   APP_LOG(1, "voice init.\n");
   if (!System_InitInstallPaths()) {
     // The box names no folder; a player who started from a desktop icon, or a
     // script, learns here where the game looked.
     Complain("the game's data was not found: " + host::text::cp932_to_utf8(System_InstallFailure()));
-    return kCannotStart;
+    return false;
   }
 
   APP_LOG(1, "check save dir.\n");
@@ -207,9 +217,14 @@ int main(int argc, char** argv) {
     host::dialog::show(nullptr, SJ("セーブデータの保存先を作成できません。"), SJ("エラー"),
                        host::dialog::Buttons::Ok, host::dialog::Icon::Error, host::dialog::Modality::Task);
     Complain("the save folder cannot be used: " + SaveData_FolderFailure());
-    return kCannotStart;
+    return false;
   }
+  return true;
+}
 
+// The platform's services, the device and the single-instance lock. Nothing when the
+// run may go on, else the status to end with.
+std::optional<int> StartPlatform() {
   APP_LOG(1, "system init.\n");
   if (!LibSystem::Init(nullptr)) {
     LibSystem::Shutdown();
@@ -225,14 +240,22 @@ int main(int argc, char** argv) {
   // This copy holds the single-instance lock now: a temporary save file in the folder
   // is no other copy's write in progress, but one a killed run left.
   SaveData_RemoveStaleTemporaries(kConfigFileName);
+  return std::nullopt;
+}
 
+// The system object; false when it asked to end before the first frame.
+bool StartGame() {
   APP_LOG(1, "oja init.\n");
   System_Init();
   if (System_GetExitState() == 2) {
     LibSystem::Shutdown();
-    return 1;
+    return false;
   }
+  return true;
+}
 
+// The logo, or the scene (and story script) the headless settings name.
+void RequestFirstScene(const RunPlan& plan) {
   APP_LOG(1, "oja init2.\n");
   System_ResetScene();
   if (plan.start_scene) {
@@ -244,48 +267,83 @@ int main(int argc, char** argv) {
   } else {
     System_RequestScene(SCENE_LOGO, 0);
   }
+}
 
-  // The scripted input goes into the window, through the letterbox as a pointer
-  // would.
-  std::optional<hl::InputPlayer> player;
-  if (!plan.input.empty())
-    player.emplace(
-        std::move(plan.input), *script_window,
-        [](int32_t x, int32_t y) { g_LibWindow.SetCursorGamePos(x, y); },
-        [](int32_t scan) { return CWinApiKey::VirtualKeyOf(scan); });
+// The scripted input goes into the window, through the letterbox as a pointer would.
+void StartScriptedInput(std::vector<hl::InputEvent> input, HostRun* run) {
+  if (input.empty()) return;
+  run->player.emplace(
+      std::move(input), *run->script_window, [](int32_t x, int32_t y) { g_LibWindow.SetCursorGamePos(x, y); },
+      [](int32_t scan) { return CWinApiKey::VirtualKeyOf(scan); });
+}
 
+// Calls the system object's loop function once a pass until the window quits or the
+// run's length is up; the passes run. dumps_ok turns false when a dump failed.
+uint32_t RunMainLoop(const hl::Options& headless, HostRun* run, bool* dumps_ok) {
   APP_LOG(1, "enter main loop.\n");
-  bool dumps_ok = true;
   uint32_t pass = 0;
   do {
     ++pass;
-    if (clock) {
-      clock->begin_pass(pass, kPassMs);
+    if (run->clock) {
+      run->clock->begin_pass(pass, kPassMs);
       host::snd::pump_paced_output();
       host::lockstep::settle();
-    } else if (player) {
+    } else if (run->player) {
       // A script counts frames in passes: in a window each pass waits until its frame
       // is due, so that it runs one frame as a headless pass does, skip mode included.
       while (g_System.last_frame != 0 && host::time::now_ms() - g_System.last_frame < kPassMs)
         host::time::sleep_ms(1);
     }
     g_System.loop(&g_System);
-    if (!headless.dumps.empty()) dumps_ok = DumpPass(headless, pass) && dumps_ok;
-    if (player) player->deliver(pass);
+    if (!headless.dumps.empty()) *dumps_ok = DumpPass(headless, pass) && *dumps_ok;
+    if (run->player) run->player->deliver(pass);
     // The run's length is up: the loop ends as if the window had quit.
     if (headless.frames && pass >= *headless.frames) break;
   } while (g_LibWindow.PumpMessages());
+  return pass;
+}
 
+void ShutDown() {
   System_Shutdown();
   LibSystem::Shutdown();
   CAppLog::EndBoxScene();
   APP_LOG(1, "program end.\n");
+}
+
+// Names every dump asked for after a pass the run did not reach; false when there is one.
+bool EveryDumpReached(const hl::Options& headless, uint32_t passes) {
+  bool ok = true;
   for (const hl::DumpRequest& d : headless.dumps) {
-    if (d.pass > pass) {
+    if (d.pass > passes) {
       Complain("dump after pass " + std::to_string(d.pass) + " not written: the run ended after pass " +
-               std::to_string(pass));
-      dumps_ok = false;
+               std::to_string(passes));
+      ok = false;
     }
   }
-  return dumps_ok ? 0 : kBadSettings;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> end = CheckArguments(argc, argv)) return *end;
+  System_SetCommandLine(argc, argv);
+  const hl::Options& headless = hl::options();
+  RunPlan plan;
+  if (!MakePlan(headless, &plan)) return kBadSettings;
+  HostRun run;
+  if (!ChooseHostBackends(headless, plan, &run)) return kCannotStart;
+  InstallUpwardCalls();
+  OpenLog();
+  if (!FindInstallAndSaveFolders()) return kCannotStart;
+  if (const std::optional<int> end = StartPlatform()) return *end;
+  if (!StartGame()) return kCannotStart;
+  RequestFirstScene(plan);
+  StartScriptedInput(std::move(plan.input), &run);
+
+  bool dumps_ok = true;
+  const uint32_t passes = RunMainLoop(headless, &run, &dumps_ok);
+  ShutDown();
+  const bool reached = EveryDumpReached(headless, passes);
+  return dumps_ok && reached ? 0 : kBadSettings;
 }

@@ -1,11 +1,13 @@
 # Writes FILE: every library and program of the build with its sources (relative to
 # the source folder) and the libraries it links, as lines
-#   target NAME TYPE
+#   target NAME TYPE FOLDER
 #   source NAME PATH
 #   link NAME LIBRARY
-# scripts/check-layers reads it: a file may include another library's header only
-# along a link path. A header belongs to the library of the source beside it with the
-# same name, or to the library that lists it among its sources.
+# FOLDER is the one whose CMakeLists.txt made the target ("." the top).
+# scripts/check-layers reads it (a file may include another library's header only
+# along a link path), and so does scripts/check-links (every library of the floors has
+# its rank). A header belongs to the library of the source beside it with the same
+# name, or to the library that lists it among its sources.
 function(talvin_write_library_map file)
   set(lines "")
   set(dirs ${CMAKE_SOURCE_DIR})
@@ -23,8 +25,12 @@ function(talvin_write_library_map file)
       else()
         continue()
       endif()
-      string(APPEND lines "target ${target} ${type}\n")
       get_target_property(source_dir ${target} SOURCE_DIR)
+      file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${source_dir})
+      if(folder STREQUAL "")
+        set(folder ".")
+      endif()
+      string(APPEND lines "target ${target} ${type} ${folder}\n")
       get_target_property(sources ${target} SOURCES)
       foreach(source IN LISTS sources)
         if(NOT source OR source MATCHES "^\\$<")

@@ -12,7 +12,7 @@ failed=0
 copy() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  for d in host platform SYSTEM OBJECT COMMON_TASK adv sim battle screens scenes talvin_main.cpp; do
+  for d in cmake tools host platform SYSTEM OBJECT COMMON_TASK adv sim battle screens scenes talvin_main.cpp; do
     [ -e "$top/$d" ] && cp -r "$top/$d" "$work/tree/"
   done
 }
@@ -61,7 +61,11 @@ for row in \
   '1|adv/ending/ending_scene.cpp|#include "battle/battle_scene.h"|the ending includes the battle, which it does not link' \
   '0|sim/map_scene.cpp|#include "adv/adv_scene.h"|the map includes the story scene, which it links' \
   '0|screens/extras/music_room.cpp|#include "screens/saveload/saveload_window.h"|the music room includes the save/load window, which the story scene it links links' \
-  '0|adv/adv_commands.cpp|#include "COMMON_TASK/dialog.h"|the story interpreter includes the toolkit through its seam'; do
+  '0|adv/adv_commands.cpp|#include "COMMON_TASK/dialog.h"|the story interpreter includes the toolkit through its seam' \
+  '1|tools/demo/pictures_map.cpp|#include "sim/map_scene.h"|a tool includes a scene'"'"'s code' \
+  '1|tools/script/script_asm.cpp|#include "SYSTEM/task_manager.h"|a tool includes the core, which it does not link' \
+  '0|tools/demo/pictures_map.cpp|#include "sim/menu/map_menu_help_art.h"|a tool includes an art header' \
+  '0|tools/demo/pictures_map.cpp|#include "SYSTEM/task_manager.h"|a tool includes the core, which it links'; do
   IFS='|' read -r status file line what <<<"$row"
   copy
   plant "$file" "$line"
@@ -86,6 +90,25 @@ for cycle in \
       failed=1
     }
   done
+done
+
+# The rules come from cmake/layers.txt: a seam taken out of it fails the includes it
+# let through, and a row that no include needs any more fails.
+for row in \
+  '/^seam talvin_adv talvin_ui$/d|adv/adv_commands.cpp:[0-9]*: COMMON_TASK/|the story interpreter'"'"'s seam taken out' \
+  '$a seam talvin_ending talvin_battle_scene|seam talvin_ending talvin_battle_scene: no include needs it|a seam that no include needs' \
+  '$a seam talvin_ending talvin_nowhere|seam talvin_ending talvin_nowhere: no library of that name|a seam naming no library' \
+  '$a tool-interim sim/map_scene.h|tool-interim sim/map_scene.h: no tool includes it|an interim row for the tools whose include is gone' \
+  '/^tool-interim battle\/battle_hud.h$/d|tools/demo/pictures_battle_hud.cpp:[0-9]*: battle/battle_hud.h is no art or format header|a tool'"'"'s interim row taken out'; do
+  IFS='|' read -r edit report what <<<"$row"
+  copy
+  sed -i "$edit" "$work/tree/cmake/layers.txt"
+  expect 1 "$what"
+  grep -q "^check-layers: .*$report" "$work/out" || {
+    echo "FAIL: $what: the report does not say: $report"
+    cat "$work/out"
+    failed=1
+  }
 done
 
 # A header no library holds: no source of its name beside it, listed by none.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "host/gfx/device.h"
+#include "host/gfx/raster.h"
 
 namespace host::gfx {
 namespace {
@@ -370,6 +372,38 @@ struct FrameCacheRun {
     return std::vector<uint32_t>(p, p + 64 * 48);
   }
 };
+
+// The frame cache compares a draw's state by raster::state_key: every field changed
+// alone gives a new key, in a word of its own, so no field of the state can go
+// unseen and two states that draw differently never replay each other's pixels.
+template <class T>
+T changed(T v) {
+  if constexpr (std::is_same_v<T, bool>)
+    return !v;
+  else
+    return static_cast<T>(v + 1);
+}
+
+TEST(FrameCache, EachFieldOfTheRasterStateAloneGivesANewKey) {
+  const raster::State base;
+  const raster::StateKey base_key = raster::state_key(base);
+  EXPECT_EQ(raster::state_key(raster::State{}), base_key);
+  size_t fields = 0;
+#define CHANGE_ONE(type, name, initial)                                           \
+  {                                                                               \
+    raster::State s = base;                                                       \
+    s.name = changed(s.name);                                                     \
+    const raster::StateKey key = raster::state_key(s);                            \
+    size_t words = 0;                                                             \
+    for (size_t k = 0; k < key.size(); ++k) words += key[k] != base_key[k];       \
+    EXPECT_EQ(words, 1u) << #name " changed alone changes " << words << " words"; \
+    ++fields;                                                                     \
+  }
+  TALVIN_RASTER_STATE_FIELDS(CHANGE_ONE)
+#undef CHANGE_ONE
+  EXPECT_EQ(fields, raster::kStateFields);
+  EXPECT_EQ(base_key.size(), fields);
+}
 
 TEST(FrameCache, EveryFrameIsTheFullDrawWhateverChangedBetweenOrInsideFrames) {
   FrameCacheRun run;
