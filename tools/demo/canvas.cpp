@@ -252,6 +252,29 @@ int Canvas::text_width(host::gfx::GlyphFont* font, std::string_view utf8) {
   return widest;
 }
 
+std::pair<int, int> Canvas::text_rows(host::gfx::GlyphFont* font, std::string_view utf8) {
+  if (!font) return {0, 0};
+  const int ascent = font->metrics().ascent;
+  int top = 0, bottom = 0;
+  for_each_char(
+      utf8,
+      [&](uint32_t code) {
+        host::gfx::GlyphMetrics m;
+        const uint32_t need = font->outline(code, host::gfx::GlyphFormat::Gray8, &m, nullptr, 0);
+        if (need == host::gfx::kGlyphError || need == 0 || m.black_box_y == 0) return;
+        const int t = ascent - m.origin_y, b = t + static_cast<int>(m.black_box_y);
+        if (top == bottom) {
+          top = t;
+          bottom = b;
+        } else {
+          top = std::min(top, t);
+          bottom = std::max(bottom, b);
+        }
+      },
+      [] {});
+  return {top, bottom};
+}
+
 Bytes Canvas::png(bool fast) const {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

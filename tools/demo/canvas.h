@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host::gfx {
@@ -70,6 +71,10 @@ class Canvas {
   int text(host::gfx::GlyphFont* font, std::string_view utf8, int x, int y, uint32_t c);
   // The width text() would give.
   static int text_width(host::gfx::GlyphFont* font, std::string_view utf8);
+  // The rows a one-line text's ink covers, counted from the line's top: {top, bottom},
+  // bottom excluded; {0, 0} for no ink. A word is centred on its ink, not on its cell,
+  // for the cell's empty rows above and below the glyphs differ.
+  static std::pair<int, int> text_rows(host::gfx::GlyphFont* font, std::string_view utf8);
 
   // The picture as a PNG file. The data set's files take the smallest form, with fixed
   // settings, so that a build writes the same bytes every time. `fast` writes the same

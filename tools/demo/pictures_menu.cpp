@@ -44,8 +44,10 @@ void Plate(Canvas& c, const MapMenuArtRect& r, uint32_t fill, uint32_t edge) {
 // item. A word of a piece shown at x 45 stands centred on the plate (25 pixels into the
 // piece) where it has room, and so does the transfer item's among them (48 pixels in);
 // the other pieces shown at x 22 keep their words at the plate's left, as all the rows
-// of those two menus do. Every word is in the same font, squeezed where its piece is
-// narrower.
+// of those two menus do, a few pixels in from the plate's rim: 2 pixels in, the word
+// would sit flush against it. 閉じる closes both kinds of menu and takes the same
+// margin, a little right of the plate's middle in the menus that show it from x 45.
+// Every word is in the same font, squeezed where its piece is narrower.
 constexpr int kPiecesShownFrom22[] = {12, 14, 15, 16, 17, 18, 19, 20, 21, 23, 25, 26, 27, 28, 29};
 bool ShownFrom22(int piece) {
   return std::find(std::begin(kPiecesShownFrom22), std::end(kPiecesShownFrom22), piece) !=
@@ -56,12 +58,13 @@ void CommandWord(Canvas& c, const Fonts& f, int piece) {
   const MapMenuArtRect& r = MAP_MENU_LABEL_RECTS[piece];
   const std::string word = MAP_MENU_LABEL_WORDS[piece];
   host::gfx::GlyphFont* font = f.medium.get();
-  const int w = std::min(Canvas::text_width(font, word), r.width - 4);
-  constexpr int kPlateCentreFrom45 = 25, kPlateCentreFrom22 = 48;
-  int left = 2;
-  if (!ShownFrom22(piece)) left = std::max(2, kPlateCentreFrom45 - w / 2);
-  if (piece == 18) left = std::clamp(kPlateCentreFrom22 - w / 2, 2, r.width - 2 - w);
-  condensed_text(c, font, word, r.x + left, r.y + (r.height - 16) / 2, r.width - 4, kInk);
+  constexpr int kPlateCentreFrom45 = 25, kPlateCentreFrom22 = 48, kMarginFrom22 = 5, kClose = 9;
+  const bool from22 = ShownFrom22(piece) || piece == kClose;
+  const int room = r.width - 2 - (from22 ? kMarginFrom22 : 2);
+  const int w = std::min(Canvas::text_width(font, word), room);
+  int left = from22 ? kMarginFrom22 : std::max(2, kPlateCentreFrom45 - w / 2);
+  if (piece == 18) left = std::clamp(kPlateCentreFrom22 - w / 2, kMarginFrom22, r.width - 2 - w);
+  condensed_text(c, font, word, r.x + left, r.y + (r.height - 16) / 2, room, kInk);
 }
 
 void CommandSheet(Canvas& c, const Fonts& f) {

@@ -69,10 +69,12 @@ void atlas(Canvas& c, const Fonts& f) {
   button(c, f, 236 + 189, 195, 40, 21, "戻る", false);
   // The frame: the labels of the numbers drawn on it, each left of its number (right-
   // aligned at x 130, the maximum hit points at 210) where the portrait's picture
-  // leaves the frame clear. The level's label stands above its number, for the
-  // squad-slot strip covers the frame left of it.
+  // leaves the frame clear. The level's label stands above its number and ends where
+  // the number ends (x 58), for the squad-slot strip covers the frame left of it up to
+  // x 44 (the rear row's strip, the widest, is 30 pixels wide from x 14).
   plate(c, {0, 0, 236, 186}, rgb(54, 60, 96), rgb(28, 32, 58), kRim, 8);
-  c.text(f.small.get(), "Lv", 42, 30, kLabel);
+  constexpr int kLevelRight = 58;
+  c.text(f.small.get(), "Lv", kLevelRight - Canvas::text_width(f.small.get(), "Lv"), 30, kLabel);
   const char* names[] = {"HP", kStatNames[0], kStatNames[1], kStatNames[2]};
   const int label_y[] = {62, 98, 122, 147};
   for (int k = 0; k < 4; ++k) c.text(f.small.get(), names[k], 58, label_y[k] + 2, kLabel);

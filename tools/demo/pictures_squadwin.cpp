@@ -32,9 +32,16 @@ void plate(Canvas& c, const Rect& r, uint32_t top, uint32_t bottom, uint32_t rim
   c.round_frame(r, 3, 1.2, rim);
 }
 
+// A button's word stands centred on its ink between the rims: in a button 16 pixels
+// high a word placed by its cell would touch the top rim (and the lit piece's wider
+// rim over it) and read as cut off at the top.
 void button(Canvas& c, const Fonts& f, const MapMenuArtRect& r, const char* text) {
   plate(c, R(r), rgb(90, 96, 130), rgb(44, 48, 72), rgb(230, 220, 190));
-  centred(c, f.small.get(), text, R(r), kInk);
+  host::gfx::GlyphFont* font = f.small.get();
+  if (!font) return;
+  const auto [top, bottom] = Canvas::text_rows(font, text);
+  const int w = Canvas::text_width(font, text);
+  c.text(font, text, r.x + (r.width - w) / 2, r.y + (r.height - (bottom - top) + 1) / 2 - top, kInk);
 }
 
 // A button's lit piece: the windows add it over the button under the pointer, so it is
