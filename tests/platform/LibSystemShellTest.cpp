@@ -119,16 +119,19 @@ TEST_F(ShellOpenTest, FoldersAreNotOpened) {
       "\"DATA\"\nオペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。\n\nコード: 5");
 }
 
+// The manual's box when no opener could be started.
+constexpr const char* kNoOpenerBox =
+    "\"manual/index.html\"\n"
+    "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
+    "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31";
+
 TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
   launch_ok_ = false;
   std::string root = test::make_install_tree(dir_, {});
   std::string folder = host::path::from_native(root);
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 0, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
   ASSERT_EQ(boxes_->count(), 1u);
-  EXPECT_EQ(boxes_->text_utf8(0),
-            "\"manual/index.html\"\n"
-            "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
-            "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
+  EXPECT_EQ(boxes_->text_utf8(0), kNoOpenerBox);
 }
 
 std::vector<std::string> g_logged;
@@ -164,10 +167,7 @@ TEST(ShellOpenOnThePath, AnOpenerThatCannotStartGivesTheBoxAndTheLogSaysWhy) {
     g_logged.clear();
     EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
     ASSERT_EQ(boxes->count(), 1u);
-    EXPECT_EQ(boxes->text_utf8(0),
-              "\"manual/index.html\"\n"
-              "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
-              "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
+    EXPECT_EQ(boxes->text_utf8(0), kNoOpenerBox);
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0],
               std::string("ShellOpen: \"manual/index.html\" not opened (code 31): xdg-open could not be "
