@@ -46,6 +46,24 @@ TEST_F(EndingDemo, BothMouseButtonsEndItAtOnce) {
   EXPECT_NE(log.find(kHandedOver), std::string::npos) << log;
 }
 
+// The chronology rolls its last page on after the last year has gone by: its close
+// fills the screen from 45 s to 55 s, until the roll's end leaves it empty for its
+// last seconds before the first title.
+TEST_F(EndingDemo, TheChronologysLastPageShowsItsCloseAfterTheLastYear) {
+  // 16 ms a pass: 45, 50 and 55 s into the ending.
+  const std::vector<int> passes = {2812, 3125, 3437};
+  const test::DemoRun run = DemoRunTest::Play("13", nullptr, "", 3460, passes);
+  ASSERT_EQ(run.shots.size(), passes.size());
+  for (size_t k = 0; k < passes.size(); ++k) {
+    const test::Frame& f = run.shots[k];
+    ASSERT_EQ(f.size(), 640u * 480u);
+    // The share of the screen that is not black (the pointer alone is well under 1 %).
+    size_t lit = 0;
+    for (uint32_t p : f) lit += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) > 48;
+    EXPECT_GT(static_cast<double>(lit) / f.size(), 0.05) << "pass " << passes[k];
+  }
+}
+
 // Script 9 ends into the ending (a game clear), both buttons cut it short, and the
 // ending hands over to its epilogue, script 10, which ends into the title; the exit
 // dialog there ends the run and the save file keeps the clear and the read marks.
