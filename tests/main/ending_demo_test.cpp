@@ -64,6 +64,27 @@ TEST_F(EndingDemo, TheChronologysLastPageShowsItsCloseAfterTheLastYear) {
   }
 }
 
+// Started directly with a start script, the ending hands over to that script as it
+// does to the one the story named before it: with script 10, its epilogue, which
+// ends into the title.
+TEST_F(EndingDemo, ADirectStartHandsOverToTheStartScript) {
+  Run("30 down 320 240 left\n"
+      "30 down 320 240 right\n"
+      "32 up 320 240 left\n"
+      "32 up 320 240 right\n"
+      "150 click 320 300\n"  // the epilogue read
+      "210 click 320 300\n"
+      "270 click 320 300\n"
+      "330 click 320 300\n"
+      "530 close\n"
+      "570 click 270 187\n",  // the exit dialog's yes
+      900, {{"TALVIN_START_SCENE", "13"}, {"TALVIN_START_SCRIPT", "10"}});
+  EXPECT_EQ(Log().find(kHandedOver), std::string::npos) << Log();
+  const std::vector<uint8_t> save = test::read_file(test::find_user_file(dir_, "savedata_kv.dat"));
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  EXPECT_TRUE(test::read_mark(save, 10)) << "the epilogue ran to its end";
+}
+
 // Script 9 ends into the ending (a game clear), both buttons cut it short, and the
 // ending hands over to its epilogue, script 10, which ends into the title; the exit
 // dialog there ends the run and the save file keeps the clear and the read marks.
