@@ -12,6 +12,7 @@
 #include "OBJECT/texture.h"
 #include "SYSTEM/driver/driver.h"
 #include "SYSTEM/system_savedata.h"
+#include "SYSTEM/world/system_game_state.h"
 #include "host/gfx/image.h"
 #include "host/os/dialog.h"
 #include "host/os/dialog_sdl.h"
@@ -262,6 +263,9 @@ void RequestFirstScene(const RunPlan& plan) {
     if (plan.start_script) {
       g_System.adv_script = *plan.start_script;
       g_System.adv_resume_line = 0;
+      // The ending hands over to the script the story named before it; started
+      // directly, it takes the start script as that one.
+      if (*plan.start_scene == SCENE_ENDING) System_SetScriptAfterEnding(*plan.start_script);
     }
     System_RequestScene(*plan.start_scene, 0);
   } else {

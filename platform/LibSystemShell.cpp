@@ -8,6 +8,7 @@
 #include "host/os/settings.h"
 #include "host/os/shell.h"
 #include "host/os/text.h"
+#include "platform/AppLog.h"
 #include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
 
@@ -54,7 +55,8 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
                          const char* folder) {
   std::string where = folder && *folder ? std::string(folder) : host::path::current_folder();
   const char* f = file ? file : "";
-  int result = host::shell::open(f, parameters ? parameters : "", where, show != 0);
+  std::string why;
+  int result = host::shell::open(f, parameters ? parameters : "", where, show != 0, &why);
 
   // The game window is the only one that can be restored; it comes back from the
   // task bar whether or not the document could be opened.
@@ -64,6 +66,9 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
   // The file as the desktop writes paths: the folders the system gives are '/'
   // separated, the parts the game adds '\' separated.
   const std::string shown = host::path::with_slashes(f);
+  // The box gives the shell's code; the log keeps what lay behind it, such as an
+  // opener that is not installed.
+  APP_LOG(0, "ShellOpen: \"%s\" not opened (code %d): %s\n", shown.c_str(), result, why.c_str());
   char text[1024];
   std::snprintf(text, sizeof text, SJ("\"%s\"\n%s\n\nコード: %u"), shown.c_str(),
                 ShellErrorText(static_cast<uint32_t>(result)), static_cast<unsigned>(result));

@@ -8,7 +8,7 @@
 //   TALVIN_INPUT=FILE       scripted input by pass number (format below), in a window too
 //   TALVIN_DUMP=N:F.png,..  the 640 x 480 render target written after pass N
 //   TALVIN_START_SCENE=S    start in scene S instead of the logo,
-//   TALVIN_START_SCRIPT=N   with scenario script N
+//   TALVIN_START_SCRIPT=N   with scenario script N (the ending: the script it hands over to)
 // A relative FILE is taken from the folder the program was started in (read_options
 // makes it absolute, before the start-up changes the current folder).
 //

@@ -20,7 +20,10 @@ void set_launcher(Launcher launcher);
 // Opens `file` (CP932, relative to `folder` when relative). Only an existing
 // regular file is opened, and it is handed to the opener as one argument:
 // nothing in the path can become a command or an option. `params` is not passed
-// on (documents take none). Returns a code as above.
-int open(std::string_view file, std::string_view params, std::string_view folder, bool show);
+// on (documents take none). Returns a code as above; on a failure `why`, when
+// given, says in a line of English what went wrong (an opener that could not be
+// started names the system's reason).
+int open(std::string_view file, std::string_view params, std::string_view folder, bool show,
+         std::string* why = nullptr);
 
 }  // namespace host::shell

@@ -46,6 +46,45 @@ TEST_F(EndingDemo, BothMouseButtonsEndItAtOnce) {
   EXPECT_NE(log.find(kHandedOver), std::string::npos) << log;
 }
 
+// The chronology rolls its last page on after the last year has gone by: its close
+// fills the screen from 45 s to 55 s, until the roll's end leaves it empty for its
+// last seconds before the first title.
+TEST_F(EndingDemo, TheChronologysLastPageShowsItsCloseAfterTheLastYear) {
+  // 16 ms a pass: 45, 50 and 55 s into the ending.
+  const std::vector<int> passes = {2812, 3125, 3437};
+  const test::DemoRun run = DemoRunTest::Play("13", nullptr, "", 3460, passes);
+  ASSERT_EQ(run.shots.size(), passes.size());
+  for (size_t k = 0; k < passes.size(); ++k) {
+    const test::Frame& f = run.shots[k];
+    ASSERT_EQ(f.size(), 640u * 480u);
+    // The share of the screen that is not black (the pointer alone is well under 1 %).
+    size_t lit = 0;
+    for (uint32_t p : f) lit += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) > 48;
+    EXPECT_GT(static_cast<double>(lit) / f.size(), 0.05) << "pass " << passes[k];
+  }
+}
+
+// Started directly with a start script, the ending hands over to that script as it
+// does to the one the story named before it: with script 10, its epilogue, which
+// ends into the title.
+TEST_F(EndingDemo, ADirectStartHandsOverToTheStartScript) {
+  Run("30 down 320 240 left\n"
+      "30 down 320 240 right\n"
+      "32 up 320 240 left\n"
+      "32 up 320 240 right\n"
+      "150 click 320 300\n"  // the epilogue read
+      "210 click 320 300\n"
+      "270 click 320 300\n"
+      "330 click 320 300\n"
+      "530 close\n"
+      "570 click 270 187\n",  // the exit dialog's yes
+      900, {{"TALVIN_START_SCENE", "13"}, {"TALVIN_START_SCRIPT", "10"}});
+  EXPECT_EQ(Log().find(kHandedOver), std::string::npos) << Log();
+  const std::vector<uint8_t> save = test::read_file(test::find_user_file(dir_, "savedata_kv.dat"));
+  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
+  EXPECT_TRUE(test::read_mark(save, 10)) << "the epilogue ran to its end";
+}
+
 // Script 9 ends into the ending (a game clear), both buttons cut it short, and the
 // ending hands over to its epilogue, script 10, which ends into the title; the exit
 // dialog there ends the run and the save file keeps the clear and the read marks.

@@ -10,6 +10,7 @@
 #include "host/os/shell.h"
 #include "host/os/text.h"
 #include "host/os/window.h"
+#include "platform/AppLog.h"
 #include "platform/LibSystem.h"
 #include "platform/LibWindow.h"
 #include "tests/support/Fixtures.h"
@@ -118,16 +119,62 @@ TEST_F(ShellOpenTest, FoldersAreNotOpened) {
       "\"DATA\"\nオペレーティングシステムが、指定されたファイルへのアクセスを拒否しました。\n\nコード: 5");
 }
 
+// The manual's box when no opener could be started.
+constexpr const char* kNoOpenerBox =
+    "\"manual/index.html\"\n"
+    "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
+    "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31";
+
 TEST_F(ShellOpenTest, OpenerThatCannotStartGivesItsCode) {
   launch_ok_ = false;
   std::string root = test::make_install_tree(dir_, {});
   std::string folder = host::path::from_native(root);
   EXPECT_EQ(LibSystem::ShellOpen(nullptr, 0, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
   ASSERT_EQ(boxes_->count(), 1u);
-  EXPECT_EQ(boxes_->text_utf8(0),
-            "\"manual/index.html\"\n"
-            "指定されたファイル拡張子に関連付けられたアプリケーションがありません。"
-            "印刷可能ではないファイルを印刷しようとした場合も、このエラーが返ります。\n\nコード: 31");
+  EXPECT_EQ(boxes_->text_utf8(0), kNoOpenerBox);
+}
+
+std::vector<std::string> g_logged;
+void RecordLog(int, const char* text) { g_logged.push_back(text); }
+
+// The desktop's own start of the opener: where none is on the path, or the one there
+// cannot run, the open fails like any other, with the shell's box, and the log says
+// what the box cannot.
+TEST(ShellOpenOnThePath, AnOpenerThatCannotStartGivesTheBoxAndTheLogSaysWhy) {
+  test::TempDir dir;
+  const std::string folder = host::path::from_native(test::make_install_tree(dir, {}));
+  struct Case {
+    const char* what;
+    const char* opener;  // the xdg-open on the path, or none
+    unsigned mode;
+    const char* reason;
+  } cases[] = {
+      {"no opener on the path", nullptr, 0, "No such file or directory"},
+      {"an opener that may not be run", "#!/bin/sh\nexit 0\n", 0644, "Permission denied"},
+      {"an opener whose interpreter is missing", "#!/nonexistent/sh\nexit 0\n", 0755,
+       "No such file or directory"},
+  };
+  host::shell::set_launcher({});
+  test::ScopedEnv windowed("TALVIN_HEADLESS", nullptr);
+  CAppLog::SetObserver(RecordLog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir bin;
+    if (c.opener)
+      std::filesystem::permissions(bin.write("xdg-open", c.opener), std::filesystem::perms(c.mode));
+    test::ScopedEnv path("PATH", bin.path().c_str());
+    test::ScopedBoxes boxes;
+    g_logged.clear();
+    EXPECT_EQ(LibSystem::ShellOpen(nullptr, 1, 0, "manual\\index.html", nullptr, folder.c_str()), 0);
+    ASSERT_EQ(boxes->count(), 1u);
+    EXPECT_EQ(boxes->text_utf8(0), kNoOpenerBox);
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0],
+              std::string("ShellOpen: \"manual/index.html\" not opened (code 31): xdg-open could not be "
+                          "started: ") +
+                  c.reason + "\n");
+  }
+  CAppLog::SetObserver(nullptr);
 }
 
 TEST_F(ShellOpenTest, RestoreBringsBackOnlyTheMinimisedGameWindow) {

@@ -37,6 +37,7 @@
 #include "platform/LibFileSystemTexture.h"
 #include "platform/OggSound.h"
 #include "screens/class_names/class_names.h"
+#include "screens/extras/music_room_art.h"
 #include "screens/skill/skill_widgets.h"
 #include "screens/squad/squad_edit.h"
 #include "screens/squad/status.h"
@@ -437,6 +438,88 @@ TEST_F(DemoTree, SoundsOpenThroughTheGameOggReader) {
   const std::vector<int> effects = filled(3);
   for (int se : {236, 237, 238, 254, 255})
     EXPECT_NE(std::find(effects.begin(), effects.end(), SE_TABLE[se]), effects.end()) << "SE " << se;
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
+// A music piece decoded whole as a mono line (the channels averaged), or empty.
+std::vector<float> decode_music(int bgm, uint32_t* rate) {
+  LibFileSystem::ArchiveIndexEntry e;
+  if (LibFileSystem::GetFileOffset(&e, "DATA\\data02.dll", bgm) != 0) return {};
+  COggReader reader;
+  host::snd::WaveFormat format{};
+  if (reader.OpenRange("DATA\\data02.gd", e.offset, e.size, &format) != 0) return {};
+  *rate = format.samples_per_sec;
+  const int channels = format.channels;
+  std::vector<float> out;
+  std::vector<int16_t> buffer(8192);
+  long got = 0;
+  while ((got = reader.Read(buffer.data(), static_cast<int>(buffer.size() * 2))) > 0)
+    for (long i = 0; i + channels <= got / 2; i += channels) {
+      float v = 0;
+      for (int c = 0; c < channels; ++c) v += buffer[i + c];
+      out.push_back(v / channels);
+    }
+  return got == 0 ? out : std::vector<float>{};
+}
+
+// How alike two stretches are: their normalised correlation, 1 for the same sound.
+double likeness(const std::vector<float>& a, size_t from_a, const std::vector<float>& b, size_t from_b,
+                size_t frames) {
+  frames = std::min({frames, a.size() - from_a, b.size() - from_b});
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double x = a[from_a + i], y = b[from_b + i];
+    ab += x * y, aa += x * x, bb += y * y;
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 1.0;
+}
+
+// The music room plays a piece from its start: every music number sounds from its first
+// second, through its intro and into its loop, with no second that falls silent; and
+// each is a tune of its own, in its opening seconds and in its loop alike.
+TEST_F(DemoTree, EveryMusicNumberSoundsFromItsFirstSecondAndIsATuneOfItsOwn) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  const std::vector<int> stored = filled(2);
+  for (int16_t bgm : MUSIC_TRACK_TABLE)
+    EXPECT_NE(std::find(stored.begin(), stored.end(), bgm), stored.end()) << "the room lists music " << bgm;
+  // A level well under any bar of the pieces (their quietest second, early in an
+  // intro, is above 2,500) and well over one plucked note's tail or the decoder's
+  // noise (full scale is 32,767).
+  constexpr double kFloor = 1000;
+  // The same tune gives a likeness near 1, also under another intro; two tunes that
+  // share a key and a chord stay near a half.
+  constexpr double kAlike = 0.7;
+  constexpr uint32_t kCompared = 3;  // seconds of each piece held against the others
+  struct Piece {
+    int bgm;
+    std::vector<float> pcm;
+  };
+  std::vector<Piece> pieces;
+  for (int bgm : stored) {
+    if (bgm == ENDING_BGM) continue;  // played once over the ending; a test of its own
+    uint32_t rate = 0;
+    Piece p{bgm, decode_music(bgm, &rate)};
+    ASSERT_FALSE(p.pcm.empty()) << "music " << bgm;
+    ASSERT_EQ(rate, 44100u);
+    const uint32_t loop = BGM_LOOP_TABLE[bgm];
+    ASSERT_GT(p.pcm.size(), loop + rate) << "music " << bgm;
+    for (size_t s = 0; (s + 1) * rate <= p.pcm.size(); ++s) {
+      double sum = 0;
+      for (size_t i = s * rate; i < (s + 1) * rate; ++i) sum += static_cast<double>(p.pcm[i]) * p.pcm[i];
+      EXPECT_GT(std::sqrt(sum / rate), kFloor)
+          << "music " << bgm << ", second " << s << (s * rate < loop ? " (intro)" : " (loop)");
+    }
+    pieces.push_back(std::move(p));
+  }
+  const size_t frames = size_t{kCompared} * 44100;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const Piece &a = pieces[i], &b = pieces[j];
+      EXPECT_LT(likeness(a.pcm, 0, b.pcm, 0, frames), kAlike) << "music " << a.bgm << " and " << b.bgm;
+      EXPECT_LT(likeness(a.pcm, BGM_LOOP_TABLE[a.bgm], b.pcm, BGM_LOOP_TABLE[b.bgm], frames), kAlike)
+          << "the loops of music " << a.bgm << " and " << b.bgm;
+    }
   EXPECT_TRUE(boxes->boxes().empty());
 }
 

@@ -174,6 +174,39 @@ constexpr const char* kChronology[3] = {
     "六年目\n  ミラが村に学び舎をひらく。\n\n九年目\n  七つの誓いが果たされる。",
 };
 
+// The chronology's close, below the last page's years: the tenth year, and the
+// village under its festival lights, a lantern string over the roofs and the bell
+// tower.
+void chronology_close(Canvas& c, const Fonts& f) {
+  text_with_shadow(c, f.medium.get(), "十年目\n  タルヴィンの村に、ふたたび祭りの灯がともる。", 20, 224,
+                   kWhite);
+  c.round_rect({20, 300, 492, 500}, 14, rgb(14, 18, 44));
+  c.vertical_gradient({24, 304, 488, 488}, rgb(18, 24, 60), rgb(80, 56, 84));
+  for (int k = 0; k < 14; ++k) c.circle(40 + 33 * k, 314 + 17 * (k * 7 % 5), 1.2, argb(200, 255, 255, 230));
+  // The roofs and, in the middle, the bell tower.
+  const uint32_t roof = rgb(30, 24, 40);
+  for (int k = 0; k < 6; ++k) {
+    const double x = 40 + 76 * k, w = 58, top = 410 - 14 * (k % 3);
+    c.fill({x, top, x + w, 496}, roof);
+    c.polygon({{x - 6, top}, {x + w / 2, top - 26}, {x + w + 6, top}}, roof);
+    c.fill({x + 12, top + 16, x + 22, top + 28}, rgb(250, 200, 110));
+    c.fill({x + w - 22, top + 16, x + w - 12, top + 28}, rgb(250, 200, 110));
+  }
+  c.fill({242, 340, 270, 496}, roof);
+  c.polygon({{236, 340}, {256, 308}, {276, 340}}, roof);
+  c.circle(256, 356, 7, kGold);
+  c.fill({24, 488, 488, 500}, rgb(20, 16, 28));
+  // The lantern string, hung from the tower to both ends of the street.
+  auto lantern_y = [](int k) { return 352 + 28 * std::sin(3.14159265 * k / 7); };
+  for (int side : {-1, 1})
+    for (int k = 1; k <= 6; ++k) {
+      const double x = 256 + side * 36.0 * k, y = lantern_y(k);
+      c.line(x - side * 36.0, lantern_y(k - 1), x, y, 1, rgb(90, 70, 60));
+      c.circle(x, y, 9, argb(70, 255, 190, 90));
+      c.circle(x, y, 4, rgb(255, 200, 110));
+    }
+}
+
 // A made-up name for the k-th line of the staff roll, the same on every build.
 std::string staff_name(int k) {
   static const char* kFamily[] = {"森", "川", "石", "高", "小", "田", "山", "中", "原", "北", "西", "岡"};
@@ -275,10 +308,12 @@ void add_ending_pictures(std::vector<PictureSpec>& t) {
       if (f.large) c.text(f.large.get(), kCredits[k].name, x, y, kGold);
       if (f.small) c.text(f.small.get(), kCredits[k].role, x + 20, y + 34, rgb(200, 200, 220));
     });
-  // The chronology: three pages of years.
+  // The chronology: three pages of years; the last closes on the village it tells of,
+  // in the lower half that the roll shows after the last year has gone by.
   for (int k = 0; k < 3; ++k)
     add(6244 + k, 512, "chronology page " + std::to_string(k), [k](Canvas& c, const Fonts& f) {
       text_with_shadow(c, f.medium.get(), kChronology[k], 20, 40, kWhite);
+      if (k == 2) chronology_close(c, f);
     });
   // The staff roll: each item's heading and lines in the rectangle it shows.
   for (int pic : {6247, 6248, 6249, 6250, 25368})

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
-#include <tuple>
+#include <utility>
 
 #include "SYSTEM/system_sound.h"
 #include "adv/ending/ending_art.h"
@@ -14,20 +15,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A mixing buffer of interleaved stereo or mono frames in floating point.
+// A mixing buffer of mono frames in floating point: every sound of the demo is one line.
 struct Mix {
-  int channels;
   std::vector<double> s;
-  Mix(int ch, uint32_t frames) : channels(ch), s(static_cast<size_t>(frames) * ch, 0.0) {}
-  uint32_t frames() const { return static_cast<uint32_t>(s.size() / channels); }
-  void add(uint32_t frame, double v, double pan = 0.0) {
-    if (frame >= frames()) return;
-    if (channels == 1) {
-      s[frame] += v;
-      return;
-    }
-    s[static_cast<size_t>(frame) * 2] += v * (1 - pan) * 0.5;
-    s[static_cast<size_t>(frame) * 2 + 1] += v * (1 + pan) * 0.5;
+  explicit Mix(uint32_t frames) : s(frames, 0.0) {}
+  void add(uint32_t frame, double v) {
+    if (frame < s.size()) s[frame] += v;
   }
   std::vector<int16_t> pcm(double gain) const {
     std::vector<int16_t> out(s.size());
@@ -41,75 +34,6 @@ struct Mix {
 
 double note_hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-// A soft plucked note that starts and ends at exactly zero within [start, start+len).
-void pluck(Mix& m, uint32_t start, uint32_t len, int midi, double amp, double pan) {
-  const double f = note_hz(midi);
-  const uint32_t attack = std::min<uint32_t>(len / 4, kSoundRate / 100);
-  for (uint32_t i = 0; i < len; ++i) {
-    const double t = static_cast<double>(i) / kSoundRate;
-    double env = std::exp(-3.0 * t);
-    if (i < attack) env *= static_cast<double>(i) / attack;
-    env *= std::min(1.0, 8.0 * (len - i) / len);  // a short release that ends at zero
-    const double v =
-        std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t) + 0.12 * std::sin(6 * kPi * f * t);
-    m.add(start + i, amp * env * v, pan);
-  }
-}
-
-struct Phrase {
-  std::vector<int> melody;  // midi notes, 0 a rest
-  std::vector<int> bass;    // one bass note per two melody notes
-};
-
-// Plays the phrase over [start, start + frames) with equal note lengths.
-void play(Mix& m, uint32_t start, uint32_t frames, const Phrase& p) {
-  const size_t n = p.melody.size();
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t a = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * k / n);
-    const uint32_t b = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * (k + 1) / n);
-    if (p.melody[k]) pluck(m, a, b - a, p.melody[k], 0.5, (k % 2 ? 0.3 : -0.3));
-  }
-  const size_t nb = p.bass.size();
-  for (size_t k = 0; k < nb; ++k) {
-    const uint32_t a = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * k / nb);
-    const uint32_t b = start + static_cast<uint32_t>(static_cast<uint64_t>(frames) * (k + 1) / nb);
-    if (p.bass[k]) pluck(m, a, b - a, p.bass[k], 0.45, 0.0);
-  }
-}
-
-struct Tune {
-  Phrase intro, body;
-  double body_seconds;
-};
-
-// The two pieces of the demo and a plain one for any other number.
-Tune tune_for(int bgm) {
-  switch (bgm) {
-    case 0:  // the village: a bright major tune
-      return {{{60, 64, 67, 72}, {48, 55}}, {{72, 71, 69, 67, 65, 67, 69, 64}, {53, 48, 50, 55}}, 2.4};
-    case 18:  // the night: slow minor steps
-      return {
-          {{57, 0, 60, 64, 0, 62}, {45, 52, 45}}, {{69, 67, 64, 65, 64, 60, 62, 64}, {45, 41, 43, 40}}, 3.2};
-    case 8:  // the map: a marching step in a steady major
-      return {{{55, 60, 64}, {43, 48}}, {{67, 64, 60, 64, 65, 69, 67, 62}, {48, 43, 45, 43}}, 2.8};
-    default: return {{{60}, {48}}, {{64, 67, 72, 67}, {48, 55}}, 2.0};
-  }
-}
-
-uint32_t loop_start_of(int bgm) { return bgm >= 0 && bgm < BGM_LOOP_TABLE_MAX ? BGM_LOOP_TABLE[bgm] : 0; }
-
-std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
-  const Tune tune = tune_for(bgm);
-  const uint32_t intro = loop_start_of(bgm);
-  const uint32_t body = static_cast<uint32_t>(tune.body_seconds * kSoundRate);
-  Mix m(2, intro + body);
-  // A piece whose loop starts at 0 has no intro to play.
-  if (intro > 0) play(m, 0, intro, tune.intro);
-  play(m, intro, body, tune.body);
-  *loop_start = intro;
-  return m.pcm(0.6);
-}
-
 // ---- The ending's piece -------------------------------------------------------------
 // The ending plays its music once over the whole sequence, so the piece runs as long
 // as the ending's timeline and closes on its last chord as the sequence hands back.
@@ -117,50 +41,92 @@ std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
 // bass; only a handful of different notes occur, so each is rendered once and copied
 // wherever it sounds.
 
-enum class Voice { Pluck, Pad, Lead };
+enum class Voice { Pluck, Pad, Lead, Bell, Reed };
 
-// One note, mono, starting and ending at zero.
-std::vector<float> render_note(Voice voice, int midi, uint32_t len) {
-  std::vector<float> out(len);
+// A sum of sine partials, each with its own exponential decay, added into `out`. The
+// partials turn by a fixed rotation a sample, which keeps a long tone cheap.
+struct Partial {
+  double ratio, amp, decay;  // frequency over the note's, level, decay a second
+};
+void add_partials(std::vector<float>& out, double f, std::initializer_list<Partial> partials) {
+  for (const Partial& p : partials) {
+    const double w = 2 * kPi * f * p.ratio / kSoundRate;
+    const double c = std::cos(w), s = std::sin(w), fall = std::exp(-p.decay / kSoundRate);
+    double x = 1, y = 0, level = p.amp;
+    for (float& v : out) {
+      v += static_cast<float>(level * y);
+      const double nx = x * c - y * s;
+      y = x * s + y * c;
+      x = nx;
+      level *= fall;
+    }
+  }
+}
+
+// One note's tone, mono, from zero: its attack and decay, whatever its length. The
+// release, which depends on the length, is laid on as the note is placed.
+std::vector<float> render_tone(Voice voice, int midi, uint32_t len) {
+  std::vector<float> out(len, 0.0f);
   const double f = note_hz(midi);
-  for (uint32_t i = 0; i < len; ++i) {
-    const double t = static_cast<double>(i) / kSoundRate;
-    const double left = static_cast<double>(len - i) / kSoundRate;
-    double v = 0, env = 1;
-    switch (voice) {
-      case Voice::Pluck:
-        env = std::exp(-2.5 * t) * std::min(1.0, t / 0.006) * std::min(1.0, left / 0.08);
-        v = std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t) + 0.1 * std::sin(6 * kPi * f * t);
-        break;
-      case Voice::Pad:  // two slightly detuned sines that swell in and fade out, a long chord slowly
-        env = std::min(1.0, t / 0.6) * std::min(1.0, left / std::max(0.8, len / (4.0 * kSoundRate)));
-        v = std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) + 0.25 * std::sin(4 * kPi * f * t);
-        break;
-      case Voice::Lead: {  // a flute-like tone with a late vibrato
-        env = std::exp(-0.5 * t) * std::min(1.0, t / 0.04) * std::min(1.0, left / 0.12);
+  auto attack = [&](double seconds) {
+    for (uint32_t i = 0; i < len; ++i)
+      out[i] *= static_cast<float>(std::min(1.0, i / (seconds * kSoundRate)));
+  };
+  switch (voice) {
+    case Voice::Pluck:
+      add_partials(out, f, {{1, 1, 2.5}, {2, 0.3, 2.5}, {3, 0.1, 2.5}});
+      attack(0.006);
+      break;
+    case Voice::Pad:  // two slightly detuned sines that swell in, a long chord slowly
+      add_partials(out, f, {{1, 1, 0}, {1.004, 1, 0}, {2, 0.25, 0}});
+      attack(0.6);
+      break;
+    case Voice::Lead:  // a flute-like tone with a late vibrato
+      for (uint32_t i = 0; i < len; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
         const double vib = 0.004 * std::min(1.0, t / 0.5) * std::sin(2 * kPi * 5.0 * t);
         const double ph = 2 * kPi * f * t + f * vib / 5.0;
-        v = std::sin(ph) + 0.22 * std::sin(2 * ph) + 0.06 * std::sin(3 * ph);
-        break;
+        out[i] = static_cast<float>(std::exp(-0.5 * t) *
+                                    (std::sin(ph) + 0.22 * std::sin(2 * ph) + 0.06 * std::sin(3 * ph)));
       }
-    }
-    out[i] = static_cast<float>(v * env);
+      attack(0.04);
+      break;
+    case Voice::Bell:  // a struck tone whose upper partials, out of tune with it, die first
+      add_partials(out, f, {{1, 1, 1.8}, {2.76, 0.45, 4}, {5.4, 0.2, 7}});
+      attack(0.003);
+      break;
+    case Voice::Reed:  // a hollow, held tone of odd partials
+      add_partials(out, f, {{1, 0.8, 0}, {1, 0.2, 3}, {3, 0.24, 0}, {3, 0.06, 3}, {5, 0.1, 0}});
+      attack(0.05);
+      break;
   }
   return out;
 }
 
+// Seconds of a note's release: it ends at exactly zero.
+double release_of(Voice voice, uint32_t len) {
+  switch (voice) {
+    case Voice::Pluck: return 0.08;
+    case Voice::Pad: return std::max(0.8, len / (4.0 * kSoundRate));
+    case Voice::Lead: return 0.12;
+    case Voice::Bell: return 0.06;
+    case Voice::Reed: return 0.1;
+  }
+  return 0.1;
+}
+
+// Each tone is rendered once, as long as its longest note, and copied wherever it sounds.
 class NoteBank {
  public:
-  void add(Mix& m, Voice voice, int midi, uint32_t start, uint32_t len, double amp, double pan) {
-    const auto key = std::make_tuple(static_cast<int>(voice), midi, len);
-    auto it = notes_.find(key);
-    if (it == notes_.end()) it = notes_.emplace(key, render_note(voice, midi, len)).first;
-    const std::vector<float>& n = it->second;
-    for (uint32_t i = 0; i < len; ++i) m.add(start + i, amp * n[i], pan);
+  void add(Mix& m, Voice voice, int midi, uint32_t start, uint32_t len, double amp) {
+    std::vector<float>& tone = tones_[{static_cast<int>(voice), midi}];
+    if (tone.size() < len) tone = render_tone(voice, midi, std::max<uint32_t>(len, 2 * tone.size()));
+    const double release = release_of(voice, len) * kSoundRate;
+    for (uint32_t i = 0; i < len; ++i) m.add(start + i, amp * tone[i] * std::min(1.0, (len - i) / release));
   }
 
  private:
-  std::map<std::tuple<int, int, uint32_t>, std::vector<float>> notes_;
+  std::map<std::pair<int, int>, std::vector<float>> tones_;
 };
 
 struct Chord {
@@ -222,7 +188,7 @@ std::vector<int16_t> ending_pcm() {
   // A whole number of frames a beat, so that every note of one kind has one length and
   // is rendered once; the close takes up the few frames left over at the end.
   const uint32_t beat = total / (kBars * 4), bar = 4 * beat, eighth = beat / 2;
-  Mix m(1, total);
+  Mix m(total);
   NoteBank bank;
   for (int ph = 0; ph < kPhrases; ++ph) {
     const PhrasePlan& q = plan[ph];
@@ -234,17 +200,17 @@ std::vector<int16_t> ending_pcm() {
       // The close holds its third chord over both final bars, to the very end.
       if (last && b == 3) break;
       const uint32_t held = last && b == 2 ? total - a : bar;
-      for (int k = 0; k < 3; ++k) bank.add(m, Voice::Pad, ch.tones[k], a, held, 0.05 * q.level, 0.0);
+      for (int k = 0; k < 3; ++k) bank.add(m, Voice::Pad, ch.tones[k], a, held, 0.05 * q.level);
       if (q.bass) {
-        bank.add(m, Voice::Pluck, ch.bass, a, 2 * beat, 0.32 * q.level, 0.0);
-        bank.add(m, Voice::Pluck, ch.bass + 12, a + 2 * beat, held - 2 * beat, 0.26 * q.level, 0.0);
+        bank.add(m, Voice::Pluck, ch.bass, a, 2 * beat, 0.32 * q.level);
+        bank.add(m, Voice::Pluck, ch.bass + 12, a + 2 * beat, held - 2 * beat, 0.26 * q.level);
       }
       if (q.arpeggio) {
         static constexpr int kOrder[8] = {0, 1, 2, 3, 2, 1, 0, 1};
         for (int e = 0; e < 8; ++e) {
           const int i = kOrder[e];
           const int midi = i == 3 ? ch.tones[0] + 12 : ch.tones[i];
-          bank.add(m, Voice::Pluck, midi + 12, a + e * eighth, 3 * eighth, 0.14 * q.level, 0.35);
+          bank.add(m, Voice::Pluck, midi + 12, a + e * eighth, 3 * eighth, 0.14 * q.level);
         }
       }
     }
@@ -255,11 +221,226 @@ std::vector<int16_t> ending_pcm() {
       at += n.beats;
       // The close's last note rings to the end.
       const uint32_t len = last && at >= 16 ? total - s : n.beats * beat;
-      if (n.midi) bank.add(m, Voice::Lead, n.midi + q.shift, s, len, 0.34 * q.level, -0.2);
+      if (n.midi) bank.add(m, Voice::Lead, n.midi + q.shift, s, len, 0.34 * q.level);
     }
   }
   // About as loud as the other pieces.
   return m.pcm(0.45);
+}
+
+// ---- The other music numbers --------------------------------------------------------
+// Every other music number is a tune of its own, made from its number: the mode and
+// the tempo follow the mood of the title the music room lists it by; the key, the
+// chords, the melody, the instruments and the accompaniment's figure come from a
+// generator seeded by the number. The intro, up to the loop start the game's table
+// gives, plays the chords at the tune's tempo under an accompaniment, a counter-line
+// from its second half on, and closes on the dominant; the body is four bars of melody
+// over the chords, and runs back into the loop start without a seam: every note starts
+// and ends at zero inside its own part of the piece.
+
+// Scales as semitones over the tonic.
+constexpr int kMajor = 0, kMinor = 1, kDorian = 2, kMixolydian = 3, kLydian = 4, kPhrygian = 5;
+constexpr int kScales[6][7] = {{0, 2, 4, 5, 7, 9, 11}, {0, 2, 3, 5, 7, 8, 10}, {0, 2, 3, 5, 7, 9, 10},
+                               {0, 2, 4, 5, 7, 9, 10}, {0, 2, 4, 6, 7, 9, 11}, {0, 1, 3, 5, 7, 8, 10}};
+
+// The mood of each title (by music number): its mode and its beats a minute.
+struct Mood {
+  int mode, bpm;
+};
+// clang-format off
+constexpr Mood kMoods[32] = {
+    {kMajor, 92},      {kMajor, 116},    {kMixolydian, 108}, {kMajor, 132},     // 0 村, 朝, 街道, 市場
+    {kDorian, 72},     {kMinor, 80},     {kMinor, 88},       {kLydian, 100},    // 4 森, 約束, 城壁, 丘
+    {kMajor, 112},     {kDorian, 96},    {kMinor, 124},      {kPhrygian, 144},  // 8 進軍, 会議, 足音, 激突
+    {kMajor, 120},     {kMinor, 100},    {kLydian, 76},      {kMajor, 66},      // 12 勝利, 敗走, 星読み, 鐘
+    {kMixolydian, 84}, {kPhrygian, 92},  {kMinor, 66},       {kMinor, 84},      // 16 川辺, 帝国, 星の夜, 前夜
+    {kMajor, 138},     {kMajor, 80},     {kDorian, 80},      {kLydian, 70},     // 20 祭り, (the ending's own), 遠い日, 朝霧
+    {kMinor, 76},      {kMajor, 72},     {kMixolydian, 96},  {kMinor, 70},      // 24 峠, 灯火, 帰り道, 別れ
+    {kDorian, 104},    {kMajor, 88},     {kMinor, 90},       {kMajor, 100},     // 28 森の奥, 鐘の音, 見張り, 夜明け
+};
+// clang-format on
+
+// A small generator of its own, so that every build and every library makes the same tune.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed) : s_(seed * 2654435761u + 0x6D2B79F5u) {}
+  uint32_t next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return s_;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t s_;
+};
+
+struct Tune {
+  const int* scale;
+  int tonic;      // midi note of the tonic an octave below the melody
+  int chords[4];  // scale degrees of the body's four bars
+  int dominant;   // the degree the intro closes on
+  uint32_t beat;  // frames, even
+  Voice melody_voice, counter_voice, figure_voice;
+  int figure[8];  // the accompaniment's eighths: which chord tone (3 the root an octave up)
+};
+
+int midi_of(const Tune& t, int degree) {
+  const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+  return t.tonic + 12 * octave + t.scale[degree - 7 * octave];
+}
+
+// A chord on a degree with a diminished fifth sounds wrong as a plain triad: none is used.
+bool plain_triad(const Tune& t, int degree) { return midi_of(t, degree + 4) - midi_of(t, degree) == 7; }
+
+Tune make_tune(int bgm) {
+  Dice dice(static_cast<uint32_t>(bgm) + 1);
+  const Mood mood = kMoods[bgm & 31];
+  Tune t{};
+  t.scale = kScales[mood.mode];
+  t.tonic = 53 + dice.below(12);
+  static constexpr int kProgressions[8][4] = {{0, 3, 4, 0}, {0, 5, 3, 4}, {0, 4, 5, 3}, {0, 3, 0, 4},
+                                              {0, 5, 2, 6}, {0, 6, 5, 6}, {0, 3, 6, 0}, {0, 1, 4, 0}};
+  // The first progression from a seeded start whose chords are all plain triads.
+  const int first = dice.below(8);
+  for (int k = 0; k < 8; ++k) {
+    const int* p = kProgressions[(first + k) % 8];
+    if (std::all_of(p, p + 4, [&](int d) { return plain_triad(t, d); })) {
+      std::copy(p, p + 4, t.chords);
+      break;
+    }
+  }
+  t.dominant = 0;
+  for (int d : {4, 6, 3})
+    if (plain_triad(t, d)) {
+      t.dominant = d;
+      break;
+    }
+  t.beat = static_cast<uint32_t>(std::lround(60.0 * kSoundRate / mood.bpm / 2)) * 2;
+  static constexpr Voice kMelodyVoices[4] = {Voice::Lead, Voice::Reed, Voice::Bell, Voice::Pluck};
+  const int lead = dice.below(4);
+  t.melody_voice = kMelodyVoices[lead];
+  t.counter_voice = kMelodyVoices[(lead + 1 + dice.below(3)) % 4];
+  t.figure_voice = dice.below(2) ? Voice::Pluck : Voice::Bell;
+  static constexpr int kFigures[4][8] = {
+      {0, 1, 2, 3, 2, 1, 0, 1}, {0, 2, 1, 2, 0, 2, 1, 2}, {0, 1, 2, 1, 3, 1, 2, 1}, {0, 2, 3, 2, 1, 2, 3, 2}};
+  const int* figure = kFigures[dice.below(4)];
+  std::copy(figure, figure + 8, t.figure);
+  return t;
+}
+
+// One bar of melody: its notes as {scale degree, eighths}, degree -100 a rest.
+struct MelodyNote {
+  int degree, eighths;
+};
+std::vector<MelodyNote> melody_bar(Dice& dice, int chord, int* last, bool close) {
+  static constexpr int kRhythms[8][6] = {{2, 2, 2, 2},    {3, 1, 2, 2}, {2, 1, 1, 4}, {4, 2, 2},
+                                         {1, 1, 2, 2, 2}, {2, 2, 4},    {6, 2},       {2, 2, 1, 1, 2}};
+  std::vector<MelodyNote> out;
+  if (close) {
+    // The last bar comes home: a step, then the tonic held to the bar's end.
+    out.push_back({*last > 7 ? 8 : 6, 2});
+    out.push_back({7, 6});
+    *last = 7;
+    return out;
+  }
+  const int* rhythm = kRhythms[dice.below(8)];
+  int at = 0;
+  for (int k = 0; k < 6 && rhythm[k] > 0; ++k) {
+    int d = *last;
+    if (at == 0 || at == 4) {
+      // On the beats that carry the chord, the chord tone nearest the line.
+      int best = 100;
+      for (int tone = 3; tone <= 12; ++tone) {
+        const int in_chord = ((tone - chord) % 7 + 7) % 7;
+        if (in_chord % 2 || in_chord == 6) continue;
+        const int nearer = std::abs(tone - *last) - std::abs(best - *last);
+        if (nearer < 0 || (nearer == 0 && dice.below(2))) best = tone;
+      }
+      d = best;
+    } else {
+      static constexpr int kSteps[6] = {-2, -1, -1, 1, 1, 2};
+      d = *last + kSteps[dice.below(6)];
+    }
+    d = std::clamp(d, 3, 12);
+    out.push_back({d, rhythm[k]});
+    *last = d;
+    at += rhythm[k];
+  }
+  return out;
+}
+
+uint32_t loop_start_of(int bgm) { return bgm >= 0 && bgm < BGM_LOOP_TABLE_MAX ? BGM_LOOP_TABLE[bgm] : 0; }
+
+std::vector<int16_t> music_pcm(int bgm, uint32_t* loop_start) {
+  const Tune t = make_tune(bgm);
+  Dice dice(static_cast<uint32_t>(bgm) * 7919u + 17);
+  const uint32_t intro = loop_start_of(bgm);
+  const uint32_t eighth = t.beat / 2, bar = 8 * eighth;
+  const uint32_t body = 4 * bar;
+  Mix m(intro + body);
+  NoteBank bank;
+
+  // One bar of chords and accompaniment from `a` on: `eighths` of the bar (the intro's
+  // last may be cut short), none of it ringing past `end`.
+  auto accompany = [&](uint32_t a, uint32_t step, int eighths, int chord, uint32_t end, bool bass) {
+    auto note = [&](Voice v, int midi, uint32_t s, uint32_t len, double amp) {
+      if (s < end) bank.add(m, v, midi, s, std::min(len, end - s), amp);
+    };
+    const uint32_t held = step * static_cast<uint32_t>(eighths);
+    for (int k = 0; k < 3; ++k) note(Voice::Pad, midi_of(t, chord + 2 * k), a, held, 0.05);
+    if (bass) {
+      note(Voice::Pluck, midi_of(t, chord) - 12, a, std::min(held, 4 * step), 0.30);
+      if (eighths > 4) note(Voice::Pluck, midi_of(t, chord + 4) - 12, a + 4 * step, held - 4 * step, 0.24);
+    }
+    for (int e = 0; e < eighths; ++e) {
+      const int tone = t.figure[e];
+      const int midi = tone == 3 ? midi_of(t, chord) + 12 : midi_of(t, chord + 2 * tone);
+      note(t.figure_voice, midi + 12, a + e * step, 3 * step, 0.13);
+    }
+  };
+  auto sing = [&](Voice v, const std::vector<MelodyNote>& notes, uint32_t a, uint32_t step, int shift,
+                  double amp, uint32_t end) {
+    for (const MelodyNote& n : notes) {
+      const uint32_t len = step * static_cast<uint32_t>(n.eighths);
+      if (a < end) bank.add(m, v, midi_of(t, n.degree) + shift, a, std::min(len, end - a), amp);
+      a += len;
+    }
+  };
+
+  // The intro, on a grid of whole eighths as near the tune's as fits the loop start;
+  // the few frames left over open it. One shorter than half a beat is no intro at all.
+  const int intro_eighths = static_cast<int>(std::lround(2.0 * intro / t.beat));
+  if (intro_eighths > 0) {
+    const uint32_t step = intro / static_cast<uint32_t>(intro_eighths);
+    const uint32_t from = intro - step * static_cast<uint32_t>(intro_eighths);
+    const int bars = (intro_eighths + 7) / 8;
+    int line = 5;
+    for (int b = 0; b < bars; ++b) {
+      const bool last = b == bars - 1;
+      const int chord = last ? t.dominant : t.chords[b % 4];
+      const int eighths = std::min(8, intro_eighths - 8 * b);
+      const uint32_t a = from + static_cast<uint32_t>(8 * b) * step;
+      accompany(a, step, eighths, chord, intro, b > 0 || bars == 1);
+      // From the intro's second half a counter-line, an octave under the melody.
+      if (bars > 2 && 2 * b >= bars && eighths == 8)
+        sing(t.counter_voice, melody_bar(dice, chord, &line, false), a, step, -12, 0.2, intro);
+    }
+  }
+  // The body: four bars of melody over the chords.
+  int line = 7 + dice.below(3);
+  for (int b = 0; b < 4; ++b) {
+    const uint32_t a = intro + static_cast<uint32_t>(b) * bar;
+    accompany(a, eighth, 8, t.chords[b], intro + body, true);
+    sing(t.melody_voice, melody_bar(dice, t.chords[b], &line, b == 3), a, eighth, 0, 0.3, intro + body);
+  }
+  *loop_start = intro;
+  // Every piece about as loud as the others, none clipped.
+  double sum = 0, peak = 0;
+  for (double v : m.s) sum += v * v, peak = std::max(peak, std::abs(v));
+  const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, m.s.size())));
+  return m.pcm(rms > 0 ? std::min(0.16 / rms, 0.95 / peak) : 1.0);
 }
 
 }  // namespace
@@ -267,16 +448,12 @@ std::vector<int16_t> ending_pcm() {
 MusicPiece make_music(int bgm) {
   MusicPiece p;
   p.bgm = bgm;
-  if (bgm == ENDING_BGM) {
-    const std::vector<int16_t> pcm = ending_pcm();
-    p.loop_start = 0;
-    p.frames = static_cast<uint32_t>(pcm.size());
-    p.ogg = ogg_encode::encode(pcm, {1, kSoundRate, 0.0f, 0x7A10 + bgm});
-    return p;
-  }
-  const std::vector<int16_t> pcm = music_pcm(bgm, &p.loop_start);
-  p.frames = static_cast<uint32_t>(pcm.size() / 2);
-  p.ogg = ogg_encode::encode(pcm, {2, kSoundRate, 0.2f, 0x7A10 + bgm});
+  // Mono: a stereo piece would take the encoder twice as long.
+  const bool ending = bgm == ENDING_BGM;
+  const std::vector<int16_t> pcm = ending ? ending_pcm() : music_pcm(bgm, &p.loop_start);
+  if (ending) p.loop_start = 0;
+  p.frames = static_cast<uint32_t>(pcm.size());
+  p.ogg = ogg_encode::encode(pcm, {1, kSoundRate, ending ? 0.0f : 0.2f, 0x7A10 + bgm});
   return p;
 }
 
@@ -301,7 +478,7 @@ SoundEffect make_sound_effect(int se) {
     default: break;
   }
   const uint32_t frames = static_cast<uint32_t>(s.seconds * kSoundRate);
-  Mix m(1, frames);
+  Mix m(frames);
   double phase = 0;
   for (uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kSoundRate;
@@ -324,7 +501,7 @@ Bytes make_voice(int seed, int syllables) {
   const double base = 180.0 + 40.0 * (seed % 4);
   const uint32_t syllable = kSoundRate * 18 / 100;
   const uint32_t frames = syllable * static_cast<uint32_t>(syllables) + kSoundRate / 10;
-  Mix m(1, frames);
+  Mix m(frames);
   double phase = 0;
   for (uint32_t i = 0; i < frames; ++i) {
     const uint32_t k = i / syllable;
