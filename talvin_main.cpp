@@ -222,8 +222,9 @@ int main(int argc, char** argv) {
     return kCannotStart;
   }
   Gfx_SetDevice(g_lpD3DDevice);
-  // This copy holds the single-instance lock now: a temporary save file in the folder
-  // is no other copy's write in progress, but one a killed run left.
+  // The temporary files a killed run left beside the save and the configuration go;
+  // a copy on the same home with another runtime folder may be writing its own, which
+  // its write keeps locked and the sweep leaves alone.
   SaveData_RemoveStaleTemporaries(kConfigFileName);
 
   APP_LOG(1, "oja init.\n");
