@@ -382,11 +382,13 @@ std::FILE* open_stdio(std::string_view cp932_path, const char* mode) {
 bool append_text_mode(std::string_view cp932_path, std::string_view text) {
   std::string converted;
   converted.reserve(text.size() + text.size() / 16 + 2);
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
+    converted += text[i];
   }
-  const int fd = open_regular(path::to_native(cp932_path), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  // A link in the file's place is not followed: the text would land in whatever
+  // file it leads to.
+  const int fd = open_regular(path::to_native(cp932_path), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
   // One write for the whole text, so appends from several callers never mix inside it.
   bool ok = write_all(fd, converted.data(), converted.size());

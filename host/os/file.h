@@ -106,8 +106,9 @@ std::vector<std::string> remove_stale_temporaries(std::string_view cp932_path);
 // C stdio stream over the same path resolution (binary modes only).
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode);
 
-// Appends text as a C run-time text-mode stream would: every '\n' becomes "\r\n".
-// False when the file cannot be opened.
+// Appends text as a C run-time text-mode stream would, every line end written
+// "\r\n": a '\n' gets its '\r', and a "\r\n" in the text stays one line end. Never
+// through a link in the file's place. False when the file cannot be opened.
 bool append_text_mode(std::string_view cp932_path, std::string_view text);
 
 // Every open above, write_file_atomic included, refuses what is no regular file (a

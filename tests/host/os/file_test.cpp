@@ -388,8 +388,8 @@ TEST(HostFile, AppendTextModeWritesCrLf) {
   test::TempDir dir;
   const std::string p = utf8_to_cp932(dir / "TalvinOpus.log");
   EXPECT_TRUE(append_text_mode(p, "a\nb"));
-  EXPECT_TRUE(append_text_mode(p, "\r\n"));  // text mode turns every LF, even after CR
-  EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\r\n");
+  EXPECT_TRUE(append_text_mode(p, "\r\n\n"));  // a line end the text has already stays one
+  EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\n\r\n");
   EXPECT_FALSE(append_text_mode(utf8_to_cp932(dir / "missing/x.log"), "x\n"));
 }
 
@@ -454,17 +454,19 @@ TEST(HostFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-  // A regular file opens every way, also behind a link.
+  // A regular file opens every way, also behind a link, but for the text appended
+  // (the log), which is never written through a link.
   std::filesystem::create_symlink(dir / "real", dir / "link");
   for (const char* name : {"real", "link"}) {
     for (const Open& o : opens) {
       SCOPED_TRACE(testing::Message() << name << ": " << o.what);
       dir.write("real", "abc");
-      if (std::string(name) == "link" && std::string(o.what) == "atomic write")
-        continue;  // replaces the link
-      EXPECT_TRUE(o.opens(utf8_to_cp932(dir / name)));
+      const bool link = std::string(name) == "link";
+      if (link && std::string(o.what) == "atomic write") continue;  // replaces the link
+      EXPECT_EQ(o.opens(utf8_to_cp932(dir / name)), !link || std::string(o.what) != "append text");
     }
   }
+  EXPECT_EQ(as_text(test::read_file(dir / "real")), "abc");
 }
 
 TEST(HostFile, AWholeFileIsReadUpToItsLimit) {
