@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   if (!System_InitInstallPaths()) {
     // The box names no folder; a player who started from a desktop icon, or a
     // script, learns here where the game looked.
-    Complain("the game's data was not found: " + host::text::cp932_to_utf8(System_InstallFailure()));
+    Complain("the game's data was not found: " + System_InstallFailure());
     return kCannotStart;
   }
 

@@ -61,9 +61,8 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
   if (restore && owner && owner == g_LibWindow.m_hWnd) g_LibWindow.Restore();
   if (result > 32) return 1;
 
-  // The file as the desktop writes paths: the folders the system gives are '/'
-  // separated, the parts the game adds '\' separated.
-  const std::string shown = host::path::with_slashes(f);
+  // The file as the user knows it: the folder they have, not the game's drive.
+  const std::string shown = host::path::shown_cp932(f);
   char text[1024];
   std::snprintf(text, sizeof text, SJ("\"%s\"\n%s\n\nコード: %u"), shown.c_str(),
                 ShellErrorText(static_cast<uint32_t>(result)), static_cast<unsigned>(result));
