@@ -208,7 +208,7 @@ bool FindInstallAndSaveFolders() {
   if (!System_InitInstallPaths()) {
     // The box names no folder; a player who started from a desktop icon, or a
     // script, learns here where the game looked.
-    Complain("the game's data was not found: " + host::text::cp932_to_utf8(System_InstallFailure()));
+    Complain("the game's data was not found: " + System_InstallFailure());
     return false;
   }
 
@@ -238,8 +238,9 @@ std::optional<int> StartPlatform() {
     return kCannotStart;
   }
   Gfx_SetDevice(g_lpD3DDevice);
-  // This copy holds the single-instance lock now: a temporary save file in the folder
-  // is no other copy's write in progress, but one a killed run left.
+  // The temporary files a killed run left beside the save and the configuration go;
+  // a copy on the same home with another runtime folder may be writing its own, which
+  // its write keeps locked and the sweep leaves alone.
   SaveData_RemoveStaleTemporaries(kConfigFileName);
   return std::nullopt;
 }

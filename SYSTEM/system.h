@@ -172,8 +172,9 @@ int16_t System_GetDifficulty();
 // a box.
 int System_InitInstallPaths();
 // After System_InitInstallPaths gave 0: which folders were looked at and what was
-// missing there (CP932, one line), for the program to write where a user who never
-// saw the box can read it. Empty before a failure.
+// missing there (UTF-8, one line, the folders as the user knows them), for the
+// program to write where a user who never saw the box can read it. Empty before a
+// failure.
 const std::string& System_InstallFailure();
 // Fills the platform's calls into the core: the voice paths, the skip mode and the
 // game pointer.

@@ -21,7 +21,11 @@ void QuitBox(const char* text) {
 
 std::string g_failure;
 
-std::string Named(const std::string& folder) { return folder.empty() ? std::string("(none)") : folder; }
+// A folder as the failure names it (UTF-8): the folder the user has, not the game's
+// drive for it.
+std::string Named(const std::string& folder) {
+  return folder.empty() ? std::string("(none)") : host::path::shown(folder);
+}
 
 bool HasVoiceArchive(const std::string& folder) {
   return host::file::attributes(host::path::append(folder, "DATA\\data04.gd")) != host::file::Attr::Missing;
@@ -52,7 +56,7 @@ int System_InitInstallPaths() {
   // box: the program folder must not stand in for a registry value it cannot read.
   g_failure.clear();
   const auto too_long = [](const std::string& which) {
-    APP_LOG(0, "install folder path too long: %s\n", which.c_str());
+    APP_LOG(0, "install folder path too long: %s\n", host::text::utf8_to_cp932(which).c_str());
     g_failure = "the install folder's path is too long: " + which;
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
@@ -80,8 +84,8 @@ int System_InitInstallPaths() {
   host::path::set_current_folder(folder);
   const std::string data = host::path::append(folder, "DATA\\");
   if (!StorePath(s.voice_paths[0], data, "data04.gd") || !StorePath(s.voice_paths[1], data, "data04.dll")) {
-    APP_LOG(0, "install folder path too long: %s\n", folder.c_str());
-    g_failure = "the install folder's path is too long: " + folder;
+    APP_LOG(0, "install folder path too long: %s\n", host::path::shown_cp932(folder).c_str());
+    g_failure = "the install folder's path is too long: " + Named(folder);
     QuitBox(SJ("ゲームのインストール先が見つかりません。"));
     return 0;
   }
@@ -90,7 +94,7 @@ int System_InitInstallPaths() {
     host::path::set_current_folder(folder);
     return 1;
   }
-  g_failure = "the install folder " + folder + " has no folder data";
+  g_failure = "the install folder " + Named(folder) + " has no folder data";
   QuitBox(SJ("ゲームのインストール先が見つかりません。"));
   return 0;
 }

@@ -299,7 +299,7 @@ uint8_t SaveData_InitFolder() {
   errno = 0;
   if (SaveData_CreateDirectoryChain(g_System.save_folder)) return 1;
   const int error = errno;
-  g_folder_failure = "the folder " + host::path::to_native(g_System.save_folder) + " cannot be made";
+  g_folder_failure = "the folder " + host::path::shown(g_System.save_folder) + " cannot be made";
   if (error != 0) g_folder_failure += std::string(" (") + std::strerror(error) + ")";
   return 0;
 }

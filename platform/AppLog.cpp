@@ -93,8 +93,9 @@ int CAppLog::ClearFile() {
   g_file_logging = !path.empty() && path.size() < kPathCap;
   if (!g_file_logging) return 0;  // a cut path would name some other file
   std::memcpy(g_log_path, path.c_str(), path.size() + 1);
-  host::file::File::open(g_log_path, host::file::kGenericWrite, host::file::kShareNone,
-                         host::file::Disposition::CreateAlways);  // closed at once; failure ignored
+  // Emptied as the save and the configuration are written: a new file put in place,
+  // so that a link there is replaced, never followed (failure ignored).
+  host::file::write_file_atomic(g_log_path, nullptr, 0);
   return 0;
 }
 

@@ -114,7 +114,7 @@ int WriteConfig(const char* name) {
   if (host::file::write_file_atomic(path, bytes.data(), bytes.size())) return 0;
 
   char text[512];  // the path and the message; a longer path is cut
-  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), path.c_str());
+  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), host::path::shown_cp932(path).c_str());
   host::dialog::show(nullptr, text, SJ("読み込みエラー"), host::dialog::Buttons::Ok,
                      host::dialog::Icon::Error);
   return -1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/os/dialog.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 
 CFileControl::CFileControl() { Clear(); }
@@ -28,7 +29,7 @@ int CFileControl::Open(const char* path, uint32_t access, uint32_t share,
     char text[256];
     const char* format =
         access == host::file::kWriteData ? SJ("%sの作成に失敗！！") : SJ("%sのオープンに失敗！！");
-    std::snprintf(text, sizeof text, format, p);
+    std::snprintf(text, sizeof text, format, host::path::shown_cp932(p).c_str());
     host::dialog::show(nullptr, text, SJ("エラー"), host::dialog::Buttons::Ok, host::dialog::Icon::Error);
     return -1;
   }

@@ -5,6 +5,7 @@
 
 #include "host/os/dialog.h"
 #include "host/os/file.h"
+#include "host/os/path.h"
 #include "host/os/sync.h"
 #include "host/os/text.h"
 #include "host/snd/mixer.h"
@@ -80,13 +81,13 @@ void LibDDrawMulutiStream::Clear() {
 int LibDDrawMulutiStream::Open(const char* path) {
   APP_LOG(1, "%s", SJ("ムービー読み込み開始\n"));
   if (host::file::attributes(path) == host::file::Attr::Missing) {
-    APP_LOG(0, "%s[%s]", SJ("ムービーオープン失敗"), path);
+    APP_LOG(0, "%s[%s]", SJ("ムービーオープン失敗"), host::path::shown_cp932(path).c_str());
     LibD3D_ResetDevice(1);
     ErrorBox(g_LibWindow.m_hWnd, SJ("ムービーファイルが存在しません"), SJ("読み込みエラー"));
     return -1;
   }
   auto read_failed = [path] {
-    APP_LOG(0, "%s[%s]", SJ("ムービー読み込み失敗"), path);
+    APP_LOG(0, "%s[%s]", SJ("ムービー読み込み失敗"), host::path::shown_cp932(path).c_str());
     ErrorBox(nullptr, SJ("ムービーの読み込みに失敗しました"), SJ("読み込みエラー"));
     return -1;
   };
@@ -103,7 +104,7 @@ int LibDDrawMulutiStream::Open(const char* path) {
   host::av::OpenResult result = host::av::OpenResult::Unreadable;
   m_pStream = host::av::MovieStream::open_file(m_szPath, options, &result);
   if (result == host::av::OpenResult::BadFormat) {
-    APP_LOG(0, "%s[%s]", SJ("DirectShowの初期化に失敗"), path);
+    APP_LOG(0, "%s[%s]", SJ("DirectShowの初期化に失敗"), host::path::shown_cp932(path).c_str());
     ErrorBox(nullptr, SJ("DirectShowの初期化に失敗しました"), SJ("初期化エラー"));
     return -1;
   }

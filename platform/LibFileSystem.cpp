@@ -10,6 +10,7 @@
 
 #include "host/os/dialog.h"
 #include "host/os/file.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/FileControl.h"
@@ -120,7 +121,7 @@ namespace detail {
 
 void open_failed_box(const char* path) {
   char text[kBoxText];
-  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), path);
+  std::snprintf(text, sizeof text, SJ("%sのオープンに失敗！！"), host::path::shown_cp932(path).c_str());
   error_box(text, SJ("読み込みエラー"));
 }
 
@@ -156,13 +157,13 @@ int GetFileOffset(ArchiveIndexEntry* out, const char* index_path, int n) {
   // In 64 bits, so a huge entry number cannot wrap past the size test.
   const int64_t record_end = 8 * int64_t(n) + 12;
   if (n < 0 || file.size() < record_end) {
-    APP_LOG(0, "GetFileOffset failed.[%s][%d]\n", index_path, n);
+    APP_LOG(0, "GetFileOffset failed.[%s][%d]\n", host::path::shown_cp932(index_path).c_str(), n);
     error_box(SJ("データ取得失敗"), SJ("サイズエラー"));
     return -1;
   }
   uint8_t record[8];
   if (!seek_to(file, record_end - 8) || read_fully(file, record, sizeof record) != sizeof record) {
-    APP_LOG(0, "GetFileOffset failed.[%s][%d]\n", index_path, n);
+    APP_LOG(0, "GetFileOffset failed.[%s][%d]\n", host::path::shown_cp932(index_path).c_str(), n);
     error_box(SJ("データ取得失敗"), SJ("読み込みエラー"));
     return -1;
   }

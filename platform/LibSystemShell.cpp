@@ -63,9 +63,8 @@ int LibSystem::ShellOpen(const void* owner, int show, int restore, const char* f
   if (restore && owner && owner == g_LibWindow.m_hWnd) g_LibWindow.Restore();
   if (result > 32) return 1;
 
-  // The file as the desktop writes paths: the folders the system gives are '/'
-  // separated, the parts the game adds '\' separated.
-  const std::string shown = host::path::with_slashes(f);
+  // The file as the user knows it: the folder they have, not the game's drive.
+  const std::string shown = host::path::shown_cp932(f);
   // The box gives the shell's code; the log keeps what lay behind it, such as an
   // opener that is not installed.
   APP_LOG(0, "ShellOpen: \"%s\" not opened (code %d): %s\n", shown.c_str(), result, why.c_str());

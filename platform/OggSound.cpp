@@ -12,6 +12,7 @@
 
 #include "host/os/dialog.h"
 #include "host/os/file.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 #include "platform/AppLog.h"
 #include "platform/LibFileSystem.h"
@@ -56,7 +57,8 @@ void ReportUnreadableArchive(const char* data_path) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!reported.insert(data_path).second) return;
   }
-  APP_LOG(0, "sound archive %s cannot be read (%s): its sounds stay silent.\n", data_path,
+  APP_LOG(0, "sound archive %s cannot be read (%s): its sounds stay silent.\n",
+          host::path::shown_cp932(data_path).c_str(),
           host::text::utf8_to_cp932(std::strerror(error)).c_str());
 }
 

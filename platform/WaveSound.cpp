@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/os/dialog.h"
+#include "host/os/path.h"
 #include "host/os/text.h"
 
 namespace {
@@ -69,7 +70,7 @@ int CWave::Open(const char* path) {
                                    host::file::Disposition::OpenExisting);
   if (!m_hFile.is_open()) {
     char text[1024];
-    std::snprintf(text, sizeof(text), SJ("%sのオープンに失敗！！"), path);
+    std::snprintf(text, sizeof(text), SJ("%sのオープンに失敗！！"), host::path::shown_cp932(path).c_str());
     host::dialog::show(nullptr, text, SJ("読み込みエラー"), host::dialog::Buttons::Ok,
                        host::dialog::Icon::Error);
     return -1;

@@ -8,6 +8,7 @@
 #include "SYSTEM/world/record_lookup.h"
 #include "SYSTEM/world/system_chara.h"
 #include "SYSTEM/world/system_map_words.h"
+#include "host/os/path.h"
 #include "platform/AppLog.h"
 
 CharaClassRecord g_CharaClassRecords[CHARA_TABLE_SIZE];
@@ -66,7 +67,8 @@ int32_t System_ReadDataRecord(int16_t slot, int32_t n, void* out) {
   if (n >= 0 && offset <= INT32_MAX && file.Seek(static_cast<int32_t>(offset), 0) == offset)
     got = file.Read(out, size);
   if (got != static_cast<int32_t>(size)) {
-    APP_LOG(0, "table file %s record %d: read %d of %u bytes.\n", TABLE_FILE_PATH[slot], n, got, size);
+    APP_LOG(0, "table file %s record %d: read %d of %u bytes.\n",
+            host::path::shown_cp932(TABLE_FILE_PATH[slot]).c_str(), n, got, size);
     std::memset(out, 0, size);  // a partial record is not used in part
   }
   return got;

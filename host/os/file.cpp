@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,38 @@ int open_regular(const std::string& native, int flags, mode_t mode) {
   // Regular files ignore the flag, but the descriptor may be handed to stdio.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// The same file on both sides: a name still leads to what the descriptor holds.
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Creates a replacement's temporary file from the template in *temp (mkostemp's
+// "XXXXXX" at its end) and locks it (flock) for the whole write: the lock tells a
+// sweep (remove_stale_temporaries) that a running writer still holds the file. A
+// sweep may take the file in the moment between its creation and the lock; then the
+// name leads elsewhere or nowhere once the lock is ours, and a fresh name is tried.
+int create_held_temporary(std::string* temp) {
+  constexpr int kAttempts = 8;
+  const std::string pattern = *temp;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    *temp = pattern;
+    const int fd = ::mkostemp(temp->data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // A file system that keeps no locks refuses the sweep's too, so that a sweep
+    // there removes nothing: the write goes on without it.
+    if (locked != 0) return fd;
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::lstat(temp->c_str(), &named) == 0 && same_file(held, named)) return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
 }
 
 }  // namespace
@@ -247,7 +280,7 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
     errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
     return false;
   }
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  const int fd = create_held_temporary(&temp);
   if (fd < 0) return false;
   // The new file gets the old one's permissions, or the usual ones for a new file
   // (mkostemp makes it private).
@@ -267,11 +300,12 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
     }
   }
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), native.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  // The descriptor, and with it the lock, stays until the rename is done: a sweep
+  // between close and rename would take the file for a killed write's.
+  ok = ok && ::rename(temp.c_str(), native.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  ::close(fd);  // the data's own errors came with fsync
+  if (!ok) return false;
   // The rename itself is made durable by syncing the folder that holds the entry.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -309,7 +343,19 @@ std::vector<std::string> remove_stale_temporaries(std::string_view cp932_path) {
     struct stat st;
     // Only a plain file of this user, never what a link points at.
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
-    if (::unlink(file.c_str()) == 0) removed.push_back(entry);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A writer that runs holds its file locked from creation to rename (another copy
+    // of the program on the same folder, or a thread of this one): only a file whose
+    // lock is free at once was left by a write that ended without its rename. With
+    // the lock taken, the name must still lead to the file locked: a write that ended
+    // meanwhile has renamed it into place.
+    struct stat held, named;
+    const bool stale_file = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                            same_file(held, st) && ::lstat(file.c_str(), &named) == 0 &&
+                            same_file(held, named);
+    if (stale_file && ::unlink(file.c_str()) == 0) removed.push_back(entry);
+    ::close(fd);
   }
   return removed;
 }
@@ -336,11 +382,13 @@ std::FILE* open_stdio(std::string_view cp932_path, const char* mode) {
 bool append_text_mode(std::string_view cp932_path, std::string_view text) {
   std::string converted;
   converted.reserve(text.size() + text.size() / 16 + 2);
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
+    converted += text[i];
   }
-  const int fd = open_regular(path::to_native(cp932_path), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  // A link in the file's place is not followed: the text would land in whatever
+  // file it leads to.
+  const int fd = open_regular(path::to_native(cp932_path), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
   // One write for the whole text, so appends from several callers never mix inside it.
   bool ok = write_all(fd, converted.data(), converted.size());

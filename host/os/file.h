@@ -96,16 +96,19 @@ bool write_file_atomic(std::string_view cp932_path, uint64_t size, const FillPie
 
 // Removes the temporary files that replacements of `path` (write_file_atomic) left
 // in its folder when they never ended: the program was killed, or the machine went
-// down. Only names such a replacement makes, and only plain files of this user.
-// Returns the names removed. The caller makes sure that nothing replaces the file
-// meanwhile (another copy of the program would still be writing its own).
+// down. Only names such a replacement makes, only plain files of this user (never
+// through a link), and only those no running write holds: a replacement keeps its
+// temporary file locked (flock) from its creation to its rename, so a write of
+// another copy of the program, or of another thread, is left alone. Returns the
+// names removed.
 std::vector<std::string> remove_stale_temporaries(std::string_view cp932_path);
 
 // C stdio stream over the same path resolution (binary modes only).
 std::FILE* open_stdio(std::string_view cp932_path, const char* mode);
 
-// Appends text as a C run-time text-mode stream would: every '\n' becomes "\r\n".
-// False when the file cannot be opened.
+// Appends text as a C run-time text-mode stream would, every line end written
+// "\r\n": a '\n' gets its '\r', and a "\r\n" in the text stays one line end. Never
+// through a link in the file's place. False when the file cannot be opened.
 bool append_text_mode(std::string_view cp932_path, std::string_view text);
 
 // Every open above, write_file_atomic included, refuses what is no regular file (a

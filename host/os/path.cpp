@@ -175,23 +175,56 @@ std::string below_drive(std::string_view utf8) {
   return out;
 }
 
-}  // namespace
-
-std::string to_native(std::string_view cp932_path) {
+// A game path in UTF-8 with every separator '/'. The text is converted first and '\'
+// replaced afterwards, so a CP932 trail byte 0x5C is never taken for a separator.
+std::string slashed_utf8(std::string_view cp932_path) {
   std::string utf8 = text::cp932_to_utf8(cp932_path);
   for (char& c : utf8)
     if (c == '\\') c = '/';
+  return utf8;
+}
+
+// A path on a drive given so far ("D:" then the rest, utf8 as slashed_utf8 makes it):
+// the drive's folder followed by the steps below it, a trailing '/' kept, and in
+// *folder_end the length of the folder's part. Nothing for any other path.
+std::optional<std::string> on_drive(std::string_view utf8, size_t* folder_end) {
+  if (utf8.size() < 2 || utf8[1] != ':') return std::nullopt;
+  std::optional<std::string> folder = drive_of(utf8[0]);
+  if (!folder) return std::nullopt;
+  *folder_end = folder->size();
+  const bool trailing = utf8.size() > 2 && utf8.back() == '/';
+  std::string below = below_drive(utf8.substr(2));
+  if (below.empty()) return trailing ? *folder + "/" : *folder;
+  if (trailing) below += '/';
+  return *folder + "/" + below;
+}
+
+bool on_a_drive(std::string_view cp932_path) {
+  // A drive letter is ASCII, never a lead byte.
+  return cp932_path.size() >= 2 && cp932_path[1] == ':' && drive_of(cp932_path[0]);
+}
+
+// The path with every separator written '/'; a trail byte 0x5C stays.
+std::string with_slashes(std::string_view cp932_path) {
+  std::string out(cp932_path);
+  for_each_char(cp932_path, [&](size_t i, size_t n) {
+    if (n == 1 && out[i] == '\\') out[i] = '/';
+  });
+  return out;
+}
+
+}  // namespace
+
+std::string to_native(std::string_view cp932_path) {
+  std::string utf8 = slashed_utf8(cp932_path);
 
   // A drive stands for its folder: what follows it is looked up below that folder.
   std::string out;
-  if (utf8.size() >= 2 && utf8[1] == ':') {
-    if (std::optional<std::string> folder = drive_of(utf8[0])) {
-      const bool trailing = utf8.size() > 2 && utf8.back() == '/';
-      utf8 = below_drive(std::string_view(utf8).substr(2));
-      if (trailing && !utf8.empty()) utf8 += '/';
-      out = *folder + "/";
-      if (utf8.empty()) return trailing ? out : *folder;
-    }
+  size_t folder_end = 0;
+  if (std::optional<std::string> native = on_drive(utf8, &folder_end)) {
+    if (native->size() <= folder_end + 1) return *native;  // the folder itself
+    out = native->substr(0, folder_end + 1);
+    utf8 = native->substr(folder_end + 1);
   }
 
   out.reserve(out.size() + utf8.size());
@@ -343,12 +376,18 @@ std::optional<std::string> documents_folder(bool* refused) {
   return folder;
 }
 
-std::string with_slashes(std::string_view cp932_path) {
-  std::string out(cp932_path);
-  for_each_char(cp932_path, [&](size_t i, size_t n) {
-    if (n == 1 && out[i] == '\\') out[i] = '/';
-  });
-  return out;
+std::string shown(std::string_view cp932_path) {
+  const std::string utf8 = slashed_utf8(cp932_path);
+  size_t folder_end = 0;
+  std::optional<std::string> native = on_drive(utf8, &folder_end);
+  if (!native) return utf8;
+  if (native->size() == folder_end + 1) native->pop_back();  // the drive's root is its folder
+  return *native;
+}
+
+std::string shown_cp932(std::string_view cp932_path) {
+  // Only a drive needs the detour through UTF-8; any other path keeps its bytes.
+  return on_a_drive(cp932_path) ? text::utf8_to_cp932(shown(cp932_path)) : with_slashes(cp932_path);
 }
 
 bool is_separator_at(std::string_view s, size_t i) {

@@ -72,11 +72,15 @@ bool set_current_folder(std::string_view cp932_path);
 // set, and the caller must not put another folder in its place.
 std::optional<std::string> documents_folder(bool* refused = nullptr);
 
-// The path with every separator written '/', as the desktop writes paths: for a text
-// the user reads, where a path joined from a folder the system gave ('/') and parts
-// the program adds ('\') would show both. CP932 in and out; a trail byte 0x5C stays;
-// nothing is looked up.
-std::string with_slashes(std::string_view cp932_path);
+// A game path as the user reads it in a line or a box: a drive as the native
+// folder it stands for (the drives are the game's own names, never the user's), and
+// every separator '/', as the desktop writes paths, so that a path joined from a
+// folder the system gave and parts the program adds shows one kind. Nothing is looked
+// up. shown gives UTF-8, for stderr; shown_cp932 the text's CP932 form, for a box or
+// the log (a character of the folder's name CP932 cannot hold then reads '?'; a trail
+// byte 0x5C of a path not on a drive stays as it is).
+std::string shown(std::string_view cp932_path);
+std::string shown_cp932(std::string_view cp932_path);
 
 // True for '\' (outside a two-byte character) and '/'.
 bool is_separator_at(std::string_view s, size_t i);

@@ -170,7 +170,7 @@ TEST_F(TablesTest, AMissingTableFileShowsItsBoxAndItsRecordsReadAsZeros) {
   tables_.image.skill_lists[0].entry[0] = {7, 1};
   LoadTables(tables_);
   ASSERT_EQ(boxes_.count(), 1u);
-  EXPECT_EQ(boxes_.text_utf8(0), "DATA\\data21.gdのオープンに失敗！！");
+  EXPECT_EQ(boxes_.text_utf8(0), "DATA/data21.gdのオープンに失敗！！");
   EXPECT_EQ(Chara_GetSkillBaseValue(7), 0);
   EXPECT_EQ(g_SkillListIds[0][0], 7) << "the other tables load";
   EXPECT_EQ(System_GetExitState(), 0) << "the game goes on";

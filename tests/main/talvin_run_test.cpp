@@ -18,6 +18,7 @@
 #include "SYSTEM/system_sound.h"
 #include "host/gfx/image.h"
 #include "host/os/instance.h"
+#include "host/os/text.h"
 #include "tests/main/program_run.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -450,6 +451,69 @@ TEST(ProgramUsage, HelpAndWrongArgumentsPrintTheUsage) {
     EXPECT_EQ(out.rfind("usage:", 0), 0u) << out;
     EXPECT_EQ(run(std::string("'") + c.program + "' " + c.wrong + " 2>&1 >/dev/null", &out), 2);
     EXPECT_NE(out.find("usage:"), std::string::npos) << out;
+  }
+}
+
+// What a player reads of a path names the folder they have, with '/' between its
+// steps: a folder whose name CP932 cannot hold is a drive inside the game, never in
+// a message. A box's text is CP932, so there such a name's other characters read '?'
+// ("jos?"); the lines on stderr carry it whole.
+TEST_F(TalvinRun, MessagesNameTheFolderTheUserHasWithOneKindOfSeparator) {
+  const std::string folio = "/Pellam/タルヴィン　― Nocturne Folio ―";
+  const std::string jose = dir_ / "josé";
+  const std::string jose_in_a_box = host::text::cp932_to_utf8(host::text::utf8_to_cp932(jose));
+  ASSERT_EQ(jose_in_a_box, dir_ / "jos?");
+  fs::create_directories(jose + "/nothing");
+  const std::string plain_file = dir_.write("josé.txt", "x");
+  const std::string home = dir_ / "home";
+  struct Case {
+    const char* what;
+    std::string fifo;  // made a FIFO before the run, when given
+    std::map<std::string, std::string> settings;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"no voice archive in an install folder on a drive",
+       "",
+       {{"TALVIN_INSTALL_DIR", jose + "/nothing"}},
+       1,
+       "talvin: the game's data was not found: no DATA/data04.gd in the install folder " + jose +
+           "/nothing nor in the program's folder "},
+      {"the configuration's box, the home on a drive",
+       jose + folio + "/Savedata/talvin_kv_cfg.dat",
+       {{"HOME", jose}},
+       0,
+       "MessageBox: 読み込みエラー | " + jose_in_a_box + folio +
+           "/Savedata/talvin_kv_cfg.datのオープンに失敗！！"},
+      {"the configuration's box, a home CP932 holds",
+       home + folio + "/Savedata/talvin_kv_cfg.dat",
+       {},
+       0,
+       "MessageBox: 読み込みエラー | " + home + folio + "/Savedata/talvin_kv_cfg.datのオープンに失敗！！"},
+      {"the save folder that cannot be made, the home on a drive",
+       "",
+       {{"HOME", plain_file}},
+       1,
+       "talvin: the save folder cannot be used: the folder " + plain_file + folio +
+           "/Savedata cannot be made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.fifo.empty()) {
+      fs::create_directories(fs::path(c.fifo).parent_path());
+      ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+    }
+    std::map<std::string, const char*> settings = {{"TALVIN_FRAMES", "3"}};
+    for (const auto& [name, value] : c.settings) settings[name] = value.c_str();
+    const test::RunResult run = Start(settings);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    // No drive letter anywhere, and no '\\' between the steps of a path.
+    for (char letter = 'D'; letter <= 'Z'; ++letter)
+      for (const char* separator : {":\\", ":/"})
+        EXPECT_EQ(run.err.find(std::string(1, letter) + separator), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\\'), std::string::npos) << run.err;
+    if (!c.fifo.empty()) fs::remove(c.fifo);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +96,44 @@ TEST_F(AppLogTest, ClearFileLeavesOnlyTheNewRunsLines) {
   EXPECT_EQ(Log(), "");
   CAppLog("f.cpp", 2, 0).Write("second run\n");
   EXPECT_EQ(Log(), "f.cpp(2): 0: second run\r\n");
+}
+
+// A link in the log's place is never followed: the start puts a regular file in its
+// place, as the save and the configuration do, and a link put there during the run
+// takes no line; the file it leads to stays as it was.
+TEST_F(AppLogTest, TheLogIsNeverWrittenThroughALink) {
+  namespace fs = std::filesystem;
+  const std::string log = dir_ / "TalvinOpus.log";
+  for (const bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "a link before the start" : "a link put there during the run");
+    const std::string outside = dir_.write("elsewhere/precious.txt", "keep me\n");
+    fs::remove(log);
+    if (at_start) fs::create_symlink(outside, log);
+    CAppLog::ClearFile();
+    if (!at_start) {
+      fs::remove(log);
+      fs::create_symlink(outside, log);
+    }
+    CAppLog("f.cpp", 5, 0).Write("a line\n");
+    EXPECT_EQ(ReadText(outside), "keep me\n");
+    EXPECT_EQ(fs::is_symlink(log), !at_start);
+    if (at_start) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+      EXPECT_EQ(Log(), "f.cpp(5): 0: a line\r\n");
+    }
+  }
+}
+
+// Whatever line end a message brings, the file's line ends in one CR LF: a message
+// that ends in "\r\n" already gets no second CR.
+TEST_F(AppLogTest, EveryLineEndsInOneCrLf) {
+  CAppLog("KeyControl.cpp", 94, 0).Write("directinput context create failed.\r\n");
+  CAppLog("f.cpp", 1, 0).Write("two\nlines\n");
+  CAppLog("f.cpp", 2, 0).Write("mixed\r\nends\n");
+  EXPECT_EQ(Log(),
+            "KeyControl.cpp(94): 0: directinput context create failed.\r\n"
+            "f.cpp(1): 0: two\r\nlines\r\n"
+            "f.cpp(2): 0: mixed\r\nends\r\n");
 }
 
 TEST_F(AppLogTest, LinesFromSeveralThreadsStayWhole) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,11 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
 
 const Shown kSizeError{"サイズエラー", "データ取得失敗"};
 const Shown kBinaryFailed{"読み込みエラー", "バイナリーデータ読み込み失敗"};
-Shown open_failed(const std::string& path) { return {"読み込みエラー", path + "のオープンに失敗！！"}; }
+// The box names the file as the user reads paths, every separator '/'.
+Shown open_failed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return {"読み込みエラー", path + "のオープンに失敗！！"};
+}
 
 // Every test runs in its own folder, which is the current folder (the readers use
 // relative DATA\ paths), with the boxes recorded.
@@ -123,7 +128,7 @@ TEST_F(ArchiveTest, GetFileOffsetLogsTheFailedEntryAndNamesAMissingIndex) {
   ArchiveIndexEntry entry;
   EXPECT_EQ(LibFileSystem::GetFileOffset(&entry, "DATA\\data01.dll", -1), -1);
   const Bytes log = test::read_file(dir_ / "TalvinOpus.log");
-  EXPECT_NE(std::string(log.begin(), log.end()).find("GetFileOffset failed.[DATA\\data01.dll][-1]\r\n"),
+  EXPECT_NE(std::string(log.begin(), log.end()).find("GetFileOffset failed.[DATA/data01.dll][-1]\r\n"),
             std::string::npos);
 
   record_.clear();
@@ -450,7 +455,7 @@ TEST_F(ArchiveTest, VoiceIndexFailuresShowTheFileBoxes) {
   dir_.write("DATA/data12.dll", test::raw_index({{0, 4}}));
   EXPECT_EQ(LibFileSystem::ReadVoiceIndex(0, 0), 0xFFFF);
   // The data file is opened through the file object, with its own caption.
-  EXPECT_EQ(boxes(), (std::vector<Shown>{{"エラー", "DATA\\data12.gdのオープンに失敗！！"}}));
+  EXPECT_EQ(boxes(), (std::vector<Shown>{{"エラー", "DATA/data12.gdのオープンに失敗！！"}}));
 }
 
 }  // namespace

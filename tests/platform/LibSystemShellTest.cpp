@@ -78,6 +78,22 @@ TEST_F(ShellOpenTest, MissingFileShowsCodeTwoOwnedByTheWindow) {
   EXPECT_EQ(box.buttons, host::dialog::Buttons::Ok);
 }
 
+// The title's manual below an install folder whose name CP932 cannot hold: the box
+// names that folder ("jos?" in the box's CP932), not the game's drive for it, with
+// one kind of separator.
+TEST_F(ShellOpenTest, AMissingFileOnADriveIsNamedByTheFolderItStandsFor) {
+  host::path::clear_drives_for_test();
+  const std::string install = dir_ / "josé";
+  std::filesystem::create_directories(install + "/manual");  // without its index.html
+  ASSERT_EQ(host::path::game_folder(install), "D:\\");
+  EXPECT_EQ(LibSystem::ShellOpen(&owner_, 1, 0, "D:\\manual\\index.html", nullptr, "D:\\manual"), 0);
+  ASSERT_EQ(boxes_->count(), 1u);
+  EXPECT_EQ(boxes_->text_utf8(0),
+            "\"" + (dir_ / "jos?") +
+                "/manual/index.html\"\n指定されたファイルが見つかりませんでした。\n\nコード: 2");
+  host::path::clear_drives_for_test();
+}
+
 TEST_F(ShellOpenTest, ExistingFileIsHandedOverAsOneArgument) {
   // A name that a shell or the opener could take for a command or an option.
   test::InstallTree tree;

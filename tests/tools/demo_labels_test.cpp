@@ -24,10 +24,10 @@ struct Pictures {
 
 // Picture `number` drawn twice: with the demo's fonts and with the font of its words
 // (`which`) left out.
-Pictures Draw(int number, std::unique_ptr<host::gfx::GlyphFont> demo::Fonts::* which) {
+Pictures Draw(int number, std::unique_ptr<host::gfx::GlyphFont> demo::Fonts::*which) {
   const auto& table = demo::demo_pictures();
-  const auto spec =
-      std::find_if(table.begin(), table.end(), [&](const demo::PictureSpec& p) { return p.number == number; });
+  const auto spec = std::find_if(table.begin(), table.end(),
+                                 [&](const demo::PictureSpec& p) { return p.number == number; });
   EXPECT_NE(spec, table.end()) << "picture " << number;
   if (spec == table.end()) return {demo::Canvas(1, 1), demo::Canvas(1, 1)};
   Pictures p{demo::Canvas(spec->width, spec->height), demo::Canvas(spec->width, spec->height)};
@@ -149,14 +149,19 @@ TEST(DemoLabels, EveryCommandWordKeepsAMarginInsideItsPlate) {
     int menu;
     std::vector<int> pieces;  // the menu's rows, gaps left out
   } menus[] = {
-      {0, {4, 5, 18, 6, 7, 22, 8, 9}}, {1, {13, 6, 8, 9}},          {2, {4, 10, 9}},
-      {3, {5, 11, 9}},                 {4, {12, 14, 15, 16, 17, 27, 25, 9}}, {5, {19, 20, 21, 26, 29, 23, 28, 9}},
-      {6, {4, 10, 18, 9}},             {7, {24, 5, 9}},
+      {0, {4, 5, 18, 6, 7, 22, 8, 9}},
+      {1, {13, 6, 8, 9}},
+      {2, {4, 10, 9}},
+      {3, {5, 11, 9}},
+      {4, {12, 14, 15, 16, 17, 27, 25, 9}},
+      {5, {19, 20, 21, 26, 29, 23, 28, 9}},
+      {6, {4, 10, 18, 9}},
+      {7, {24, 5, 9}},
   };
   for (const auto& m : menus)
     for (const int piece : m.pieces) {
-      SCOPED_TRACE(testing::Message() << "menu " << m.menu << ", piece " << piece << " ("
-                                      << MAP_MENU_LABEL_WORDS[piece] << ")");
+      SCOPED_TRACE(testing::Message()
+                   << "menu " << m.menu << ", piece " << piece << " (" << MAP_MENU_LABEL_WORDS[piece] << ")");
       const MapMenuArtRect& r = MAP_MENU_LABEL_RECTS[piece];
       const int shown_at = m.menu == 4 || m.menu == 5 || piece == 18 ? 22 : 45;
       const Box ink = Ink(p, r.x, r.y, r.x + r.width, r.y + r.height);

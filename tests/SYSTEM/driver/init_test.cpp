@@ -65,7 +65,7 @@ TEST_F(StartUpTest, AMissingTableFileShowsItsBoxAndTheStartUpGoesOn) {
   std::filesystem::remove(gfx_->dir() / "DATA/data22.gd");
   System_Init();
   ASSERT_EQ(boxes_.count(), 1u);
-  EXPECT_EQ(boxes_.text_utf8(0), "DATA\\data22.gdのオープンに失敗！！");
+  EXPECT_EQ(boxes_.text_utf8(0), "DATA/data22.gdのオープンに失敗！！");
   EXPECT_EQ(System_GetExitState(), 0);
   EXPECT_FALSE(g_System.data_files[TABLE_UNREAD].IsOpen());
   EXPECT_TRUE(g_System.data_files[TABLE_SKILLS].IsOpen());

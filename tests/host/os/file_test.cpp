@@ -1,6 +1,8 @@
 #include "host/os/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "host/os/text.h"
 #include "tests/support/TempDir.h"
@@ -227,12 +230,166 @@ TEST(HostFile, TheTemporaryFileOfAKilledWriteIsRemovedAndNothingElse) {
   EXPECT_EQ(as_text(test::read_file(p)), "old contents");
 }
 
+// Another process that runs the given work once it is started, tells when it holds
+// what it must hold, and goes on when it is let go.
+class OtherProcess {
+ public:
+  explicit OtherProcess(const std::function<int(const std::function<void()>& ready_then_wait)>& work) {
+    EXPECT_EQ(::pipe(ready_), 0);
+    EXPECT_EQ(::pipe(go_), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready_[0]);
+      ::close(go_[1]);
+      const auto ready_then_wait = [this] {
+        char c = 1;
+        if (::write(ready_[1], &c, 1) != 1 || ::read(go_[0], &c, 1) != 1) ::_exit(90);
+      };
+      ::_exit(work(ready_then_wait));
+    }
+    // Only the other side's ends stay open there, so that its end is seen here.
+    ::close(ready_[1]);
+    ::close(go_[0]);
+    char c = 0;
+    EXPECT_EQ(::read(ready_[0], &c, 1), 1) << "the other process never held its file";
+  }
+  // Lets it go on and returns its exit status (-1 when it did not exit normally).
+  int Release() {
+    char c = 1;
+    EXPECT_EQ(::write(go_[1], &c, 1), 1);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    ::close(ready_[0]);
+    ::close(go_[1]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+std::vector<std::string> Names(const test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A second copy of the program sweeps at its start while the first may be in the
+// middle of a write: a temporary file another process holds stays, and that write
+// still ends in its rename. What nobody holds goes, within the sweep's other rules.
+TEST(HostFile, TheSweepRemovesOnlyTheTemporaryFilesNoRunningWriteHolds) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* name;  // nullptr: the name a write in another process gave its file
+    enum Kind { Plain, HeldByAnother, WriteUnderWay, Folder, Link, Fifo, OtherUser } kind;
+    bool removed;
+  } cases[] = {
+      {"a write under way in another process", nullptr, Case::WriteUnderWay, false},
+      {"a plain file another process holds locked", ".save.dat.tmp-Held01", Case::HeldByAnother, false},
+      {"a plain file nobody holds", ".save.dat.tmp-Left01", Case::Plain, true},
+      {"a name of five letters", ".save.dat.tmp-Left0", Case::Plain, false},
+      {"a name of seven letters", ".save.dat.tmp-Left012", Case::Plain, false},
+      {"a name without its dot", "save.dat.tmp-Left01", Case::Plain, false},
+      {"a name with a sign", ".save.dat.tmp-Lef-01", Case::Plain, false},
+      {"another file's name", ".other.dat.tmp-Left01", Case::Plain, false},
+      {"a folder", ".save.dat.tmp-Fold01", Case::Folder, false},
+      {"a link to a file nobody holds", ".save.dat.tmp-Link01", Case::Link, false},
+      {"a FIFO", ".save.dat.tmp-Fifo01", Case::Fifo, false},
+      {"another user's file", ".save.dat.tmp-User01", Case::OtherUser, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.kind == Case::OtherUser && ::geteuid() != 0) continue;  // only root can give a file away
+    test::TempDir dir;
+    const std::string save = dir.write("save.dat", "old contents");
+    const std::string outside = dir.write("outside/target", "outside");
+    std::optional<OtherProcess> other;
+    const std::string file = c.name ? dir / c.name : std::string();
+    switch (c.kind) {
+      case Case::Plain: dir.write(c.name, "half"); break;
+      case Case::HeldByAnother:
+        dir.write(c.name, "half");
+        other.emplace([&](const std::function<void()>& ready_then_wait) {
+          const int fd = ::open(file.c_str(), O_RDONLY);
+          if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 91;
+          ready_then_wait();
+          return 0;
+        });
+        break;
+      case Case::WriteUnderWay:
+        other.emplace([&](const std::function<void()>& ready_then_wait) {
+          const bool written = write_file_atomic(
+              utf8_to_cp932(save), 1000,
+              [&](uint64_t offset, void* buffer, size_t n) {
+                if (offset == 300) ready_then_wait();  // half-way, its file made
+                std::memset(buffer, 'n', n);
+                return true;
+              },
+              300);
+          return written ? 0 : 92;
+        });
+        break;
+      case Case::Folder: dir.mkdirs(c.name); break;
+      case Case::Link: fs::create_symlink(outside, file); break;
+      case Case::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+      case Case::OtherUser:
+        dir.write(c.name, "half");
+        ASSERT_EQ(::chown(file.c_str(), 12345, 12345), 0);
+        break;
+    }
+    const std::vector<std::string> before = Names(dir);
+    ASSERT_EQ(before.size(), 3u);  // outside, save.dat and the case's file
+
+    const std::vector<std::string> removed = remove_stale_temporaries(utf8_to_cp932(dir / "SAVE.DAT"));
+    if (c.removed) {
+      EXPECT_EQ(removed, std::vector<std::string>{c.name});
+      EXPECT_EQ(Names(dir), (std::vector<std::string>{"outside", "save.dat"}));
+    } else {
+      EXPECT_TRUE(removed.empty()) << removed[0];
+      EXPECT_EQ(Names(dir), before);
+    }
+    EXPECT_EQ(as_text(test::read_file(outside)), "outside");
+    if (other) {
+      EXPECT_EQ(other->Release(), 0);
+    }
+    // The write under way ends as it would without the sweep: its file in place.
+    EXPECT_EQ(as_text(test::read_file(save)),
+              c.kind == Case::WriteUnderWay ? std::string(1000, 'n') : "old contents");
+  }
+}
+
+// A sweep may meet a write in the moment between the creation of its file and its
+// lock: that write then starts again under another name. Sweeping without pause beside
+// a few hundred writes of another process, no write fails.
+TEST(HostFile, EveryWriteEndsThoughAnotherProcessSweepsBesideIt) {
+  test::TempDir dir;
+  const std::string save = utf8_to_cp932(dir.write("save.dat", "old"));
+  constexpr int kWrites = 400;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    for (int i = 0; i < kWrites; ++i) failed += write_file_atomic(save, "new", 3) ? 0 : 1;
+    ::_exit(std::min(failed, 100));
+  }
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) remove_stale_temporaries(save);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
+  EXPECT_EQ(as_text(test::read_file(dir / "save.dat")), "new");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"save.dat"});
+}
+
 TEST(HostFile, AppendTextModeWritesCrLf) {
   test::TempDir dir;
   const std::string p = utf8_to_cp932(dir / "TalvinOpus.log");
   EXPECT_TRUE(append_text_mode(p, "a\nb"));
-  EXPECT_TRUE(append_text_mode(p, "\r\n"));  // text mode turns every LF, even after CR
-  EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\r\n");
+  EXPECT_TRUE(append_text_mode(p, "\r\n\n"));  // a line end the text has already stays one
+  EXPECT_EQ(as_text(test::read_file(dir / "TalvinOpus.log")), "a\r\nb\r\n\r\n");
   EXPECT_FALSE(append_text_mode(utf8_to_cp932(dir / "missing/x.log"), "x\n"));
 }
 
@@ -297,17 +454,19 @@ TEST(HostFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-  // A regular file opens every way, also behind a link.
+  // A regular file opens every way, also behind a link, but for the text appended
+  // (the log), which is never written through a link.
   std::filesystem::create_symlink(dir / "real", dir / "link");
   for (const char* name : {"real", "link"}) {
     for (const Open& o : opens) {
       SCOPED_TRACE(testing::Message() << name << ": " << o.what);
       dir.write("real", "abc");
-      if (std::string(name) == "link" && std::string(o.what) == "atomic write")
-        continue;  // replaces the link
-      EXPECT_TRUE(o.opens(utf8_to_cp932(dir / name)));
+      const bool link = std::string(name) == "link";
+      if (link && std::string(o.what) == "atomic write") continue;  // replaces the link
+      EXPECT_EQ(o.opens(utf8_to_cp932(dir / name)), !link || std::string(o.what) != "append text");
     }
   }
+  EXPECT_EQ(as_text(test::read_file(dir / "real")), "abc");
 }
 
 TEST(HostFile, AWholeFileIsReadUpToItsLimit) {

@@ -93,21 +93,45 @@ TEST(HostPath, RemoveFileSpecStopsAtTheRealSeparator) {
   EXPECT_FALSE(is_separator_at("\x81\x5C", 1));
 }
 
-TEST(HostPath, WithSlashesWritesEverySeparatorOneWay) {
+// What a line or a box shows of a path: every separator '/', and a drive as the
+// native folder it stands for, in UTF-8 for stderr and in CP932 for a box.
+TEST(HostPath, AShownPathNamesTheNativeFolderWithOneKindOfSeparator) {
+  clear_drives_for_test();
+  test::TempDir dir;
+  ASSERT_EQ(game_folder(dir / "josé"), "D:\\");
+  const std::string home = dir / "josé";
+  const std::string lossy = utf8_to_cp932(home);  // "jos?"
   struct Case {
-    std::string in, out;
+    std::string in;
+    std::string utf8;   // shown
+    std::string cp932;  // shown_cp932
   } cases[] = {
-      {"/opt/talvin\\manual\\index.html", "/opt/talvin/manual/index.html"},
-      {"manual\\index.html", "manual/index.html"},
-      {"/already/one/form", "/already/one/form"},
-      {"", ""},
+      {"/opt/talvin\\manual\\index.html", "/opt/talvin/manual/index.html", "/opt/talvin/manual/index.html"},
+      {"manual\\index.html", "manual/index.html", "manual/index.html"},
+      {"/already/one/form", "/already/one/form", "/already/one/form"},
+      {"", "", ""},
       // 0x5C as the trail byte of a two-byte character is no separator.
-      {"C:\\\x95\x5C\\manual", "C:/\x95\x5C/manual"},
-      {"\x81\x5C", "\x81\x5C"},
+      {"C:\\\x95\x5C\\manual", "C:/" + cp932_to_utf8("\x95\x5C") + "/manual", "C:/\x95\x5C/manual"},
+      {"\x81\x5C", cp932_to_utf8("\x81\x5C"), "\x81\x5C"},
       // A lead byte cut off at the end stands alone.
-      {"a\\\x81", "a/\x81"},
+      {"a\\\x81", cp932_to_utf8("a/\x81"), "a/\x81"},
+      // A drive is its folder; the steps below it as they are opened.
+      {"D:\\Pellam\\" + utf8_to_cp932("タルヴィン") + "\\Savedata\\talvin_kv_cfg.dat",
+       home + "/Pellam/タルヴィン/Savedata/talvin_kv_cfg.dat",
+       lossy + "/Pellam/" + utf8_to_cp932("タルヴィン") + "/Savedata/talvin_kv_cfg.dat"},
+      {"D:/manual/index.html", home + "/manual/index.html", lossy + "/manual/index.html"},
+      {"d:\\DATA\\..\\..\\x", home + "/x", lossy + "/x"},
+      {"D:\\", home, lossy},
+      {"D:", home, lossy},
+      {"D:\\DATA\\", home + "/DATA/", lossy + "/DATA/"},
+      {"E:\\x", "E:/x", "E:/x"},  // no such drive: a name like any other
   };
-  for (const Case& c : cases) EXPECT_EQ(with_slashes(c.in), c.out) << cp932_to_utf8(c.in);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cp932_to_utf8(c.in));
+    EXPECT_EQ(shown(c.in), c.utf8);
+    EXPECT_EQ(shown_cp932(c.in), c.cp932);
+  }
+  clear_drives_for_test();
 }
 
 TEST(HostPath, DocumentsFolderFollowsUserDirsThenHome) {

@@ -194,10 +194,10 @@ TEST_F(OggTest, AnArchiveThatCannotBeReadIsLoggedOnceByName) {
   }
   CAppLog::SetObserver(nullptr);
   std::vector<std::string> want = {
-      "sound archive DATA\\data02.gd cannot be read (Is a directory): its sounds stay silent.\n"};
+      "sound archive DATA/data02.gd cannot be read (Is a directory): its sounds stay silent.\n"};
   if (!root)
     want.push_back(
-        "sound archive DATA\\data03.gd cannot be read (Permission denied): its sounds stay silent.\n");
+        "sound archive DATA/data03.gd cannot be read (Permission denied): its sounds stay silent.\n");
   EXPECT_EQ(g_level0, want);
   EXPECT_EQ(boxes.count(), 0u);
   ::chmod((dir / "DATA/data03.gd").c_str(), 0644);

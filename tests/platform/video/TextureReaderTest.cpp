@@ -79,7 +79,7 @@ TEST_F(TextureReaderTest, BrokenArchivesGiveNoTexture) {
     bool write_data;
     std::vector<std::string> box_texts;
   } cases[] = {
-      {"missing data file", test::build_archive({tga}), false, {"DATA\\data01.gdのオープンに失敗！！"}},
+      {"missing data file", test::build_archive({tga}), false, {"DATA/data01.gdのオープンに失敗！！"}},
       {"empty entry", {test::raw_index({{0, 0}}), tga}, true, {}},
       // A corrupt index must not make the reader allocate 3 GiB.
       {"entry larger than the data file", {test::raw_index({{0, 0xC0000000u}}), tga}, true, {}},
