@@ -54,6 +54,11 @@ void OpenSaveLoad(MapScene* s, bool save) {
   s->menu_open = 1;
 }
 
+// Shift as the player held it with R: held now, or let go in this very frame. The two
+// keys of a quick Shift+R are let go within a few milliseconds of each other (a tool
+// sends the whole chord at once), so one frame often sees R and Shift released together.
+bool ShiftWithR() { return Key_CheckHold(SCAN_LEFT_SHIFT) || Key_CheckRelease(SCAN_LEFT_SHIFT); }
+
 bool BothButtonsRule(MapScene* s) {
   if (Key_CheckMouseHold(MOUSE_LEFT) && Key_CheckMouseHold(MOUSE_RIGHT)) s->both_buttons_held = 1;
   if (!s->both_buttons_held) return false;
@@ -76,7 +81,7 @@ int Map_HandleKeys(MapScene* s) {
   if (Key_CheckRelease(SCAN_L)) return OpenSaveLoad(s, false), 1;
   if (Key_CheckRelease(SCAN_R)) {
     // The title at once, without a question: the player asked for it with Shift.
-    if (Key_CheckHold(SCAN_LEFT_SHIFT)) Map_LeaveScene(s, SCENE_TITLE, 0);
+    if (ShiftWithR()) Map_LeaveScene(s, SCENE_TITLE, 0);
     return 1;
   }
   for (int16_t i = 4; i < MAP_PLAYER_SQUADS; ++i)
