@@ -90,23 +90,33 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   EXPECT_EQ(slot.state.point_marker[43], 4);
 }
 
-// Shift+R leaves the board for the title at once: R let go with Shift held, or let go
-// in the pass that also sees Shift let go, as a chord typed fast or sent at once by a
-// tool is; the right Shift reads as the left. Shift let go a pass before R, or R alone,
-// stays on the map.
+// Shift+R leaves the board for the title at once: R let go with Shift down in the pass
+// R went down or in the one it goes up, however quickly the keys come and go (a chord
+// typed fast, or sent by a tool in one go, lets Shift go first, often within a pass);
+// the right Shift reads as the left. R alone, or Shift pressed and let go only while R
+// was down, stays on the map.
 TEST_F(MapDemo, ShiftAndRLeaveForTheTitleHoweverQuicklyTheyAreLetGo) {
   struct Case {
     const char* what;
-    std::vector<std::pair<int, std::string>> keys;  // pass, "scan down|up"
+    std::vector<std::pair<int, std::string>> keys;  // pass, "scan down|up", in order
     bool leaves;
   };
   const Case cases[] = {
       {"one by one", {{200, "42 down"}, {205, "19 down"}, {210, "19 up"}, {215, "42 up"}}, true},
-      {"the chord in one pass", {{200, "42 down"}, {200, "19 down"}, {200, "19 up"}, {200, "42 up"}}, true},
+      {"Shift let go first", {{200, "42 down"}, {205, "19 down"}, {210, "42 up"}, {215, "19 up"}}, true},
       {"both let go in one pass", {{200, "42 down"}, {205, "19 down"}, {210, "19 up"}, {210, "42 up"}}, true},
+      {"the chord in one pass", {{200, "42 down"}, {200, "19 down"}, {200, "19 up"}, {200, "42 up"}}, true},
+      {"the chord in one pass, Shift let go first",
+       {{200, "42 down"}, {200, "19 down"}, {200, "42 up"}, {200, "19 up"}},
+       true},
+      {"Shift, then R's tap and Shift let go in one pass",
+       {{200, "42 down"}, {205, "19 down"}, {205, "19 up"}, {205, "42 up"}},
+       true},
       {"the right Shift", {{200, "54 down"}, {205, "19 down"}, {210, "19 up"}, {215, "54 up"}}, true},
-      {"Shift let go first", {{200, "42 down"}, {205, "19 down"}, {210, "42 up"}, {215, "19 up"}}, false},
       {"R alone", {{205, "19 down"}, {210, "19 up"}}, false},
+      {"Shift only while R is down",
+       {{200, "19 down"}, {205, "42 down"}, {210, "42 up"}, {215, "19 up"}},
+       false},
   };
   // The briefing in skip mode, then the board with the pointer on it.
   const std::string board = test::demo_line(1, "key 29 down") + test::demo_line(140, "key 29 up") +
