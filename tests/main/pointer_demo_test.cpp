@@ -26,7 +26,7 @@ constexpr Place kOff[] = {
 struct Screen {
   const char* scene;
   int ready;         // the pass from which the screen takes the pointer
-  const char* ctrl;  // skip mode held until `ready` (the map's briefing), or none
+  const char* ctrl;  // the key held for skip mode until just before `ready` (the map's briefing), or none
 };
 // The title after the scene change and its quiet frames; the map after its opening
 // frames and the briefing, played in skip mode.
