@@ -54,6 +54,20 @@ void OpenSaveLoad(MapScene* s, bool save) {
   s->menu_open = 1;
 }
 
+// Shift down at some moment of this frame: held, or let go since the last one.
+bool ShiftDown() { return Key_CheckHold(SCAN_LEFT_SHIFT) || Key_CheckRelease(SCAN_LEFT_SHIFT); }
+
+// Whether Shift was down with R as it went down. Typed fast, or sent by a tool in one
+// go, a Shift+R often lets Shift go before R, or in the same frame as R goes down or
+// up (the input is read once a frame): the chord counts when Shift was down in the
+// frame R went down or in the one it goes up.
+void NoteShiftWithR(MapScene* s) {
+  if (Key_CheckPress(SCAN_R))
+    s->shift_with_r = ShiftDown() ? 1 : 0;
+  else if (!Key_CheckHold(SCAN_R) && !Key_CheckRelease(SCAN_R))
+    s->shift_with_r = 0;
+}
+
 bool BothButtonsRule(MapScene* s) {
   if (Key_CheckMouseHold(MOUSE_LEFT) && Key_CheckMouseHold(MOUSE_RIGHT)) s->both_buttons_held = 1;
   if (!s->both_buttons_held) return false;
@@ -67,6 +81,7 @@ bool BothButtonsRule(MapScene* s) {
 }  // namespace
 
 int Map_HandleKeys(MapScene* s) {
+  NoteShiftWithR(s);
   if (BothButtonsRule(s)) return 1;
   for (int16_t i = 0; i < 4; ++i)
     if (CentreOn(s, i)) return 1;
@@ -76,7 +91,8 @@ int Map_HandleKeys(MapScene* s) {
   if (Key_CheckRelease(SCAN_L)) return OpenSaveLoad(s, false), 1;
   if (Key_CheckRelease(SCAN_R)) {
     // The title at once, without a question: the player asked for it with Shift.
-    if (Key_CheckHold(SCAN_LEFT_SHIFT)) Map_LeaveScene(s, SCENE_TITLE, 0);
+    if (s->shift_with_r || ShiftDown()) Map_LeaveScene(s, SCENE_TITLE, 0);
+    s->shift_with_r = 0;
     return 1;
   }
   for (int16_t i = 4; i < MAP_PLAYER_SQUADS; ++i)

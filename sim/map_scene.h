@@ -158,6 +158,7 @@ struct MapScene {
 
   // Input: both buttons, the pointer on the map, the scroll arrows.
   uint16_t both_buttons_held;
+  uint16_t shift_with_r;  // 1 while R is down and Shift was down as it went down
   float cursor_map_x, cursor_map_y;
   uint16_t arrow_texture[8];
   uint16_t arrow_object;

@@ -47,12 +47,16 @@ void UpdatePointer(GameSystem* s) {
     g_TouchPointer.last_x = x;
     g_TouchPointer.last_y = y;
   }
-  Object_SetPosition(OBJECT_CURSOR, static_cast<float>(x), static_cast<float>(y), 0.0f);
-  if (cursor_shown)
+  const bool inside = static_cast<uint32_t>(x) <= 639 && static_cast<uint32_t>(y) <= 479;
+  // Off the picture (the letterbox's border, beyond the window) the window reports
+  // 0x80000000, a place no quad can be drawn at, and the system pointer shows there
+  // instead: the sprite waits hidden where the pointer left the picture.
+  if (inside) Object_SetPosition(OBJECT_CURSOR, static_cast<float>(x), static_cast<float>(y), 0.0f);
+  if (cursor_shown && inside)
     Object_Show(OBJECT_CURSOR);
   else
     Object_Hide(OBJECT_CURSOR);
-  if (static_cast<uint32_t>(x) <= 639 && static_cast<uint32_t>(y) <= 479) {
+  if (inside) {
     LibSystem_SetCursorFlags(8);
     s->mouse[0] = x;
     s->mouse[1] = y;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "host/os/file.h"
 
@@ -153,11 +154,15 @@ bool parse_input_line(std::string_view line, std::vector<InputEvent>* out, std::
     return false;
   }
   const std::string_view verb = w[1];
+  // A real pointer also leaves the picture: onto the letterbox's border, off the
+  // window, anywhere on the desktop. So a point may lie outside the 640 x 480 picture,
+  // as far as a desktop coordinate reaches; it must be a number all the same.
   auto point = [&](size_t first) {
     const auto x = parse_integer(w[first]), y = parse_integer(w[first + 1]);
-    if (!in_range(x, 0, 639) || !in_range(y, 0, 479)) {
+    if (!in_range(x, kPointMin, kPointMax) || !in_range(y, kPointMin, kPointMax)) {
       *error = "the point " + std::string(w[first]) + " " + std::string(w[first + 1]) +
-               " lies outside the 640 x 480 picture";
+               " is not two whole numbers from " + std::to_string(kPointMin) + " to " +
+               std::to_string(kPointMax);
       return false;
     }
     e.x = static_cast<int32_t>(*x), e.y = static_cast<int32_t>(*y);

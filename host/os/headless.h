@@ -39,10 +39,14 @@ struct DumpRequest {
 enum class EventKind { Move, Down, Up, Key, Wheel, Close };
 enum class Button { Left, Right, Middle };
 
+// How far a script's point reaches: a desktop coordinate (16 bits on X11), outside
+// the 640 x 480 picture as a real pointer may be.
+constexpr int32_t kPointMin = -32768, kPointMax = 32767;
+
 struct InputEvent {
   uint32_t pass = 0;
   EventKind kind = EventKind::Move;
-  int32_t x = 0, y = 0;  // Move, Down, Up: game coordinates
+  int32_t x = 0, y = 0;  // Move, Down, Up: game coordinates, maybe outside the picture
   Button button = Button::Left;
   int32_t scan = 0;     // Key
   bool down = false;    // Key

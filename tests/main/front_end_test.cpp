@@ -179,4 +179,49 @@ TEST_F(FrontEnd, ASlotIsSavedAndLoadedAgainInAHomeWithoutACp932Name) {
   }
 }
 
+// Back from the load window: the title takes a click only once it is its own again.
+// キャンセル goes down at pass kCancel and up a pass later (seen by the pass after that);
+// its blink lasts 21 frames, the load screen sees the window closing in the next pass,
+// asks for the title 64 frames later, the change takes 16 frames and a pass to switch,
+// and the title reacts from its 32nd frame: from pass kCancel + 137 on. A click on
+// はじめから some seconds (of 16 ms passes) after キャンセル, held into the next pass or
+// pressed and let go within one, is taken when its release is seen then or later, and
+// is ignored before. Each taken click leaves the title for the first scenario.
+TEST_F(FrontEnd, AClickAfterTheLoadWindowsCancelIsTakenOnceTheTitleReacts) {
+  constexpr int kCancel = 200;
+  constexpr int kTitleReacts = kCancel + 2 + 21 + 1 + 64 + 17 + 32;
+  constexpr const char* kCancelButton = "486 386";  // the back button's centre in load mode
+  constexpr int kLate = 156;                        // 2.5 s
+  const std::string to_load = demo_line(55, std::string("move ") + kLoad) +
+                              demo_line(60, std::string("click ") + kLoad) +
+                              demo_line(kCancel - 5, std::string("move ") + kCancelButton) +
+                              demo_line(kCancel, std::string("click ") + kCancelButton);
+  // Every run is looked at after the latest click had time to leave the title.
+  constexpr int kLook = kCancel + kLate + 160;
+  auto run = [&](const std::string& clicks) {
+    const test::DemoRun r = Play("6", nullptr, to_load + clicks, kLook + 1, {kLook});
+    EXPECT_EQ(r.shots.size(), 1u);
+    return r.shots.empty() ? test::Frame{} : r.shots[0];
+  };
+  const std::string start = std::string(" ") + kStart;
+  const test::Frame stays = run(demo_line(kCancel + 50, "move" + start));
+  // 1.0, 1.5, 1.75, 2.0 and 2.5 s, and the passes on either side of the title's first.
+  for (const int after : {62, 94, 109, 125, kTitleReacts - kCancel - 3, kTitleReacts - kCancel - 2, kLate}) {
+    const int at = kCancel + after;
+    const bool taken = at + 2 >= kTitleReacts;
+    for (const bool one_pass : {false, true}) {
+      SCOPED_TRACE(std::to_string(after) + " passes after キャンセル" +
+                   (one_pass ? ", down and up in one pass" : ""));
+      std::string clicks = demo_line(kCancel + 50, "move" + start);
+      clicks += one_pass ? demo_line(at, "down" + start) + demo_line(at, "up" + start)
+                         : demo_line(at, "click" + start);
+      const test::Frame frame = run(clicks);
+      if (taken)
+        EXPECT_LT(test::alike(frame, stays, {0, 0, 640, 480}), 0.5) << "the click leaves the title";
+      else
+        EXPECT_TRUE(frame == stays) << "the click is ignored";
+    }
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SYSTEM/save_records.h"
 
@@ -86,6 +88,53 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   EXPECT_EQ(slot.state.squads[0].acted, 1);
   EXPECT_EQ(slot.state.point_marker[41], 2);
   EXPECT_EQ(slot.state.point_marker[43], 4);
+}
+
+// Shift+R leaves the board for the title at once: R let go with Shift down in the pass
+// R went down or in the one it goes up, however quickly the keys come and go (a chord
+// typed fast, or sent by a tool in one go, lets Shift go first, often within a pass);
+// the right Shift reads as the left. R alone, or Shift pressed and let go only while R
+// was down, stays on the map.
+TEST_F(MapDemo, ShiftAndRLeaveForTheTitleHoweverQuicklyTheyAreLetGo) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> keys;  // pass, "scan down|up", in order
+    bool leaves;
+  };
+  const Case cases[] = {
+      {"one by one", {{200, "42 down"}, {205, "19 down"}, {210, "19 up"}, {215, "42 up"}}, true},
+      {"Shift let go first", {{200, "42 down"}, {205, "19 down"}, {210, "42 up"}, {215, "19 up"}}, true},
+      {"both let go in one pass", {{200, "42 down"}, {205, "19 down"}, {210, "19 up"}, {210, "42 up"}}, true},
+      {"the chord in one pass", {{200, "42 down"}, {200, "19 down"}, {200, "19 up"}, {200, "42 up"}}, true},
+      {"the chord in one pass, Shift let go first",
+       {{200, "42 down"}, {200, "19 down"}, {200, "42 up"}, {200, "19 up"}},
+       true},
+      {"Shift, then R's tap and Shift let go in one pass",
+       {{200, "42 down"}, {205, "19 down"}, {205, "19 up"}, {205, "42 up"}},
+       true},
+      {"the right Shift", {{200, "54 down"}, {205, "19 down"}, {210, "19 up"}, {215, "54 up"}}, true},
+      {"R alone", {{205, "19 down"}, {210, "19 up"}}, false},
+      {"Shift only while R is down",
+       {{200, "19 down"}, {205, "42 down"}, {210, "42 up"}, {215, "19 up"}},
+       false},
+  };
+  // The briefing in skip mode, then the board with the pointer on it.
+  const std::string board = test::demo_line(1, "key 29 down") + test::demo_line(140, "key 29 up") +
+                            test::demo_line(150, "move 320 300");
+  const test::DemoRun none = Play("5", nullptr, board, 300, {299});
+  ASSERT_EQ(none.shots.size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string input = board;
+    for (const auto& [pass, key] : c.keys) input += test::demo_line(pass, "key " + key);
+    const test::DemoRun run = Play("5", nullptr, input, 300, {299});
+    ASSERT_EQ(run.shots.size(), 1u);
+    if (c.leaves)
+      EXPECT_LT(test::alike(run.shots[0], none.shots[0], {0, 0, 640, 480}), 0.5)
+          << "the title, not the board";
+    else
+      EXPECT_TRUE(run.shots[0] == none.shots[0]) << "still the board";
+  }
 }
 
 }  // namespace

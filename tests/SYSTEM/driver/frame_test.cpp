@@ -149,22 +149,31 @@ TEST_F(FrameTest, ForcedRedrawInSkipModeDrawsAndRestartsTheCount) {
   EXPECT_EQ(Renders(), 2);
 }
 
+// Outside the picture the window reports 0x80000000 for both coordinates: the game
+// reads -1, the system pointer shows, and the cursor sprite, which no quad could draw
+// there, is hidden where the pointer left the picture (in the cases' order).
 TEST_F(FrameTest, PointerOutsideThePictureIsMinusOne) {
   struct Case {
     int32_t x, y;
     int32_t game_x, game_y;
     int32_t system_cursor;
+    float sprite_x, sprite_y;
+    int16_t sprite_visible;
   };
-  for (const Case& c : {Case{640, 100, -1, -1, 1}, Case{-1, 5, -1, -1, 1}, Case{639, 479, 639, 479, 0},
-                        Case{0, 0, 0, 0, 0}}) {
+  for (const Case& c : {Case{640, 100, -1, -1, 1, 0, 0, 0}, Case{-1, 5, -1, -1, 1, 0, 0, 0},
+                        Case{639, 479, 639, 479, 0, 639, 479, 1}, Case{0, 0, 0, 0, 0, 0, 0, 1},
+                        Case{300, 200, 300, 200, 0, 300, 200, 1}, Case{300, -1, -1, -1, 1, 300, 200, 0},
+                        Case{300, 480, -1, -1, 1, 300, 200, 0}, Case{-5000, -5000, -1, -1, 1, 300, 200, 0}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     window_.set_cursor(c.x, c.y);
     PacedPass();
-    EXPECT_EQ(Key_GetMousePos()[0], c.game_x) << c.x << "," << c.y;
-    EXPECT_EQ(Key_GetMousePos()[1], c.game_y) << c.x << "," << c.y;
-    EXPECT_EQ(g_LibWindow.m_bShowCursor, c.system_cursor) << c.x << "," << c.y;
-    // Outside the picture the window reports 0x80000000 for both coordinates.
-    const int32_t window_x = c.game_x == -1 ? INT32_MIN : c.x;
-    EXPECT_EQ(Object_GetPointer(OBJECT_CURSOR)->pos_x, static_cast<float>(window_x));
+    EXPECT_EQ(Key_GetMousePos()[0], c.game_x);
+    EXPECT_EQ(Key_GetMousePos()[1], c.game_y);
+    EXPECT_EQ(g_LibWindow.m_bShowCursor, c.system_cursor);
+    const ObjectRecord* sprite = Object_GetPointer(OBJECT_CURSOR);
+    EXPECT_EQ(sprite->pos_x, c.sprite_x);
+    EXPECT_EQ(sprite->pos_y, c.sprite_y);
+    EXPECT_EQ(sprite->visible, c.sprite_visible);
   }
 }
 
