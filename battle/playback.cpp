@@ -519,6 +519,7 @@ int Battle_ActorsDone(BattleTask* t, int16_t k) {
   if (press) Anime_FinishBattleMessage();
   t->actors_done = 0;
   if (k == 0 && !press && Sound_IsVoicePlaying()) return 0;
+  // The third step's line is the target's reaction: the hits state holds it.
   if (k < 2 && LineStillTyping()) return 0;
   return CollectFinished(t->actor_channel, k, t->actor_count, &t->actors_done);
 }

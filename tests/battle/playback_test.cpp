@@ -17,6 +17,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/world/system_tables.h"
 #include "battle/anime.h"
+#include "battle/anime_messages.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"
 #include "battle/playback.h"
@@ -656,6 +657,16 @@ TEST_F(PlaybackTest, WithTheVoicesOffEveryLineIsWholeBeforeTheNext) {
   Play(1);
   EXPECT_EQ(t_->state, 4);
   EXPECT_EQ(Shown().rfind(Text(0, 20), 0), 0u) << Shown();  // the second line has come
+
+  // Skip mode does not wait for the text: the first step ends with its script, while
+  // the line has some twenty frames to go.
+  std::memset(t_->attack_count, 0, sizeof t_->attack_count);
+  List({Attack()});
+  System_SetSkipMode(1);
+  Play(8);
+  System_SetSkipMode(0);
+  EXPECT_GT(t_->state, 3);
+  EXPECT_FALSE(Anime_IsBattleMessageWhole());
 }
 
 TEST_F(PlaybackTest, SkipModePlaysNoVoice) {
