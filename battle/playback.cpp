@@ -140,6 +140,11 @@ int CollectFinished(int16_t (&channels)[3][3], int k, int count, int16_t* done) 
   return *done == count ? 1 : 0;
 }
 
+// A line stays until the window has typed it in whole: the voice alone does not hold
+// it, since the voice runs by the clock and the text by frames (and the voice may be
+// off or missing). A press shows it whole at once; skip mode does not wait.
+bool LineStillTyping() { return !System_IsSkipMode() && !Anime_IsBattleMessageWhole(); }
+
 bool Pressed() {
   return Key_CheckClick(CLICK_DECIDE) || Key_CheckWheelDown() || Key_CheckRelease(SCAN_RETURN);
 }
@@ -303,7 +308,7 @@ void StepHits(BattleTask* t) {
     TakeBannerAway(t, a.side, a.tendency_ok == 0);
     t->msg_shown = 1;
   }
-  if (Sound_IsVoicePlaying()) return;
+  if (Sound_IsVoicePlaying() || LineStillTyping()) return;
   for (int i = 0; i < t->target_count; ++i) {
     const int16_t middle = t->target_channel[1][i];
     if (middle != kNone) {
@@ -514,8 +519,11 @@ int Battle_ActorsDone(BattleTask* t, int16_t k) {
   const bool press = Pressed();
   if (t->actors_done == t->actor_count) t->next_line_empty = 0;
   if (press && !t->next_line_empty) Sound_StopVoice();
+  if (press) Anime_FinishBattleMessage();
   t->actors_done = 0;
   if (k == 0 && !press && Sound_IsVoicePlaying()) return 0;
+  // The third step's line is the target's reaction: the hits state holds it.
+  if (k < 2 && LineStillTyping()) return 0;
   return CollectFinished(t->actor_channel, k, t->actor_count, &t->actors_done);
 }
 

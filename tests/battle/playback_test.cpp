@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "SYSTEM/system_sound.h"
 #include "SYSTEM/world/system_tables.h"
 #include "battle/anime.h"
+#include "battle/anime_messages.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_ui.h"
 #include "battle/playback.h"
@@ -90,16 +92,18 @@ class PlaybackTest : public BattleGfxTest {
     BattleGfxTest::TearDown();
   }
 
-  // Line sets 0..5: every line says "s:n" in one text and is voiced, except the lines
-  // given as empty.
-  void WriteLines(const std::vector<std::pair<int, int>>& empty) {
+  // Line sets 0..5: every line says "s:n" in one text (and `tail` two-byte characters
+  // after it) and is voiced, except the lines given as empty.
+  void WriteLines(const std::vector<std::pair<int, int>>& empty, int tail = 0) {
     std::vector<test::Bytes> messages, voices;
     for (int s = 0; s < 6; ++s) {
       std::vector<std::array<std::string, 3>> texts;
       std::vector<uint32_t> numbers;
       for (int n = 1; n <= kLines; ++n) {
         const bool blank = std::find(empty.begin(), empty.end(), std::make_pair(s, n)) != empty.end();
-        texts.push_back({blank ? "" : Text(s, n), "", ""});
+        std::string text = Text(s, n);
+        for (int i = 0; i < tail; ++i) text += "\x81\x5B";  // a long dash
+        texts.push_back({blank ? "" : text, "", ""});
         numbers.push_back(blank ? 0xFFFFFFFFu
                                 : kVoiceBase + 100u * static_cast<uint32_t>(s) + static_cast<uint32_t>(n));
       }
@@ -151,11 +155,13 @@ class PlaybackTest : public BattleGfxTest {
     t->current = -1;
     Battle_NextAction(t);
   }
-  // Frames of playback and the fake manager; the states it passed through, in order.
+  // Frames of playback, the message window and the fake manager; the states it passed
+  // through, in order.
   std::vector<int> Play(int frames, int until_current = -1) {
     std::vector<int> states = {t_->state};
     for (int i = 0; i < frames; ++i) {
       Battle_PlaybackStep(t_.get());
+      MsgWin_TaskRun(MsgWin_GetTask());
       anime_fake::frame();
       key_.ClearEdges();
       if (states.back() != t_->state) states.push_back(t_->state);
@@ -650,6 +656,69 @@ TEST_F(PlaybackTest, WithoutBattleVoicesTheLinesAndNoVoiceAreShown) {
   Play(200, 1);
   for (const std::string& call : CallTrace())
     EXPECT_EQ(call.rfind("LibDSound::PlayData10Voice", 0), std::string::npos);
+}
+
+// The window types a line in at a character a frame, the scripts here end in three
+// frames and no voice holds a step: every line (an entrance's, an opening and a second
+// line, a target's reaction, a counter's) must still come in whole before the next one
+// replaces it or the window is emptied. A press shows the line whole at once and the
+// step goes on.
+TEST_F(PlaybackTest, WithTheVoicesOffEveryLineIsWholeBeforeTheNext) {
+  g_System.option_bits |= OPTION_NO_BATTLE_VOICE;
+  WriteLines({}, 20);
+  BattleAction entrance{};
+  entrance.mode = BATTLE_MODE_ENTRANCE;
+  entrance.kind = BATTLE_KIND_ENTRANCE;
+  entrance.side = 1;
+  entrance.slot = 3;
+  entrance.target_side = entrance.target_slot = -1;
+  entrance.absent[5] = 1;
+  BattleAction opening = Attack(), effect = Attack(), counter = Attack(), second = Attack();
+  opening.mode = BATTLE_MODE_OPENING;
+  effect.mode = BATTLE_MODE_EFFECT;
+  counter.reaction[0] = BATTLE_REACTION_COUNTER;
+  List({entrance, Attack(), opening, effect, counter, second});
+  const MessageWindowTask* w = MsgWin_GetTask();
+  ASSERT_NE(w, nullptr);
+  int lines = 0, frames = 0;
+  for (; frames < 2000 && t_->state != 99; ++frames) {
+    const int16_t before = w->state;
+    Battle_PlaybackStep(t_.get());
+    // Only a new line (1) or an emptied window (0) changes the state inside the step.
+    if (w->state != before) {
+      EXPECT_TRUE(before == 0 || before == 5) << "frame " << frames << ": a line cut in state " << before;
+      lines += w->state == 1;
+    }
+    MsgWin_TaskRun(MsgWin_GetTask());
+    anime_fake::frame();
+  }
+  EXPECT_EQ(t_->state, 99);
+  EXPECT_GE(lines, 8);
+
+  // A press in the first step: the opening line is whole at once, and the step ends
+  // (the attack's second line follows in the same frame).
+  std::memset(t_->attack_count, 0, sizeof t_->attack_count);
+  host::time::srand(static_cast<uint32_t>(SeedFor({{2, 0}, {2, 0}})));
+  List({Attack()});
+  Play(2);
+  ASSERT_EQ(t_->state, 3);
+  ASSERT_EQ(w->state, 3);
+  Play(5);
+  EXPECT_EQ(t_->state, 3);
+  key_.keys[28].released = true;
+  Play(1);
+  EXPECT_EQ(t_->state, 4);
+  EXPECT_EQ(Shown().rfind(Text(0, 20), 0), 0u) << Shown();  // the second line has come
+
+  // Skip mode does not wait for the text: the first step ends with its script, while
+  // the line has some twenty frames to go.
+  std::memset(t_->attack_count, 0, sizeof t_->attack_count);
+  List({Attack()});
+  System_SetSkipMode(1);
+  Play(8);
+  System_SetSkipMode(0);
+  EXPECT_GT(t_->state, 3);
+  EXPECT_FALSE(Anime_IsBattleMessageWhole());
 }
 
 TEST_F(PlaybackTest, SkipModePlaysNoVoice) {

@@ -47,7 +47,7 @@ class BattleDemo : public test::DemoRunTest {
     EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
     ExpectEveryPictureLoaded(d);
   }
-  // Dumps every 4 passes from 150 to 398, over the battle's first actions.
+  // Dumps every 4 passes from 150 to 438, over the battle's first actions.
   std::string SpanDumps() const {
     std::string spec;
     for (int pass = kSpanFirst; pass <= kSpanLast; pass += 4)
@@ -74,7 +74,7 @@ class BattleDemo : public test::DemoRunTest {
     }
     EXPECT_GE(battle, 10);
   }
-  static constexpr int kSpanFirst = 150, kSpanLast = 398;
+  static constexpr int kSpanFirst = 150, kSpanLast = 438;
   void ExpectRead(const std::vector<int>& read) {
     const test::Bytes save = Save();
     ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
@@ -87,8 +87,9 @@ class BattleDemo : public test::DemoRunTest {
 
 TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
   const std::string dump = "215:" + DumpFile("battle_demo_scripted") + SpanDumps();
-  // The wolves walk on, reel and fall as the party does, so the battle takes some 900 passes.
-  ASSERT_NO_FATAL_FAILURE(Battle("40", Clicks(900), 1100, dump));
+  // The wolves walk on, reel and fall as the party does, so the battle takes some 1,300
+  // passes (each opening line and each reaction holds while its voice plays).
+  ASSERT_NO_FATAL_FAILURE(Battle("40", Clicks(1500), 1700, dump));
   ExpectGolden("battle_demo_scripted");
   ExpectHudThroughout(Shot("battle_demo_scripted"));
   ExpectRead({40, 41});
@@ -100,9 +101,9 @@ TEST_F(BattleDemo, TheScriptedBattleShowsItsStageAndReturnsToItsScript) {
 // next in the band between the status labels and the floor, where nothing else
 // moves. A second run in folders of its own draws the same frames.
 TEST_F(BattleDemo, TheRulesLetThePlayerBeatTemplate20) {
-  std::vector<std::pair<int, std::string>> shots = {{348, "battle_demo_opening_line"},
-                                                    {392, "battle_demo_hit"}};
-  constexpr int kAttack[] = {342, 346, 350};  // span dumps of the first run
+  std::vector<std::pair<int, std::string>> shots = {{440, "battle_demo_opening_line"},
+                                                    {498, "battle_demo_hit"}};
+  constexpr int kAttack[] = {426, 430, 434};  // span dumps of the first run
   std::string dumps, again;
   test::TempDir other;
   for (const auto& [pass, name] : shots) {

@@ -30,6 +30,7 @@
 #include "battle/battle_scene.h"
 #include "host/av/movie.h"
 #include "host/os/sync.h"
+#include "host/os/text.h"
 #include "host/os/time.h"
 #include "host/snd/mixer.h"
 #include "platform/AppLog.h"
@@ -61,6 +62,13 @@ namespace {
 
 // The archives the data set holds and what each must have.
 constexpr int kArchives[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// The battle lines an attack or a skill says at its second step, after its opening
+// line: the second of each pair in 19-22, 25-28, 199-202 and 205-208.
+const std::set<int>& second_lines() {
+  static const std::set<int> lines = {20, 22, 26, 28, 200, 202, 206, 208};
+  return lines;
+}
 
 int run_demo(const std::string& out) {
   const std::string command = std::string("'") + TALVIN_DEMO_PATH + "' '" + out + "' >/dev/null";
@@ -847,11 +855,75 @@ TEST_F(DemoTree, TheBattleLinesReadThroughTheBattleReaders) {
       const uint16_t voice = LibFileSystem::ReadVoiceIndex(set, static_cast<int16_t>(n - 1));
       if (voice == 0xFFFF) continue;
       ++voiced;
-      EXPECT_LE(n, 19) << "only opening lines are voiced";
+      // The target's reaction at the first hit would cut a second line's voice short.
+      EXPECT_EQ(second_lines().count(n), 0u) << n << " is a second line";
       EXPECT_TRUE(std::binary_search(voices.begin(), voices.end(), voice)) << voice;
     }
   }
   EXPECT_GT(voiced, 0);
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
+// Every voiced battle line of every demo character: its voice lasts long enough to
+// read the line by, 0.12 s a character and at least 1.5 s, since the battle holds an
+// opening line and a reaction only while their voice plays. Every line but a second
+// one has a voice.
+TEST_F(DemoTree, EveryBattleVoiceLastsLongEnoughToReadItsLine) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  int checked = 0;
+  for (int16_t set : demo::demo_characters()) {
+    for (int n = 1; n <= demo::kBattleLineRecords; ++n) {
+      LibFileSystem::BattleMessage m;
+      ASSERT_EQ(LibFileSystem::ReadBattleMessage(set, static_cast<int16_t>(n - 1), m), 0);
+      if (m[0][0] == '\0') continue;
+      int chars = 0;
+      for (const auto& text : m) {
+        if (text[0] == '\0') break;  // the lines to show end here
+        for (size_t i = 0; i < sizeof text && text[i] != '\0'; ++i, ++chars) {
+          const auto lead = static_cast<uint8_t>(text[i]);
+          if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ++i;
+        }
+      }
+      const uint16_t voice = LibFileSystem::ReadVoiceIndex(set, static_cast<int16_t>(n - 1));
+      SCOPED_TRACE("set " + std::to_string(set) + " line " + std::to_string(n) + ", " +
+                   std::to_string(chars) + " characters, voice " + std::to_string(voice));
+      if (second_lines().count(n)) continue;
+      ASSERT_NE(voice, 0xFFFF);
+      LibFileSystem::ArchiveIndexEntry e;
+      ASSERT_EQ(LibFileSystem::GetFileOffset(&e, "DATA\\data10.dll", voice), 0);
+      COggReader reader;
+      host::snd::WaveFormat format{};
+      ASSERT_EQ(reader.OpenRange("DATA\\data10.gd", e.offset, e.size, &format), 0);
+      const double seconds =
+          static_cast<double>(reader.DecodedSize() / (2u * format.channels)) / format.samples_per_sec;
+      reader.Close();
+      EXPECT_GE(seconds, std::max(1.5, 0.12 * chars));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_TRUE(boxes->boxes().empty());
+}
+
+// The wolves and the rock figures say lines of their own: none of theirs is the one a
+// party member says (character 1 has no line of its own).
+TEST_F(DemoTree, BeastsSayLinesOfTheirOwn) {
+  test::ScopedCwd cwd(root());
+  test::ScopedBoxes boxes;
+  int beasts = 0;
+  for (const demo::CastMember& c : demo::demo_cast()) {
+    if (c.look == demo::CastLook::Human) continue;
+    ++beasts;
+    for (int n = 1; n <= demo::kBattleLineRecords; ++n) {
+      LibFileSystem::BattleMessage own, party;
+      ASSERT_EQ(LibFileSystem::ReadBattleMessage(c.chara, static_cast<int16_t>(n - 1), own), 0);
+      ASSERT_EQ(LibFileSystem::ReadBattleMessage(1, static_cast<int16_t>(n - 1), party), 0);
+      if (own[0][0] == '\0') continue;
+      EXPECT_NE(std::string(own[0]), std::string(party[0])) << c.chara << " line " << n;
+    }
+  }
+  EXPECT_EQ(beasts, 6);
   EXPECT_TRUE(boxes->boxes().empty());
 }
 
@@ -1147,6 +1219,37 @@ TEST(TalvinDemo, RoadRowsEndOnTheirRoadsPoints) {
     for (int16_t road = 0; road < rows; ++road) EXPECT_EQ(Road_CountWaypoints(&other[road]), 0);
   }
   EXPECT_EQ(Road_CountWaypoints(Road_GetRow(0, 0)), 0) << "row 0 is empty";
+}
+
+// A set "a-b" gives the line to each of a to b, and a later line of one of them takes
+// its place; a set that is no number or range, or a range backwards, is refused.
+TEST(TalvinDemo, BattleLineSetsTakeRanges) {
+  const std::vector<int16_t> sets = {1, 200, 201, 202};
+  demo::BattleLines lines;
+  std::string error;
+  ASSERT_TRUE(demo::make_battle_lines("*       1 10 いくぞ！\n200-202 1 20 グルル……\n201 1 - ガウッ！\n",
+                                      sets, &lines, &error))
+      << error;
+  auto first = [&](int16_t set) {
+    const test::Bytes& e = lines.messages.at(set);
+    const uint32_t at = e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
+    return std::string(reinterpret_cast<const char*>(e.data() + at));
+  };
+  auto voice = [&](int16_t set) {
+    return lines.voice_tables.at(set)[0] | lines.voice_tables.at(set)[1] << 8;
+  };
+  EXPECT_EQ(first(1), host::text::utf8_to_cp932("いくぞ！"));
+  EXPECT_EQ(first(200), host::text::utf8_to_cp932("グルル……"));
+  EXPECT_EQ(first(202), first(200));
+  EXPECT_EQ(first(201), host::text::utf8_to_cp932("ガウッ！"));
+  EXPECT_EQ((std::vector<int>{voice(1), voice(200), voice(201), voice(202)}),
+            (std::vector<int>{10, 20, 0xFFFF, 20}));
+  for (const char* bad : {"202-200 1 - ガウッ！\n", "200- 1 - ガウッ！\n", "-200 1 - ガウッ！\n",
+                          "a-b 1 - ガウッ！\n", "200-203 1 - ガウッ！\n"}) {
+    SCOPED_TRACE(bad);
+    demo::BattleLines refused;
+    EXPECT_FALSE(demo::make_battle_lines(bad, sets, &refused, &error));
+  }
 }
 
 TEST(TalvinDemo, TwoRunsGiveTheSameBytes) {

@@ -108,10 +108,18 @@ bool make_battle_lines(const std::string& source, const std::vector<int16_t>& se
     if (set == "*") {
       common[line] = std::move(l);
     } else {
+      // A number, or a range "a-b" of them.
       char* end = nullptr;
-      const long s = std::strtol(set.c_str(), &end, 10);
-      if (*end != '\0' || s < 0 || s > INT16_MAX) return fail("set is neither * nor a number");
-      own[static_cast<int>(s)][line] = std::move(l);
+      const long first = std::strtol(set.c_str(), &end, 10);
+      long last = first;
+      if (*end == '-' && end != set.c_str()) {
+        const char* from = end + 1;
+        last = std::strtol(from, &end, 10);
+        if (end == from) last = -1;
+      }
+      if (*end != '\0' || first < 0 || last < first || last > INT16_MAX)
+        return fail("set is neither *, a number nor a range of numbers");
+      for (long s = first; s <= last; ++s) own[static_cast<int>(s)][line] = l;
     }
   }
   for (const auto& [s, lines] : own)
@@ -123,7 +131,10 @@ bool make_battle_lines(const std::string& source, const std::vector<int16_t>& se
     std::map<int, Line> lines = common;
     for (auto& [n, l] : own[s]) lines[n] = l;
     for (const auto& [n, l] : lines)
-      if (l.voice != kNoVoice) out->voice_chars[static_cast<int>(l.voice)] = l.chars;
+      if (l.voice != kNoVoice) {
+        int& chars = out->voice_chars[static_cast<int>(l.voice)];
+        chars = std::max(chars, l.chars);
+      }
     out->messages[s] = layout(lines);
     out->voice_tables[s] = voice_table(lines);
   }

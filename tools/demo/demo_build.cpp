@@ -357,7 +357,7 @@ BuildResult build(const std::string& out_dir, const std::string& scripts_dir) {
     for (const auto& [voice, chars] : lines.voice_chars) {
       if (archives[10].count(voice))
         return fail("battle voice " + std::to_string(voice) + " is a system voice");
-      archives[10][voice] = make_voice(voice, std::clamp(chars / 2, 3, 10));
+      archives[10][voice] = make_line_voice(voice, chars);
     }
     what[8] = "battle lines";
     what[12] = "battle voice numbers";

@@ -494,13 +494,18 @@ SoundEffect make_sound_effect(int se) {
   return e;
 }
 
+namespace {
+constexpr uint32_t kSyllable = kSoundRate * 18 / 100;
+constexpr uint32_t kVoiceTail = kSoundRate / 10;
+}  // namespace
+
 Bytes make_voice(int seed, int syllables) {
   // Syllables of a glottal tone shaped by two formants, each vowel from a small
   // table, with a falling pitch line like a spoken phrase.
   static const double kFormants[5][2] = {{800, 1200}, {300, 2300}, {350, 1400}, {500, 1900}, {500, 900}};
   const double base = 180.0 + 40.0 * (seed % 4);
-  const uint32_t syllable = kSoundRate * 18 / 100;
-  const uint32_t frames = syllable * static_cast<uint32_t>(syllables) + kSoundRate / 10;
+  const uint32_t syllable = kSyllable;
+  const uint32_t frames = syllable * static_cast<uint32_t>(syllables) + kVoiceTail;
   Mix m(frames);
   double phase = 0;
   for (uint32_t i = 0; i < frames; ++i) {
@@ -522,6 +527,13 @@ Bytes make_voice(int seed, int syllables) {
     m.add(i, 0.12 * v * env);
   }
   return ogg_encode::encode(m.pcm(1.0), {1, kSoundRate, 0.1f, 0x7C00 + seed});
+}
+
+Bytes make_line_voice(int seed, int chars) {
+  const uint32_t wanted =
+      std::max(kSoundRate * 3 / 2, kSoundRate * 12 / 100 * static_cast<uint32_t>(std::max(chars, 0)));
+  const uint32_t syllables = (wanted - kVoiceTail + kSyllable - 1) / kSyllable;
+  return make_voice(seed, static_cast<int>(syllables));
 }
 
 }  // namespace demo

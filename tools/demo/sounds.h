@@ -35,5 +35,9 @@ SoundEffect make_sound_effect(int se);
 
 // A voice clip: `syllables` voice-like syllables at a pitch that depends on `seed`.
 Bytes make_voice(int seed, int syllables);
+// The voice of a battle line of `chars` characters: long enough to read the line by,
+// 0.12 s a character and at least 1.5 s (the battle holds an opening line and a
+// reaction while their voice plays).
+Bytes make_line_voice(int seed, int chars);
 
 }  // namespace demo
