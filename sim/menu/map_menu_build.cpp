@@ -210,7 +210,7 @@ namespace {
 // Where the assignment detail stands in panel B, and its caption pieces of the command
 // sheet (the line and city words).
 constexpr float kAssignY = 0;
-constexpr int kLineWord = 16, kCityWord = 12;
+constexpr int kLineWord = MAP_MENU_LABEL_LINES, kCityWord = MAP_MENU_LABEL_CITIES;
 constexpr int16_t kNameTypeRowY = 88;
 }  // namespace
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255;
 constexpr int16_t kNoRow = SQUAD_WINDOW_ROWS;
 constexpr float kWindowW = 276, kWindowH = 400, kExtraH = 21;
 constexpr float kTabX[SQUAD_EDIT_TABS] = {30, 82, 134, 186, 30, 82};
@@ -608,7 +607,7 @@ int16_t SquadEdit_Update(MapMenu* m) {
     if (!b.pick_active) {
       HideHighlights(m, w);
       if (h != kNoRow && sw.rows[h].chara_no > 0) {
-        if (h != b.hover_row[w]) Sound_PlaySe(kSeMove);
+        if (h != b.hover_row[w]) Sound_PlaySe(SE_CURSOR_MOVE);
         Show(win, sw.rows[h].highlight, true);
         Window_BringItemToFront(win, Id(sw.rows[h].highlight));
         if (Decided()) {
@@ -630,7 +629,7 @@ int16_t SquadEdit_Update(MapMenu* m) {
     for (int16_t r = 0; r < SQUAD_WINDOW_ROWS; ++r)
       if (r != b.picked_row) Show(win, sw.rows[r].highlight, false);
     if (swappable && h != kNoRow && h != b.picked_row) {
-      if (h != b.hover_row[w]) Sound_PlaySe(kSeMove);
+      if (h != b.hover_row[w]) Sound_PlaySe(SE_CURSOR_MOVE);
       Tint(win, sw.rows[h].highlight, kWhite);
       Show(win, sw.rows[h].highlight, true);
     }
@@ -803,7 +802,7 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       return;
     }
     if (h != m->member_hover) {
-      Sound_PlaySe(kSeMove);
+      Sound_PlaySe(SE_CURSOR_MOVE);
       m->member_hover = h;
     }
     Window_BringItemToFront(win, Id(sw.rows[h].highlight));
@@ -825,7 +824,7 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       Show(win, sw.rows[r].highlight, false);
     }
   if (swappable && h >= 0 && h != sel) {
-    if (h != m->member_hover) Sound_PlaySe(kSeMove);
+    if (h != m->member_hover) Sound_PlaySe(SE_CURSOR_MOVE);
     Tint(win, sw.rows[h].highlight, kWhite);
     Show(win, sw.rows[h].highlight, true);
   }
