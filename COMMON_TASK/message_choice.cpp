@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255;
 constexpr int kRowWidth = 400, kRowHeight = 40;
 
 struct BarPiece {
@@ -166,7 +165,7 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
     }
     if (go && target >= 0) {
       if (w->highlighted < 0) {
-        Sound_PlaySe(kSeMove);
+        Sound_PlaySe(SE_CURSOR_MOVE);
         MoveBar(w, static_cast<float>(w->choice_x), w->row_top[target]);
         ShowBar(w, true);
         w->highlighted = static_cast<int16_t>(target);
@@ -178,7 +177,7 @@ int MsgWin_TaskStepChoiceInput(MessageWindowTask* w) {
           decided = 1;
         }
       } else {
-        Sound_PlaySe(kSeMove);
+        Sound_PlaySe(SE_CURSOR_MOVE);
         w->move_target = static_cast<int16_t>(target);
         w->moving = 1;
         w->move_frames = 0;

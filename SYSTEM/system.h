@@ -212,18 +212,20 @@ int16_t System_GetDifficultyUnlock();
 // A click of CLICK_CANCEL is the right button or Escape (Key_CheckClick takes both);
 // CLICK_DECIDE is the left button alone, the scenes that take Return as well ask for it
 // beside. The mouse buttons (MOUSE_*) are the input object's, platform/ScanCodes.h.
-constexpr uint8_t CLICK_DECIDE = MOUSE_LEFT;
-constexpr uint8_t CLICK_CANCEL = MOUSE_RIGHT;
+constexpr MouseButton CLICK_DECIDE = MOUSE_LEFT;
+constexpr MouseButton CLICK_CANCEL = MOUSE_RIGHT;
 
-// Input wrappers.
-int Key_CheckRepeat(int32_t scan_code);
-int Key_CheckRelease(int32_t scan_code);
-int Key_CheckPress(int32_t scan_code);
-int Key_CheckHold(int32_t scan_code);
-int Key_CheckMouseRepeat(int32_t button);
-int Key_CheckMousePress(int32_t button);
-int Key_CheckMouseHold(int32_t button);
-int Key_CheckClick(uint8_t button);
+// Input wrappers. They take the keys and buttons by their names (platform/ScanCodes.h):
+// a bare number does not convert to either, so a key cannot be asked for by a number
+// that only looks like its scan code.
+int Key_CheckRepeat(ScanCode key);
+int Key_CheckRelease(ScanCode key);
+int Key_CheckPress(ScanCode key);
+int Key_CheckHold(ScanCode key);
+int Key_CheckMouseRepeat(MouseButton button);
+int Key_CheckMousePress(MouseButton button);
+int Key_CheckMouseHold(MouseButton button);
+int Key_CheckClick(MouseButton button);
 int32_t* Key_GetMousePos();
 int16_t Key_TakeWheel();
 int16_t Key_TakeWheelStep();

@@ -21,15 +21,15 @@ int16_t Clamp(int32_t v, int32_t limit) {
 
 }  // namespace
 
-int Key_CheckRepeat(int32_t scan_code) { return QueryKey(scan_code, KEY_QUERY_REPEAT); }
-int Key_CheckRelease(int32_t scan_code) { return QueryKey(scan_code, KEY_QUERY_RELEASED); }
-int Key_CheckPress(int32_t scan_code) { return QueryKey(scan_code, KEY_QUERY_PRESSED); }
-int Key_CheckHold(int32_t scan_code) { return QueryKey(scan_code, KEY_QUERY_HELD); }
-int Key_CheckMouseRepeat(int32_t button) { return QueryMouse(button, KEY_QUERY_REPEAT); }
-int Key_CheckMousePress(int32_t button) { return QueryMouse(button, KEY_QUERY_PRESSED); }
-int Key_CheckMouseHold(int32_t button) { return QueryMouse(button, KEY_QUERY_HELD); }
+int Key_CheckRepeat(ScanCode key) { return QueryKey(key, KEY_QUERY_REPEAT); }
+int Key_CheckRelease(ScanCode key) { return QueryKey(key, KEY_QUERY_RELEASED); }
+int Key_CheckPress(ScanCode key) { return QueryKey(key, KEY_QUERY_PRESSED); }
+int Key_CheckHold(ScanCode key) { return QueryKey(key, KEY_QUERY_HELD); }
+int Key_CheckMouseRepeat(MouseButton button) { return QueryMouse(button, KEY_QUERY_REPEAT); }
+int Key_CheckMousePress(MouseButton button) { return QueryMouse(button, KEY_QUERY_PRESSED); }
+int Key_CheckMouseHold(MouseButton button) { return QueryMouse(button, KEY_QUERY_HELD); }
 
-int Key_CheckClick(uint8_t button) {
+int Key_CheckClick(MouseButton button) {
   if (button == CLICK_CANCEL) {
     return QueryMouse(CLICK_CANCEL, KEY_QUERY_RELEASED) || QueryKey(SCAN_ESC, KEY_QUERY_REPEAT) ? 1 : 0;
   }

@@ -14,11 +14,13 @@ constexpr int SE_CACHE_MAX = 1024;
 constexpr int SE_CACHE_INIT = 256;
 
 // The system sounds that every screen shares: a choice taken (also a window hidden,
-// a yes, a next page), a choice withdrawn (a no, a page closed) and a choice refused
-// (a locked item, a squad that cannot act).
+// a yes, a next page), a choice withdrawn (a no, a page closed), a choice refused
+// (a locked item, a squad that cannot act) and the cursor moved onto another choice
+// (a button, a row, a menu item).
 constexpr int16_t SE_DECIDE = 238;
 constexpr int16_t SE_CANCEL = 254;
 constexpr int16_t SE_REFUSED = 237;
+constexpr int16_t SE_CURSOR_MOVE = 255;
 
 // Loop-start sample by music number (0: from the start).
 extern const uint32_t BGM_LOOP_TABLE[BGM_LOOP_TABLE_MAX];

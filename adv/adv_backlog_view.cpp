@@ -331,7 +331,7 @@ void Adv_UpdateBacklog(AdvSceneRecord* record) {
       case ADV_BL_PAGE_NEWER_HL:
       case ADV_BL_LINE_NEWER_HL: {
         if (!held) break;
-        Sound_PlaySe(ADV_SE_HOVER);
+        Sound_PlaySe(SE_CURSOR_MOVE);
         const int16_t step = hovered == ADV_BL_PAGE_OLDER_HL || hovered == ADV_BL_PAGE_NEWER_HL ? kPage : 1;
         Scroll(record, hovered == ADV_BL_PAGE_OLDER_HL || hovered == ADV_BL_LINE_OLDER_HL ? -step : step);
         break;
@@ -443,7 +443,7 @@ void Adv_UpdateBacklogCursor(AdvSceneRecord* record) {
     if (!Sound_IsVoicePlaying()) MsgWin_PlayBacklogVoice(row);
     return;
   }
-  Sound_PlaySe(ADV_SE_HOVER);
+  Sound_PlaySe(SE_CURSOR_MOVE);
   if (record->cursor_selected < 0) {
     Adv_SelectBacklogLine(record, row);
     return;

@@ -232,7 +232,7 @@ int Adv_UpdateButtons(AdvSceneRecord* record) {
     if (Hits(Button(record, b), pointer)) hovered = b;
   for (int16_t b = 0; b < ADV_FRAME_BUTTONS; ++b) Object_Hide(Highlight(record, b));
   if (hovered >= 0) Object_Show(Highlight(record, hovered));
-  if (hovered >= 0 && hovered != record->hovered_button) Sound_PlaySe(ADV_SE_HOVER);
+  if (hovered >= 0 && hovered != record->hovered_button) Sound_PlaySe(SE_CURSOR_MOVE);
   record->hovered_button = hovered;
 
   int used = 0;

@@ -14,7 +14,6 @@ struct AdvSceneRecord;
 constexpr int16_t ADV_PICTURE_FRAME_PIECES = 25042;  // 64 x 64
 constexpr int16_t ADV_PICTURE_IFACE_PARTS = 25041;   // 256 x 256
 constexpr int16_t ADV_SE_BACKLOG_OPEN = 236;
-constexpr int16_t ADV_SE_HOVER = 255;
 
 constexpr int ADV_FRAME_PIECES = 12;   // panel, tab, ten border pieces
 constexpr int ADV_FRAME_BUTTONS = 3;   // auto, skip, backlog

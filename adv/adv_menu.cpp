@@ -230,7 +230,7 @@ void Adv_UpdateMenu(AdvSceneRecord* record) {
           Window_HitTestItem(w, HoverItem(record, i), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])))
         hovered = i;
   }
-  if (hovered != before && hovered >= 0) Sound_PlaySe(ADV_SE_HOVER);
+  if (hovered != before && hovered >= 0) Sound_PlaySe(SE_CURSOR_MOVE);
   record->menu_hovered = hovered;
   ShowHover(record, hovered);
 

@@ -235,6 +235,90 @@ static_assert(std::size(SCRIPT_OPCODES) == SCRIPT_OPCODE_COUNT &&
 static_assert(script_format_detail::RowsInOrderWithDistinctNames(),
               "the rows run 0 to 146 in order, each with a name of its own");
 
+// The commands that act on the map, once, in opcode order: X(number, NAME, mnemonic).
+// A map script's opcode keeps its story row's operand count; every opcode below 132
+// without a row here does nothing on the map. The map's handler list is checked
+// against these rows when it is compiled. Where a command means something else on the
+// map its name and mnemonic are the map's own (talvin-script takes both names in map
+// scripts); elsewhere the mnemonic is the story row's.
+// clang-format off
+#define SIM_OPCODE_ROWS(X) \
+  X(  0, MESSAGE,             "msg"                ) \
+  X(  5, SLOT_CHARA,          "slot_chara"         ) \
+  X(  6, SLOT_POSE,           "slot_pose"          ) \
+  X(  8, SLOT_SHOW,           "slot_show"          ) \
+  X(  9, SLOT_HIDE,           "slot_hide"          ) \
+  X( 10, SLOT_FADEIN,         "slot_fadein"        ) \
+  X( 11, SLOT_FADEOUT,        "slot_fadeout"       ) \
+  X( 17, SLOT_POS,            "slot_pos"           ) \
+  X( 21, BGM,                 "bgm"                ) \
+  X( 22, SE,                  "se"                 ) \
+  X( 30, WAIT,                "wait"               ) \
+  X( 33, END,                 "end"                ) \
+  X( 36, SLOT_SCREENPOS,      "slot_screenpos"     ) \
+  X( 43, JUMP,                "jump"               ) \
+  X( 46, FLAG,                "flag"               ) \
+  X( 47, JUMP_IF,             "jump_if"            ) \
+  X( 70, SE_LOOP,             "se_loop"            ) \
+  X( 71, SE_LOOP_STOP,        "se_loop_stop"       ) \
+  X( 72, VOICE,               "voice"              ) \
+  X( 73, VOICE_STOP,          "voice_stop"         ) \
+  X( 74, SLOT_ALPHA,          "slot_alpha"         ) \
+  X( 75, SLOT_ALPHA_STEP,     "slot_alpha_step"    ) \
+  X( 92, STOP_POINT,          "stop_point"         ) \
+  X( 93, FRAME,               "frame"              ) \
+  X( 94, TINT,                "tint"               ) \
+  X( 95, IGNORE95,            "ignore95"           ) \
+  X( 97, MSG_CLEAR,           "msg_clear"          ) \
+  X( 99, STAGE,               "stage"              ) \
+  X(100, FLAG_PARAM,          "flag_param"         ) \
+  X(102, JUMP_FIRST_FLAG,     "jump_first_flag"    ) \
+  X(116, FORMATION_SAVE,      "formation_save"     ) \
+  X(117, FORMATION_RESTORE,   "formation_restore"  ) \
+  X(118, REMOVE_CHARAS_14_22, "remove_charas_14_22") \
+  X(126, UNLOCK_FACILITY,     "unlock_facility"    ) \
+  X(127, UNLOCK_TRAINING,     "unlock_training"    ) \
+  X(131, LOOK_AT_POINT,       "look_at_point"      )
+// clang-format on
+
+enum SimOpcode : uint16_t {
+#define SIM_OPCODE_ENUMERATOR(number, name, mnemonic) SIM_OP_##name = number,
+  SIM_OPCODE_ROWS(SIM_OPCODE_ENUMERATOR)
+#undef SIM_OPCODE_ENUMERATOR
+};
+
+struct SimOpcodeInfo {
+  uint16_t opcode;
+  const char* mnemonic;  // talvin-script's name of the command in a map script
+};
+
+inline constexpr SimOpcodeInfo SIM_OPCODES[] = {
+#define SIM_OPCODE_INFO(number, name, mnemonic) {number, mnemonic},
+    SIM_OPCODE_ROWS(SIM_OPCODE_INFO)
+#undef SIM_OPCODE_INFO
+};
+
+namespace script_format_detail {
+// In order below 132; each mnemonic is its story row's or one that no story row has,
+// so that a name in a map script stands for one opcode.
+constexpr bool SimRowsInOrderWithTheirNames() {
+  int previous = -1;
+  for (const SimOpcodeInfo& row : SIM_OPCODES) {
+    if (row.opcode <= previous || row.opcode >= SIM_OPCODE_COUNT) return false;
+    previous = row.opcode;
+    for (const SimOpcodeInfo& other : SIM_OPCODES)
+      if (other.opcode != row.opcode && std::string_view(row.mnemonic) == other.mnemonic) return false;
+    if (std::string_view(row.mnemonic) == SCRIPT_OPCODES[row.opcode].mnemonic) continue;
+    for (const ScriptOpcodeInfo& story : SCRIPT_OPCODES)
+      if (std::string_view(row.mnemonic) == story.mnemonic) return false;
+  }
+  return true;
+}
+}  // namespace script_format_detail
+static_assert(
+    script_format_detail::SimRowsInOrderWithTheirNames(),
+    "the map's rows run in opcode order below 132, each named as its story row or by a name of its own");
+
 // A command handler: the interpreter's record and a pointer to operand 0, read in
 // place. A text-bearing handler moves the read position past its text itself.
 template <typename Record>

@@ -1,5 +1,7 @@
 // The 52 script commands. "Also the shadow" commands act on the shadow too while
 // the slot's shadow is on at that moment.
+#include <array>
+
 #include "OBJECT/camera.h"
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
@@ -182,14 +184,89 @@ void Hop(P, S s, C c) { AnimeFx_StartHop(s, c.a1, c.a2, c.a3, c.a4); }
 void SeLoop(P, S, C c) { Sound_PlaySeLoop(c.slot); }
 void SeStop(P, S, C c) { Sound_StopSe(c.slot); }
 
+// Every command's handler, by its row's name; the check below holds the list to the
+// rows.
+struct AnimeHandlerRow {
+  AnimeCommandNumber cmd;
+  AnimeCommandHandler handler;
+};
+constexpr AnimeHandlerRow kCommands[] = {
+    {ANIME_CMD_SHOW, Show},
+    {ANIME_CMD_HIDE, Hide},
+    {ANIME_CMD_POSITION, Position},
+    {ANIME_CMD_MOVE, Move},
+    {ANIME_CMD_PICTURE, Picture},
+    {ANIME_CMD_END, End},
+    {ANIME_CMD_ROTATION, Rotation},
+    {ANIME_CMD_TURN, Rotate},
+    {ANIME_CMD_SCALE, Scale},
+    {ANIME_CMD_GROW, Grow},
+    {ANIME_CMD_ALPHA, Alpha},
+    {ANIME_CMD_FADE, Fade},
+    {ANIME_CMD_BLEND, Blend},
+    {ANIME_CMD_COMBINE, Combine},
+    {ANIME_CMD_FILTER, Filter},
+    {ANIME_CMD_SCROLL_SPEED, ScrollSpeed},
+    {ANIME_CMD_SCROLL_ACCEL, ScrollAccel},
+    {ANIME_CMD_SCROLL_STOP, ScrollStop},
+    {ANIME_CMD_SCROLL, Scroll},
+    {ANIME_CMD_STAGE_SHOW, StageShow},
+    {ANIME_CMD_STAGE_HIDE, StageHide},
+    {ANIME_CMD_BRIGHTEN, Brighten},
+    {ANIME_CMD_DARKEN, Darken},
+    {ANIME_CMD_BRIGHTEN_FOR, BrightenFor},
+    {ANIME_CMD_DARKEN_FOR, DarkenFor},
+    {ANIME_CMD_BGM, Bgm},
+    {ANIME_CMD_EYE, Eye},
+    {ANIME_CMD_LOOK_AT, LookAt},
+    {ANIME_CMD_ORBIT, Orbit},
+    {ANIME_CMD_LOOK, Look},
+    {ANIME_CMD_ORBIT_DISTANCE, OrbitDistance},
+    {ANIME_CMD_LOOK_DISTANCE, LookDistance},
+    {ANIME_CMD_NOP, Nop},
+    {ANIME_CMD_MESSAGE, Message},
+    {ANIME_CMD_SHADOW_ON, ShadowOn},
+    {ANIME_CMD_SHADOW_OFF, ShadowOff},
+    {ANIME_CMD_FLIP, Flip},
+    {ANIME_CMD_SIGNAL, Signal},
+    {ANIME_CMD_POSITION_REL, PositionRelative},
+    {ANIME_CMD_LOOP, Loop},
+    {ANIME_CMD_PAUSE, Pause},
+    {ANIME_CMD_FLIP_LOOP, FlipLoop},
+    {ANIME_CMD_PIVOT, Pivot},
+    {ANIME_CMD_SHAKE, Shake},
+    {ANIME_CMD_CAMERA_RESET, CameraReset},
+    {ANIME_CMD_CAMERA_TURN, CameraTurn},
+    {ANIME_CMD_CAMERA_MOVE, CameraMove},
+    {ANIME_CMD_SE, Se},
+    {ANIME_CMD_BACK, Back},
+    {ANIME_CMD_HOP, Hop},
+    {ANIME_CMD_SE_LOOP, SeLoop},
+    {ANIME_CMD_SE_STOP, SeStop},
+};
+
+// True when every row of the format has a handler in the list, once, and the list
+// names no other number. (A handler's address is not compared with null: under GCC's
+// undefined-behaviour sanitizer that is no constant expression. The list names
+// functions.)
+constexpr bool EveryRowHasOneHandler() {
+  std::array<int, ANIME_COMMAND_SLOTS> given{};
+  for (const AnimeHandlerRow& c : kCommands) {
+    if (c.cmd < ANIME_COMMAND_FIRST || c.cmd > ANIME_COMMAND_LAST) return false;
+    if (given[c.cmd]++ != 0) return false;
+  }
+  for (const AnimeCommandInfo& row : ANIME_COMMANDS)
+    if (given[row.number] != 1) return false;
+  return true;
+}
+static_assert(EveryRowHasOneHandler(), "a command row without its handler, or a handler of no row");
+
+constexpr std::array<AnimeCommandHandler, ANIME_COMMAND_SLOTS> MakeTable() {
+  std::array<AnimeCommandHandler, ANIME_COMMAND_SLOTS> table{};
+  for (const AnimeHandlerRow& c : kCommands) table[c.cmd] = c.handler;
+  return table;
+}
+
 }  // namespace
 
-const AnimeCommandHandler ANIME_COMMAND_TABLE[ANIME_COMMAND_SLOTS] = {
-    nullptr,      Show,        Hide,       Position, Move,      Picture,     End,        Rotation,
-    Rotate,       Scale,       Grow,       Alpha,    Fade,      Blend,       Combine,    Filter,
-    ScrollSpeed,  ScrollAccel, ScrollStop, Scroll,   StageShow, StageHide,   Brighten,   Darken,
-    BrightenFor,  DarkenFor,   Bgm,        Eye,      LookAt,    Orbit,       Look,       OrbitDistance,
-    LookDistance, Nop,         Message,    ShadowOn, ShadowOff, Flip,        Signal,     PositionRelative,
-    Loop,         Pause,       FlipLoop,   Pivot,    Shake,     CameraReset, CameraTurn, CameraMove,
-    Se,           Back,        Hop,        SeLoop,   SeStop,    nullptr,     nullptr,
-};
+const std::array<AnimeCommandHandler, ANIME_COMMAND_SLOTS> ANIME_COMMAND_TABLE = MakeTable();

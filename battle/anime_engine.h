@@ -2,6 +2,7 @@
 // and the effect tasks: one manager with 16 channels, each channel one player task
 // for the whole battle with 20 sprite slots in the 3D scene.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -126,4 +127,6 @@ void AnimeFx_StartShift(AnimeSlot* slot, int16_t dx, int16_t dy, int16_t dz, int
 
 // The commands by number; the slot is the record's, 0 when outside 0..19.
 using AnimeCommandHandler = void (*)(AnimePlayer* player, AnimeSlot* slot, const AnimeCommand& command);
-extern const AnimeCommandHandler ANIME_COMMAND_TABLE[ANIME_COMMAND_SLOTS];
+// Null for the numbers no script holds; one entry for each of the format's rows
+// (battle/anime_format.h), held to them when the table is compiled.
+extern const std::array<AnimeCommandHandler, ANIME_COMMAND_SLOTS> ANIME_COMMAND_TABLE;

@@ -203,17 +203,15 @@ void AnimePlayer_Preload(AnimePlayer* player) {
   const int count = script == nullptr ? 0 : script->count;
   for (int r = 0; r < count; ++r) {
     AnimeCommand& c = script->commands[r];
-    switch (c.cmd) {
-      case ANIME_CMD_SE:
-      case ANIME_CMD_SE_LOOP:
+    switch (Anime_CommandInfo(c.cmd).roles) {
+      case AnimeWords::CachedSound:
         if (sounds < ANIME_SOUND_MAX) {
           player->sounds[sounds++] = c.slot;
           Sound_CacheSe(c.slot);
         }
         break;
-      case ANIME_CMD_PICTURE: c.a1 = FindOrLoad(player, list, c.a1, c.cmd); break;
-      case ANIME_CMD_FLIP:
-      case ANIME_CMD_FLIP_LOOP: {
+      case AnimeWords::SlotPicture: c.a1 = FindOrLoad(player, list, c.a1, c.cmd); break;
+      case AnimeWords::SlotPictures: {
         const int16_t first = c.a1;
         for (int k = 0; k < c.a2; ++k) {
           const int16_t j = FindOrLoad(player, list, static_cast<int16_t>(first + k), c.cmd);

@@ -7,6 +7,11 @@
 enum ScanCode : int32_t {
   SCAN_ESC = 1,
   SCAN_1 = 2,
+  SCAN_2 = 3,
+  SCAN_3 = 4,
+  SCAN_4 = 5,
+  SCAN_5 = 6,
+  SCAN_6 = 7,
   SCAN_E = 18,
   SCAN_R = 19,
   SCAN_RETURN = 28,

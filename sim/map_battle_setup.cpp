@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kSkillKeys[3] = {SCAN_Z, SCAN_X, SCAN_C};  // the members of slots 1 to 3
+constexpr ScanCode kSkillKeys[3] = {SCAN_Z, SCAN_X, SCAN_C};  // the members of slots 1 to 3
 constexpr int16_t kSkillContext = 2;
 constexpr int16_t kBattleBanner = 2;
 

@@ -13,12 +13,13 @@
 namespace {
 
 constexpr int16_t kSaveLoadPage = 14;
-// Numpad 1..6 in squad order; the digits 1..6 follow each other from SCAN_1.
-constexpr int32_t kNumpadSquads[MAP_PLAYER_SQUADS] = {SCAN_NUMPAD_1, SCAN_NUMPAD_2, SCAN_NUMPAD_3,
-                                                      SCAN_NUMPAD_4, SCAN_NUMPAD_5, SCAN_NUMPAD_6};
+// Numpad 1..6 and the digits 1..6, in squad order.
+constexpr ScanCode kNumpadSquads[MAP_PLAYER_SQUADS] = {SCAN_NUMPAD_1, SCAN_NUMPAD_2, SCAN_NUMPAD_3,
+                                                       SCAN_NUMPAD_4, SCAN_NUMPAD_5, SCAN_NUMPAD_6};
+constexpr ScanCode kDigitSquads[MAP_PLAYER_SQUADS] = {SCAN_1, SCAN_2, SCAN_3, SCAN_4, SCAN_5, SCAN_6};
 
 struct ArrowKey {
-  int32_t key;
+  ScanCode key;
   int16_t dx, dy;
 };
 constexpr ArrowKey kArrows[] = {{SCAN_UP, 0, -1}, {SCAN_DOWN, 0, 1}, {SCAN_LEFT, -1, 0}, {SCAN_RIGHT, 1, 0}};
@@ -98,7 +99,7 @@ int Map_HandleKeys(MapScene* s) {
   for (int16_t i = 4; i < MAP_PLAYER_SQUADS; ++i)
     if (CentreOn(s, i)) return 1;
   for (int16_t i = 0; i < MAP_PLAYER_SQUADS; ++i) {
-    if (!Key_CheckRelease(SCAN_1 + i)) continue;
+    if (!Key_CheckRelease(kDigitSquads[i])) continue;
     if (s->units[i].in_use && !s->units[i].acted) {
       MapView_LookAtUnit(s, i);
       Map_SelectForMove(s, i);

@@ -18,7 +18,6 @@
 static_assert(SIM_OPCODE_COUNT <= SCRIPT_OPCODE_COUNT, "map scripts take the story scripts' operand counts");
 
 namespace {
-constexpr uint16_t kOpTint = 94;
 
 // The message frame slides in or out over 15 frames.
 struct SimFrameSlide {
@@ -158,7 +157,7 @@ void Sim_RunFrame(SimScriptTask* t) {
     t->state = SIM_STATE_RUN;
     if (!t->no_dim) {
       const uint8_t dim[4] = {0, 0, SIM_DIM_FRAMES, 0};
-      SIM_HANDLERS[kOpTint](t, dim);
+      SIM_HANDLERS[SIM_OP_TINT](t, dim);
     }
     return;
   }

@@ -1,5 +1,5 @@
 // The commands of the map's scripts and the effect tasks they start.
-#include <utility>
+#include <array>
 
 #include "COMMON_TASK/message_window.h"
 #include "OBJECT/camera.h"
@@ -258,54 +258,72 @@ void OpShared(SimScriptTask*, const uint8_t* ops) {
   Op(ops);
 }
 
-template <int Op>
-constexpr SimHandler Handler() {
-  switch (Op) {
-    case 0: return Sim_OpMessage;
-    case 5: return OpSlotChara;
-    case 6: return OpSlotPicture;
-    case 8: return OpSlotShow;
-    case 9: return OpSlotHide;
-    case 10: return OpFadeIn;
-    case 11: return OpFadeOut;
-    case 17:
-    case 36: return OpSlotPos;
-    case 21: return OpBgm;
-    case 22: return OpShared<Adv_OpPlaySe>;
-    case 30: return OpWait;
-    case 33: return OpEnd;
-    case 43: return OpJump;
-    case 46: return OpFlag;
-    case 47: return OpJumpIf;
-    case 70: return OpSeLoop;
-    case 71: return OpSeStop;
-    case 72: return OpVoice;
-    case 73: return OpShared<Adv_OpStopVoice>;
-    case 74: return OpSlotAlpha;
-    case 75: return OpSlotAlphaStep;
-    case 92: return OpStopPoint;
-    case 93: return OpFrame;
-    case 94: return OpTint;
-    case 95: return OpShared<Sim_OpIgnore>;
-    case 97: return OpShared<Adv_OpClearMessage>;
-    case 99: return OpShared<Sim_OpSetStage>;
-    case 100: return OpFlagByCharaParam;
-    case 102: return OpJumpFirstFlag;
-    case 116: return OpShared<Sim_OpSaveFormation>;
-    case 117: return OpShared<Sim_OpRestoreFormation>;
-    case 118: return OpShared<Adv_OpRemoveCharas14To22>;
-    case 126: return OpShared<Sim_OpUnlockFacility>;
-    case 127: return OpShared<Adv_OpUnlockTraining>;
-    case 131: return OpLookAtPoint;
-    default: return OpEmpty;
-  }
-}
+// Every map command's handler, by its row's name (adv/script_format.h); the check
+// below holds the list to the rows, and every other opcode gets the empty command.
+struct SimCommand {
+  SimOpcode op;
+  SimHandler handler;
+};
+constexpr SimCommand kMapCommands[] = {
+    {SIM_OP_MESSAGE, Sim_OpMessage},
+    {SIM_OP_SLOT_CHARA, OpSlotChara},
+    {SIM_OP_SLOT_POSE, OpSlotPicture},
+    {SIM_OP_SLOT_SHOW, OpSlotShow},
+    {SIM_OP_SLOT_HIDE, OpSlotHide},
+    {SIM_OP_SLOT_FADEIN, OpFadeIn},
+    {SIM_OP_SLOT_FADEOUT, OpFadeOut},
+    {SIM_OP_SLOT_POS, OpSlotPos},
+    {SIM_OP_BGM, OpBgm},
+    {SIM_OP_SE, OpShared<Adv_OpPlaySe>},
+    {SIM_OP_WAIT, OpWait},
+    {SIM_OP_END, OpEnd},
+    {SIM_OP_SLOT_SCREENPOS, OpSlotPos},  // on the map it places the slot as 17 does
+    {SIM_OP_JUMP, OpJump},
+    {SIM_OP_FLAG, OpFlag},
+    {SIM_OP_JUMP_IF, OpJumpIf},
+    {SIM_OP_SE_LOOP, OpSeLoop},
+    {SIM_OP_SE_LOOP_STOP, OpSeStop},
+    {SIM_OP_VOICE, OpVoice},
+    {SIM_OP_VOICE_STOP, OpShared<Adv_OpStopVoice>},
+    {SIM_OP_SLOT_ALPHA, OpSlotAlpha},
+    {SIM_OP_SLOT_ALPHA_STEP, OpSlotAlphaStep},
+    {SIM_OP_STOP_POINT, OpStopPoint},
+    {SIM_OP_FRAME, OpFrame},
+    {SIM_OP_TINT, OpTint},
+    {SIM_OP_IGNORE95, OpShared<Sim_OpIgnore>},
+    {SIM_OP_MSG_CLEAR, OpShared<Adv_OpClearMessage>},
+    {SIM_OP_STAGE, OpShared<Sim_OpSetStage>},
+    {SIM_OP_FLAG_PARAM, OpFlagByCharaParam},
+    {SIM_OP_JUMP_FIRST_FLAG, OpJumpFirstFlag},
+    {SIM_OP_FORMATION_SAVE, OpShared<Sim_OpSaveFormation>},
+    {SIM_OP_FORMATION_RESTORE, OpShared<Sim_OpRestoreFormation>},
+    {SIM_OP_REMOVE_CHARAS_14_22, OpShared<Adv_OpRemoveCharas14To22>},
+    {SIM_OP_UNLOCK_FACILITY, OpShared<Sim_OpUnlockFacility>},
+    {SIM_OP_UNLOCK_TRAINING, OpShared<Adv_OpUnlockTraining>},
+    {SIM_OP_LOOK_AT_POINT, OpLookAtPoint},
+};
 
-template <int... I>
-constexpr SimHandlerTable MakeTable(std::integer_sequence<int, I...>) {
-  return SimHandlerTable{Handler<I>()...};
+// True when every row of the map has a handler in the list, once, and the list names
+// no opcode without a row. (A handler's address is not compared with null: under
+// GCC's undefined-behaviour sanitizer that is no constant expression.)
+constexpr bool EveryMapRowHasOneHandler() {
+  std::array<int, SIM_OPCODE_COUNT> given{}, rows{};
+  for (const SimOpcodeInfo& row : SIM_OPCODES) rows[row.opcode] = 1;
+  for (const SimCommand& c : kMapCommands) {
+    if (c.op >= SIM_OPCODE_COUNT || rows[c.op] == 0) return false;
+    if (given[c.op]++ != 0) return false;
+  }
+  return given == rows;
+}
+static_assert(EveryMapRowHasOneHandler(), "a map command row without its handler, or a handler of no row");
+
+constexpr SimHandlerTable MakeTable() {
+  SimHandlerTable table{};
+  for (SimHandler& h : table) h = OpEmpty;
+  for (const SimCommand& c : kMapCommands) table[c.op] = c.handler;
+  return table;
 }
 
 }  // namespace
 
-const SimHandlerTable SIM_HANDLERS = MakeTable(std::make_integer_sequence<int, SIM_OPCODE_COUNT>{});
+const SimHandlerTable SIM_HANDLERS = MakeTable();

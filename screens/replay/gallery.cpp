@@ -30,7 +30,6 @@ namespace {
 
 constexpr int16_t kTitleBgm = 0;
 constexpr int32_t kStoryVariantFlag = 50;
-constexpr int16_t kHoverSe = 255;
 constexpr int16_t kRowSe = 239;
 constexpr int16_t kFadeStep = 4;
 constexpr uint8_t kDim = 180;
@@ -87,7 +86,7 @@ bool Tapped() { return lpWinApiKey && lpWinApiKey->m_bTapped != 0; }
 bool HoverCell(GalleryScreen* g, Part* cell, int16_t number, int label_row, bool tap, bool click) {
   const int16_t previous = g->hovered;
   g->hovered = number;
-  if (previous != number) Sound_PlaySe(kHoverSe);
+  if (previous != number) Sound_PlaySe(SE_CURSOR_MOVE);
   const FloatPair src{640, kLabelH * static_cast<float>(label_row)};
   Part_SetSourcePos(&g->label, &src);
   Part_SetVisible(&g->label, 1);

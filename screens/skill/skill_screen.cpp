@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kSeHover = 255;
 constexpr int16_t kVoiceClassChange = 2424, kVoiceNewSkill = 2429;
 constexpr int16_t kVoiceSource = 1;
 constexpr int16_t kDigitFont = 1;
@@ -38,7 +37,7 @@ bool Cancel() { return Key_CheckClick(CLICK_CANCEL) != 0; }
 bool AnyKey() { return Decide() || Cancel() || Key_CheckRelease(SCAN_RETURN); }
 
 void Hover(SkillTask* t, int16_t element) {
-  if (element >= 0 && element != t->hover) Sound_PlaySe(kSeHover);
+  if (element >= 0 && element != t->hover) Sound_PlaySe(SE_CURSOR_MOVE);
   t->hover = element;
 }
 

@@ -43,7 +43,6 @@ constexpr int kSparkleCycle = 90;
 constexpr int kSparkleFirstPhases = 32;
 constexpr float kSparkleGrowth = 0.02f;
 
-constexpr int16_t kSeMoved = 255;
 constexpr int16_t kHoverBlinkFrames = 64;
 constexpr int16_t kTitleMusic = 0;
 constexpr int16_t kExitFadeFrames = 32;
@@ -223,7 +222,7 @@ void StepInput(TitleMenu* m) {
     m->item = hit;
     m->decide_frame = 0;
     if (hit != m->hover_item) {
-      Sound_PlaySe(kSeMoved);
+      Sound_PlaySe(SE_CURSOR_MOVE);
       StopHover(m);
       m->hover_item = hit;
       Object_StartBlink(m->lit_obj[hit], kHoverBlinkFrames, -1, 255, 0);
@@ -246,7 +245,7 @@ void StepInput(TitleMenu* m) {
       Object_Show(m->sub_lit_obj[sub - TITLE_ITEM_MAX]);
       m->item = sub;
       m->decide_frame = 0;
-      if (sub != m->hover_sub) Sound_PlaySe(kSeMoved);
+      if (sub != m->hover_sub) Sound_PlaySe(SE_CURSOR_MOVE);
     }
     m->hover_sub = sub;
   }

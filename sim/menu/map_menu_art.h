@@ -30,7 +30,37 @@ struct MapMenuArtRect {
 };
 
 // Label pieces 1..29 of the command sheet (entry 0 unused). Pieces 1..3 are the plates'
-// top rows; 4..29 are the command words.
+// top rows; 4..29 are the command words, named here by what they say: the menus' rows
+// and the pages that show a word of the sheet cut their labels by these names.
+enum MapMenuLabel : int16_t {
+  MAP_MENU_LABEL_NONE = 0,              // a gap row of a command menu
+  MAP_MENU_LABEL_FACILITIES = 4,        // 施設
+  MAP_MENU_LABEL_CHARACTERS = 5,        // 人物
+  MAP_MENU_LABEL_ORGANISE = 6,          // 編成
+  MAP_MENU_LABEL_INFO = 7,              // 情報
+  MAP_MENU_LABEL_SYSTEM = 8,            // システム
+  MAP_MENU_LABEL_CLOSE = 9,             // 閉じる
+  MAP_MENU_LABEL_DEMOLISH = 10,         // 取壊し
+  MAP_MENU_LABEL_RETURN = 11,           // 還元
+  MAP_MENU_LABEL_CITIES = 12,           // 都市
+  MAP_MENU_LABEL_SORTIE = 13,           // 出撃
+  MAP_MENU_LABEL_INFO_CHARACTERS = 14,  // 人物, of the information menu
+  MAP_MENU_LABEL_INFO_FACILITIES = 15,  // 施設, of the information menu
+  MAP_MENU_LABEL_LINES = 16,            // 建設班
+  MAP_MENU_LABEL_TRAINING = 17,         // 訓練
+  MAP_MENU_LABEL_TRANSFER = 18,         // 転送
+  MAP_MENU_LABEL_SAVE = 19,             // セーブ
+  MAP_MENU_LABEL_LOAD = 20,             // ロード
+  MAP_MENU_LABEL_SETTINGS = 21,         // 設定
+  MAP_MENU_LABEL_END_TURN = 22,         // ターン終了
+  MAP_MENU_LABEL_TITLE = 23,            // タイトル
+  MAP_MENU_LABEL_MOVE = 24,             // 移動
+  MAP_MENU_LABEL_HELP = 25,             // ヘルプ
+  MAP_MENU_LABEL_DISPLAY = 26,          // 画面
+  MAP_MENU_LABEL_BRIEFING = 27,         // 作戦
+  MAP_MENU_LABEL_RETRY = 28,            // やり直し
+  MAP_MENU_LABEL_VIEW = 29,             // 見る
+};
 constexpr int MAP_MENU_LABEL_PIECES = 30;
 constexpr MapMenuArtRect MAP_MENU_LABEL_RECTS[MAP_MENU_LABEL_PIECES] = {
     {0, 0, 0, 0},       {0, 200, 100, 20},  {100, 200, 100, 20}, {200, 200, 56, 20}, {0, 0, 84, 20},
@@ -46,6 +76,61 @@ constexpr const char* MAP_MENU_LABEL_WORDS[MAP_MENU_LABEL_PIECES] = {
     "取壊し", "還元", "都市",       "出撃",     "人物", "施設",   "建設班", "訓練", "転送",     "セーブ",
     "ロード", "設定", "ターン終了", "タイトル", "移動", "ヘルプ", "画面",   "作戦", "やり直し", "見る",
 };
+// The items of the command menus (COMMAND_MENU_*), numbered in each menu from the top
+// without its gap rows: the number a menu's cursor, its greyed marks and
+// MapMenu_DoCommand take. The rows of the command page name them, and a check beside
+// the rows holds every name to its row's place.
+enum MapMenuCommandItem : int16_t {
+  COMMAND_ITEM_MAIN_FACILITIES = 0,
+  COMMAND_ITEM_MAIN_CHARACTERS = 1,
+  COMMAND_ITEM_MAIN_TRANSFER = 2,  // hidden until the player owns a gate pair
+  COMMAND_ITEM_MAIN_ORGANISE = 3,
+  COMMAND_ITEM_MAIN_INFO = 4,
+  COMMAND_ITEM_MAIN_END_TURN = 5,
+  COMMAND_ITEM_MAIN_SYSTEM = 6,
+  COMMAND_ITEM_MAIN_CLOSE = 7,
+
+  COMMAND_ITEM_CHAIN_SORTIE = 0,
+  COMMAND_ITEM_CHAIN_ORGANISE = 1,
+  COMMAND_ITEM_CHAIN_SYSTEM = 2,
+  COMMAND_ITEM_CHAIN_CLOSE = 3,
+
+  COMMAND_ITEM_FACILITY_BUILD = 0,
+  COMMAND_ITEM_FACILITY_DEMOLISH = 1,
+  COMMAND_ITEM_FACILITY_BACK = 2,
+
+  COMMAND_ITEM_CHARA_LIST = 0,
+  COMMAND_ITEM_CHARA_RETURN = 1,
+  COMMAND_ITEM_CHARA_BACK = 2,
+
+  COMMAND_ITEM_INFO_CITIES = 0,
+  COMMAND_ITEM_INFO_CHARACTERS = 1,
+  COMMAND_ITEM_INFO_FACILITY_TYPES = 2,
+  COMMAND_ITEM_INFO_LINES = 3,
+  COMMAND_ITEM_INFO_TRAINING = 4,
+  COMMAND_ITEM_INFO_BRIEFING = 5,
+  COMMAND_ITEM_INFO_HELP = 6,
+  COMMAND_ITEM_INFO_BACK = 7,
+
+  COMMAND_ITEM_SYSTEM_SAVE = 0,
+  COMMAND_ITEM_SYSTEM_LOAD = 1,
+  COMMAND_ITEM_SYSTEM_SETTINGS = 2,
+  COMMAND_ITEM_SYSTEM_DISPLAY = 3,
+  COMMAND_ITEM_SYSTEM_VIEW = 4,
+  COMMAND_ITEM_SYSTEM_TITLE = 5,
+  COMMAND_ITEM_SYSTEM_RETRY = 6,
+  COMMAND_ITEM_SYSTEM_BACK = 7,
+
+  COMMAND_ITEM_CITY_BUILD = 0,
+  COMMAND_ITEM_CITY_DEMOLISH = 1,
+  COMMAND_ITEM_CITY_TRANSFER = 2,  // hidden as the main menu's is
+  COMMAND_ITEM_CITY_CLOSE = 3,
+
+  COMMAND_ITEM_SQUAD_MOVE = 0,
+  COMMAND_ITEM_SQUAD_MEMBERS = 1,
+  COMMAND_ITEM_SQUAD_BACK = 2,
+};
+
 // The plates under the command words, normal and lit, and the status panel's divider.
 constexpr MapMenuArtRect MAP_MENU_PLATE_NORMAL = {100, 200, 100, 28};
 constexpr MapMenuArtRect MAP_MENU_PLATE_LIT = {0, 200, 100, 28};

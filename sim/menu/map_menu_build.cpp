@@ -2,6 +2,7 @@
 // list row colours and title strip, the facility tip and the assignment detail.
 #include "sim/menu/map_menu_build.h"
 
+#include <algorithm>
 #include <map>
 
 #include "COMMON_TASK/window.h"
@@ -210,7 +211,7 @@ namespace {
 // Where the assignment detail stands in panel B, and its caption pieces of the command
 // sheet (the line and city words).
 constexpr float kAssignY = 0;
-constexpr int kLineWord = 16, kCityWord = 12;
+constexpr int kLineWord = MAP_MENU_LABEL_LINES, kCityWord = MAP_MENU_LABEL_CITIES;
 constexpr int16_t kNameTypeRowY = 88;
 }  // namespace
 
@@ -262,6 +263,27 @@ void MapMenu_PlaceFacilityTip(MapMenu* m, int16_t type) {
   const int t = type - 1;
   MapMenu_MoveFacilityTip(m, static_cast<float>(37 + 42 * (t % 6) + 203),
                           static_cast<float>(74 + 48 * (t / 6) + 159));
+}
+
+void MapMenu_RunFacilityTip(MapMenu* m, int16_t window, const uint16_t* icons, const MapMenuCityGroup* groups,
+                            int16_t count, float dx, float dy) {
+  const int32_t* p = Key_GetMousePos();
+  int16_t hit = -1;
+  for (int16_t i = 0; i < count && hit < 0; ++i)
+    if (Window_HitTestItem(window, Id(icons[i]), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])))
+      hit = i;
+  if (hit < 0) {
+    m->tip_row = -1;
+    MapMenu_HideFacilityTip(m);
+    return;
+  }
+  if (hit == m->tip_row) return;
+  m->tip_row = hit;
+  const MapMenuCityGroup& g = groups[hit];
+  MapMenu_ShowFacilityTip(m, g.type, g.level, g.building);
+  float pos[2] = {0, 0};
+  Window_GetItemScreenPos(pos, window, Id(icons[hit]));
+  MapMenu_MoveFacilityTip(m, std::clamp(pos[0] + dx, 0.0f, 448.0f), pos[1] + dy);
 }
 
 // ---- The assignment detail ---------------------------------------------------------

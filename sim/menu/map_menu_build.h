@@ -193,3 +193,9 @@ void MapMenu_ShowFacilityTip(MapMenu* menu, int16_t type, int16_t number, int16_
 void MapMenu_HideFacilityTip(MapMenu* menu);
 void MapMenu_MoveFacilityTip(MapMenu* menu, float x, float y);
 void MapMenu_PlaceFacilityTip(MapMenu* menu, int16_t type);
+// The tip of the facility icon under the pointer among the `count` icons of `window`,
+// icon i showing groups[i]: shown as the pointer comes onto an icon, at the icon moved
+// by (dx, dy) and held on the screen sideways; hidden while it is on none. The icon
+// the tip shows is the menu's tip_row.
+void MapMenu_RunFacilityTip(MapMenu* menu, int16_t window, const uint16_t* icons,
+                            const MapMenuCityGroup* groups, int16_t count, float dx, float dy);

@@ -381,24 +381,7 @@ void MapMenu_SetCityGroup(MapMenu* m, int16_t group, int16_t type, int16_t level
 
 void MapMenu_RunCityPage(MapMenu* m) {
   MapMenuBuildBlock& b = m->build;
-  const int16_t pb = Id(m->panel.panel_b);
-  const int32_t* p = Key_GetMousePos();
-  int16_t hit = -1;
-  for (int16_t g = 0; g < b.city_group_count && hit < 0; ++g)
-    if (Window_HitTestItem(pb, Id(b.group_icon[g]), static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1])))
-      hit = g;
-  if (hit < 0) {
-    m->tip_row = -1;
-    MapMenu_HideFacilityTip(m);
-    return;
-  }
-  if (hit == m->tip_row) return;
-  m->tip_row = hit;
-  const MapMenuCityGroup& g = b.city_groups[hit];
-  MapMenu_ShowFacilityTip(m, g.type, g.level, g.building);
-  float pos[2];
-  Window_GetItemScreenPos(pos, pb, Id(b.group_icon[hit]));
-  MapMenu_MoveFacilityTip(m, std::clamp(pos[0] - 80, 0.0f, 448.0f), pos[1] - 96);
+  MapMenu_RunFacilityTip(m, Id(m->panel.panel_b), b.group_icon, b.city_groups, b.city_group_count, -80, -96);
 }
 
 // ---- Page 15 ---------------------------------------------------------------------

@@ -31,9 +31,11 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255, kSeShortcut = 239;
+constexpr int16_t kSeShortcut = 239;
 constexpr int16_t kRowStep = 30, kMenuWidth = 140;
-constexpr int16_t kTransferItem = 2;
+// The one item that both menus with a transfer row hide while the player owns no gate pair.
+constexpr int16_t kTransferItem = COMMAND_ITEM_MAIN_TRANSFER;
+static_assert(COMMAND_ITEM_CITY_TRANSFER == kTransferItem, "the city menu hides the same row");
 constexpr int16_t kEndTurnDialog = 5, kTitleDialog = 0, kRetryDialog = 12;
 enum : int16_t { kAskEndTurn = 1, kAskTitle = 2, kAskRetry = 3 };
 constexpr int32_t kShownMax = 999999999;
@@ -283,9 +285,10 @@ void SquadMembers(MapMenu* m, int16_t) {
   MapMenu_ClearMemberSelection(m);
 }
 
-// One row of a command menu: a gap row (piece 0, nothing else) or an item.
+// One row of a command menu: a gap row (no item, no label, nothing else) or an item.
 struct CommandRow {
   int16_t menu;
+  int16_t item;   // its COMMAND_ITEM_* name, kNoItem for a gap row
   int16_t piece;  // the label piece of the command sheet
   // Run when page 1 opens on this menu or on a menu that shows it; null: the item is
   // never greyed by a rule.
@@ -295,8 +298,8 @@ struct CommandRow {
   bool grey_on_other_maps;  // greyed on every map variant but 0
   Action action;
 };
-constexpr int16_t kGap = 0;
-constexpr CommandRow Gap(int16_t menu) { return {menu, kGap, nullptr, nullptr, false, nullptr}; }
+constexpr int16_t kNoItem = -1, kGap = MAP_MENU_LABEL_NONE;
+constexpr CommandRow Gap(int16_t menu) { return {menu, kNoItem, kGap, nullptr, nullptr, false, nullptr}; }
 
 constexpr int16_t kMain = COMMAND_MENU_MAIN, kChain = COMMAND_MENU_CHAIN, kFacility = COMMAND_MENU_FACILITY,
                   kChara = COMMAND_MENU_CHARA, kInfo = COMMAND_MENU_INFO, kSystem = COMMAND_MENU_SYSTEM,
@@ -305,64 +308,64 @@ constexpr int16_t kMain = COMMAND_MENU_MAIN, kChain = COMMAND_MENU_CHAIN, kFacil
 // The eight menus top to bottom, menu by menu.
 // clang-format off
 constexpr CommandRow kCommandRows[] = {
-  // {menu, label piece, greying rule, re-check when pointed at, greyed on other maps, action}
-  {kMain,     4,  GreyFacilities,           nullptr,           true,  ShowMenu<kFacility>},
-  {kMain,     5,  GreyCharacters,           nullptr,           true,  ShowMenu<kChara>},
-  {kMain,     18, GreyTransfer,             GatesOwned,        false, Transfer},
-  {kMain,     6,  nullptr,                  nullptr,           false, ToSquadEdit},
-  {kMain,     7,  nullptr,                  nullptr,           false, ShowMenu<kInfo>},
-  {kMain,     22, nullptr,                  nullptr,           false, AskEndTurn},
+  // {menu, item, label piece, greying rule, re-check when pointed at, greyed on other maps, action}
+  {kMain,     COMMAND_ITEM_MAIN_FACILITIES,     MAP_MENU_LABEL_FACILITIES,      GreyFacilities,           nullptr,           true,  ShowMenu<kFacility>},
+  {kMain,     COMMAND_ITEM_MAIN_CHARACTERS,     MAP_MENU_LABEL_CHARACTERS,      GreyCharacters,           nullptr,           true,  ShowMenu<kChara>},
+  {kMain,     COMMAND_ITEM_MAIN_TRANSFER,       MAP_MENU_LABEL_TRANSFER,        GreyTransfer,             GatesOwned,        false, Transfer},
+  {kMain,     COMMAND_ITEM_MAIN_ORGANISE,       MAP_MENU_LABEL_ORGANISE,        nullptr,                  nullptr,           false, ToSquadEdit},
+  {kMain,     COMMAND_ITEM_MAIN_INFO,           MAP_MENU_LABEL_INFO,            nullptr,                  nullptr,           false, ShowMenu<kInfo>},
+  {kMain,     COMMAND_ITEM_MAIN_END_TURN,       MAP_MENU_LABEL_END_TURN,        nullptr,                  nullptr,           false, AskEndTurn},
   Gap(kMain),
-  {kMain,     8,  nullptr,                  nullptr,           false, ShowMenu<kSystem>},
-  {kMain,     9,  nullptr,                  nullptr,           false, Close},
+  {kMain,     COMMAND_ITEM_MAIN_SYSTEM,         MAP_MENU_LABEL_SYSTEM,          nullptr,                  nullptr,           false, ShowMenu<kSystem>},
+  {kMain,     COMMAND_ITEM_MAIN_CLOSE,          MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, Close},
 
-  {kChain,    13, nullptr,                  nullptr,           false, ToBattleSetup},
-  {kChain,    6,  nullptr,                  nullptr,           false, ToSquadEdit},
+  {kChain,    COMMAND_ITEM_CHAIN_SORTIE,        MAP_MENU_LABEL_SORTIE,          nullptr,                  nullptr,           false, ToBattleSetup},
+  {kChain,    COMMAND_ITEM_CHAIN_ORGANISE,      MAP_MENU_LABEL_ORGANISE,        nullptr,                  nullptr,           false, ToSquadEdit},
   Gap(kChain),
-  {kChain,    8,  nullptr,                  nullptr,           false, ShowMenu<kSystem>},
-  {kChain,    9,  nullptr,                  nullptr,           false, Close},
+  {kChain,    COMMAND_ITEM_CHAIN_SYSTEM,        MAP_MENU_LABEL_SYSTEM,          nullptr,                  nullptr,           false, ShowMenu<kSystem>},
+  {kChain,    COMMAND_ITEM_CHAIN_CLOSE,         MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, Close},
 
-  {kFacility, 4,  nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CITIES>},
-  {kFacility, 10, nullptr,                  nullptr,           false, Demolish},
+  {kFacility, COMMAND_ITEM_FACILITY_BUILD,      MAP_MENU_LABEL_FACILITIES,      nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CITIES>},
+  {kFacility, COMMAND_ITEM_FACILITY_DEMOLISH,   MAP_MENU_LABEL_DEMOLISH,        nullptr,                  nullptr,           false, Demolish},
   Gap(kFacility),
-  {kFacility, 9,  nullptr,                  nullptr,           false, BackToMain},
+  {kFacility, COMMAND_ITEM_FACILITY_BACK,       MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, BackToMain},
 
-  {kChara,    5,  nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
-  {kChara,    11, GreyReturn,               ReturnableAllowed, false, OpenPage<MAP_MENU_RETURN>},
+  {kChara,    COMMAND_ITEM_CHARA_LIST,          MAP_MENU_LABEL_CHARACTERS,      nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
+  {kChara,    COMMAND_ITEM_CHARA_RETURN,        MAP_MENU_LABEL_RETURN,          GreyReturn,               ReturnableAllowed, false, OpenPage<MAP_MENU_RETURN>},
   Gap(kChara),
-  {kChara,    9,  nullptr,                  nullptr,           false, BackToMain},
+  {kChara,    COMMAND_ITEM_CHARA_BACK,          MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, BackToMain},
 
-  {kInfo,     12, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_CITY_OVERVIEW>},
-  {kInfo,     14, nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
-  {kInfo,     15, nullptr,                  nullptr,           true,  FacilityTypes},
-  {kInfo,     16, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_LINES>},
-  {kInfo,     17, nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_TRAINING>},
+  {kInfo,     COMMAND_ITEM_INFO_CITIES,         MAP_MENU_LABEL_CITIES,          nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_CITY_OVERVIEW>},
+  {kInfo,     COMMAND_ITEM_INFO_CHARACTERS,     MAP_MENU_LABEL_INFO_CHARACTERS, nullptr,                  nullptr,           false, OpenPage<MAP_MENU_CHARAS>},
+  {kInfo,     COMMAND_ITEM_INFO_FACILITY_TYPES, MAP_MENU_LABEL_INFO_FACILITIES, nullptr,                  nullptr,           true,  FacilityTypes},
+  {kInfo,     COMMAND_ITEM_INFO_LINES,          MAP_MENU_LABEL_LINES,           nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_LINES>},
+  {kInfo,     COMMAND_ITEM_INFO_TRAINING,       MAP_MENU_LABEL_TRAINING,        nullptr,                  nullptr,           true,  OpenPage<MAP_MENU_TRAINING>},
   Gap(kInfo),
-  {kInfo,     27, nullptr,                  nullptr,           false, Briefing},
-  {kInfo,     25, nullptr,                  nullptr,           false, OpenPage<MAP_MENU_HELP>},
+  {kInfo,     COMMAND_ITEM_INFO_BRIEFING,       MAP_MENU_LABEL_BRIEFING,        nullptr,                  nullptr,           false, Briefing},
+  {kInfo,     COMMAND_ITEM_INFO_HELP,           MAP_MENU_LABEL_HELP,            nullptr,                  nullptr,           false, OpenPage<MAP_MENU_HELP>},
   Gap(kInfo),
-  {kInfo,     9,  nullptr,                  nullptr,           false, BackToMain},
+  {kInfo,     COMMAND_ITEM_INFO_BACK,           MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, BackToMain},
 
-  {kSystem,   19, GreyInBattleChain,        NoBattleChain,     false, Save},
-  {kSystem,   20, GreyInBattleChain,        NoBattleChain,     false, Load},
-  {kSystem,   21, nullptr,                  nullptr,           false, ToSettings},
-  {kSystem,   26, nullptr,                  nullptr,           false, ToggleDisplay},
-  {kSystem,   29, nullptr,                  nullptr,           false, ToggleView},
+  {kSystem,   COMMAND_ITEM_SYSTEM_SAVE,         MAP_MENU_LABEL_SAVE,            GreyInBattleChain,        NoBattleChain,     false, Save},
+  {kSystem,   COMMAND_ITEM_SYSTEM_LOAD,         MAP_MENU_LABEL_LOAD,            GreyInBattleChain,        NoBattleChain,     false, Load},
+  {kSystem,   COMMAND_ITEM_SYSTEM_SETTINGS,     MAP_MENU_LABEL_SETTINGS,        nullptr,                  nullptr,           false, ToSettings},
+  {kSystem,   COMMAND_ITEM_SYSTEM_DISPLAY,      MAP_MENU_LABEL_DISPLAY,         nullptr,                  nullptr,           false, ToggleDisplay},
+  {kSystem,   COMMAND_ITEM_SYSTEM_VIEW,         MAP_MENU_LABEL_VIEW,            nullptr,                  nullptr,           false, ToggleView},
   Gap(kSystem),
-  {kSystem,   23, nullptr,                  nullptr,           false, AskTitle},
-  {kSystem,   28, GreyRetry,                nullptr,           false, AskRetry},
-  {kSystem,   9,  nullptr,                  nullptr,           false, BackToCaller},
+  {kSystem,   COMMAND_ITEM_SYSTEM_TITLE,        MAP_MENU_LABEL_TITLE,           nullptr,                  nullptr,           false, AskTitle},
+  {kSystem,   COMMAND_ITEM_SYSTEM_RETRY,        MAP_MENU_LABEL_RETRY,           GreyRetry,                nullptr,           false, AskRetry},
+  {kSystem,   COMMAND_ITEM_SYSTEM_BACK,         MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, BackToCaller},
 
-  {kCity,     4,  GreyUnless<CityBuild>,    CityBuild,         true,  CityPage<MAP_MENU_LINES>},
-  {kCity,     10, GreyUnless<CityDemolish>, CityDemolish,      true,  CityPage<MAP_MENU_DEMOLISH>},
-  {kCity,     18, GreyUnless<CityTransfer>, CityTransfer,      false, CityPage<MAP_MENU_TRANSFER_SQUADS>},
+  {kCity,     COMMAND_ITEM_CITY_BUILD,          MAP_MENU_LABEL_FACILITIES,      GreyUnless<CityBuild>,    CityBuild,         true,  CityPage<MAP_MENU_LINES>},
+  {kCity,     COMMAND_ITEM_CITY_DEMOLISH,       MAP_MENU_LABEL_DEMOLISH,        GreyUnless<CityDemolish>, CityDemolish,      true,  CityPage<MAP_MENU_DEMOLISH>},
+  {kCity,     COMMAND_ITEM_CITY_TRANSFER,       MAP_MENU_LABEL_TRANSFER,        GreyUnless<CityTransfer>, CityTransfer,      false, CityPage<MAP_MENU_TRANSFER_SQUADS>},
   Gap(kCity),
-  {kCity,     9,  nullptr,                  nullptr,           false, Close},
+  {kCity,     COMMAND_ITEM_CITY_CLOSE,          MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, Close},
 
-  {kSquad,    24, GreyUnless<SquadCanAct>,  SquadCanAct,       false, MoveSquad},
-  {kSquad,    5,  GreyMembers,              SquadCanAct,       true,  SquadMembers},
+  {kSquad,    COMMAND_ITEM_SQUAD_MOVE,          MAP_MENU_LABEL_MOVE,            GreyUnless<SquadCanAct>,  SquadCanAct,       false, MoveSquad},
+  {kSquad,    COMMAND_ITEM_SQUAD_MEMBERS,       MAP_MENU_LABEL_CHARACTERS,      GreyMembers,              SquadCanAct,       true,  SquadMembers},
   Gap(kSquad),
-  {kSquad,    9,  nullptr,                  nullptr,           false, BackToMain},
+  {kSquad,    COMMAND_ITEM_SQUAD_BACK,          MAP_MENU_LABEL_CLOSE,           nullptr,                  nullptr,           false, BackToMain},
 
 };
 // clang-format on
@@ -382,27 +385,35 @@ constexpr bool MenusInOrder() {
   return true;
 }
 static_assert(MenusInOrder(), "the rows run menu by menu, 0 to 7, each with one to ten rows");
+// Each item's COMMAND_ITEM_* name is its place among its menu's items, and only gap rows
+// go without one.
+constexpr bool ItemsNumbered() {
+  int16_t menu = -1, next = 0;
+  for (const CommandRow& row : kCommandRows) {
+    if (row.menu != menu) {
+      menu = row.menu;
+      next = 0;
+    }
+    if ((row.piece == kGap) != (row.item == kNoItem)) return false;
+    if (row.piece != kGap && row.item != next++) return false;
+  }
+  return true;
+}
+static_assert(ItemsNumbered(), "a COMMAND_ITEM_* name that is not its row's place in its menu");
 
 // Calls f(menu, item, row) for every item (gap rows left out) of every menu.
 template <typename F>
 void ForEachItem(F f) {
-  int16_t menu = -1, item = 0;
-  for (const CommandRow& row : kCommandRows) {
-    if (row.menu != menu) {
-      menu = row.menu;
-      item = 0;
-    }
-    if (row.piece != kGap) f(menu, item++, row);
-  }
+  for (const CommandRow& row : kCommandRows)
+    if (row.item != kNoItem) f(row.menu, row.item, row);
 }
 
 // Item `item` of a menu, null when the menu has no item of that number.
 const CommandRow* ItemRow(int16_t which, int16_t item) {
-  const CommandRow* found = nullptr;
-  ForEachItem([&](int16_t menu, int16_t i, const CommandRow& row) {
-    if (menu == which && i == item) found = &row;
-  });
-  return found;
+  if (item == kNoItem) return nullptr;
+  for (const CommandRow& row : kCommandRows)
+    if (row.menu == which && row.item == item) return &row;
+  return nullptr;
 }
 
 // Opening page 1 on a menu runs the greying rules of the menu and of the menus its
@@ -631,7 +642,7 @@ void MapMenu_RunCommandPage(MapMenu* m) {
     if (c.disabled[candidate] || (row && row->allowed && !row->allowed(m))) {
       refused = true;
     } else {
-      Sound_PlaySe(kSeMove);
+      Sound_PlaySe(SE_CURSOR_MOVE);
       LightFrame(m, which, c.hovered, false);
       LightFrame(m, which, candidate, true);
       c.hovered = candidate;

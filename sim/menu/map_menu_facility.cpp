@@ -28,7 +28,7 @@ constexpr int16_t kSeStart = 239;
 constexpr int16_t kFirstIllustration = 24646;
 constexpr int kHiddenBonusLabels = 4;
 // The command word on the detail panel's picture button.
-constexpr int16_t kViewWord = 29;
+constexpr int16_t kViewWord = MAP_MENU_LABEL_VIEW;
 
 // The detail panel's 24 labels: pieces of the panel background in rows of four, and
 // where each stands (labels 18..23 at the place of the first bonus label).
@@ -429,7 +429,7 @@ void MapMenu_BuildPictureWindow(MapMenu* m) {
   b.picture_item = NewItem(w, PictureSlot(m), 0, 0, 256, 256, 0, 32);
   b.picture_name = NewItem(w, m->list.row_strip_slot[0], 0, 0, 152, 22, 0, 0);
   const int16_t sheet = Id(m->command.sheet);
-  const MapMenuArtRect& close = MAP_MENU_LABEL_RECTS[9];
+  const MapMenuArtRect& close = MAP_MENU_LABEL_RECTS[MAP_MENU_LABEL_CLOSE];
   const MapMenuArtRect& lit = MAP_MENU_PLATE_LIT;
   b.picture_close_glow = NewItem(w, sheet, lit.x, lit.y, lit.width, lit.height, 192, 314);
   Window_SetItemSize(w, Id(b.picture_close_glow), close.width, close.height);

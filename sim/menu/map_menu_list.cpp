@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255;
 constexpr int16_t kRowHeight = 26;
 constexpr int16_t kArrowUp = 0, kArrowDown = 1;
 constexpr int16_t kMoved = 1, kScrolled = 2;
@@ -159,7 +158,7 @@ int16_t MapMenu_ListRun(MapMenu* m, const uint16_t* row_items, const int16_t* or
   if ((l.change & kScrolled) || (m->scroll >= 0 && m->scroll != old_scroll))
     m->scroll = MapMenu_ListRefresh(m, row_items, order, count, m->scroll);
   if (count > 0 && ((l.change & kMoved) || (m->cursor >= 0 && m->cursor != old_cursor))) {
-    Sound_PlaySe(kSeMove);
+    Sound_PlaySe(SE_CURSOR_MOVE);
     MapMenu_ListHover(m, order);
   }
   MapMenu_ListSetArrow(m, kArrowUp, l.arrow_state[0]);

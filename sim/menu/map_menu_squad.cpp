@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int16_t kSeMove = 255;
 constexpr int16_t kNoRow = SQUAD_WINDOW_ROWS;
 constexpr float kWindowW = 276, kWindowH = 400, kExtraH = 21;
 constexpr float kTabX[SQUAD_EDIT_TABS] = {30, 82, 134, 186, 30, 82};
@@ -391,13 +390,6 @@ void HideEditControls(MapMenu* m) {
   }
 }
 
-// The construction pages' facility tip, shown over the overview's icon under the
-// pointer.
-void ShowFacilityTip(MapMenu* m, int16_t type, int16_t number, int16_t badge, float x, float y) {
-  MapMenu_ShowFacilityTip(m, type, number, badge);
-  MapMenu_MoveFacilityTip(m, x, y);
-}
-
 }  // namespace
 
 // ---- Rules ----------------------------------------------------------------------
@@ -608,7 +600,7 @@ int16_t SquadEdit_Update(MapMenu* m) {
     if (!b.pick_active) {
       HideHighlights(m, w);
       if (h != kNoRow && sw.rows[h].chara_no > 0) {
-        if (h != b.hover_row[w]) Sound_PlaySe(kSeMove);
+        if (h != b.hover_row[w]) Sound_PlaySe(SE_CURSOR_MOVE);
         Show(win, sw.rows[h].highlight, true);
         Window_BringItemToFront(win, Id(sw.rows[h].highlight));
         if (Decided()) {
@@ -630,7 +622,7 @@ int16_t SquadEdit_Update(MapMenu* m) {
     for (int16_t r = 0; r < SQUAD_WINDOW_ROWS; ++r)
       if (r != b.picked_row) Show(win, sw.rows[r].highlight, false);
     if (swappable && h != kNoRow && h != b.picked_row) {
-      if (h != b.hover_row[w]) Sound_PlaySe(kSeMove);
+      if (h != b.hover_row[w]) Sound_PlaySe(SE_CURSOR_MOVE);
       Tint(win, sw.rows[h].highlight, kWhite);
       Show(win, sw.rows[h].highlight, true);
     }
@@ -803,7 +795,7 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       return;
     }
     if (h != m->member_hover) {
-      Sound_PlaySe(kSeMove);
+      Sound_PlaySe(SE_CURSOR_MOVE);
       m->member_hover = h;
     }
     Window_BringItemToFront(win, Id(sw.rows[h].highlight));
@@ -825,7 +817,7 @@ void MapMenu_UpdateSquadWindow(MapMenu* m) {
       Show(win, sw.rows[r].highlight, false);
     }
   if (swappable && h >= 0 && h != sel) {
-    if (h != m->member_hover) Sound_PlaySe(kSeMove);
+    if (h != m->member_hover) Sound_PlaySe(SE_CURSOR_MOVE);
     Tint(win, sw.rows[h].highlight, kWhite);
     Show(win, sw.rows[h].highlight, true);
   }
@@ -1198,9 +1190,7 @@ void MapMenu_SetOverviewIcon(MapMenu* m, int16_t index, int16_t type, int16_t le
   Window_SetItemAlpha(win, Id(b.badge[index]), alpha);
   Show(win, b.icon[index], true);
   Show(win, b.badge[index], true);
-  b.city_groups[index][0] = type;
-  b.city_groups[index][1] = level;
-  b.city_groups[index][2] = building;
+  b.city_groups[index] = {type, level, building};
 }
 
 void MapMenu_ShowOverviewIcons(MapMenu* m, int16_t city) {
@@ -1224,21 +1214,7 @@ void MapMenu_ShowOverviewIcons(MapMenu* m, int16_t city) {
 
 void MapMenu_RunOverviewTip(MapMenu* m) {
   MapMenuSquadBlock& b = B(m);
-  const int16_t win = PanelA(m);
-  int16_t hit = -1;
-  for (int16_t i = 0; i < b.city_group_count && hit < 0; ++i)
-    if (PointerOn(win, b.icon[i])) hit = i;
-  if (hit < 0) {
-    m->tip_row = -1;
-    MapMenu_HideFacilityTip(m);
-    return;
-  }
-  if (hit == m->tip_row) return;
-  m->tip_row = hit;
-  float p[2] = {0, 0};
-  Window_GetItemScreenPos(p, win, Id(b.icon[hit]));
-  const float x = std::clamp(p[0] - 64, 0.0f, 448.0f);
-  ShowFacilityTip(m, b.city_groups[hit][0], b.city_groups[hit][1], b.city_groups[hit][2], x, p[1] - 128);
+  MapMenu_RunFacilityTip(m, PanelA(m), b.icon, b.city_groups, b.city_group_count, -64, -128);
 }
 
 void MapMenu_ClosePointWindow(MapMenu* m) {

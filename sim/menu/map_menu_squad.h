@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sim/menu/map_menu_build.h"
+
 struct MapMenu;
 
 constexpr int SQUAD_WINDOW_ROWS = 3;
@@ -76,7 +78,7 @@ struct MapMenuSquadBlock {
   int16_t used_space, total_space;
   uint16_t divider[3];
   uint16_t icon[OVERVIEW_ICONS], badge[OVERVIEW_ICONS];
-  int16_t city_groups[OVERVIEW_ICONS][3];  // type, level, building
+  MapMenuCityGroup city_groups[OVERVIEW_ICONS];
   int16_t city_group_count;
   int32_t overview_pos[2];
 };

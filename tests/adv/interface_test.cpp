@@ -176,7 +176,7 @@ TEST_F(AdvInterfaceTest, HoveringTwoButtonsAndLeavingPlaysTheHoverSoundTwice) {
   Frame();
   EXPECT_EQ(rec().hovered_button, -1);
   EXPECT_FALSE(Visible(rec().message_frame_objects[ADV_FRAME_HIGHLIGHT_AT + 1]));
-  EXPECT_EQ(SePlays(ADV_SE_HOVER), 2);
+  EXPECT_EQ(SePlays(SE_CURSOR_MOVE), 2);
 }
 
 TEST_F(AdvInterfaceTest, PageDownStartsAutoModeWhereverThePointerIs) {

@@ -2,7 +2,10 @@
 // and the scrambling.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "adv/script_format.h"
@@ -18,6 +21,26 @@ TEST(ScriptFormat, OperandTableMatchesTheCommandsWithKnownLayouts) {
   int total = 0;
   for (int16_t n : SCRIPT_ARG_COUNT) total += n;
   EXPECT_EQ(total, 309);
+}
+
+// The map's rows: the opcodes that act on the map, named by the map's own words where
+// their meaning there differs, by the story's everywhere else.
+TEST(ScriptFormat, TheMapsRowsAreTheCommandsThatActOnTheMap) {
+  const std::set<int> acting = {0,  5,  6,  8,  9,   10,  11,  17,  21,  22,  30,  33,
+                                36, 43, 46, 47, 70,  71,  72,  73,  74,  75,  92,  93,
+                                94, 95, 97, 99, 100, 102, 116, 117, 118, 126, 127, 131};
+  const std::map<int, std::string> own = {
+      {92, "stop_point"}, {93, "frame"}, {94, "tint"}, {131, "look_at_point"}};
+  std::set<int> rows;
+  for (const SimOpcodeInfo& row : SIM_OPCODES) {
+    rows.insert(row.opcode);
+    const auto it = own.find(row.opcode);
+    EXPECT_EQ(row.mnemonic, it != own.end() ? it->second : std::string(SCRIPT_OPCODES[row.opcode].mnemonic))
+        << "opcode " << row.opcode;
+  }
+  EXPECT_EQ(rows, acting);
+  EXPECT_EQ(SIM_OP_STOP_POINT, 92);
+  EXPECT_EQ(SIM_OP_LOOK_AT_POINT, 131);
 }
 
 TEST(ScriptFormat, CursorReadsNothingPastTheEnd) {

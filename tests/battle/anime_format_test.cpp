@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,25 +96,54 @@ TEST(AnimeParse, NoEntryParsesToNothing) {
   EXPECT_EQ(Anime_ParseScript(&one, 0), nullptr);
 }
 
-// The assembler and the parser read the same table: every command a script may hold
-// has a name that leads back to it and at least its command and frame words.
-TEST(AnimeParse, EveryCommandHasANameAndALength) {
+// The assembler and the parser read the same rows: every command a script may hold
+// has a name that leads back to it, and the numbers no script holds have none.
+TEST(AnimeParse, EveryCommandHasANameThatLeadsBackToIt) {
   for (int cmd = ANIME_COMMAND_FIRST; cmd <= ANIME_COMMAND_LAST; ++cmd) {
     SCOPED_TRACE(cmd);
     const AnimeCommandInfo& info = Anime_CommandInfo(cmd);
     ASSERT_NE(info.mnemonic, nullptr);
+    EXPECT_EQ(info.number, cmd);
     EXPECT_EQ(Anime_CommandByMnemonic(info.mnemonic), cmd);
-    EXPECT_GE(ANIME_COMMAND_LENGTH[cmd], 2);
-    EXPECT_LE(ANIME_COMMAND_LENGTH[cmd], 8);
-    if (info.sprite) {
-      EXPECT_GE(ANIME_COMMAND_LENGTH[cmd], 3);
-    }
-    if (info.reference_word >= 0) {
-      EXPECT_LT(info.reference_word, ANIME_COMMAND_LENGTH[cmd]);
-    }
   }
-  for (int cmd : {0, 53, 54}) EXPECT_EQ(ANIME_COMMAND_LENGTH[cmd], 0);
+  for (int cmd : {-1, 0, 53, 54, 55}) EXPECT_EQ(Anime_CommandInfo(cmd).mnemonic, nullptr) << cmd;
   EXPECT_EQ(Anime_CommandByMnemonic("nonesuch"), 0);
+}
+
+// The stored words of every command number, as the format lays them down.
+TEST(AnimeParse, TheLengthsAreTheFormatsTable) {
+  const int16_t format[ANIME_COMMAND_SLOTS] = {
+      0, 3, 3, 6, 7, 4, 2, 6, 7, 6, 7, 4, 5, 4,  // 0-13
+      4, 4, 4, 4, 2, 4, 2, 2, 3, 3, 4, 4, 3, 5,  // 14-27
+      5, 5, 5, 3, 3, 3, 4, 3, 3, 6, 6, 7, 2, 2,  // 28-41
+      7, 5, 4, 2, 6, 6, 3, 4, 7, 3, 3, 0, 0,     // 42-54
+  };
+  for (int cmd = 0; cmd < ANIME_COMMAND_SLOTS; ++cmd) {
+    EXPECT_EQ(ANIME_COMMAND_LENGTH[cmd], format[cmd]) << cmd;
+    EXPECT_EQ(Anime_CommandInfo(cmd).words, format[cmd]) << cmd;
+  }
+}
+
+// Which words the engine reads as slots, pictures and sounds: word 2 is a sprite slot
+// for the sprite commands only (the stage, camera, sound and line commands take it as
+// a value), 39 adds a reference slot in word 6, 5 names a picture, the flips a run of
+// pictures, and the sound effects the preload caches are those of 48 and 51.
+TEST(AnimeParse, TheWordRolesAreTheCommandsOperands) {
+  const std::set<int> sprite = {1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12,
+                                13, 14, 15, 35, 36, 37, 39, 42, 43, 49, 50};
+  for (int cmd = ANIME_COMMAND_FIRST; cmd <= ANIME_COMMAND_LAST; ++cmd) {
+    SCOPED_TRACE(cmd);
+    const AnimeCommandInfo& info = Anime_CommandInfo(cmd);
+    EXPECT_EQ(info.sprite, sprite.count(cmd) != 0);
+    EXPECT_EQ(info.reference_word, cmd == 39 ? 6 : -1);
+    const AnimeWords roles = cmd == 5                 ? AnimeWords::SlotPicture
+                             : cmd == 37 || cmd == 42 ? AnimeWords::SlotPictures
+                             : cmd == 39              ? AnimeWords::SlotAndReference
+                             : cmd == 48 || cmd == 51 ? AnimeWords::CachedSound
+                             : sprite.count(cmd)      ? AnimeWords::Slot
+                                                      : AnimeWords::Values;
+    EXPECT_EQ(info.roles, roles);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -184,6 +185,15 @@ Bytes DemoRunTest::Save(const TempDir* home) const {
   const std::string file = find_user_file(home ? *home : dir_, "savedata_kv.dat");
   EXPECT_FALSE(file.empty()) << "no save file";
   return file.empty() ? Bytes{} : read_file(file);
+}
+
+std::unique_ptr<SaveSlot> DemoRunTest::SavedSlot(int slot, const TempDir* home) const {
+  const Bytes save = Save(home);
+  EXPECT_EQ(save.size(), SAVE_FILE_SIZE);
+  if (save.size() != SAVE_FILE_SIZE) return nullptr;
+  auto out = std::make_unique<SaveSlot>();
+  std::memcpy(out.get(), save.data() + SaveSlotOffset(slot), sizeof *out);
+  return out;
 }
 
 std::string DemoRunTest::Log(const TempDir* home) const {

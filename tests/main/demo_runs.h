@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SYSTEM/save_records.h"
 #include "tests/main/program_run.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -85,6 +87,8 @@ class DemoRunTest : public ::testing::Test {
 
   // The save file of home (dir_ when null); EXPECTs that there is one.
   Bytes Save(const TempDir* home = nullptr) const;
+  // Save slot `slot` of that file, null when there is no whole file (EXPECTed).
+  std::unique_ptr<SaveSlot> SavedSlot(int slot, const TempDir* home = nullptr) const;
   // EXPECTs that the log of home names no picture that could not be loaded.
   void ExpectEveryPictureLoaded(const TempDir& home) const;
   // The program's log of home (dir_ when null), "" when there is none.

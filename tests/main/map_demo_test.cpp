@@ -78,10 +78,9 @@ TEST_F(MapDemo, TheMapOfANewGameShowsAndEndEndsThePlayersPhase) {
   EXPECT_LT(Same(run.shots[1], run.shots[2]), half);
   EXPECT_LT(Same(run.shots[1], run.shots[3]), half);
 
-  const test::Bytes save = Save();
-  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  SaveSlot slot;
-  std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
+  const std::unique_ptr<SaveSlot> saved = SavedSlot(0);
+  ASSERT_TRUE(saved);
+  const SaveSlot& slot = *saved;
   EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
   EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
   EXPECT_EQ(slot.state.squads[0].point, 10);

@@ -141,10 +141,9 @@ TEST_F(MapMenuDemo, ThePlayerBuildsFromTheCityMenuSavesAndLeavesForTheTitle) {
 
   // Slot 0 holds the map of the second turn (the first ended by the menu's question)
   // with the new facility in base 1's slots and no construction running.
-  const test::Bytes save = Save();
-  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  SaveSlot slot;
-  std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
+  const std::unique_ptr<SaveSlot> saved = SavedSlot(0);
+  ASSERT_TRUE(saved);
+  const SaveSlot& slot = *saved;
   EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
   EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
   EXPECT_EQ(slot.state.map_turns, 2);

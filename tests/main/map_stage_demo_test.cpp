@@ -196,10 +196,9 @@ TEST_F(MapStageDemo, ANewGameCrossesTheGatesReplaysTheBriefingTrainsAgainAndSave
   EXPECT_LT(test::alike(help, replay, kMessage), 0.3);
   EXPECT_LT(test::alike(help, replay, kList), 0.5);
 
-  const test::Bytes save = Save();
-  ASSERT_EQ(save.size(), SAVE_FILE_SIZE);
-  SaveSlot slot;
-  std::memcpy(&slot, save.data() + SaveSlotOffset(0), sizeof slot);
+  const std::unique_ptr<SaveSlot> saved = SavedSlot(0);
+  ASSERT_TRUE(saved);
+  const SaveSlot& slot = *saved;
   EXPECT_NE(slot.story_code, 0) << "slot 0 holds a game";
   EXPECT_EQ(slot.save_scene, 0) << "saved on the map";
   const SavedGameState& state = slot.state;

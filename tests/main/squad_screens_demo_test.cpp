@@ -30,19 +30,7 @@ std::string SaveInTheThirdSlotAndQuit(int pass) {
          demo_line(pass + 380, "click 270 187");
 }
 
-class SquadScreensDemo : public test::DemoRunTest {
- protected:
-  std::unique_ptr<SaveSlot> SavedSlot(int slot) const {
-    auto out = std::make_unique<SaveSlot>();
-    const std::string file = test::find_user_file(dir_, "savedata_kv.dat");
-    EXPECT_FALSE(file.empty());
-    const test::Bytes save = file.empty() ? test::Bytes{} : test::read_file(file);
-    EXPECT_EQ(save.size(), SAVE_FILE_SIZE);
-    if (save.size() == SAVE_FILE_SIZE)
-      std::memcpy(out.get(), save.data() + SaveSlotOffset(slot), sizeof *out);
-    return out;
-  }
-};
+class SquadScreensDemo : public test::DemoRunTest {};
 
 TEST_F(SquadScreensDemo, TwoClicksSwapTheFirstMembersAndTheReturnLeadsBackToTheStory) {
   const std::string input = Click(150, "132 75") +   // squad 0, slot 0: character 3 picked up
@@ -54,6 +42,7 @@ TEST_F(SquadScreensDemo, TwoClicksSwapTheFirstMembersAndTheReturnLeadsBackToTheS
   ASSERT_EQ(run.shots.size(), 2u);
   EXPECT_NE(run.shots[0], run.shots[1]) << "the held marker is gone and the slots show the swap";
   const auto slot = SavedSlot(2);
+  ASSERT_TRUE(slot);
   EXPECT_EQ(slot->save_scene, 1);
   EXPECT_EQ(slot->scenario.script, 61) << "saved in the scenario after the squad screen";
   EXPECT_EQ(slot->state.squads[0].member[0], 7);
@@ -72,6 +61,7 @@ TEST_F(SquadScreensDemo, ASecondClickOpensTheSkillsOfTheMemberWhoseActiveSlotThe
   const test::DemoRun run = Play("3", "60", input, 1300, {170, 250, 340, 400, 500, 600});
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
   const auto slot = SavedSlot(2);
+  ASSERT_TRUE(slot);
   EXPECT_EQ(slot->scenario.script, 61) << "saved in the scenario after the squad screen";
   EXPECT_EQ(slot->party[3].active_slot[0], 1);
   EXPECT_EQ(slot->state.squads[0].member[0], 3) << "the second click moved nobody";
@@ -87,6 +77,7 @@ TEST_F(SquadScreensDemo, TheStatusScreenFromAScriptHasNoNavigationAndCancelLeads
   EXPECT_EQ(run.shots[0], run.shots[1]) << "Right changes nothing";
   EXPECT_NE(run.shots[1], run.shots[2]) << "the story is back";
   const auto slot = SavedSlot(2);
+  ASSERT_TRUE(slot);
   EXPECT_EQ(slot->scenario.script, 63) << "saved in the scenario after the status screen";
 }
 

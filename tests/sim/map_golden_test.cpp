@@ -15,6 +15,7 @@
 #include "sim/map_moves.h"
 #include "sim/map_view.h"
 #include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 #include "sim/sim_script.h"
 #include "tests/OBJECT/golden.h"
 #include "tests/sim/map_player_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(MapGolden, TheCommandMenuAndItsSystemMenu) {
   s_->menu_open = 1;
   Frame(2);
   EXPECT_EQ(test::compare_golden("map_menu_main", Draw()), "");
-  MapMenu_DoCommand(s_->menu, COMMAND_MENU_MAIN, 6);
+  MapMenu_DoCommand(s_->menu, COMMAND_MENU_MAIN, COMMAND_ITEM_MAIN_SYSTEM);
   Frame(2);
   EXPECT_EQ(test::compare_golden("map_menu_system", Draw()), "");
 }

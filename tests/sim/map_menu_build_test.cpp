@@ -15,6 +15,7 @@
 #include "SYSTEM/world/system_tables.h"
 #include "SYSTEM/world/system_world.h"
 #include "sim/menu/map_menu.h"
+#include "sim/menu/map_menu_art.h"
 #include "tests/sim/map_menu_fixture.h"
 
 namespace {
@@ -605,7 +606,7 @@ TEST_F(MapMenuBuildTest, TheOverviewLeavesNothingOnTheLinePagesPanel) {
          MapMenu_ResetOverview(m);
          MapMenu_ShowPoint(m, p, -1);
          m->command_menu = COMMAND_MENU_CITY;
-         MapMenu_DoCommand(m, COMMAND_MENU_CITY, 0);
+         MapMenu_DoCommand(m, COMMAND_MENU_CITY, COMMAND_ITEM_CITY_BUILD);
        }},
       {"cities page",
        [](MapMenu* m, int16_t) {

@@ -213,7 +213,7 @@ TEST_F(MapMenuTest, TheQuestionFreezesThePageAndANoKeepsTheCursor) {
 
 TEST_F(MapMenuTest, TheSaveLoadPageHoldsTheMenuUntilTheWindowHasClosed) {
   OpenCommand();
-  MapMenu_DoCommand(m_, COMMAND_MENU_SYSTEM, 0);
+  MapMenu_DoCommand(m_, COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_SAVE);
   ASSERT_EQ(MapMenu_GetPage(m_), MAP_MENU_SAVE_LOAD);
   ASSERT_EQ(m_->close_request, 1);
   Wait(10);
@@ -717,8 +717,8 @@ TEST_F(MapMenuCommand, TheMenuFollowsWhatWasClicked) {
     const bool status = Window_Get(static_cast<int16_t>(m_->command.status_window))->visible != 0;
     EXPECT_EQ(status, c.menu == COMMAND_MENU_MAIN) << "the status panel comes with the main menu";
     if (c.menu != COMMAND_MENU_SQUAD) {
-      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 0), c.save_greyed);
-      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, 1), c.save_greyed);
+      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_SAVE), c.save_greyed);
+      EXPECT_EQ(Greyed(COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_LOAD), c.save_greyed);
     }
     s_->hover.squad_window_open = s_->hover.point_window_open = 0;
     System_SetBattleChain(0);
@@ -777,7 +777,7 @@ TEST_F(MapMenuCommand, ItemsGreyByRestrictionCityAndMapVariant) {
     for (auto [menu, item] : c.greyed) EXPECT_TRUE(Greyed(menu, item)) << menu << "/" << item;
     for (auto [menu, item] : c.not_greyed) EXPECT_FALSE(Greyed(menu, item)) << menu << "/" << item;
     if (c.restriction == 0 && c.variant == 0 && c.city == 0 && c.squad < 0) {
-      EXPECT_EQ(Greyed(0, 2), !gates);
+      EXPECT_EQ(Greyed(COMMAND_MENU_MAIN, COMMAND_ITEM_MAIN_TRANSFER), !gates);
     }
     World_SetMenuRestriction(0);
     g_System.saved.map_variant = 0;
@@ -888,12 +888,12 @@ TEST_F(MapMenuCommand, RetryIsGreyedUntilACheckpointIsTaken) {
   SaveData_ClearCheckpoint();
   Reset();
   OpenCommand();
-  EXPECT_TRUE(Greyed(COMMAND_MENU_SYSTEM, 6));
-  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, 5)) << "back to the title stays";
+  EXPECT_TRUE(Greyed(COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_RETRY));
+  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_TITLE)) << "back to the title stays";
   SaveData_TakeCheckpoint();
   Reset();
   OpenCommand();
-  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, 6));
+  EXPECT_FALSE(Greyed(COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_RETRY));
   SaveData_ClearCheckpoint();
 }
 
@@ -967,9 +967,9 @@ TEST_F(MapMenuCommand, ANoToAQuestionChangesNothing) {
     const char* name;
     int16_t menu, item, dialog;
   };
-  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, 5},
-                        {"back to the title", COMMAND_MENU_SYSTEM, 5, 0},
-                        {"retry", COMMAND_MENU_SYSTEM, 6, 12}};
+  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, COMMAND_ITEM_MAIN_END_TURN, 5},
+                        {"back to the title", COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_TITLE, 0},
+                        {"retry", COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_RETRY, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
@@ -998,9 +998,9 @@ TEST_F(MapMenuCommand, AYesToAQuestionActsOnce) {
     int16_t menu, item;
     int16_t next_scene;  // -1 the map stays
   };
-  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, 5, -1},
-                        {"back to the title", COMMAND_MENU_SYSTEM, 5, 6},
-                        {"retry", COMMAND_MENU_SYSTEM, 6, SCENE_MAP}};
+  const Case cases[] = {{"end the turn", COMMAND_MENU_MAIN, COMMAND_ITEM_MAIN_END_TURN, -1},
+                        {"back to the title", COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_TITLE, 6},
+                        {"retry", COMMAND_MENU_SYSTEM, COMMAND_ITEM_SYSTEM_RETRY, SCENE_MAP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();

@@ -354,12 +354,12 @@ TEST_F(SquadWindows, ARunningConstructionIsTheLastHalfTransparentIcon) {
   ASSERT_NE(w, nullptr);
   for (int i = 0; i < b.city_group_count; ++i) {
     EXPECT_TRUE(Visible(win, b.icon[i])) << i;
-    EXPECT_EQ(b.city_groups[i][2], i == facilities ? 1 : 0) << i;
+    EXPECT_EQ(b.city_groups[i].building, i == facilities ? 1 : 0) << i;
     const ObjectRecord* icon = Object_GetPointer(w->items[b.icon[i]].object_no);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->alpha, i == facilities ? 128 : 255) << i;
   }
-  EXPECT_EQ(b.city_groups[facilities][0], 2);
+  EXPECT_EQ(b.city_groups[facilities].type, 2);
   for (int i = b.city_group_count; i < OVERVIEW_ICONS; ++i) EXPECT_FALSE(Visible(win, b.icon[i])) << i;
 }
 

@@ -74,7 +74,7 @@ bool Assemble(const AnimeSource& s, int number, Commands* commands, AnimeScripts
     if (info.reference_word >= 0 &&
         (record[info.reference_word] < 0 || record[info.reference_word] >= ANIME_SLOT_MAX))
       return fail(line, "reference slot outside 0..19");
-    if (cmd == ANIME_CMD_SE || cmd == ANIME_CMD_SE_LOOP) out->se.insert(record[2]);
+    if (info.roles == AnimeWords::CachedSound) out->se.insert(record[2]);
     if (cmd == ANIME_CMD_END) end_frame = std::max(end_frame, static_cast<int>(frame));
     if (cmd == ANIME_CMD_SIGNAL) signal = true;
     last_frame = std::max(last_frame, static_cast<int>(frame));

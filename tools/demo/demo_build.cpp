@@ -29,7 +29,7 @@ using archive_pair::Bytes;
 
 // Sound effects the message window, the yes/no dialog and the ADV screen play
 // whatever the scripts say: opening, refused, decision, cancel, pointer moved.
-constexpr int kInterfaceSe[] = {236, SE_REFUSED, SE_DECIDE, 239, SE_CANCEL, 255};
+constexpr int kInterfaceSe[] = {236, SE_REFUSED, SE_DECIDE, 239, SE_CANCEL, SE_CURSOR_MOVE};
 // The map's squad effects and moves: the flash, an arrival or a removal, the warp and
 // the walk.
 constexpr int kMapMoveSe[] = {7, 10, 247, 251};

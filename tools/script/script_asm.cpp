@@ -9,25 +9,19 @@
 namespace script_asm {
 namespace {
 
-// Map scripts name the commands whose meaning on the map differs by that meaning; the
-// story names stay accepted there.
-struct MapName {
-  int opcode;
-  const char* name;
-};
-constexpr MapName kMapNames[] = {{92, "stop_point"}, {93, "frame"}, {94, "tint"}, {131, "look_at_point"}};
-
+// Map scripts name the commands whose meaning on the map differs by the map's name
+// (the map's rows, SIM_OPCODES); the story names stay accepted there.
 const char* MnemonicIn(int opcode, int archive) {
   if (archive == kSimArchive)
-    for (const MapName& m : kMapNames)
-      if (m.opcode == opcode) return m.name;
+    for (const SimOpcodeInfo& m : SIM_OPCODES)
+      if (m.opcode == opcode) return m.mnemonic;
   return SCRIPT_OPCODES[opcode].mnemonic;
 }
 
 std::optional<int> OpcodeIn(std::string_view name, int archive) {
   if (archive == kSimArchive)
-    for (const MapName& m : kMapNames)
-      if (name == m.name) return m.opcode;
+    for (const SimOpcodeInfo& m : SIM_OPCODES)
+      if (name == m.mnemonic) return m.opcode;
   return opcode_of(name);
 }
 
