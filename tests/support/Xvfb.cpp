@@ -28,7 +28,7 @@ constexpr int kFirstDisplay = 64, kDisplays = 256;
 
 // ":n", the name of display n, appended rather than written `":" + std::to_string(n)`:
 // gcc 12 at -O3 reports an overlap inside the insert at the front that form makes
-// (-Wrestrict), which an append does not make.
+// (-Wrestrict, GCC bug 105329), which an append does not make.
 std::string DisplayName(int n) {
   std::string name = ":";
   name += std::to_string(n);
