@@ -2,6 +2,7 @@
 #include "battle/battle_hud.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "OBJECT/object.h"
 #include "OBJECT/polygon.h"
@@ -319,7 +320,7 @@ void BattleHudChange_ApplyValue(BattleHudChange* c) {
   if (c->kind == HUD_CHANGE_RESTORE || c->kind == HUD_CHANGE_REVIVE) hp += c->value;
   c->old_hp = static_cast<int32_t>(std::clamp<int64_t>(hp, 0, std::max(0, c->hp_max)));
   int16_t textures[BATTLE_HUD_GLYPHS];
-  std::copy(c->glyph_tex, c->glyph_tex + BATTLE_HUD_GLYPHS - 1, textures);
+  std::copy(std::begin(c->glyph_tex), std::end(c->glyph_tex), textures);
   textures[HUD_GLYPH_BLANK] = c->blank_glyph;
   int16_t glyphs[HUD_DIGITS];
   HpGlyphs(c->old_hp, c->hidden_numbers, glyphs);

@@ -1,5 +1,6 @@
 #include "tests/support/ArchiveWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/LibFileSystem.h"
@@ -57,9 +58,11 @@ std::string data_path(int archive) { return pair_path(archive, "\\", "gd"); }
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes with_head4(const Bytes& body, uint32_t head) {
-  Bytes out;
-  put32(out, head);
-  out.insert(out.end(), body.begin(), body.end());
+  // Sized once and copied into: gcc 12 at -O3 took the copy of the body after a head
+  // pushed into the vector for a read past the head's four bytes (-Wstringop-overread).
+  Bytes out(4 + body.size());
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(head >> (8 * i));
+  std::copy(body.begin(), body.end(), out.begin() + 4);
   return out;
 }
 

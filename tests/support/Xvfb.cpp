@@ -26,6 +26,15 @@ namespace {
 // usually sit at the low numbers.
 constexpr int kFirstDisplay = 64, kDisplays = 256;
 
+// ":n", the name of display n, appended rather than written `":" + std::to_string(n)`:
+// gcc 12 at -O3 reports an overlap inside the insert at the front that form makes
+// (-Wrestrict, GCC bug 105329), which an append does not make.
+std::string DisplayName(int n) {
+  std::string name = ":";
+  name += std::to_string(n);
+  return name;
+}
+
 // Takes display n for this process: a lock of our own on a file per display, held
 // (through the server too, which inherits it) until the server has gone. The
 // server's own /tmp/.X<n>-lock leaves gaps while one server starts or is torn down
@@ -75,9 +84,8 @@ bool Xvfb::Start(int n, const std::string& screen, const std::vector<std::string
   // -noreset: by default the server resets whenever its last client leaves, and a
   // client that connects during that reset fails to open the display (a probe such
   // as xprop leaving just as a window manager starts).
-  std::vector<std::string> args = {
-      "Xvfb",    ":" + std::to_string(n), "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
-      "-noreset"};
+  std::vector<std::string> args = {"Xvfb", DisplayName(n), "-displayfd", fd,    "-screen",
+                                   "0",    screen,         "-nolisten",  "tcp", "-noreset"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -134,7 +142,7 @@ Xvfb::~Xvfb() {
 
 host::window::Backend* Xvfb::open_sdl_backend() const {
   if (display_ < 0) return nullptr;
-  setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+  setenv("DISPLAY", DisplayName(display_).c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   host::window::Backend* sdl = nullptr;
   for (int attempt = 0; attempt < 20 && !sdl; ++attempt) {
@@ -191,7 +199,7 @@ bool read_xwd_file(const std::string& path, Screen* out) {
 
 pid_t Xvfb::spawn(const std::string& script) const {
   if (display_ < 0) return -1;
-  const std::string display = ":" + std::to_string(display_);
+  const std::string display = DisplayName(display_);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {

@@ -95,11 +95,25 @@ int condensed_text(Canvas& c, host::gfx::GlyphFont* font, std::string_view utf8,
 // Signed distance of a point to a rounded rectangle.
 double round_rect_distance(const Rect& r, double radius, double x, double y);
 
+// A dot scattered by Lcg::dot.
+struct Dot {
+  double x, y, radius;
+};
+
 // A deterministic sequence for scattered stars, leaves and lights.
 struct Lcg {
   uint32_t state;
   uint32_t next() { return state = state * 1664525u + 1013904223u; }
   double unit() { return (next() >> 8) / 16777216.0; }
+  // A dot at x in [0, width), y in [top, top + height), of radius [radius, radius +
+  // spread): the radius is drawn first, then y, then x, the order the pictures were
+  // made in. Three draws in one call's arguments follow no order the language sets
+  // (gcc and clang take them the other way round), so the dots depend on no compiler.
+  Dot dot(double width, double top, double height, double radius, double spread) {
+    const double r = radius + unit() * spread;
+    const double y = top + unit() * height;
+    return {unit() * width, y, r};
+  }
 };
 
 }  // namespace demo

@@ -167,9 +167,11 @@ constexpr const char* kStaffHeadings[ENDING_STAFF_ITEMS] = {
     "制作",
     "そして、あなたへ",
 };
+// A page a string, two years a page; a page too long for a line goes on in a second
+// literal, in parentheses so that the two read as one string and not as a lost comma.
 constexpr const char* kChronology[3] = {
-    "一年目\n  帝国の斥候が北の森を去る。\n  タルヴィンの村に祭りがもどる。\n\n二年目\n  "
-    "見張り塔に門がひらかれる。",
+    ("一年目\n  帝国の斥候が北の森を去る。\n  タルヴィンの村に祭りがもどる。\n\n二年目\n  "
+     "見張り塔に門がひらかれる。"),
     "三年目\n  森の門まで街道がのびる。\n  ソラが癒し手の旅に出る。\n\n四年目\n  広場に新しい鐘がかかる。",
     "六年目\n  ミラが村に学び舎をひらく。\n\n九年目\n  七つの誓いが果たされる。",
 };

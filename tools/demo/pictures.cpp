@@ -119,8 +119,10 @@ void forest_path(Canvas& c, bool night) {
   if (night) {
     c.vertical_gradient({0, 0, 1024, 420}, rgb(8, 10, 34), rgb(40, 44, 90));
     Lcg stars{0x57A26u};
-    for (int i = 0; i < 160; ++i)
-      c.circle(stars.unit() * 1024, stars.unit() * 360, 0.6 + stars.unit(), argb(210, 255, 255, 230));
+    for (int i = 0; i < 160; ++i) {
+      const Dot d = stars.dot(1024, 0, 360, 0.6, 1);
+      c.circle(d.x, d.y, d.radius, argb(210, 255, 255, 230));
+    }
     c.circle(760, 120, 40, argb(60, 255, 255, 220));
     c.circle(760, 120, 28, rgb(250, 246, 220));
   } else {
@@ -137,9 +139,10 @@ void forest_path(Canvas& c, bool night) {
   tree(c, 560, 720, 240, night ? rgb(10, 24, 18) : rgb(32, 58, 38));
   // Fireflies at night, the last light on the leaves at dusk.
   Lcg r{0xF0E57u};
-  for (int i = 0; i < 200; ++i)
-    c.circle(r.unit() * 1024, 450 + r.unit() * 574, 2 + r.unit() * 3,
-             night ? argb(170, 200, 240, 140) : argb(150, 255, 190, 110));
+  for (int i = 0; i < 200; ++i) {
+    const Dot d = r.dot(1024, 450, 574, 2, 3);
+    c.circle(d.x, d.y, d.radius, night ? argb(170, 200, 240, 140) : argb(150, 255, 190, 110));
+  }
 }
 
 void forest_at_dusk(Canvas& c, const Fonts&) { forest_path(c, false); }
@@ -164,8 +167,10 @@ void night_sky(Canvas& c, const Fonts&) {
 void memory_scene(Canvas& c, const Fonts&) {
   c.vertical_gradient({0, 0, 1024, 1024}, rgb(24, 26, 60), rgb(96, 80, 96));
   Lcg r{0x3E30Au};
-  for (int i = 0; i < 220; ++i)
-    c.circle(r.unit() * 640, r.unit() * 300, 0.6 + r.unit() * 1.2, argb(200, 255, 246, 220));
+  for (int i = 0; i < 220; ++i) {
+    const Dot d = r.dot(640, 0, 300, 0.6, 1.2);
+    c.circle(d.x, d.y, d.radius, argb(200, 255, 246, 220));
+  }
   for (int k = 0; k < 6; ++k)
     c.ring(320, 200, 60.0 + 40 * k, 6, argb(static_cast<uint32_t>(90 - 14 * k), 255, 240, 200));
   c.circle(320, 200, 50, rgb(250, 240, 214));

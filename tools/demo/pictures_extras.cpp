@@ -224,8 +224,10 @@ void festival_night(Canvas& c, double scale) {
   const auto X = [scale](double v) { return v * scale; };
   c.vertical_gradient({0, 0, X(640), X(480)}, rgb(10, 14, 44), rgb(50, 40, 80));
   Lcg r{0xFE57u};
-  for (int i = 0; i < 120; ++i)
-    c.circle(X(r.unit() * 640), X(r.unit() * 220), X(0.6 + r.unit()), argb(200, 255, 255, 230));
+  for (int i = 0; i < 120; ++i) {
+    const Dot d = r.dot(640, 0, 220, 0.6, 1);
+    c.circle(X(d.x), X(d.y), X(d.radius), argb(200, 255, 255, 230));
+  }
   for (int k = 0; k < 5; ++k) {  // the houses around the square, their windows lit
     const double x = 20 + 130 * k, top = 230 + 20 * (k % 2);
     c.fill({X(x), X(top), X(x + 100), X(380)}, rgb(40, 34, 50));

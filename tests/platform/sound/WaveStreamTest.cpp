@@ -100,12 +100,23 @@ TEST_F(StreamTest, NonLoopingStreamPlaysToItsEndAndStopsASegmentLater) {
   // 2.5 s: the refills of segments 0 and 1 carry on the data, segment 2 gets the
   // last 0.1 s with silence after it; the drain then silences the ten segments
   // and stops at the next notification.
+  // The segments are counted up to the stop: the answer to the last notification writes
+  // its silence (the write cursor reaches the play position) before the playback
+  // closes, so a loop until the stream is idle could mix one more segment meanwhile.
+  // Each of the first thirteen leaves the stream playing, the fourteenth ends it.
   Start(kRate * 5 / 2, -1);
   EXPECT_EQ(stream.WholeInMemory(), 0);
   EXPECT_EQ(stream.BufferBytes(), 352800u);
   EXPECT_EQ(stream.SegmentBytes(), 35280u);
+  while (segments_mixed < 13) {
+    Segment();
+    ASSERT_EQ(stream.State(), CWave::kPlaying) << "stopped after segment " << segments_mixed;
+  }
+  Segment();
+  EXPECT_TRUE(Eventually([&] { return stream.State() == CWave::kIdle; }))
+      << "still playing 0.3 s after the last data, 0.2 s after its padded segment";
+  // A stream that plays on is mixed to its end, so that the test fails and ends.
   while (stream.State() != CWave::kIdle && segments_mixed < 40) Segment();
-  EXPECT_EQ(segments_mixed, 14) << "stopped 0.3 s after the last data, 0.2 s after its padded segment";
   ExpectPatternThenSilence(kRate * 5 / 2);
   EXPECT_EQ(stream.WaitThread(host::sync::kInfinite), 0u);
   EXPECT_FALSE(stream.HasPlayThread());
