@@ -15,8 +15,6 @@ namespace {
 
 ConfirmDialog& D() { return g_ConfirmDialog; }
 
-constexpr int16_t kPicture[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216,
-                                                 217, 228, 230, 231, 229, 232};
 constexpr int16_t kTallType = 9;
 
 void SetState(int16_t state) {
@@ -98,7 +96,7 @@ void Dialog_Build() {
   ConfirmDialog& d = D();
   d.window = Window_Create();
   Window_BringFrameToFront(d.window);
-  d.message_texture = Texture_LoadFile(kPicture[0], -1);
+  d.message_texture = Texture_LoadFile(DIALOG_QUESTION_PICTURES[0], -1);
   d.message_slot = Window_AddItemTexture(d.message_texture, 1);
   d.message_item = Window_CreateItem(d.window, d.message_slot, 0, 0, 256, 96, 0);
   Window_SetItemPosition(d.window, d.message_item, 0, 0);
@@ -135,7 +133,7 @@ void Dialog_Build() {
 void Dialog_SetMessage() {
   ConfirmDialog& d = D();
   Texture_Release(d.message_texture);
-  d.message_texture = Texture_LoadFile(kPicture[d.dialog_type], -1);
+  d.message_texture = Texture_LoadFile(DIALOG_QUESTION_PICTURES[d.dialog_type], -1);
   Window_SetItemTexture(d.message_slot, d.message_texture);
   Dialog_LayoutButtons();
   Sound_PlaySe(236);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "COMMON_TASK/dialog_art.h"
+
 struct ConfirmDialog {
   int16_t window;
   int16_t message_slot;
@@ -22,8 +24,6 @@ struct ConfirmDialog {
   int16_t pulse;
 };
 extern ConfirmDialog g_ConfirmDialog;
-
-constexpr int DIALOG_TYPE_COUNT = 13;
 
 void Dialog_Reset();
 void Dialog_Start();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "COMMON_TASK/dialog.h"
+#include "COMMON_TASK/dialog_art.h"
 #include "COMMON_TASK/message_window.h"
 #include "COMMON_TASK/window.h"
 #include "host/gfx/glyph.h"
@@ -351,9 +351,6 @@ const char* const kDialogQuestions[DIALOG_TYPE_COUNT] = {
     "このキャラクターを\nマナに還しますか？",
     "チェックポイントから\nやり直しますか？",
 };
-// The dialog's question pictures by type, in the dialog's own order.
-constexpr int kDialogPictures[DIALOG_TYPE_COUNT] = {221, 222, 223, 224, 225, 226, 216,
-                                                    217, 228, 230, 231, 229, 232};
 
 void dialog_question(Canvas& c, const Fonts& f, const char* question) {
   c.text(f.medium.get(), question, 16, 20, kWhite);
@@ -684,7 +681,7 @@ std::vector<PictureSpec> build_table() {
   // Yes/no dialog questions: one size for all, since a dialog hands each type's
   // picture to the same item slot, and square, as every item texture is.
   for (int type = 0; type < DIALOG_TYPE_COUNT; ++type)
-    add(kDialogPictures[type], 256, 256, "dialog question, type " + std::to_string(type),
+    add(DIALOG_QUESTION_PICTURES[type], 256, 256, "dialog question, type " + std::to_string(type),
         [type](Canvas& c, const Fonts& f) { dialog_question(c, f, kDialogQuestions[type]); });
 
   // Digit fonts: font 2 (cell 32) at 8924, font 1 (cell 18) at 8941, font 0 (cell 16)
