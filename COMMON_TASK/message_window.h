@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "COMMON_TASK/message_window_art.h"
 #include "SYSTEM/message_record.h"
 
 constexpr int MSGWIN_LINES = 3;
@@ -13,8 +14,6 @@ constexpr int MSGWIN_CELLS_PER_ROW = MSGWIN_TEXTURE_SIZE / MSGWIN_CELL;    // 12
 constexpr int MSGWIN_CELLS = MSGWIN_CELLS_PER_ROW * MSGWIN_CELLS_PER_ROW;  // 144
 constexpr int MSGWIN_CHOICE_ROW = 36;
 constexpr int MSGWIN_BACKLOG_ROWS = 6;
-constexpr uint16_t PICTURE_WAIT_CURSOR = 24597;
-constexpr uint16_t PICTURE_CHOICE_BAR = 315;
 
 struct MessageWindowTask {
   float x, y;

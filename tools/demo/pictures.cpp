@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "COMMON_TASK/dialog_art.h"
-#include "COMMON_TASK/message_window.h"
+#include "COMMON_TASK/message_window_art.h"
 #include "COMMON_TASK/window.h"
 #include "host/gfx/glyph.h"
 #include "tools/demo/cast.h"
