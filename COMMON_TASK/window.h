@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "COMMON_TASK/window_art.h"
 #include "OBJECT/polygon.h"
 
 constexpr int WINDOW_MAX = 32;
@@ -14,8 +15,6 @@ constexpr int WINDOW_ITEM_MAX = 512;
 constexpr int WINDOW_LINK_MAX = 256;
 constexpr int WINDOW_KOUMOKU_TEXTURE_MAX = 32;
 constexpr int WINDOW_KOUMOKU_VRAM_TEXTURE_MAX = 32;
-constexpr int16_t WINDOW_FRAME_PICTURE = 25006;
-constexpr int16_t WINDOW_TILE_PICTURE = 25012;
 
 constexpr int DIGIT_STRING_MAX = 512;
 constexpr int DIGIT_GLYPH_SLOTS = 5120;

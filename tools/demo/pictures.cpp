@@ -6,7 +6,7 @@
 
 #include "COMMON_TASK/dialog_art.h"
 #include "COMMON_TASK/message_window_art.h"
-#include "COMMON_TASK/window.h"
+#include "COMMON_TASK/window_art.h"
 #include "host/gfx/glyph.h"
 #include "tools/demo/cast.h"
 
