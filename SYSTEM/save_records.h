@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "SYSTEM/world/table_format.h"
+
 static_assert(std::endian::native == std::endian::little, "the save file is little-endian");
 
 #pragma pack(push, 1)
@@ -80,8 +82,6 @@ constexpr int QUEUE_LINE_MAX = 17;
 constexpr int TURN_TIMER_MAX = 20;
 constexpr int MAP_PHASE_EVENT_MAX = 256;
 constexpr int BATTLE_SEQUENCE_MAX = 4;
-constexpr int MAP_VARIANT_MAX = 3;
-constexpr int DIFFICULTY_MAX = 3;
 constexpr int STORY_CHAPTER_MAX = 8;
 constexpr int FACILITY_TYPE_MAX = 11;
 constexpr int FACILITY_LEVEL_MAX = 10;

@@ -127,7 +127,6 @@ void World_LoadTrainingLines() {
 }
 
 void World_LoadPointRecords(int16_t variant) {
-  static constexpr int32_t kFirstRecord[MAP_VARIANT_MAX] = {0, 249, 363};
   if (variant < 0 || variant >= MAP_VARIANT_MAX) {
     APP_LOG(0, "map variant %d out of range: no points loaded.\n", variant);
     return;
@@ -136,7 +135,7 @@ void World_LoadPointRecords(int16_t variant) {
   int count = World_GetPointCount();
   if (count > POINT_MAX) count = POINT_MAX;
   for (int p = 1; p < count; ++p)
-    System_ReadDataRecord(TABLE_POINTS, kFirstRecord[variant] + p - 1, &g_PointRecords[p]);
+    System_ReadDataRecord(TABLE_POINTS, POINT_VARIANT_FIRST_RECORD[variant] + p - 1, &g_PointRecords[p]);
 }
 
 void Chara_ReadAllBaseRecords() {

@@ -50,8 +50,7 @@ CharaClassRecord& Image::class_of(int chara) { return classes.at(static_cast<siz
 SkillRecord& Image::skill(int id) { return skills.at(static_cast<size_t>(id)); }
 
 PointRecord& Image::point(int variant, int point) {
-  static constexpr int kFirst[MAP_VARIANT_MAX] = {0, 249, 363};
-  return points.at(static_cast<size_t>(kFirst[variant] + point - 1));
+  return points.at(static_cast<size_t>(POINT_VARIANT_FIRST_RECORD[variant] + point - 1));
 }
 
 std::vector<GrowthRow>& Image::growth_table(int table) { return growth[table - 1]; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SYSTEM/world/system_tables.h"
+#include "SYSTEM/world/table_format.h"
 
 namespace table_files {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "SYSTEM/save_records.h"
 #include "tools/demo/anime_scripts.h"
 #include "tools/demo/cast.h"
 
