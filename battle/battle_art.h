@@ -1,6 +1,6 @@
 // What the battle's HUD and UI layer show that their pictures are drawn to: the
-// floating labels' cells and which of them rise, and the HUD's digit and sign glyphs.
-// The scene and the demo's picture generator read the same numbers.
+// floating labels' cells and which of them rise, and the HUD's sheets and its digit and
+// sign glyphs. The scene and the demo's picture generator read the same numbers.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,17 @@ inline constexpr FloatPair BATTLE_FLOAT_CELLS[BATTLE_FLOAT_COUNT] = {  // pictur
     {128, 80}, {128, 100}, {128, 120}, {128, 140}, {128, 160}, {128, 180}, {128, 200}};
 // 1: the label rises.
 inline constexpr int32_t BATTLE_FLOAT_RISES[BATTLE_FLOAT_COUNT] = {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+
+constexpr int16_t BATTLE_HUD_SHEET_PICTURE = 6064;  // frames, gauge, labels, swatches (128 x 128)
+constexpr int16_t BATTLE_HUD_PLATE_PICTURE = 6065;  // name plates in rows of three 85 x 10 cells
+constexpr int BATTLE_HUD_GLYPHS = 15;
+
+// Glyph numbers: 0..9 the digits, then the pieces of numbers that are not digits.
+constexpr int16_t HUD_GLYPH_PLUS = 10;    // before a terrain value of 0 or more
+constexpr int16_t HUD_GLYPH_MINUS = 11;   // before a negative terrain value
+constexpr int16_t HUD_GLYPH_SUFFIX = 12;  // after a terrain value
+constexpr int16_t HUD_GLYPH_HIDDEN = 13;  // every digit of a hidden number
+constexpr int16_t HUD_GLYPH_BLANK = 14;   // leading zeros
 
 constexpr int16_t BATTLE_HUD_GLYPH_PICTURE = 24512;
 constexpr int BATTLE_HUD_PICTURE_GLYPHS = 14;  // pictures 24512..24525

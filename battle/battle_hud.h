@@ -12,16 +12,6 @@
 #include "battle/battle_art.h"
 #include "battle/battle_task.h"
 
-constexpr int16_t BATTLE_HUD_SHEET_PICTURE = 6064;  // frames, gauge, labels, swatches (128 x 128)
-constexpr int16_t BATTLE_HUD_PLATE_PICTURE = 6065;  // name plates in rows of three 85 x 10 cells
-constexpr int BATTLE_HUD_GLYPHS = 15;
-
-// Glyph numbers: 0..9 the digits, then the pieces of numbers that are not digits.
-constexpr int16_t HUD_GLYPH_PLUS = 10;    // before a terrain value of 0 or more
-constexpr int16_t HUD_GLYPH_MINUS = 11;   // before a negative terrain value
-constexpr int16_t HUD_GLYPH_SUFFIX = 12;  // after a terrain value
-constexpr int16_t HUD_GLYPH_HIDDEN = 13;  // every digit of a hidden number
-constexpr int16_t HUD_GLYPH_BLANK = 14;   // leading zeros
 constexpr int HUD_DIGITS = 5;
 constexpr int32_t HUD_NUMBER_MAX = 99999;
 constexpr float HUD_GAUGE_WIDTH = 88.0f;

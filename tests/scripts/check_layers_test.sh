@@ -99,7 +99,7 @@ for row in \
   '$a seam talvin_ending talvin_battle_scene|seam talvin_ending talvin_battle_scene: no include needs it|a seam that no include needs' \
   '$a seam talvin_ending talvin_nowhere|seam talvin_ending talvin_nowhere: no library of that name|a seam naming no library' \
   '$a tool-interim sim/map_scene.h|tool-interim sim/map_scene.h: no tool includes it|an interim row for the tools whose include is gone' \
-  '/^tool-interim battle\/battle_hud.h$/d|tools/demo/pictures_battle_hud.cpp:[0-9]*: battle/battle_hud.h is no art or format header|a tool'"'"'s interim row taken out'; do
+  '/^tool-interim sim\/menu\/map_menu_squad.h$/d|tools/demo/pictures_squadwin.cpp:[0-9]*: sim/menu/map_menu_squad.h is no art or format header|a tool'"'"'s interim row taken out'; do
   IFS='|' read -r edit report what <<<"$row"
   copy
   sed -i "$edit" "$work/tree/cmake/layers.txt"

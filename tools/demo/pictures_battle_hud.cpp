@@ -8,9 +8,10 @@
 #include <cmath>
 #include <string>
 
-#include "battle/battle_hud.h"
+#include "battle/battle_art.h"
 #include "battle/battle_ui.h"
 #include "host/gfx/glyph.h"
+#include "screens/skill/skill_art.h"
 #include "screens/skill/skill_widgets.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
