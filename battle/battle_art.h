@@ -1,10 +1,18 @@
-// What the battle's HUD and UI layer show that their pictures are drawn to: the
-// floating labels' cells and which of them rise, and the HUD's sheets and its digit and
-// sign glyphs. The scene and the demo's picture generator read the same numbers.
+// What the battle's HUD and UI layer show that their pictures are drawn to: the UI
+// layer's sheets and their counts of labels, the floating labels' cells and which of
+// them rise, and the HUD's sheets and its digit and sign glyphs. The scene and the
+// demo's picture generator read the same numbers.
 #pragma once
 #include <cstdint>
 
 #include "OBJECT/polygon.h"
+
+constexpr int16_t BATTLE_UI_STATUS_PICTURE = 318;  // status labels and their icon (128 x 128)
+constexpr int16_t BATTLE_UI_EFFECT_PICTURE = 316;  // captions and effect labels (256 x 256)
+constexpr int16_t BATTLE_UI_TAG_PICTURE = 317;     // tags and floating labels (256 x 256)
+constexpr int BATTLE_UI_STATUS_LABELS = 4;
+constexpr int BATTLE_CAPTION_COUNT = 9;
+constexpr int BATTLE_TAG_COUNT = 8;
 
 constexpr int BATTLE_FLOAT_COUNT = 14;
 inline constexpr FloatPair BATTLE_FLOAT_CELLS[BATTLE_FLOAT_COUNT] = {  // picture 317

@@ -14,14 +14,8 @@
 #include "COMMON_TASK/part.h"
 #include "battle/battle_art.h"
 
-constexpr int16_t BATTLE_UI_STATUS_PICTURE = 318;  // status labels and their icon (128 x 128)
-constexpr int16_t BATTLE_UI_EFFECT_PICTURE = 316;  // captions and effect labels (256 x 256)
-constexpr int16_t BATTLE_UI_TAG_PICTURE = 317;     // tags and floating labels (256 x 256)
-constexpr int BATTLE_UI_STATUS_LABELS = 4;
 constexpr int BATTLE_UI_FLOAT_LABELS = 21;
 constexpr int BATTLE_PLATE_COUNT = 522;
-constexpr int BATTLE_CAPTION_COUNT = 9;
-constexpr int BATTLE_TAG_COUNT = 8;
 constexpr float BATTLE_UI_SCREEN_W = 640.0f;
 constexpr float BATTLE_UI_SCREEN_H = 480.0f;
 constexpr float BATTLE_UI_SLIDE = 32.0f;

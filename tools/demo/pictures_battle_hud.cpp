@@ -9,7 +9,6 @@
 #include <string>
 
 #include "battle/battle_art.h"
-#include "battle/battle_ui.h"
 #include "host/gfx/glyph.h"
 #include "screens/skill/skill_art.h"
 #include "screens/skill/skill_widgets.h"
