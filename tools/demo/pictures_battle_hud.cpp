@@ -11,7 +11,6 @@
 #include "battle/battle_art.h"
 #include "host/gfx/glyph.h"
 #include "screens/skill/skill_art.h"
-#include "screens/skill/skill_widgets.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 #include "tools/demo/tables.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
-#include "screens/skill/skill_widgets.h"
+#include "screens/skill/skill_art.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/pictures.h"
 
