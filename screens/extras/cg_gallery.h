@@ -8,9 +8,6 @@
 #include "COMMON_TASK/disp_obj.h"
 #include "screens/extras/cg_gallery_table.h"
 
-constexpr int16_t CG_GALLERY_ATLAS = 3709;
-constexpr int16_t CG_GALLERY_LOCKED = 3710;
-
 enum CgGalleryState : int16_t {
   CG_FADE_IN = 0,
   CG_BROWSE = 1,

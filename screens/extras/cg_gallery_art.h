@@ -1,8 +1,12 @@
-// The picture gallery's tabs as its screen shows them: every entry's size, thumbnail
-// and variant pictures. The screen and the demo's picture generator read the same rows.
+// The picture gallery's pictures as its screen shows them: its atlas, the locked
+// thumbnail, and in every tab each entry's size, thumbnail and variant pictures. The
+// screen and the demo's picture generator read the same rows.
 #pragma once
 #include <cstdint>
 #include <iterator>
+
+constexpr int16_t CG_GALLERY_ATLAS = 3709;
+constexpr int16_t CG_GALLERY_LOCKED = 3710;
 
 constexpr int CG_TAB_MAX = 9;
 constexpr int CG_PAGE_SIZE = 20;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
-#include "screens/extras/cg_gallery.h"
+#include "screens/extras/cg_gallery_art.h"
 #include "screens/extras/music_room.h"
 #include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
