@@ -9,7 +9,7 @@
 #include "SYSTEM/system_sound.h"
 #include "adv/ending/ending_art.h"
 #include "adv/script_format.h"
-#include "screens/extras/music_room.h"
+#include "screens/extras/music_room_art.h"
 #include "tools/common/archive_pair.h"
 #include "tools/demo/anime_scripts.h"
 #include "tools/demo/battle_lines.h"

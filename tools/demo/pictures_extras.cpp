@@ -7,7 +7,7 @@
 
 #include "host/gfx/glyph.h"
 #include "screens/extras/cg_gallery_art.h"
-#include "screens/extras/music_room.h"
+#include "screens/extras/music_room_art.h"
 #include "tools/demo/names.h"
 #include "tools/demo/pictures.h"
 
