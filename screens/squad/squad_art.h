@@ -1,9 +1,16 @@
-// The squad and status screens' character pictures: which picture shows a portrait,
-// a face, a name, a profile and an affection band. The screens and the demo's picture
-// generator read the same numbers.
+// The squad and status screens' pictures: the squad screen's sheets and background,
+// and of the characters which picture shows a portrait, a face, a name, a profile and
+// an affection band. The screens and the demo's picture generator read the same
+// numbers.
 #pragma once
 #include <array>
 #include <cstdint>
+
+// The squad screen's own sheets and background.
+constexpr int16_t SQUAD_EDIT_FRAMES_PICTURE = 3221;
+constexpr int16_t SQUAD_EDIT_ROWS_PICTURE = 3222;
+constexpr int16_t SQUAD_EDIT_CLOSED_PICTURE = 3225;
+constexpr int16_t SQUAD_EDIT_BACK_PICTURE = 23680;
 
 constexpr int SQUAD_EDIT_PORTRAITS = 128;
 constexpr int SQUAD_EDIT_FACES = 72;

@@ -17,11 +17,6 @@ constexpr int SQUAD_EDIT_GROUPS = 6;
 constexpr int SQUAD_EDIT_SLOTS = 3;
 constexpr int16_t HOME_POINT = 9;
 
-constexpr int16_t SQUAD_EDIT_FRAMES_PICTURE = 3221;
-constexpr int16_t SQUAD_EDIT_ROWS_PICTURE = 3222;
-constexpr int16_t SQUAD_EDIT_CLOSED_PICTURE = 3225;
-constexpr int16_t SQUAD_EDIT_BACK_PICTURE = 23680;
-
 // Sounds.
 constexpr int16_t SQUAD_EDIT_SE_HOVER = 242;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/gfx/glyph.h"
-#include "screens/squad/squad_edit.h"
+#include "screens/squad/squad_art.h"
 #include "screens/squad/status.h"
 #include "sim/menu/map_menu_squad.h"
 #include "tools/demo/cast.h"
