@@ -1,7 +1,7 @@
 // The squad and status screens' pictures: the squad screen's sheets and background,
-// and of the characters which picture shows a portrait, a face, a name, a profile and
-// an affection band. The screens and the demo's picture generator read the same
-// numbers.
+// the status screen's sheets, and of the characters which picture shows a portrait, a
+// face, a name, a profile and an affection band. The screens and the demo's picture
+// generator read the same numbers.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,6 +11,15 @@ constexpr int16_t SQUAD_EDIT_FRAMES_PICTURE = 3221;
 constexpr int16_t SQUAD_EDIT_ROWS_PICTURE = 3222;
 constexpr int16_t SQUAD_EDIT_CLOSED_PICTURE = 3225;
 constexpr int16_t SQUAD_EDIT_BACK_PICTURE = 23680;
+
+// The status screen's background, frames, second panel and label sheets.
+constexpr int16_t STATUS_BACK_PICTURE = 23679;
+constexpr int16_t STATUS_FRAMES_PICTURE = 24510;
+constexpr int16_t STATUS_PANEL2_PICTURE = 24511;
+constexpr int16_t STATUS_FACTION_PICTURE = 23846;
+constexpr int16_t STATUS_CLASS_PICTURE = 23681;
+constexpr int16_t STATUS_LABEL_PICTURE = 23988;
+constexpr int16_t STATUS_ICON_PICTURE = 23845;
 
 constexpr int SQUAD_EDIT_PORTRAITS = 128;
 constexpr int SQUAD_EDIT_FACES = 72;

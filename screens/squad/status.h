@@ -9,14 +9,6 @@
 #include "SYSTEM/save_records.h"
 #include "screens/squad/squad_art.h"
 
-constexpr int16_t STATUS_BACK_PICTURE = 23679;
-constexpr int16_t STATUS_FRAMES_PICTURE = 24510;
-constexpr int16_t STATUS_PANEL2_PICTURE = 24511;
-constexpr int16_t STATUS_FACTION_PICTURE = 23846;
-constexpr int16_t STATUS_CLASS_PICTURE = 23681;
-constexpr int16_t STATUS_LABEL_PICTURE = 23988;
-constexpr int16_t STATUS_ICON_PICTURE = 23845;
-
 // The menu context of a screen opened by a scenario command.
 constexpr int16_t STATUS_CONTEXT_SCRIPT = 3;
 

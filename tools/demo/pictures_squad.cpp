@@ -10,7 +10,6 @@
 
 #include "host/gfx/glyph.h"
 #include "screens/squad/squad_art.h"
-#include "screens/squad/status.h"
 #include "sim/menu/map_menu_squad.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/names.h"
