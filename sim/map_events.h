@@ -7,25 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/map_event_format.h"
 #include "sim/map_scene.h"
-
-constexpr int MAP_EVENT_RECORD_MAX = 1024;  // room of each list
-constexpr int MAP_EVENT_OPTIONAL_LISTS = 15;
-constexpr int MAP_EVENT_CONDITIONS = 39;
-constexpr int MAP_EVENT_ACTIONS = 77;
-constexpr int MAP_EVENT_RECORD_BYTES = 48;
-// Optional list k (1..15) is the archive entry k + 29.
-constexpr int MAP_EVENT_OPTIONAL_ENTRY0 = 29;
-
-struct MapEventClause {
-  int32_t op;
-  int32_t a1, a2;
-};
-// Clauses 0 and 1 are conditions, 2 and 3 actions.
-struct MapEventRecord {
-  MapEventClause clause[4];
-};
-static_assert(sizeof(MapEventRecord) == MAP_EVENT_RECORD_BYTES);
 
 // The records of list `list` (0 the base list, 1..15 the optional ones) and their count.
 MapEventRecord* MapEvent_GetList(MapScene* scene, int list);

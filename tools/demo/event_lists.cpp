@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "sim/map_events.h"
+#include "sim/map_event_format.h"
 
 namespace demo {
 namespace {
