@@ -4,7 +4,7 @@
 #   rank_of[LIBRARY] (1 lowest, counted across the floors), lib_floor[LIBRARY],
 #   rank_line[LIBRARY] (its line in the file)
 #   seam[LIBRARY, OTHER] for every seam row
-#   ntool_patterns, tool_pattern[k] (as regular expressions), tool_interim[PATH]
+#   ntool_patterns, tool_pattern[k] (as regular expressions)
 # and returns the count of malformed rows, each reported on stderr as PREFIX: ....
 function read_layers(file, prefix,   row, w, n, k, bad, line, rank) {
   nfloors = 0; rank = 0; ntool_patterns = 0; bad = 0; line = 0
@@ -31,8 +31,6 @@ function read_layers(file, prefix,   row, w, n, k, bad, line, rank) {
       seam[w[2], w[3]] = 1
     } else if (w[1] == "tools" && n >= 2) {
       for (k = 2; k <= n; k++) tool_pattern[++ntool_patterns] = glob_regex(w[k])
-    } else if (w[1] == "tool-interim" && n == 2) {
-      tool_interim[w[2]] = 1
     } else {
       print prefix ": " file ":" line ": a row this reader does not know: " row > "/dev/stderr"
       bad++

@@ -5,24 +5,13 @@
 #include <cstdint>
 
 #include "sim/menu/map_menu_build.h"
+#include "sim/menu/map_menu_squad_art.h"
 
 struct MapMenu;
 
 constexpr int SQUAD_WINDOW_ROWS = 3;
-constexpr int SQUAD_EDIT_TABS = 6;
-constexpr int SQUAD_SHORTCUTS = 4;
 constexpr int OVERVIEW_ICONS = 6;
 constexpr int OVERVIEW_LABELS = 8;
-
-// Pictures of the squad and point windows.
-constexpr int16_t SQUAD_WINDOW_SHEET_PICTURES[2] = {9795, 9796};
-constexpr int16_t SQUAD_SHORTCUT_PICTURE = 9797;
-constexpr int16_t SQUAD_KIND_ICON_PICTURE = 3575;
-constexpr int16_t SQUAD_NAME_PLATE_PICTURE = 3093;   // + portrait index
-constexpr int16_t SQUAD_FACE_PLATE_PICTURE = 3252;   // + face index
-constexpr int16_t SQUAD_SKILL_ICON_PICTURE = 23988;  // + skill icon
-constexpr int16_t OVERVIEW_BACKGROUND_PICTURE = 24669;
-constexpr int16_t OVERVIEW_FACILITY_PICTURE = 24628;
 
 struct SquadWindowRow {
   int16_t chara_no;  // 0 empty

@@ -1,10 +1,23 @@
-// Where the squad and point windows' sheets hold their pieces and where the pieces
-// stand in a member row. The windows cut their items by these tables and talvin-demo
-// draws the sheets by the same ones.
+// The squad and point windows' pictures, where their sheets hold their pieces and
+// where the pieces stand in a member row. The windows cut their items by these tables
+// and talvin-demo draws the sheets by the same ones.
 #pragma once
 #include <cstdint>
 
 #include "sim/menu/map_menu_art.h"
+
+// Pictures of the squad and point windows.
+constexpr int16_t SQUAD_WINDOW_SHEET_PICTURES[2] = {9795, 9796};
+constexpr int16_t SQUAD_SHORTCUT_PICTURE = 9797;
+constexpr int16_t SQUAD_KIND_ICON_PICTURE = 3575;
+constexpr int16_t SQUAD_NAME_PLATE_PICTURE = 3093;   // + portrait index
+constexpr int16_t SQUAD_FACE_PLATE_PICTURE = 3252;   // + face index
+constexpr int16_t SQUAD_SKILL_ICON_PICTURE = 23988;  // + skill icon
+constexpr int16_t OVERVIEW_BACKGROUND_PICTURE = 24669;
+constexpr int16_t OVERVIEW_FACILITY_PICTURE = 24628;
+// The squad tabs of the window sheet and the shortcut buttons of page 1.
+constexpr int SQUAD_EDIT_TABS = 6;
+constexpr int SQUAD_SHORTCUTS = 4;
 
 // Window sheet 0 (picture 9795).
 constexpr MapMenuArtRect SQUAD_ART_HEADER[2] = {{0, 0, 244, 20}, {0, 20, 244, 20}};  // attacker, defender

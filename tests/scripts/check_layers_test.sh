@@ -64,6 +64,8 @@ for row in \
   '0|adv/adv_commands.cpp|#include "COMMON_TASK/dialog.h"|the story interpreter includes the toolkit through its seam' \
   '1|tools/demo/pictures_map.cpp|#include "sim/map_scene.h"|a tool includes a scene'"'"'s code' \
   '1|tools/script/script_asm.cpp|#include "SYSTEM/task_manager.h"|a tool includes the core, which it does not link' \
+  '1|tools/demo/pictures_battle_hud.cpp|#include "battle/battle_hud.h"|a tool includes the HUD'"'"'s code for its pictures (they stand in battle/battle_art.h)' \
+  '1|tools/common/table_files.h|#include "SYSTEM/world/system_tables.h"|a tool includes the core'"'"'s tables for their records (they stand in SYSTEM/world/table_format.h)' \
   '0|tools/demo/pictures_map.cpp|#include "sim/menu/map_menu_help_art.h"|a tool includes an art header' \
   '0|tools/demo/pictures_map.cpp|#include "SYSTEM/task_manager.h"|a tool includes the core, which it links'; do
   IFS='|' read -r status file line what <<<"$row"
@@ -97,9 +99,7 @@ done
 for row in \
   '/^seam talvin_adv talvin_ui$/d|adv/adv_commands.cpp:[0-9]*: COMMON_TASK/|the story interpreter'"'"'s seam taken out' \
   '$a seam talvin_ending talvin_battle_scene|seam talvin_ending talvin_battle_scene: no include needs it|a seam that no include needs' \
-  '$a seam talvin_ending talvin_nowhere|seam talvin_ending talvin_nowhere: no library of that name|a seam naming no library' \
-  '$a tool-interim sim/map_scene.h|tool-interim sim/map_scene.h: no tool includes it|an interim row for the tools whose include is gone' \
-  '/^tool-interim sim\/menu\/map_menu_squad.h$/d|tools/demo/pictures_squadwin.cpp:[0-9]*: sim/menu/map_menu_squad.h is no art or format header|a tool'"'"'s interim row taken out'; do
+  '$a seam talvin_ending talvin_nowhere|seam talvin_ending talvin_nowhere: no library of that name|a seam naming no library'; do
   IFS='|' read -r edit report what <<<"$row"
   copy
   sed -i "$edit" "$work/tree/cmake/layers.txt"

@@ -10,7 +10,7 @@
 
 #include "host/gfx/glyph.h"
 #include "screens/squad/squad_art.h"
-#include "sim/menu/map_menu_squad.h"
+#include "sim/menu/map_menu_squad_art.h"
 #include "tools/demo/cast.h"
 #include "tools/demo/names.h"
 #include "tools/demo/pictures.h"

@@ -4,7 +4,6 @@
 // template 1. The sheets are drawn by the windows' own art table.
 #include <string>
 
-#include "sim/menu/map_menu_squad.h"
 #include "sim/menu/map_menu_squad_art.h"
 #include "tools/demo/pictures.h"
 
