@@ -144,6 +144,18 @@ class PlaybackTest : public BattleGfxTest {
     a.absent[2] = a.absent[5] = 1;
     return a;
   }
+  // The enemy's back unit entering, with the slot beside it empty.
+  static BattleAction Entrance() {
+    BattleAction e{};
+    e.phase = 1;
+    e.mode = BATTLE_MODE_ENTRANCE;
+    e.kind = BATTLE_KIND_ENTRANCE;
+    e.side = 1;
+    e.slot = 3;
+    e.target_side = e.target_slot = -1;
+    e.absent[5] = 1;
+    return e;
+  }
   // The list: the actions, then the end marker; playback stands before the first.
   void List(std::vector<BattleAction> actions) {
     BattleTask* t = t_.get();
@@ -401,14 +413,7 @@ TEST_F(PlaybackTest, ModifierPopupLabels) {
 // ---- sequences ---------------------------------------------------------------------
 
 TEST_F(PlaybackTest, StatePathsByKindOfAction) {
-  BattleAction entrance{};
-  entrance.phase = 1;
-  entrance.mode = BATTLE_MODE_ENTRANCE;
-  entrance.kind = BATTLE_KIND_ENTRANCE;
-  entrance.side = 1;
-  entrance.slot = 3;
-  entrance.target_side = entrance.target_slot = -1;
-  entrance.absent[5] = 1;
+  const BattleAction entrance = Entrance();
   BattleAction opening = Attack(), failed = Attack(), effect = Attack();
   opening.mode = BATTLE_MODE_OPENING;
   failed.mode = BATTLE_MODE_FAILED;
@@ -666,13 +671,7 @@ TEST_F(PlaybackTest, WithoutBattleVoicesTheLinesAndNoVoiceAreShown) {
 TEST_F(PlaybackTest, WithTheVoicesOffEveryLineIsWholeBeforeTheNext) {
   g_System.option_bits |= OPTION_NO_BATTLE_VOICE;
   WriteLines({}, 20);
-  BattleAction entrance{};
-  entrance.mode = BATTLE_MODE_ENTRANCE;
-  entrance.kind = BATTLE_KIND_ENTRANCE;
-  entrance.side = 1;
-  entrance.slot = 3;
-  entrance.target_side = entrance.target_slot = -1;
-  entrance.absent[5] = 1;
+  const BattleAction entrance = Entrance();
   BattleAction opening = Attack(), effect = Attack(), counter = Attack(), second = Attack();
   opening.mode = BATTLE_MODE_OPENING;
   effect.mode = BATTLE_MODE_EFFECT;
