@@ -94,6 +94,13 @@ int MsgWin_IsPaused() {
   const MessageWindowTask* w = W();
   return w && MsgWin_TaskGetState(w) == 4 ? 1 : 0;
 }
+int MsgWin_IsLineWhole() {
+  const MessageWindowTask* w = W();
+  if (!w) return 1;
+  // 5: the last character has just come in; 0: idle, or emptied.
+  const int state = MsgWin_TaskGetState(w);
+  return state == 0 || state == 5 ? 1 : 0;
+}
 
 #define MSGWIN_FORWARD(call) \
   if (MessageWindowTask* w = W()) call

@@ -147,6 +147,10 @@ void MsgWin_AddChoice(const char* text, int16_t characters);
 void MsgWin_ShowChoices();
 int MsgWin_IsIdle();
 int MsgWin_IsPaused();
+// Every character of the shown lines is in (or nothing is shown, or there is no window).
+// A line waiting at a pause mark is not whole: a caller that waits for this must add
+// its lines without pauses or let a press go on.
+int MsgWin_IsLineWhole();
 void MsgWin_Resume();
 void MsgWin_SkipLine();
 void MsgWin_FinishLines();

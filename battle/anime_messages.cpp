@@ -56,11 +56,8 @@ void Anime_PlayBattleVoice(int16_t chara_no, int16_t n) {
   Sound_PlayVoice(static_cast<int16_t>(voice), kDataFolderVoices);
 }
 
-int16_t Anime_IsBattleMessageWhole() {
-  const MessageWindowTask* w = MsgWin_GetTask();
-  // 5: the last character has just come in; 0: idle, or emptied.
-  return !w || w->state == 0 || w->state == 5 ? 1 : 0;
-}
+// The battle's lines carry no pause marks, so a line that is not whole is still typing.
+int16_t Anime_IsBattleMessageWhole() { return MsgWin_IsLineWhole() ? 1 : 0; }
 
 void Anime_FinishBattleMessage() {
   // An emptied window is whole too, and must stay empty.

@@ -521,8 +521,10 @@ int Battle_ActorsDone(BattleTask* t, int16_t k) {
   if (press && !t->next_line_empty) Sound_StopVoice();
   if (press) Anime_FinishBattleMessage();
   t->actors_done = 0;
+  // The voice holds the first step only (the opening line's; the second step's line is a
+  // cry without one). The text holds both steps that show a line of the actor's; the
+  // third step's line is the target's reaction, which the hits state holds.
   if (k == 0 && !press && Sound_IsVoicePlaying()) return 0;
-  // The third step's line is the target's reaction: the hits state holds it.
   if (k < 2 && LineStillTyping()) return 0;
   return CollectFinished(t->actor_channel, k, t->actor_count, &t->actors_done);
 }
