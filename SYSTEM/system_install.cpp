@@ -80,7 +80,7 @@ int System_InitInstallPaths() {
     return 0;
   }
 
-  APP_LOG(1, "no registry. use current [%s]\n", folder.c_str());
+  APP_LOG(1, "no registry. use current [%s]\n", host::path::shown_cp932(folder).c_str());
   host::path::set_current_folder(folder);
   const std::string data = host::path::append(folder, "DATA\\");
   if (!StorePath(s.voice_paths[0], data, "data04.gd") || !StorePath(s.voice_paths[1], data, "data04.dll")) {
