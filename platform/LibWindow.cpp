@@ -187,8 +187,8 @@ int LibWindow::SetCursorGamePos(int32_t x, int32_t y) {
   CVFSRect r;
   double sx, sy;
   CVFS::LetterboxRect(&r, &sx, &sy, cw, ch);
-  const int32_t cx = static_cast<int32_t>(static_cast<double>(x * r.w) / 640.0 + r.x);
-  const int32_t cy = static_cast<int32_t>(static_cast<double>(y * r.h) / 480.0 + r.y);
+  const int32_t cx = static_cast<int32_t>(static_cast<double>(x) * r.w / 640.0 + r.x);
+  const int32_t cy = static_cast<int32_t>(static_cast<double>(y) * r.h / 480.0 + r.y);
   w::backend().warp_cursor(cx, cy);
   return 0;
 }

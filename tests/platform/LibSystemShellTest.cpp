@@ -172,7 +172,12 @@ TEST(ShellOpenOnThePath, AnOpenerThatCannotStartGivesTheBoxAndTheLogSaysWhy) {
   };
   host::shell::set_launcher({});
   test::ScopedEnv windowed("TALVIN_HEADLESS", nullptr);
-  CAppLog::SetObserver(RecordLog);
+  // Taken off again however the loop ends, so that a failed case leaves no later test
+  // logging into this one's list.
+  struct Observed {
+    Observed() { CAppLog::SetObserver(RecordLog); }
+    ~Observed() { CAppLog::SetObserver(nullptr); }
+  } observed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir bin;
@@ -190,7 +195,6 @@ TEST(ShellOpenOnThePath, AnOpenerThatCannotStartGivesTheBoxAndTheLogSaysWhy) {
                           "started: ") +
                   c.reason + "\n");
   }
-  CAppLog::SetObserver(nullptr);
 }
 
 TEST_F(ShellOpenTest, RestoreBringsBackOnlyTheMinimisedGameWindow) {
